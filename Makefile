@@ -1,0 +1,37 @@
+# The two set-up commands: `make play` and `make check`. Both install what is
+# missing first.
+JOBS ?= $(shell nproc)
+RELEASE := build/release
+CHECK := build/check
+BENCH := build/bench
+FUZZ := build/fuzz
+
+.PHONY: play check bench fuzz deps release clean
+
+deps:
+	@tools/install-deps.sh
+
+release: deps
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELVOX_TESTS=OFF
+	cmake --build $(RELEASE) -j $(JOBS)
+
+play: release
+	$(RELEASE)/trelvox
+
+check: deps
+	cmake -S . -B $(CHECK) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELVOX_SANITIZE=ON
+	cmake --build $(CHECK) -j $(JOBS)
+	cd $(CHECK) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: deps
+	cmake -S . -B $(BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELVOX_TESTS=OFF -DTRELVOX_BENCH=ON
+	cmake --build $(BENCH) -j $(JOBS)
+	@for b in $(BENCH)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+fuzz:
+	@tools/install-deps.sh --fuzz
+	CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ) -j $(JOBS)
+
+clean:
+	rm -rf build

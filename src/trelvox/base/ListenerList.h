@@ -1,0 +1,82 @@
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "trelvox/base/ScriptText.h"
+#include "trelvox/base/Trace.h"
+
+namespace trelvox::base {
+
+// An ordered list of callables. Each registration is a heap entry, and entries
+// compare by address, so the same entry may be added twice and removing it
+// removes one occurrence. A callable receives its event arguments followed by
+// the list, and may remove itself (or add others) while the list is walked.
+template <class... Args>
+class ListenerList {
+public:
+    using Callable = std::function<void(Args..., ListenerList&)>;
+    using Entry = std::shared_ptr<Callable>;
+
+    // Appends a new entry for the callable and returns it; an empty callable
+    // makes a null entry, which the walk reports as a null function.
+    Entry add(Callable c) {
+        Entry e = c ? std::make_shared<Callable>(std::move(c)) : nullptr;
+        entries_.push_back(e);
+        return e;
+    }
+    // Appends an existing entry once more.
+    void add(const Entry& e) { entries_.push_back(e); }
+
+    // Removes the first occurrence of the entry; false when it was not there.
+    bool remove(const Entry& e) {
+        auto it = std::find(entries_.begin(), entries_.end(), e);
+        if (it == entries_.end()) return false;
+        entries_.erase(it);
+        return true;
+    }
+    // Removes the entry being called by the innermost walk of this list.
+    bool removeCurrent() { return current_ && remove(*current_); }
+    const Entry* current() const { return current_; }
+
+    bool contains(const Entry& e) const { return std::find(entries_.begin(), entries_.end(), e) != entries_.end(); }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    const Entry& at(std::size_t i) const { return entries_[i]; }
+    void clear() { entries_.clear(); }
+
+    // Calls every entry in order. The length is read again before each call,
+    // so entries appended during the walk run in the same walk. After a call
+    // the walk advances only if the entry is still listed (when it removed
+    // itself the next entry has moved into its place). A thrown text is traced
+    // at `site` and the walk advances by one; any other error ends the walk.
+    void walk(TraceSite site, Args... args) {
+        std::size_t pos = 0;
+        while (pos < entries_.size()) {
+            Entry e = entries_[pos];  // keeps the callable alive while it runs
+            const Entry* saved = current_;
+            current_ = &e;
+            try {
+                if (!e) throw ScriptText("Null Function Pointer");
+                (*e)(args..., *this);
+                current_ = saved;
+                if (contains(e)) ++pos;
+            } catch (const ScriptText& t) {
+                current_ = saved;
+                trace(site, t.what());
+                ++pos;
+            } catch (...) {
+                current_ = saved;
+                throw;
+            }
+        }
+    }
+
+private:
+    std::vector<Entry> entries_;
+    const Entry* current_ = nullptr;
+};
+
+}  // namespace trelvox::base

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "trelvox/base/Trace.h"
+
+namespace trelvox::testing {
+
+// Collects trace lines for the lifetime of the object (as "message" only, and
+// as full "file:line: message" lines), and restores the previous sink after.
+class TraceCapture {
+public:
+    TraceCapture();
+    ~TraceCapture();
+    TraceCapture(const TraceCapture&) = delete;
+    TraceCapture& operator=(const TraceCapture&) = delete;
+
+    const std::vector<std::string>& messages() const { return messages_; }
+    const std::vector<std::string>& lines() const { return lines_; }
+    bool contains(const std::string& message) const;
+    void clear();
+
+private:
+    std::vector<std::string> messages_;
+    std::vector<std::string> lines_;
+    base::TraceSink previous_;
+    bool wasEnabled_;
+};
+
+}  // namespace trelvox::testing
