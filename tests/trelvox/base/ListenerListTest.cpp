@@ -1,3 +1,135 @@
-#include <gtest/gtest.h>
 #include "trelvox/base/ListenerList.h"
-TEST(ListenerList, Placeholder) { SUCCEED(); }
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/TraceCapture.h"
+
+namespace {
+
+using trelvox::base::ListenerList;
+using trelvox::base::ScriptText;
+using trelvox::base::TraceSite;
+using List = ListenerList<int>;
+
+constexpr TraceSite kSite{"engine/Engine.cpp", 42};
+
+TEST(ListenerList, CallsInOrderWithArgumentsAndTheList) {
+    List list;
+    std::vector<std::string> calls;
+    list.add([&](int v, List& l) { calls.push_back("a" + std::to_string(v) + (&l == &list ? "" : "?")); });
+    list.add([&](int v, List&) { calls.push_back("b" + std::to_string(v)); });
+    list.walk(kSite, 7);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a7", "b7"}));
+}
+
+TEST(ListenerList, SelfRemovalDoesNotSkipTheNext) {
+    List list;
+    std::vector<std::string> calls;
+    list.add([&](int, List& l) {
+        calls.push_back("a");
+        l.removeCurrent();
+    });
+    list.add([&](int, List&) { calls.push_back("b"); });
+    list.walk(kSite, 0);
+    list.walk(kSite, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "b"}));
+    EXPECT_EQ(list.size(), 1u);
+}
+
+TEST(ListenerList, AppendedDuringWalkRunsInSameWalk) {
+    List list;
+    std::vector<std::string> calls;
+    bool added = false;
+    list.add([&](int, List& l) {
+        calls.push_back("a");
+        if (!added) {
+            added = true;
+            l.add([&](int, List&) { calls.push_back("late"); });
+        }
+    });
+    list.walk(kSite, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "late"}));
+}
+
+TEST(ListenerList, DuplicateEntryIsCalledTwiceAndRemovedOnce) {
+    List list;
+    int count = 0;
+    auto e = list.add([&](int, List&) { ++count; });
+    list.add(e);
+    list.walk(kSite, 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_TRUE(list.remove(e));
+    list.walk(kSite, 0);
+    EXPECT_EQ(count, 3);
+}
+
+TEST(ListenerList, ThrownTextIsTracedAtTheSiteAndWalkGoesOn) {
+    trelvox::testing::TraceCapture capture;
+    List list;
+    std::vector<std::string> calls;
+    list.add([&](int, List&) { calls.push_back("a"); });
+    list.add([&](int, List&) { throw ScriptText("boom"); });
+    list.add([&](int, List&) { calls.push_back("c"); });
+    list.walk(kSite, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "c"}));
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0], "engine/Engine.cpp:42: boom");
+}
+
+TEST(ListenerList, RemoveThenThrowAdvancesPastTheMovedEntry) {
+    trelvox::testing::TraceCapture capture;
+    List list;
+    std::vector<std::string> calls;
+    list.add([&](int, List& l) {
+        l.removeCurrent();
+        throw ScriptText("gone");
+    });
+    list.add([&](int, List&) { calls.push_back("skipped"); });
+    list.add([&](int, List&) { calls.push_back("c"); });
+    list.walk(kSite, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"c"}));
+}
+
+TEST(ListenerList, OtherErrorsEndTheWalkAndGoUp) {
+    List list;
+    std::vector<std::string> calls;
+    list.add([&](int, List&) { throw std::logic_error("fatal"); });
+    list.add([&](int, List&) { calls.push_back("b"); });
+    EXPECT_THROW(list.walk(kSite, 0), std::logic_error);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST(ListenerList, NullEntryIsTracedAsNullFunctionPointer) {
+    trelvox::testing::TraceCapture capture;
+    List list;
+    int count = 0;
+    list.add(List::Callable{});
+    list.add([&](int, List&) { ++count; });
+    list.walk(kSite, 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(capture.contains("Null Function Pointer"));
+}
+
+TEST(ListenerList, NestedWalkKeepsTheOuterCurrentEntry) {
+    List list;
+    std::vector<std::string> calls;
+    bool inner = false;
+    list.add([&](int, List& l) {
+        calls.push_back("outer");
+        if (!inner) {
+            inner = true;
+            l.walk(kSite, 1);
+            l.removeCurrent();  // must remove this entry, not whatever the inner walk called last
+        }
+    });
+    list.add([&](int v, List&) { calls.push_back("b" + std::to_string(v)); });
+    list.walk(kSite, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer", "outer", "b1", "b0"}));
+    EXPECT_EQ(list.size(), 1u);
+}
+
+}  // namespace
