@@ -1,12 +1,29 @@
-# An area is one folder of sources built as one static library. Its tests live
-# in the mirrored folder under tests/ and become one test executable, so a new
-# file needs no edit of any build file.
+# An area is a set of source folders built as one static library. Its tests
+# live in the mirrored folders under tests/ and become one test executable, so
+# a new file needs no edit of any build file.
 #
-#   trelvox_area(NAME name DIR src/relative/dir [DEPS targets...] [TEST_DEPS targets...])
+#   trelvox_area(NAME name DIR src/dir [DIR src/other ...] [EXCLUDE src/dir/sub ...]
+#                [DEPS targets...] [TEST_DEPS targets...])
+#
+# EXCLUDE takes folders inside a DIR that belong to another area.
 function(trelvox_area)
-  cmake_parse_arguments(A "" "NAME;DIR" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       "${PROJECT_SOURCE_DIR}/${A_DIR}/*.cpp" "${PROJECT_SOURCE_DIR}/${A_DIR}/*.c")
+  cmake_parse_arguments(A "" "NAME" "DIR;EXCLUDE;DEPS;TEST_DEPS" ${ARGN})
+
+  function(_area_glob out_var root_prefix)
+    set(found "")
+    foreach(dir ${A_DIR})
+      string(REGEX REPLACE "^src/" "${root_prefix}" d "${dir}")
+      file(GLOB_RECURSE files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${d}/*.cpp" "${PROJECT_SOURCE_DIR}/${d}/*.c")
+      list(APPEND found ${files})
+    endforeach()
+    foreach(ex ${A_EXCLUDE})
+      string(REGEX REPLACE "^src/" "${root_prefix}" e "${ex}")
+      list(FILTER found EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${e}/")
+    endforeach()
+    set(${out_var} ${found} PARENT_SCOPE)
+  endfunction()
+
+  _area_glob(sources "src/")
   if(sources)
     add_library(${A_NAME} STATIC ${sources})
     target_include_directories(${A_NAME} PUBLIC "${PROJECT_SOURCE_DIR}/src")
@@ -18,8 +35,7 @@ function(trelvox_area)
   endif()
 
   if(TRELVOX_TESTS)
-    string(REGEX REPLACE "^src/" "tests/" test_dir "${A_DIR}")
-    file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${test_dir}/*.cpp")
+    _area_glob(tests "tests/")
     if(tests)
       add_executable(test_${A_NAME} ${tests})
       target_link_libraries(test_${A_NAME} PRIVATE ${A_NAME} ${A_TEST_DEPS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)

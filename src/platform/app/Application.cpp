@@ -1,0 +1,126 @@
+#include "platform/app/Application.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace platform::app {
+
+Application::Application(std::unique_ptr<Backend> backend, const WindowConfig& config)
+    : backend_(std::move(backend)),
+      stage_(std::make_shared<display::Stage>(backend_->window().width(), backend_->window().height())),
+      frameRate_(config.frameRate > 0 ? config.frameRate : 65) {
+    stage_->setFrameRate(frameRate_);
+}
+
+Application::~Application() {
+    // Listeners may hold sounds; stop them before the mixer goes.
+    backend_->mixer().stopAll();
+}
+
+void Application::quit(int status) {
+    if (!quit_) status_ = status;
+    quit_ = true;
+}
+
+void Application::inject(const PlatformEvent& event) { pending_.push_back(event); }
+
+void Application::injectAt(std::int64_t frame, const PlatformEvent& event) { scheduled_.emplace(frame, event); }
+
+void Application::deliver(const PlatformEvent& event) {
+    if (const auto* w = std::get_if<WindowEvent>(&event)) {
+        switch (w->type) {
+            case WindowEvent::Type::Resize:
+                stage_->setStageSize(std::max(0, w->width), std::max(0, w->height));
+                break;
+            case WindowEvent::Type::FocusIn:
+                if (!focused_) {
+                    focused_ = true;
+                    stage_->dispatchEvent("activate");
+                }
+                break;
+            case WindowEvent::Type::FocusOut:
+                if (focused_) {
+                    focused_ = false;
+                    stage_->dispatchEvent("deactivate");
+                }
+                break;
+            case WindowEvent::Type::Close:
+                quit(0);
+                break;
+            default:
+                break;
+        }
+    }
+    onEvent.emit(event);
+    std::visit(
+        [this](const auto& e) {
+            using T = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<T, MouseEvent>) onMouse.emit(e);
+            else if constexpr (std::is_same_v<T, KeyEvent>) onKey.emit(e);
+            else if constexpr (std::is_same_v<T, TouchEvent>) onTouch.emit(e);
+            else if constexpr (std::is_same_v<T, GamepadEvent>) onGamepad.emit(e);
+            else onWindow.emit(e);
+        },
+        event);
+}
+
+bool Application::step() {
+    if (quit_) return false;
+
+    std::vector<PlatformEvent> events;
+    backend_->pollEvents(events);
+    events.insert(events.end(), pending_.begin(), pending_.end());
+    pending_.clear();
+    // Scheduled for this frame, or for a frame already passed.
+    auto end = scheduled_.upper_bound(frame_);
+    for (auto it = scheduled_.begin(); it != end; ++it) events.push_back(it->second);
+    scheduled_.erase(scheduled_.begin(), end);
+    // Events injected while these run wait for the next frame.
+    for (const auto& e : events) deliver(e);
+
+    double now = backend_->clock().nowMsExact();
+    double elapsed = frame_ == 0 ? 0.0 : now - lastFrameTime_;
+    lastFrameTime_ = now;
+    backend_->audioOutput().advance(elapsed);
+    backend_->mixer().dispatchCompletions();
+
+    stage_->broadcast("enterFrame");
+
+    if (backend_->wantsFrames()) {
+        renderFrame();
+        backend_->present(*frameImage_);
+    }
+    backend_->endFrame(1000.0 / frameRate_);
+    ++frame_;
+    return !quit_;
+}
+
+int Application::run(std::optional<std::int64_t> frames) {
+    std::int64_t ran = 0;
+    while (!quit_ && (!frames || ran < *frames)) {
+        step();
+        ++ran;
+    }
+    return status_;
+}
+
+const display::BitmapData& Application::renderFrame() {
+    int w = stage_->stageWidth();
+    int h = stage_->stageHeight();
+    // A minimised window may report no size; keep the last frame's.
+    if (w <= 0 || h <= 0) {
+        if (frameImage_) return *frameImage_;
+        w = std::max(w, 1);
+        h = std::max(h, 1);
+    }
+    const std::uint32_t background = 0xFF000000u | stage_->color();
+    if (!frameImage_ || frameImage_->width() != w || frameImage_->height() != h)
+        frameImage_ = std::make_unique<display::BitmapData>(w, h, false, background);
+    else
+        frameImage_->fillRect(frameImage_->rect(), background);
+    frameImage_->draw(*stage_);
+    hasFrame_ = true;
+    return *frameImage_;
+}
+
+}  // namespace platform::app

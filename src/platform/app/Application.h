@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/app/Backend.h"
+#include "platform/app/Events.h"
+#include "platform/app/Window.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Stage.h"
+
+namespace platform::app {
+
+struct HeadlessOptions {
+    // The size a full-screen switch gives the headless window.
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+    // Render the stage every frame. When false, only renderFrame() draws.
+    bool renderEveryFrame = true;
+};
+
+// The application: one window, one stage, one event loop. Each frame:
+// the window's events (and injected ones) are delivered, finished sounds
+// report their completion, "enterFrame" reaches the stage and everything
+// on it, the stage is rendered and shown, and the clock moves to the next
+// frame (65 a second by default).
+class Application {
+public:
+    // Opens a real window with an OpenGL context and the sound device (or
+    // no sound when there is none). Throws WindowError when no window can
+    // be opened.
+    static std::unique_ptr<Application> createWindowed(const WindowConfig& config = {});
+    // No window, no device: a virtual clock that moves one frame time per
+    // frame, as fast as the machine allows.
+    static std::unique_ptr<Application> createHeadless(const WindowConfig& config = {},
+                                                       const HeadlessOptions& options = {});
+
+    Application(std::unique_ptr<Backend> backend, const WindowConfig& config);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    display::Stage& stage() { return *stage_; }
+    const std::shared_ptr<display::Stage>& stagePtr() const { return stage_; }
+    Window& window() { return backend_->window(); }
+    const system::Clock& clock() const { return backend_->clock(); }
+    audio::Mixer& mixer() { return backend_->mixer(); }
+    bool isHeadless() const { return backend_->isHeadless(); }
+    double frameRate() const { return frameRate_; }
+
+    // Every platform event, then its typed signal, in arrival order.
+    Signal<PlatformEvent> onEvent;
+    Signal<MouseEvent> onMouse;
+    Signal<KeyEvent> onKey;
+    Signal<TouchEvent> onTouch;
+    Signal<GamepadEvent> onGamepad;
+    Signal<WindowEvent> onWindow;
+
+    // Runs frames until quit() (or the window is closed), or until
+    // `frames` frames have run. Returns the exit status.
+    int run(std::optional<std::int64_t> frames = std::nullopt);
+    // Runs one frame; false once the application has been asked to quit.
+    bool step();
+    // Ends the loop after the current frame.
+    void quit(int status = 0);
+    bool quitRequested() const { return quit_; }
+    int exitStatus() const { return status_; }
+
+    // Queues an event as if the window system had sent it: delivered at the
+    // start of the next frame, after the real ones.
+    void inject(const PlatformEvent& event);
+    // Delivers the event at the start of frame `frame` (0 is the first).
+    void injectAt(std::int64_t frame, const PlatformEvent& event);
+
+    // Frames run so far.
+    std::int64_t frameCount() const { return frame_; }
+    // Draws the stage now into the frame image and returns it.
+    const display::BitmapData& renderFrame();
+    // The last frame drawn, or nullptr before the first.
+    const display::BitmapData* lastFrame() const { return hasFrame_ ? frameImage_.get() : nullptr; }
+
+private:
+    void deliver(const PlatformEvent& event);
+
+    std::unique_ptr<Backend> backend_;
+    std::shared_ptr<display::Stage> stage_;
+    double frameRate_;
+    double lastFrameTime_ = 0;
+    std::int64_t frame_ = 0;
+    bool quit_ = false;
+    int status_ = 0;
+    bool focused_ = true;
+    std::vector<PlatformEvent> pending_;
+    std::multimap<std::int64_t, PlatformEvent> scheduled_;
+    std::unique_ptr<display::BitmapData> frameImage_;
+    bool hasFrame_ = false;
+};
+
+}  // namespace platform::app

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/app/Events.h"
+#include "platform/app/Window.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/Mixer.h"
+#include "platform/display/BitmapData.h"
+#include "platform/system/Clock.h"
+
+namespace platform::app {
+
+// What differs between a real window and the headless run; the loop itself
+// lives in Application and is the same for both.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual Window& window() = 0;
+    virtual const system::Clock& clock() const = 0;
+    virtual audio::Mixer& mixer() = 0;
+    virtual audio::AudioOutput& audioOutput() = 0;
+    virtual bool isHeadless() const = 0;
+    // Appends the events that arrived since the last call, in order.
+    virtual void pollEvents(std::vector<PlatformEvent>& out) = 0;
+    // Whether present() wants a frame (false for a headless run that draws
+    // only when asked).
+    virtual bool wantsFrames() const { return true; }
+    virtual void present(const display::BitmapData& frame) = 0;
+    // Ends the frame: waits for the next one (real) or moves time on (headless).
+    virtual void endFrame(double frameMs) = 0;
+};
+
+}  // namespace platform::app

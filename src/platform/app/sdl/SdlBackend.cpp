@@ -1,0 +1,327 @@
+#include "platform/app/sdl/SdlBackend.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/app/Application.h"
+#include "platform/app/KeyCodes.h"
+
+namespace platform::app::sdl {
+
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS;
+
+MouseButton buttonFrom(Uint8 b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT: return MouseButton::Left;
+        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
+        case SDL_BUTTON_RIGHT: return MouseButton::Right;
+        default: return MouseButton::None;
+    }
+}
+
+}  // namespace
+
+int SdlWindow::width() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int SdlWindow::height() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+
+void SdlWindow::resize(int width, int height) { SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height)); }
+
+bool SdlWindow::isFullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void SdlWindow::setFullScreen(bool on) {
+    if (on == isFullScreen()) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "cannot switch full screen: %s\n", SDL_GetError());
+        return;
+    }
+    if (on) owner_.queue(WindowEvent{WindowEvent::Type::FullScreen, width(), height()});
+}
+
+bool SdlWindow::isMinimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+bool SdlWindow::isMaximized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
+bool SdlWindow::hasFocus() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+
+int SdlWindow::screenWidth() const {
+    SDL_DisplayMode mode;
+    int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0 || SDL_GetDesktopDisplayMode(index, &mode) != 0) return width();
+    return mode.w;
+}
+
+int SdlWindow::screenHeight() const {
+    SDL_DisplayMode mode;
+    int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0 || SDL_GetDesktopDisplayMode(index, &mode) != 0) return height();
+    return mode.h;
+}
+
+std::string SdlWindow::title() const { return SDL_GetWindowTitle(window_); }
+void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+SdlBackend::SdlBackend(const WindowConfig& config) {
+    if (SDL_InitSubSystem(kSubsystems) != 0)
+        throw WindowError(std::string("cannot start the window system: ") + SDL_GetError());
+    // Without a display SDL falls back to drivers that show nothing; a window
+    // nobody can see is no window, unless such a driver was asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") && !(asked && *asked)) {
+        SDL_QuitSubSystem(kSubsystems);
+        throw WindowError("cannot open a window: no display found");
+    }
+    try {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, config.depth ? 24 : 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, config.stencil ? 8 : 0);
+        if (config.antialiasing > 0) {
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, config.antialiasing);
+        }
+        Uint32 flags = SDL_WINDOW_OPENGL;
+        if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        if (config.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        sdlWindow_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      std::max(1, config.width), std::max(1, config.height), flags);
+        if (!sdlWindow_) throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
+        context_ = SDL_GL_CreateContext(sdlWindow_);
+        if (!context_) throw WindowError(std::string("cannot create an OpenGL context: ") + SDL_GetError());
+        SDL_GL_MakeCurrent(sdlWindow_, context_);
+        if (config.vsync) SDL_GL_SetSwapInterval(1);  // not fatal when refused: the loop paces itself
+        try {
+            presenter_ = std::make_unique<gl::FramePresenter>();
+        } catch (const std::exception& e) {
+            throw WindowError(std::string("cannot show frames: ") + e.what());
+        }
+        window_ = std::make_unique<SdlWindow>(*this, sdlWindow_);
+    } catch (...) {
+        presenter_.reset();
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (sdlWindow_) SDL_DestroyWindow(sdlWindow_);
+        SDL_QuitSubSystem(kSubsystems);
+        throw;
+    }
+    try {
+        output_ = std::make_unique<audio::SdlAudioOutput>(mixer_);
+    } catch (const std::exception& e) {
+        // The game still runs without sound.
+        std::fprintf(stderr, "%s; running without sound\n", e.what());
+        output_ = std::make_unique<audio::NullAudioOutput>(mixer_);
+    }
+}
+
+SdlBackend::~SdlBackend() {
+    output_.reset();
+    for (auto& [id, pad] : pads_) SDL_JoystickClose(pad);
+    presenter_.reset();
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(sdlWindow_);
+    SDL_QuitSubSystem(kSubsystems);
+}
+
+void SdlBackend::pollEvents(std::vector<PlatformEvent>& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) translate(e, out);
+    out.insert(out.end(), queued_.begin(), queued_.end());
+    queued_.clear();
+}
+
+void SdlBackend::translate(const SDL_Event& e, std::vector<PlatformEvent>& out) {
+    switch (e.type) {
+        case SDL_QUIT:
+            out.push_back(WindowEvent{WindowEvent::Type::Close, 0, 0});
+            break;
+        case SDL_WINDOWEVENT: {
+            WindowEvent w;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    w.type = WindowEvent::Type::Resize;
+                    w.width = e.window.data1;
+                    w.height = e.window.data2;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: w.type = WindowEvent::Type::FocusIn; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: w.type = WindowEvent::Type::FocusOut; break;
+                case SDL_WINDOWEVENT_MINIMIZED: w.type = WindowEvent::Type::Minimize; break;
+                case SDL_WINDOWEVENT_RESTORED: w.type = WindowEvent::Type::Restore; break;
+                case SDL_WINDOWEVENT_MAXIMIZED: w.type = WindowEvent::Type::Maximize; break;
+                case SDL_WINDOWEVENT_CLOSE: w.type = WindowEvent::Type::Close; break;
+                default: return;
+            }
+            out.push_back(w);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            MouseEvent m;
+            m.type = MouseEvent::Type::Move;
+            m.x = e.motion.x;
+            m.y = e.motion.y;
+            m.leftDown = (e.motion.state & SDL_BUTTON_LMASK) != 0;
+            out.push_back(m);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            MouseEvent m;
+            m.type = e.type == SDL_MOUSEBUTTONDOWN ? MouseEvent::Type::Down : MouseEvent::Type::Up;
+            m.x = e.button.x;
+            m.y = e.button.y;
+            m.button = buttonFrom(e.button.button);
+            m.clickCount = e.button.clicks;
+            m.leftDown = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+            out.push_back(m);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            MouseEvent m;
+            m.type = MouseEvent::Type::Wheel;
+            int x = 0, y = 0;
+            Uint32 state = SDL_GetMouseState(&x, &y);
+            m.x = x;
+            m.y = y;
+            double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0 : 1.0;
+            m.deltaX = e.wheel.x * flip;
+            m.deltaY = e.wheel.y * flip;
+            m.leftDown = (state & SDL_BUTTON_LMASK) != 0;
+            out.push_back(m);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            KeyEvent k;
+            k.type = e.type == SDL_KEYDOWN ? KeyEvent::Type::Down : KeyEvent::Type::Up;
+            k.nativeKey = e.key.keysym.sym;
+            k.keyCode = keyCodeFromSdl(e.key.keysym.sym);
+            k.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+            k.control = (e.key.keysym.mod & KMOD_CTRL) != 0;
+            k.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            k.command = (e.key.keysym.mod & KMOD_GUI) != 0;
+            k.repeat = e.key.repeat != 0;
+            out.push_back(k);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            TouchEvent t;
+            t.type = e.type == SDL_FINGERDOWN ? TouchEvent::Type::Begin
+                     : e.type == SDL_FINGERUP ? TouchEvent::Type::End
+                                              : TouchEvent::Type::Move;
+            t.id = static_cast<std::int64_t>(e.tfinger.fingerId);
+            t.x = e.tfinger.x * window_->width();
+            t.y = e.tfinger.y * window_->height();
+            t.pressure = e.tfinger.pressure;
+            out.push_back(t);
+            break;
+        }
+        case SDL_JOYDEVICEADDED: {
+            SDL_Joystick* pad = SDL_JoystickOpen(e.jdevice.which);
+            if (!pad) break;
+            SDL_JoystickID id = SDL_JoystickInstanceID(pad);
+            if (pads_.count(id)) break;
+            pads_[id] = pad;
+            GamepadEvent g;
+            g.type = GamepadEvent::Type::Connected;
+            g.pad = id;
+            const char* name = SDL_JoystickName(pad);
+            g.name = name ? name : "";
+            g.axisCount = SDL_JoystickNumAxes(pad);
+            out.push_back(g);
+            break;
+        }
+        case SDL_JOYDEVICEREMOVED: {
+            auto it = pads_.find(e.jdevice.which);
+            if (it == pads_.end()) break;
+            SDL_JoystickClose(it->second);
+            pads_.erase(it);
+            GamepadEvent g;
+            g.type = GamepadEvent::Type::Disconnected;
+            g.pad = e.jdevice.which;
+            out.push_back(g);
+            break;
+        }
+        case SDL_JOYAXISMOTION: {
+            GamepadEvent g;
+            g.type = GamepadEvent::Type::AxisMove;
+            g.pad = e.jaxis.which;
+            g.index = e.jaxis.axis;
+            g.value = std::clamp(e.jaxis.value / 32767.0, -1.0, 1.0);
+            out.push_back(g);
+            break;
+        }
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP: {
+            GamepadEvent g;
+            g.type = e.type == SDL_JOYBUTTONDOWN ? GamepadEvent::Type::ButtonDown : GamepadEvent::Type::ButtonUp;
+            g.pad = e.jbutton.which;
+            g.index = e.jbutton.button;
+            out.push_back(g);
+            break;
+        }
+        case SDL_JOYHATMOTION: {
+            GamepadEvent g;
+            g.type = GamepadEvent::Type::HatMove;
+            g.pad = e.jhat.which;
+            g.index = e.jhat.hat;
+            // SDL's hat bits are the same as ours.
+            g.hat = e.jhat.value & 0x0F;
+            out.push_back(g);
+            break;
+        }
+        case SDL_JOYBALLMOTION: {
+            GamepadEvent g;
+            g.type = GamepadEvent::Type::BallMove;
+            g.pad = e.jball.which;
+            g.index = e.jball.ball;
+            g.dx = e.jball.xrel;
+            g.dy = e.jball.yrel;
+            out.push_back(g);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlBackend::present(const display::BitmapData& frame) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
+    presenter_->present(frame.pixels(), frame.width(), frame.height(), frame.width(), w, h);
+    SDL_GL_SwapWindow(sdlWindow_);
+}
+
+void SdlBackend::endFrame(double frameMs) {
+    double now = clock_.nowMsExact();
+    if (nextFrame_ < 0) nextFrame_ = now;
+    nextFrame_ += frameMs;
+    if (nextFrame_ > now) {
+        SDL_Delay(static_cast<Uint32>(nextFrame_ - now));
+    } else if (now - nextFrame_ > 4 * frameMs) {
+        nextFrame_ = now;  // far behind (a stall): do not race to catch up
+    }
+}
+
+}  // namespace platform::app::sdl
+
+namespace platform::app {
+
+std::unique_ptr<Application> Application::createWindowed(const WindowConfig& config) {
+    return std::make_unique<Application>(std::make_unique<sdl::SdlBackend>(config), config);
+}
+
+}  // namespace platform::app

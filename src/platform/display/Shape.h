@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Graphics.h"
+
+namespace platform::display {
+
+class Shape : public DisplayObject {
+ public:
+  Graphics& graphics() { return graphics_; }
+  const Graphics& graphics() const { return graphics_; }
+
+ private:
+  Graphics graphics_;
+};
+
+}  // namespace platform::display

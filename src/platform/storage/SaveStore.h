@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform::storage {
+
+// A slot name or folder name that cannot be stored (empty, or too long once
+// encoded).
+class StorageError : public std::runtime_error {
+public:
+    explicit StorageError(const std::string& what) : std::runtime_error(what) {}
+};
+
+enum class ReadStatus {
+    Ok,          // the slot's bytes were read
+    Missing,     // no file for the slot: a new, empty save
+    Unreadable,  // a file exists but could not be read; see message
+};
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Missing;
+    std::string bytes;
+    std::string message;  // names the file and the cause when not Ok
+};
+
+struct WriteResult {
+    bool ok = false;
+    std::string message;  // names the file and the cause when not ok
+};
+
+// One file per slot in one folder. Slot names are encoded so that a file
+// name built from them never leaves the folder; every write goes to a
+// temporary file in the same folder, is synced and then renamed over the slot
+// file, so a failed write leaves the previous save intact.
+class SaveStore {
+public:
+    // Largest save file read back; a larger one is reported unreadable rather
+    // than loaded into memory.
+    static constexpr std::uintmax_t kMaxFileSize = 64u << 20;
+
+    explicit SaveStore(std::filesystem::path folder);
+
+    // The user's data folder for a game: $XDG_DATA_HOME (else ~/.local/share)
+    // + "/trelvox/" + the encoded game folder name.
+    static std::filesystem::path defaultFolder(std::string_view gameName);
+
+    // Every byte outside [A-Za-z0-9_-] becomes "%XX" (upper-case hex), so the
+    // result holds no "/", no "." and cannot be "..". Throws StorageError for
+    // an empty name or one whose encoded form is too long for a file name.
+    static std::string encodeName(std::string_view name);
+    static std::string decodeName(std::string_view encoded);
+
+    const std::filesystem::path& folder() const { return folder_; }
+    std::filesystem::path slotPath(std::string_view slot) const;
+
+    ReadResult read(std::string_view slot) const;
+    WriteResult write(std::string_view slot, std::string_view bytes);
+    bool exists(std::string_view slot) const;
+    bool remove(std::string_view slot);
+
+    // Moves the slot's file aside as "<file>.corrupt-<n>" (the smallest n from
+    // 1 that is free) and returns the new path; empty when there was no file
+    // or the rename failed (then `message` says why).
+    std::filesystem::path keepAside(std::string_view slot, std::string* message = nullptr);
+
+    // Test hook: called with the temporary file after it was written and
+    // synced, before the rename; returning false makes the write fail there.
+    using BeforeRenameHook = std::function<bool(const std::filesystem::path& temporary)>;
+    void setBeforeRenameHook(BeforeRenameHook hook) { beforeRename_ = std::move(hook); }
+
+private:
+    std::filesystem::path folder_;
+    BeforeRenameHook beforeRename_;
+    std::uint64_t tempCounter_ = 0;
+};
+
+}  // namespace platform::storage

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "trelvox/engine/TrelvoxPreloader.h"
+#include "trelvox/engine/Universal.h"
+
+namespace trelvox::engine {
+
+// How the process was asked to run.
+struct StartOptions {
+    // The game folder: configuration under "config/", assets under "assets/".
+    // Empty: the "game" folder next to the executable.
+    std::filesystem::path gameFolder;
+    // No window and no sound device; time moves one frame per frame.
+    bool headless = false;
+    // Stop after this many frames (for headless runs); none runs until quit.
+    std::optional<std::int64_t> frames;
+};
+
+// The process start-up: configuration, window, root sprite, preloader, and
+// the event loop.
+class ApplicationMain {
+public:
+    static inline std::unique_ptr<platform::app::Application> app;
+    static inline std::shared_ptr<Universal> universal;
+    static inline std::vector<std::function<void()>> reloadListeners;
+    static inline std::shared_ptr<TrelvoxPreloader> preloader;
+    // Application meta data, in the order it is set.
+    static inline std::vector<std::pair<std::string, std::string>> meta;
+
+    // The process entry: runs main inside the last error handler. An error
+    // that escapes prints "Error : <text>\n" and gives status 255; otherwise
+    // the event loop's status.
+    static int run(const StartOptions& options);
+    // Configures the process and runs create; returns the loop's status.
+    static int main(const StartOptions& options);
+    static int create(const StartOptions& options);
+    // Rebuilds the game in place after a configuration change.
+    static void reloadGame();
+    static void uncaughtErrorHandler(const std::exception& error);
+    // Drops the application and everything hung on it (tests run several).
+    static void shutdown();
+
+    // The window attributes create opens with.
+    static platform::app::WindowConfig windowConfig();
+};
+
+}  // namespace trelvox::engine

@@ -1,0 +1,465 @@
+#include "trelvox/engine/Engine.h"
+
+#include <array>
+#include <cmath>
+
+#include "trelvox/base/Value.h"
+#include "trelvox/engine/Universal.h"
+#include "trelvox/utils/motion/Tween.h"
+
+namespace trelvox::engine {
+
+namespace {
+
+constexpr std::array<const char*, 36> kStageNames = {
+    "HandOver", "Step", "InputUpdate", "ActorPass", "Draw",
+    "Tweens", "PhysicsActiveArea", "MousePosition", "MousePressed", "MouseReleased", "MouseMoved", "TimedTasks",
+    "KeyStates", "UpdateListeners", "PhysicsStep", "Regions", "ClearDisableCollisionList", "ClearCollisionPairs",
+    "AnimationTimers", "Actors", "EndKeyPoll", "DisableCollisions", "AnimatedTiles", "TransitionUpdate",
+    "LayerScroll", "DebugLayer", "ScreenShake",
+    "ClearOverlays", "BindTransitionLayer", "ActorDrawing", "TileLayers", "EndTileUpdate", "SceneDrawing",
+    "StringCache", "TransitionDraw", "ShaderCapture",
+};
+static_assert(kStageNames.size() == std::size_t(EngineStage::ShaderCapture) + 1);
+
+const platform::system::Clock& defaultClock() {
+    static const platform::system::RealClock clock;
+    return clock;
+}
+
+int trunc(double d) { return base::truncateToInt(d); }
+
+}  // namespace
+
+const char* stageName(EngineStage s) {
+    auto i = std::size_t(s);
+    return i < kStageNames.size() ? kStageNames[i] : "?";
+}
+
+// ---- listener runners ----
+
+void Engine::invokeListeners(NoArgListeners& list) { list.walk(invokeSite(0)); }
+
+base::TraceSite Engine::invokeSite(int eventArguments) {
+    // One trace position per runner, so a traced text tells which arity walked.
+    static const std::array<base::TraceSite, 6> sites = {{
+        TRELVOX_TRACE_SITE,  // invokeListeners
+        TRELVOX_TRACE_SITE,  // invokeListeners2
+        TRELVOX_TRACE_SITE,  // invokeListeners3
+        TRELVOX_TRACE_SITE,  // invokeListeners4
+        TRELVOX_TRACE_SITE,  // invokeListeners5
+        TRELVOX_TRACE_SITE,  // invokeListeners6
+    }};
+    if (eventArguments < 0 || eventArguments >= int(sites.size())) return sites[0];
+    return sites[std::size_t(eventArguments)];
+}
+
+// ---- construction ----
+
+Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::move(services)) {
+    const std::string& kind = services_.renderContextKind;
+    if (kind != "opengl" && kind != "opengles" && kind != "webgl") {
+        TRACE("WARNING: Unexpectedly running without a GL context.");
+    }
+    // With a context the graphics area fixes its texture limits here (GLUtil.initialize).
+    shaderLayer = std::make_shared<platform::display::Sprite>();
+    rootSprite.setMouseEnabled(false);
+    rootSprite.setMouseChildren(false);
+    if (Config::debugDraw) DEBUG_DRAW = true;
+    engine = this;
+    root = &rootSprite;
+    isFullScreen = Config::startInFullScreen;
+    unzoomedScaleX = screenScaleX = rootSprite.scaleX();
+    unzoomedScaleY = screenScaleY = rootSprite.scaleY();
+    screenOffsetX = trunc(rootSprite.x());
+    screenOffsetY = trunc(rootSprite.y());
+    NO_PHYSICS = Config::physicsMode == PhysicsMode::SIMPLE_PHYSICS;
+
+    if (stage) {
+        listenedStage_ = stage;
+        auto add = [this](const std::string& type, std::function<void()> f) {
+            stageListeners_.emplace_back(type, stage->addEventListener(type, [f](platform::display::Event&) { f(); }));
+        };
+        add("enterFrame", [this] { onUpdate(); });
+        add("deactivate", [this] { onFocusLost(); });
+        add("activate", [this] { onFocus(); });
+        add("resize", [this] { onWindowResize(); });
+    }
+    // The window's restore, maximize and full-screen events join here with the application window.
+    begin(Config::initSceneID);
+}
+
+Engine::~Engine() {
+    if (listenedStage_)
+        for (const auto& [type, id] : stageListeners_) listenedStage_->removeEventListener(type, id);
+    if (engine == this) engine = nullptr;
+}
+
+void Engine::begin(int initSceneID) {
+    loadedAtlases.clear();
+    atlasesToLoad.clear();
+    atlasesToUnload.clear();
+    // Input.enable() and the modifier controls "iSHIFT" 16, "iCTRL" 17, "iCOMMAND" 15 join with input.
+    screenWidth = trunc(Universal::logicalWidth);
+    screenHeight = trunc(Universal::logicalHeight);
+    screenWidthHalf = trunc(Universal::logicalWidth / 2);
+    screenHeightHalf = trunc(Universal::logicalHeight / 2);
+    // Data.get(), GameModel.get().loadScenes() and the active atlases join with the data registry;
+    // the drawing context G with graphics.
+    tileUpdated = false;
+    shakeTimer = 0;
+    shakeIntensity = 0.01;
+    isShaking = false;
+    enter.reset();
+    leave.reset();
+    cameraX = cameraY = 0;
+    acc = 0;
+    lastTime = now();
+    sceneWidth = trunc(Universal::logicalWidth);
+    sceneHeight = trunc(Universal::logicalHeight);
+
+    colorLayer = std::make_shared<platform::display::Shape>();
+    master = std::make_shared<platform::display::Sprite>();
+    hudLayer = std::make_shared<platform::display::Sprite>();
+    hudLayer->setName("__hud__");
+    transitionLayer = std::make_shared<platform::display::Sprite>();
+    debugLayer = std::make_shared<platform::display::Sprite>();
+    if (root) {
+        root->addChild(colorLayer);
+        root->addChild(master);
+        root->addChild(hudLayer);
+        root->addChild(transitionLayer);
+        root->addChild(debugLayer);
+        root->addChild(shaderLayer);
+        if (root->maskLayer) root->addChild(root->maskLayer);
+    }
+    gameAttributes = std::make_shared<base::ValueMap>();
+    setStatsVisible(Config::showConsole);
+    // The game model's default attributes and the 32 sound channels join with data and sound.
+    sceneToEnter = initSceneID;
+    loadScene(initSceneID);
+    sceneInitialized = true;
+}
+
+void Engine::resetStatics() {
+    if (engine) {
+        if (engine->listenedStage_)
+            for (const auto& [type, id] : engine->stageListeners_) engine->listenedStage_->removeEventListener(type, id);
+        engine->stageListeners_.clear();
+        engine->listenedStage_ = nullptr;
+        if (engine->stats && engine->stats->parent()) engine->stats->parent()->removeChild(engine->stats.get());
+    }
+    NO_PHYSICS = false;
+    DEBUG_DRAW = false;
+    IMG_BASE.clear();
+    SCALE = 1.0;
+    engine = nullptr;
+    cameraX = cameraY = 0;
+    screenScaleX = screenScaleY = unzoomedScaleX = unzoomedScaleY = 0;
+    screenOffsetX = screenOffsetY = 0;
+    screenWidth = screenHeight = sceneWidth = sceneHeight = screenWidthHalf = screenHeightHalf = 0;
+    paused = false;
+    ITERATIONS = 3;
+    preservePadding = false;
+    physicsScale = 10.0;
+    paddingLeft = paddingRight = paddingTop = paddingBottom = 0;
+    stage = nullptr;
+    STEP_SIZE = 10;
+    MS_PER_SEC = 1000;
+    elapsedTime = 0;
+    timeScale = 1.0;
+    totalElapsedTime = 0;
+}
+
+double Engine::now() const {
+    const platform::system::Clock& c = services_.clock ? *services_.clock : defaultClock();
+    return double(c.nowMs());
+}
+
+// ---- scene ----
+
+void Engine::loadScene(int sceneID) {
+    // The scene model, layers, actors and behaviours join here with scene loading.
+    (void)sceneID;
+    listeners = std::make_unique<SceneListeners>();
+    sceneLoaded_ = true;
+}
+
+void Engine::cleanup() {
+    listeners.reset();
+    sceneLoaded_ = false;
+}
+
+// ---- frame loop ----
+
+void Engine::onUpdate() {
+    auto keep = weak_from_this().lock();  // a game reload may drop this engine's owner
+    advanceFrame(now());
+}
+
+void Engine::advanceFrame(double currentTime) {
+    if (Config::hasPendingChanges() && !applyConfigChanges(Config::takePendingChanges())) return;
+    double elapsed = currentTime - lastTime;
+    if (elapsed > FRAME_CAP_MS) elapsed = FRAME_CAP_MS;
+    acc += elapsed;
+    elapsedTime = elapsed;
+    totalElapsedTime += trunc(elapsed);
+    mark(EngineStage::HandOver);
+    if (!handOver()) return;
+    postUpdate(currentTime);
+}
+
+bool Engine::handOver() {
+    if (leave && leave->isComplete()) {
+        leave->deactivate();
+        if (enter && !enter->isComplete()) {
+            enter->start();
+            leave->cleanup();
+        }
+        leave.reset();
+        sceneInitialized = false;
+        cleanup();
+        loadScene(sceneToEnter);
+        // A scene that could not be loaded leaves nothing to step or draw.
+        if (!hasScene()) return false;
+        sceneInitialized = true;
+        return true;
+    }
+    if (leave) return true;
+    if (enter && enter->isComplete()) {
+        enter->deactivate();
+        enter->cleanup();
+        enter.reset();
+    }
+    return sceneInitialized;
+}
+
+void Engine::postUpdate(double currentTime) {
+    while (acc > STEP_SIZE) {
+        mark(EngineStage::Step);
+        update(STEP_SIZE);
+        acc -= STEP_SIZE;
+        mark(EngineStage::InputUpdate);
+        // Input.update() clears the one-step input flags once input joins.
+    }
+    lastTime = currentTime;
+    mark(EngineStage::ActorPass);
+    actorPass();
+    mark(EngineStage::Draw);
+    draw();
+}
+
+void Engine::actorPass() {
+    // Removes dead actors and refreshes drawing transforms once the actor table joins.
+}
+
+void Engine::update(double elapsed) {
+    if (!hasScene()) return;
+    SceneListeners* l = listeners.get();
+
+    mark(EngineStage::Tweens);
+    utils::motion::TweenManager::update(trunc(elapsed));
+
+    mark(EngineStage::PhysicsActiveArea);
+    // The world's screen bounds, from the camera and paddings, join with the physics world.
+
+    mark(EngineStage::MousePosition);
+    // Input.mouseX / SCALE and Input.mouseY / SCALE, truncated, once input joins.
+    const double x = 0, y = 0;
+    const bool mousePressed = false, mouseReleased = false, mouseDown = false;
+
+    mark(EngineStage::MousePressed);
+    if (mousePressed && l) invokeListeners(l->whenMousePressedListeners);
+    mark(EngineStage::MouseReleased);
+    if (mouseReleased && l) invokeListeners(l->whenMouseReleasedListeners);
+    mark(EngineStage::MouseMoved);
+    if (x != mx || y != my) {
+        mx = x;
+        my = y;
+        if (l) invokeListeners(l->whenMouseMovedListeners);
+        if (mouseDown && !mousePressed && l) invokeListeners(l->whenMouseDraggedListeners);
+    }
+
+    mark(EngineStage::TimedTasks);
+    // The scene's timed tasks join with behaviours.
+
+    mark(EngineStage::KeyStates);
+    runKeyStates();
+
+    mark(EngineStage::UpdateListeners);
+    if (l) invokeListeners2(l->whenUpdatedListeners, elapsed);
+
+    mark(EngineStage::PhysicsStep);
+    // world.step(0.01, ITERATIONS, ITERATIONS), clearForces and debug drawing join with the physics world.
+    mark(EngineStage::Regions);
+    mark(EngineStage::ClearDisableCollisionList);
+    mark(EngineStage::ClearCollisionPairs);
+    mark(EngineStage::AnimationTimers);
+    mark(EngineStage::Actors);
+    // Regions, collision bookkeeping, shared animation timers and the actor walk join with actors.
+
+    mark(EngineStage::EndKeyPoll);
+    keyPollOccurred = false;
+
+    mark(EngineStage::DisableCollisions);
+    mark(EngineStage::AnimatedTiles);
+    // Animated tiles join with the tile layers.
+
+    mark(EngineStage::TransitionUpdate);
+    if (leave && leave->isActive()) leave->update(elapsed);
+    else if (enter && enter->isActive()) enter->update(elapsed);
+
+    mark(EngineStage::LayerScroll);
+    // Layer scrolling joins with the layer tree.
+
+    mark(EngineStage::DebugLayer);
+    if (!NO_PHYSICS && DEBUG_DRAW && debugLayer) {
+        debugLayer->setX(-cameraX);
+        debugLayer->setY(-cameraY);
+    }
+
+    mark(EngineStage::ScreenShake);
+    runScreenShake();
+}
+
+void Engine::runKeyStates() {
+    SceneListeners* l = listeners.get();
+    if (!l || !l->hasKeyPressedListeners) return;
+    for (std::size_t i = 0; i < l->whenKeyPressedListeners.size(); ++i) {
+        // Input.pressed(name) and Input.released(name) once input joins.
+        const bool pressed = false, released = false;
+        if (pressed || released) invokeListeners3(l->whenKeyPressedListeners.listAt(i), pressed, released);
+    }
+    keyPollOccurred = true;
+}
+
+void Engine::runScreenShake() {
+    if (!isShaking) return;
+    shakeTimer -= STEP_SIZE;
+    if (shakeTimer > 0) {
+        platform::system::Random& r = services_.random ? *services_.random : ownRandom_;
+        const double r1 = r.next();
+        const double r2 = r.next();
+        const double w = screenWidth * shakeIntensity;
+        const double h = screenHeight * shakeIntensity;
+        master->setX((r1 * 2 * w - w) * SCALE);
+        master->setY((r2 * 2 * h - h) * SCALE);
+    } else {
+        stopShakingScreen();
+    }
+}
+
+void Engine::draw() {
+    mark(EngineStage::ClearOverlays);
+    // Layer overlays are cleared once the layer tree joins.
+
+    mark(EngineStage::BindTransitionLayer);
+    if (transitionLayer) transitionLayer->graphics().clear();
+
+    mark(EngineStage::ActorDrawing);
+    mark(EngineStage::TileLayers);
+    // Actors' drawing listeners and tile layer redraws join with actors and tiles.
+
+    mark(EngineStage::EndTileUpdate);
+    tileUpdated = false;
+
+    mark(EngineStage::SceneDrawing);
+    if (listeners) invokeListeners4(listeners->whenDrawingListeners, base::Value(), 0.0, 0.0);
+
+    mark(EngineStage::StringCache);
+    // G.visitStringCache() joins with text drawing.
+
+    mark(EngineStage::TransitionDraw);
+    if (leave && leave->isActive()) leave->draw();
+    else if (enter && enter->isActive()) enter->draw();
+
+    mark(EngineStage::ShaderCapture);
+    // The first shader pass captures the frame once shaders join.
+}
+
+// ---- screen ----
+
+void Engine::shakeScreen(double intensity, double seconds) {
+    shakeTimer = trunc(MS_PER_SEC * seconds);
+    isShaking = true;
+    shakeIntensity = intensity;
+}
+
+void Engine::stopShakingScreen() {
+    shakeTimer = 0;
+    isShaking = false;
+    if (master) {
+        master->setX(0);
+        master->setY(0);
+    }
+}
+
+void Engine::reloadScreen() {
+    const std::string oldBase = IMG_BASE;
+    const double oldScale = SCALE;
+    const int oldWidth = screenWidth, oldHeight = screenHeight;
+    if (root) root->initScreen(isFullScreen);
+    screenWidth = trunc(Universal::logicalWidth);
+    screenWidthHalf = trunc(screenWidth / 2.0);
+    screenHeight = trunc(Universal::logicalHeight);
+    screenHeightHalf = trunc(screenHeight / 2.0);
+    const bool sizeChanged = screenWidth != oldWidth || screenHeight != oldHeight;
+    // The colour background, scaled resources and scale followers join with their areas.
+    (void)oldBase;
+    if (root) {
+        unzoomedScaleX = screenScaleX = root->scaleX();
+        unzoomedScaleY = screenScaleY = root->scaleY();
+        screenOffsetX = trunc(root->x());
+        screenOffsetY = trunc(root->y());
+    }
+    if (stats && stage) {
+        stats->setX(stage->stageWidth());
+        stats->setY(0);
+    }
+    if (listeners) {
+        if (SCALE != oldScale) invokeListeners(listeners->gameScaleListeners);
+        if (sizeChanged) invokeListeners(listeners->screenSizeListeners);
+    }
+}
+
+void Engine::setStatsVisible(bool visible) {
+    if (visible == bool(stats)) return;
+    if (visible) {
+        stats = std::make_shared<platform::display::Sprite>();
+        stats->setName("stats");
+        if (stage) {
+            stage->addChild(stats);
+            stats->setX(stage->stageWidth());
+        }
+    } else {
+        if (stats->parent()) stats->parent()->removeChild(stats.get());
+        stats.reset();
+    }
+}
+
+bool Engine::applyConfigChanges(const ConfigChanges& c) {
+    if (c.debugDraw) {
+        DEBUG_DRAW = Config::debugDraw;
+        if (!DEBUG_DRAW && debugLayer) debugLayer->graphics().clear();
+    }
+    // c.inputKeys: Input.loadInputConfig() once input joins.
+    if (c.tracing) Universal::setupTracing(!Config::releaseMode);
+    if (c.showConsole) setStatsVisible(Config::showConsole);
+    if (c.reload == ReloadAction::Game) {
+        Universal::reloadGame();
+        return false;
+    }
+    if (c.reload == ReloadAction::Screen) reloadScreen();
+    return true;
+}
+
+// ---- handlers ----
+
+void Engine::onFocus() {}
+void Engine::onFocusLost() {}
+void Engine::onWindowResize() {}
+void Engine::onWindowRestore() {}
+void Engine::onWindowMaximize() {}
+void Engine::onWindowFullScreen() {}
+
+}  // namespace trelvox::engine

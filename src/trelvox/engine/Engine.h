@@ -1,0 +1,225 @@
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Random.h"
+#include "trelvox/base/Trace.h"
+#include "trelvox/base/Value.h"
+#include "trelvox/engine/Config.h"
+#include "trelvox/engine/EngineListeners.h"
+
+namespace trelvox::engine {
+
+class Universal;
+
+// What the scene hand-over and the step need of a scene transition. The
+// graphics transitions provide it.
+class TransitionPort {
+public:
+    virtual ~TransitionPort() = default;
+    virtual void start() = 0;
+    virtual void deactivate() = 0;
+    virtual void cleanup() = 0;
+    virtual bool isActive() const = 0;
+    virtual bool isComplete() const = 0;
+    virtual void update(double elapsedMs) = 0;
+    virtual void draw() = 0;
+};
+
+// The stages of a frame, a step and the drawing pass, in the order they run.
+// A test can have them written to Engine::stageLog.
+enum class EngineStage {
+    // frame
+    HandOver, Step, InputUpdate, ActorPass, Draw,
+    // step
+    Tweens, PhysicsActiveArea, MousePosition, MousePressed, MouseReleased, MouseMoved, TimedTasks, KeyStates,
+    UpdateListeners, PhysicsStep, Regions, ClearDisableCollisionList, ClearCollisionPairs, AnimationTimers, Actors,
+    EndKeyPoll, DisableCollisions, AnimatedTiles, TransitionUpdate, LayerScroll, DebugLayer, ScreenShake,
+    // drawing pass
+    ClearOverlays, BindTransitionLayer, ActorDrawing, TileLayers, EndTileUpdate, SceneDrawing, StringCache,
+    TransitionDraw, ShaderCapture,
+};
+const char* stageName(EngineStage s);
+
+// The platform pieces the Engine reads; absent ones fall back to a real
+// clock, a fresh random source and no rendering context.
+struct EngineServices {
+    const platform::system::Clock* clock = nullptr;
+    platform::system::Random* random = nullptr;
+    std::string renderContextKind;  // "opengl", "opengles", "webgl" or empty
+};
+
+// The scene runtime: one per run of the game, reached through Engine::engine.
+class Engine : public std::enable_shared_from_this<Engine> {
+public:
+    // ---- statics ----
+    static inline const std::string INTERNAL_SHIFT = "iSHIFT";
+    static inline const std::string INTERNAL_CTRL = "iCTRL";
+    static inline const std::string INTERNAL_COMMAND = "iCOMMAND";
+    static inline bool NO_PHYSICS = false;
+    static inline bool DEBUG_DRAW = false;
+    static inline std::string IMG_BASE;
+    static inline double SCALE = 1.0;
+    static inline Engine* engine = nullptr;
+    static inline bool limitCameraToScene = true;
+    static inline double cameraX = 0, cameraY = 0;
+    static inline double screenScaleX = 0, screenScaleY = 0;
+    static inline double unzoomedScaleX = 0, unzoomedScaleY = 0;
+    static inline int screenOffsetX = 0, screenOffsetY = 0;
+    static inline int screenWidth = 0, screenHeight = 0;
+    static inline int sceneWidth = 0, sceneHeight = 0;
+    static inline int screenWidthHalf = 0, screenHeightHalf = 0;
+    static inline bool paused = false;
+    static inline bool inFocus = true;
+    static inline int ITERATIONS = 3;
+    static inline double physicsScale = 10.0;
+    static inline bool preservePadding = false;
+    static inline int paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
+    static inline platform::display::Stage* stage = nullptr;
+    static inline int STEP_SIZE = 10;
+    static inline int MS_PER_SEC = 1000;
+    static inline double elapsedTime = 0;
+    static inline double timeScale = 1.0;
+    static inline int totalElapsedTime = 0;
+
+    static constexpr double FRAME_CAP_MS = 200;
+    static constexpr double PHYSICS_STEP_SECONDS = 0.01;
+
+    // ---- members ----
+    double zoomMultiplier = 1.0;
+    bool isHUDZoomable = false;
+    double gravityX = 0, gravityY = 0;
+    double physicalWidth = 0, physicalHeight = 0;
+    std::shared_ptr<TransitionPort> leave, enter;
+    int sceneToEnter = 0;
+    int shakeTimer = 0;
+    double shakeIntensity = 0;
+    bool isShaking = false;
+    bool sceneInitialized = false;
+    Universal* root = nullptr;  // owns this engine
+    std::shared_ptr<platform::display::Shape> colorLayer;
+    std::shared_ptr<platform::display::Sprite> master;
+    std::shared_ptr<platform::display::Sprite> hudLayer;  // becomes the HUD Layer with the layer tree
+    std::shared_ptr<platform::display::Sprite> transitionLayer;
+    std::shared_ptr<platform::display::Sprite> debugLayer;
+    bool tileUpdated = false;
+    std::map<int, int> loadedAtlases, atlasesToLoad, atlasesToUnload;
+    base::MapRef gameAttributes;
+    double lastTime = 0;
+    double acc = 0;
+    double mx = 0, my = 0;
+    bool keyPollOccurred = false;
+    // The running scene's lists; none while no scene is loaded.
+    std::unique_ptr<SceneListeners> listeners;
+    std::shared_ptr<platform::display::Sprite> shaderLayer;
+    bool isFullScreen = false;
+    bool ignoreResize = false;
+    std::shared_ptr<platform::display::Sprite> stats;
+
+    // When set, every stage that runs is appended here (tests read the order).
+    std::vector<EngineStage>* stageLog = nullptr;
+
+    explicit Engine(Universal& root, EngineServices services = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void begin(int initSceneID);
+    static void resetStatics();
+
+    // ---- frame loop ----
+    void onUpdate();                    // "enterFrame": reads the platform timer
+    void advanceFrame(double now);      // the frame at that platform time
+    void postUpdate(double currentTime);
+    void update(double elapsedMs);      // one fixed step
+    void draw();
+
+    // ---- listener runners: each walks with its own trace position ----
+    static void invokeListeners(NoArgListeners& list);
+    template <class A>
+    static void invokeListeners2(base::ListenerList<A>& list, std::type_identity_t<A> a);
+    template <class A, class B>
+    static void invokeListeners3(base::ListenerList<A, B>& list, std::type_identity_t<A> a, std::type_identity_t<B> b);
+    template <class A, class B, class C>
+    static void invokeListeners4(base::ListenerList<A, B, C>& list, std::type_identity_t<A> a, std::type_identity_t<B> b, std::type_identity_t<C> c);
+    template <class A, class B, class C, class D>
+    static void invokeListeners5(base::ListenerList<A, B, C, D>& list, std::type_identity_t<A> a, std::type_identity_t<B> b, std::type_identity_t<C> c, std::type_identity_t<D> d);
+    template <class A, class B, class C, class D, class E>
+    static void invokeListeners6(base::ListenerList<A, B, C, D, E>& list, std::type_identity_t<A> a, std::type_identity_t<B> b, std::type_identity_t<C> c, std::type_identity_t<D> d, std::type_identity_t<E> e);
+    // Trace positions of the runners, by number of event arguments (0 to 5).
+    static base::TraceSite invokeSite(int eventArguments);
+
+    // ---- scene (filled in by scene loading) ----
+    bool hasScene() const { return sceneLoaded_; }
+    void loadScene(int sceneID);
+    void cleanup();
+
+    // ---- screen ----
+    void shakeScreen(double intensity, double seconds);
+    void stopShakingScreen();
+    void reloadScreen();
+    void setStatsVisible(bool visible);
+
+    // ---- configuration changes, applied at the start of a frame ----
+    // Returns false when the change rebuilt the game: this engine is retired.
+    bool applyConfigChanges(const ConfigChanges& changes);
+
+    // ---- handlers the constructor registers ----
+    void onFocus();
+    void onFocusLost();
+    void onWindowResize();
+    void onWindowRestore();
+    void onWindowMaximize();
+    void onWindowFullScreen();
+
+    double now() const;
+
+private:
+    void mark(EngineStage s) {
+        if (stageLog) stageLog->push_back(s);
+    }
+    bool handOver();
+    void actorPass();
+    void runKeyStates();
+    void runScreenShake();
+
+    EngineServices services_;
+    platform::system::Random ownRandom_;
+    bool sceneLoaded_ = false;
+    std::vector<std::pair<std::string, platform::display::EventDispatcher::ListenerId>> stageListeners_;
+    platform::display::Stage* listenedStage_ = nullptr;
+};
+
+// ---- runner definitions: the trace position of each is the line of its walk ----
+
+template <class A>
+void Engine::invokeListeners2(base::ListenerList<A>& list, std::type_identity_t<A> a) {
+    list.walk(invokeSite(1), a);
+}
+template <class A, class B>
+void Engine::invokeListeners3(base::ListenerList<A, B>& list, std::type_identity_t<A> a, std::type_identity_t<B> b) {
+    list.walk(invokeSite(2), a, b);
+}
+template <class A, class B, class C>
+void Engine::invokeListeners4(base::ListenerList<A, B, C>& list, std::type_identity_t<A> a, std::type_identity_t<B> b, std::type_identity_t<C> c) {
+    list.walk(invokeSite(3), a, b, c);
+}
+template <class A, class B, class C, class D>
+void Engine::invokeListeners5(base::ListenerList<A, B, C, D>& list, std::type_identity_t<A> a, std::type_identity_t<B> b, std::type_identity_t<C> c, std::type_identity_t<D> d) {
+    list.walk(invokeSite(4), a, b, c, d);
+}
+template <class A, class B, class C, class D, class E>
+void Engine::invokeListeners6(base::ListenerList<A, B, C, D, E>& list, std::type_identity_t<A> a, std::type_identity_t<B> b, std::type_identity_t<C> c, std::type_identity_t<D> d, std::type_identity_t<E> e) {
+    list.walk(invokeSite(5), a, b, c, d, e);
+}
+
+}  // namespace trelvox::engine

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trelvox::qel::core {
+
+class QelType;
+class QelTypedefSet;
+
+// Access to the bytes of one QEL file, through which every record, list
+// cursor and dynamic value reads and writes. Addresses are int32 byte offsets
+// from the first byte. QelReader and QelWriter are the two implementations.
+class QelIO {
+public:
+    virtual ~QelIO() = default;
+
+    virtual bool readBool(int32_t address) const = 0;
+    virtual double readFloat(int32_t address) const = 0;  // binary32, widened exactly
+    virtual int32_t readInt(int32_t address) const = 0;
+    virtual const std::string& readString(int32_t address) = 0;
+    virtual void writeInt(int32_t address, int32_t value) = 0;
+    virtual void writeBool(int32_t address, bool value) = 0;
+    virtual void writeFloat(int32_t address, double value) = 0;
+    virtual void writeString(int32_t address, std::string_view value) = 0;
+    virtual bool isReader() const = 0;
+    virtual bool isWriter() const = 0;
+    virtual int32_t allocate(int32_t size) = 0;
+    virtual void writeTypecode(int32_t address, const QelType* type) = 0;
+    virtual const QelType* readTypecode(int32_t address) const = 0;
+
+    // The type set whose typecodes this data uses.
+    virtual const QelTypedefSet& getTypedefSet() const = 0;
+    // Name used in error texts (the file's path).
+    virtual const std::string& getFileName() const = 0;
+    // Number of bytes of data.
+    virtual int32_t getLength() const = 0;
+
+    // Checks of addresses taken from the data (a reader rejects what does not
+    // fit in the file with a ScriptText naming the file and the offset; a
+    // writer trusts its own allocations).
+    virtual void checkListBlock(int32_t address, int32_t count, const QelType* elementType) const = 0;
+    virtual void checkRecord(int32_t address, const QelType* type) const = 0;
+
+    // Throws the ScriptText of malformed data: "<file>: malformed QEL data at
+    // offset <offset>: <what>".
+    [[noreturn]] void malformed(int64_t offset, const std::string& what) const;
+
+    // Nesting of lists and records walked recursively by a consumer (see
+    // QelNestingGuard): an address already open is a cycle, more than
+    // kMaxNesting open levels is an error.
+    static constexpr int kMaxNesting = 128;
+    void enterNested(int32_t address, const void* kind);
+    void leaveNested();
+
+private:
+    std::vector<std::pair<int32_t, const void*>> nesting_;
+};
+
+// RAII form of enterNested/leaveNested for recursive walks over nested lists
+// and records: construct one per level, keyed by the block or record address.
+class QelNestingGuard {
+public:
+    QelNestingGuard(QelIO& io, int32_t address, const void* kind = nullptr) : io_(io) {
+        io_.enterNested(address, kind);
+    }
+    ~QelNestingGuard() { io_.leaveNested(); }
+    QelNestingGuard(const QelNestingGuard&) = delete;
+    QelNestingGuard& operator=(const QelNestingGuard&) = delete;
+
+private:
+    QelIO& io_;
+};
+
+}  // namespace trelvox::qel::core

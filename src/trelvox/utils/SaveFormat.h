@@ -1,0 +1,39 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "trelvox/base/Value.h"
+
+namespace trelvox::utils {
+
+// A value that cannot be written, or a save file that cannot be read back.
+class SaveFormatError : public std::runtime_error {
+public:
+    explicit SaveFormatError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// The save file: JSON text
+//   {"format": "trelvox-save", "version": 1, "data": <map>}
+// with every value tagged so that it reads back as the same kind:
+//   null, true/false       as themselves
+//   int                    a JSON integer
+//   float                  {"f": number}, or {"f": "NaN" | "Infinity" | "-Infinity"}
+//   text                   a JSON string, or {"x": "<hex bytes>"} when not valid UTF-8
+//   list                   {"id": n, "list": [values]}
+//   map                    {"id": n, "map": [[key, value], ...]}   (keys are texts, order kept)
+//   a list or map met again {"ref": n}
+// Ids number the lists and maps in the order first met, so shared references
+// and cycles survive. Objects and functions cannot be saved.
+struct SaveFormat {
+    static constexpr int kMaxDepth = 1000;  // nesting of lists and maps
+
+    // Throws SaveFormatError naming the field for a value that cannot be saved.
+    static std::string encode(const base::ValueMap& data);
+    // Throws SaveFormatError naming the file and the offset or the place in the
+    // document.
+    static base::MapRef decode(std::string_view bytes, const std::string& fileName);
+};
+
+}  // namespace trelvox::utils

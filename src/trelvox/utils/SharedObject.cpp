@@ -1,0 +1,83 @@
+#include "trelvox/utils/SharedObject.h"
+
+#include "trelvox/base/ScriptText.h"
+#include "trelvox/base/Trace.h"
+#include "trelvox/utils/SaveFormat.h"
+
+namespace trelvox::utils {
+
+using platform::storage::ReadStatus;
+
+SharedObject::FlushResult SharedObject::flush() {
+    FlushResult r;
+    auto& files = owner_->files_;
+    if (blocked_) {
+        r.message = "the unreadable save file " + files.slotPath(name_).string() + " is kept and not overwritten";
+        return r;
+    }
+    if ((!data || data->empty()) && !files.exists(name_)) {
+        r.flushed = true;
+        return r;
+    }
+    std::string bytes;
+    try {
+        bytes = SaveFormat::encode(data ? *data : base::ValueMap());
+    } catch (const SaveFormatError& e) {
+        r.message = e.what();
+        return r;
+    }
+    auto w = files.write(name_, bytes);
+    r.flushed = w.ok;
+    r.message = w.message;
+    return r;
+}
+
+SharedObject& SharedObjectStore::getLocal(const std::string& name) {
+    if (auto it = opened_.find(name); it != opened_.end()) return *it->second;
+    std::string fileName;
+    try {
+        fileName = files_.slotPath(name).string();
+    } catch (const platform::storage::StorageError& e) {
+        throw base::ScriptText(e.what());
+    }
+    std::unique_ptr<SharedObject> so(new SharedObject(*this, name));
+    auto read = files_.read(name);
+    std::string error;
+    if (read.status == ReadStatus::Ok) {
+        try {
+            so->data = SaveFormat::decode(read.bytes, fileName);
+        } catch (const SaveFormatError& e) {
+            error = e.what();
+        }
+    } else if (read.status == ReadStatus::Unreadable) {
+        error = read.message;
+    }
+    if (!error.empty()) {
+        so->loadError_ = error;
+        std::string why;
+        so->keptAside_ = files_.keepAside(name, &why);
+        if (so->keptAside_.empty()) {
+            so->blocked_ = true;
+            TRACE("Error: Failed to read save file: " + error + " (" + why + "; it will not be overwritten)");
+        } else {
+            TRACE("Error: Failed to read save file: " + error + " (kept as " + so->keptAside_.string() + ")");
+        }
+    }
+    SharedObject& ref = *so;
+    opened_.emplace(name, std::move(so));
+    return ref;
+}
+
+bool SharedObjectStore::flushAll() {
+    bool ok = true;
+    for (auto& [name, so] : opened_) {
+        auto r = so->flush();
+        if (!r.flushed) {
+            ok = false;
+            TRACE("Error: Failed to flush save file: " + r.message);
+        }
+    }
+    return ok;
+}
+
+}  // namespace trelvox::utils

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/audio/Sound.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/Sprite.h"
+
+namespace {
+
+using namespace platform::app;
+using platform::display::Event;
+
+constexpr double kFrameMs = 1000.0 / 65.0;
+
+MouseEvent mouse(MouseEvent::Type type, double x, double y) {
+    MouseEvent m;
+    m.type = type;
+    m.x = x;
+    m.y = y;
+    m.button = type == MouseEvent::Type::Move ? MouseButton::None : MouseButton::Left;
+    m.leftDown = type == MouseEvent::Type::Down;
+    return m;
+}
+
+KeyEvent key(KeyEvent::Type type, int code) {
+    KeyEvent k;
+    k.type = type;
+    k.keyCode = code;
+    return k;
+}
+
+std::string describe(const PlatformEvent& e) {
+    if (auto* m = std::get_if<MouseEvent>(&e)) {
+        const char* names[] = {"move", "down", "up", "wheel"};
+        return std::string("mouse ") + names[static_cast<int>(m->type)] + " " + std::to_string(int(m->x)) + "," +
+               std::to_string(int(m->y));
+    }
+    if (auto* k = std::get_if<KeyEvent>(&e))
+        return std::string(k->type == KeyEvent::Type::Down ? "keydown " : "keyup ") + std::to_string(k->keyCode);
+    if (auto* w = std::get_if<WindowEvent>(&e)) {
+        const char* names[] = {"resize", "focusin", "focusout", "minimize", "restore", "maximize", "fullscreen", "close"};
+        return std::string("window ") + names[static_cast<int>(w->type)] +
+               (w->type == WindowEvent::Type::Resize ? " " + std::to_string(w->width) + "x" + std::to_string(w->height)
+                                                     : "");
+    }
+    if (std::holds_alternative<TouchEvent>(e)) return "touch";
+    return "gamepad";
+}
+
+TEST(HeadlessLoop, RunsNFramesOfEnterFrameOnTheVirtualClock) {
+    auto app = Application::createHeadless();
+    EXPECT_TRUE(app->isHeadless());
+    EXPECT_EQ(app->stage().stageWidth(), 640);
+    EXPECT_EQ(app->stage().stageHeight(), 480);
+    EXPECT_DOUBLE_EQ(app->frameRate(), 65);
+
+    auto child = std::make_shared<platform::display::Sprite>();
+    app->stage().addChild(child);
+    std::vector<std::int64_t> times;
+    int childFrames = 0;
+    app->stage().addEventListener("enterFrame", [&](Event&) { times.push_back(app->clock().nowMs()); });
+    child->addEventListener("enterFrame", [&](Event&) { ++childFrames; });
+
+    EXPECT_EQ(app->run(10), 0);
+    ASSERT_EQ(times.size(), 10u);
+    EXPECT_EQ(childFrames, 10);
+    for (std::size_t k = 0; k < times.size(); ++k)
+        EXPECT_EQ(times[k], static_cast<std::int64_t>(std::floor(k * kFrameMs))) << "frame " << k;
+    EXPECT_EQ(app->frameCount(), 10);
+    EXPECT_NEAR(app->clock().nowMsExact(), 10 * kFrameMs, 1e-9);
+
+    // A second run goes on from there.
+    app->run(5);
+    EXPECT_EQ(times.size(), 15u);
+    EXPECT_EQ(times.back(), static_cast<std::int64_t>(std::floor(14 * kFrameMs)));
+}
+
+TEST(HeadlessLoop, InjectedEventsArriveInOrderBeforeTheFrame) {
+    auto app = Application::createHeadless();
+    std::vector<std::string> log;
+    app->onEvent.add([&](const PlatformEvent& e) { log.push_back(std::to_string(app->frameCount()) + " " + describe(e)); });
+    app->onMouse.add([&](const MouseEvent& m) { log.push_back("  typed mouse " + std::to_string(int(m.x))); });
+    app->onKey.add([&](const KeyEvent& k) { log.push_back("  typed key " + std::to_string(k.keyCode)); });
+    app->stage().addEventListener("enterFrame", [&](Event&) { log.push_back(std::to_string(app->frameCount()) + " enterFrame"); });
+
+    app->injectAt(2, key(KeyEvent::Type::Up, 65));
+    app->injectAt(1, mouse(MouseEvent::Type::Down, 10, 20));
+    app->injectAt(1, mouse(MouseEvent::Type::Up, 11, 21));
+    app->injectAt(2, key(KeyEvent::Type::Down, 37));
+    app->inject(mouse(MouseEvent::Type::Move, 5, 6));
+
+    app->run(3);
+    const std::vector<std::string> expect = {
+        "0 mouse move 5,6",   "  typed mouse 5", "0 enterFrame",
+        "1 mouse down 10,20", "  typed mouse 10", "1 mouse up 11,21", "  typed mouse 11", "1 enterFrame",
+        "2 keyup 65",         "  typed key 65",   "2 keydown 37",     "  typed key 37",   "2 enterFrame",
+    };
+    EXPECT_EQ(log, expect);
+}
+
+TEST(HeadlessLoop, EventsInjectedDuringAFrameWaitForTheNext) {
+    auto app = Application::createHeadless();
+    std::vector<std::int64_t> keyFrames;
+    app->onKey.add([&](const KeyEvent&) { keyFrames.push_back(app->frameCount()); });
+    app->stage().addEventListener("enterFrame", [&](Event&) {
+        if (app->frameCount() == 0) app->inject(key(KeyEvent::Type::Down, 32));
+    });
+    app->onKey.add([&](const KeyEvent& k) {
+        if (k.keyCode == 32) app->inject(key(KeyEvent::Type::Up, 33));
+    });
+    // Scheduled for a frame already passed: delivered at once.
+    app->run(1);
+    app->injectAt(0, key(KeyEvent::Type::Down, 40));
+    app->run(3);
+    EXPECT_EQ(keyFrames, (std::vector<std::int64_t>{1, 1, 2}));
+}
+
+TEST(HeadlessLoop, FocusBecomesActivateAndDeactivate) {
+    auto app = Application::createHeadless();
+    std::vector<std::string> stageEvents;
+    for (const char* type : {"activate", "deactivate"})
+        app->stage().addEventListener(type, [&](Event& e) { stageEvents.push_back(e.type()); });
+    app->injectAt(0, WindowEvent{WindowEvent::Type::FocusOut});
+    app->injectAt(1, WindowEvent{WindowEvent::Type::FocusOut});
+    app->injectAt(2, WindowEvent{WindowEvent::Type::FocusIn});
+    app->injectAt(3, WindowEvent{WindowEvent::Type::FocusIn});
+    app->run(4);
+    EXPECT_EQ(stageEvents, (std::vector<std::string>{"deactivate", "activate"}));
+}
+
+TEST(HeadlessLoop, ResizeAndFullScreenReachTheStage) {
+    HeadlessOptions options;
+    options.screenWidth = 1280;
+    options.screenHeight = 720;
+    auto app = Application::createHeadless({}, options);
+    std::vector<std::string> log;
+    app->onWindow.add([&](const WindowEvent& w) { log.push_back(describe(w)); });
+    app->stage().addEventListener("resize", [&](Event&) {
+        log.push_back("stage resize " + std::to_string(app->stage().stageWidth()) + "x" +
+                      std::to_string(app->stage().stageHeight()));
+    });
+
+    app->window().resize(800, 600);
+    EXPECT_EQ(app->window().width(), 800);
+    app->step();
+    EXPECT_EQ(app->lastFrame()->width(), 800);
+    EXPECT_EQ(app->lastFrame()->height(), 600);
+
+    app->window().setFullScreen(true);
+    EXPECT_TRUE(app->window().isFullScreen());
+    app->window().setFullScreen(true);  // already: nothing more
+    app->step();
+    EXPECT_EQ(app->lastFrame()->width(), 1280);
+
+    app->window().setFullScreen(false);
+    app->step();
+    EXPECT_FALSE(app->window().isFullScreen());
+    EXPECT_EQ(app->window().width(), 800);
+
+    app->window().resize(800, 600);  // same size: no event
+    app->step();
+
+    const std::vector<std::string> expect = {
+        "stage resize 800x600",  "window resize 800x600",   "window fullscreen",
+        "stage resize 1280x720", "window resize 1280x720", "stage resize 800x600",
+        "window resize 800x600",
+    };
+    EXPECT_EQ(log, expect);
+}
+
+TEST(HeadlessLoop, QuitEndsTheLoopWithItsStatus) {
+    {
+        auto app = Application::createHeadless();
+        app->stage().addEventListener("enterFrame", [&](Event&) {
+            if (app->frameCount() == 4) app->quit(3);
+        });
+        EXPECT_EQ(app->run(100), 3);
+        EXPECT_EQ(app->frameCount(), 5);
+        EXPECT_FALSE(app->step());
+        EXPECT_EQ(app->frameCount(), 5);
+    }
+    {
+        auto app = Application::createHeadless();
+        app->injectAt(2, WindowEvent{WindowEvent::Type::Close});
+        EXPECT_EQ(app->run(), 0);  // no frame limit: only the close ends it
+        EXPECT_EQ(app->frameCount(), 3);
+    }
+}
+
+TEST(HeadlessLoop, SoundCompletionArrivesOnTheLoopBeforeEnterFrame) {
+    auto app = Application::createHeadless();
+    // 100 ms of sound at the mixer's rate.
+    int rate = app->mixer().sampleRate();
+    auto sound = platform::audio::Sound::fromPcm(std::vector<float>(rate / 10, 0.5f), 1, rate);
+    auto channel = app->mixer().play(sound);
+    std::vector<std::string> log;
+    channel->onComplete([&] { log.push_back("complete " + std::to_string(app->frameCount())); });
+    app->stage().addEventListener("enterFrame", [&](Event&) {
+        if (app->frameCount() >= 6 && app->frameCount() <= 7) log.push_back("enterFrame " + std::to_string(app->frameCount()));
+    });
+    app->run(10);
+    // The seventh frame is the first with more than 100 ms behind it.
+    EXPECT_EQ(log, (std::vector<std::string>{"enterFrame 6", "complete 7", "enterFrame 7"}));
+}
+
+TEST(HeadlessLoop, FrameShowsTheStage) {
+    auto app = Application::createHeadless();
+    EXPECT_EQ(app->lastFrame(), nullptr);
+    app->stage().setColor(0x336699);
+    auto img = std::make_shared<platform::display::BitmapData>(4, 4, false, 0xFFFF0000);
+    auto bitmap = std::make_shared<platform::display::Bitmap>(img);
+    bitmap->setX(10);
+    bitmap->setY(20);
+    app->stage().addChild(bitmap);
+    app->run(1);
+    const auto* frame = app->lastFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->width(), 640);
+    EXPECT_EQ(frame->height(), 480);
+    EXPECT_EQ(frame->getPixel32(0, 0), 0xFF336699u);
+    EXPECT_EQ(frame->getPixel32(11, 21), 0xFFFF0000u);
+    EXPECT_EQ(frame->getPixel32(14, 24), 0xFF336699u);
+
+    // Not drawn every frame when asked not to; renderFrame still draws.
+    HeadlessOptions options;
+    options.renderEveryFrame = false;
+    auto quiet = Application::createHeadless({}, options);
+    quiet->run(3);
+    EXPECT_EQ(quiet->lastFrame(), nullptr);
+    EXPECT_EQ(quiet->renderFrame().width(), 640);
+    EXPECT_NE(quiet->lastFrame(), nullptr);
+}
+
+TEST(Signal, RemovalDuringEmitSkipsTheRemovedAndDefersTheAdded) {
+    Signal<int> signal;
+    std::vector<std::string> calls;
+    Signal<int>::Id b = 0;
+    signal.add([&](int v) {
+        calls.push_back("a" + std::to_string(v));
+        signal.remove(b);
+        signal.add([&](int w) { calls.push_back("late" + std::to_string(w)); });
+    });
+    b = signal.add([&](int) { calls.push_back("b"); });
+    Signal<int>::Id c = 0;
+    c = signal.add([&](int) {
+        calls.push_back("c");
+        signal.remove(c);
+    });
+    signal.emit(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "c"}));
+    calls.clear();
+    signal.emit(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a2", "late2"}));
+}
+
+}  // namespace

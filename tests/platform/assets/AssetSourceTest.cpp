@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets/AssetSource.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform::assets;
+using platform::display::BitmapData;
+
+// A game folder in the temporary directory, removed afterwards.
+class GameFolder {
+public:
+    GameFolder() : root_(fs::temp_directory_path() / ("trelvox-assets-" + std::to_string(::getpid()))) {
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "game");
+    }
+    ~GameFolder() { fs::remove_all(root_); }
+    fs::path game() const { return root_ / "game"; }
+    fs::path outside() const { return root_; }
+    void write(const fs::path& at, const std::string& data) const {
+        fs::create_directories(at.parent_path());
+        std::ofstream(at, std::ios::binary) << data;
+    }
+    void write(const fs::path& at, const std::vector<std::uint8_t>& data) const {
+        fs::create_directories(at.parent_path());
+        std::ofstream(at, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                                  static_cast<std::streamsize>(data.size()));
+    }
+
+private:
+    fs::path root_;
+};
+
+BitmapData testImage() {
+    BitmapData img(3, 2, true, 0);
+    img.setPixel32(0, 0, 0xFF102030);
+    img.setPixel32(2, 1, 0x80FF0000);
+    return img;
+}
+
+void fill(const GameFolder& folder, MemoryAssetSource& memory) {
+    const std::string binary("\x00\x01\xFFqel", 6);
+    folder.write(folder.game() / "assets/data/game.qel", binary);
+    memory.put("assets/data/game.qel", std::vector<std::uint8_t>(binary.begin(), binary.end()));
+    folder.write(folder.game() / "config/preloadPaths.txt", "a\nb\n");
+    memory.put("config/preloadPaths.txt", "a\nb\n");
+    folder.write(folder.game() / "assets/empty.txt", "");
+    memory.put("assets/empty.txt", "");
+    folder.write(folder.game() / "assets/graphics/1x/card.png", testImage().encodePng());
+    memory.putImage("assets/graphics/1x/card.png", testImage());
+    folder.write(folder.game() / "assets/bad.png", "not a png");
+    memory.put("assets/bad.png", "not a png");
+    fs::create_directories(folder.game() / "assets/folder");
+    folder.write(folder.outside() / "secret.txt", "outside");
+}
+
+// Both sources answer the same way; each case runs on both.
+class AssetSources : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fill(folder, memory);
+        sources = {std::make_shared<FileAssetSource>(folder.game()), std::make_shared<MemoryAssetSource>(memory)};
+    }
+    GameFolder folder;
+    MemoryAssetSource memory;
+    std::vector<std::shared_ptr<AssetSource>> sources;
+};
+
+TEST_F(AssetSources, BytesTextAndMissing) {
+    for (const auto& src : sources) {
+        auto qel = src->bytes("assets/data/game.qel");
+        ASSERT_TRUE(qel.has_value());
+        EXPECT_EQ(*qel, (std::vector<std::uint8_t>{0x00, 0x01, 0xFF, 'q', 'e', 'l'}));
+        EXPECT_EQ(src->text("config/preloadPaths.txt"), std::optional<std::string>("a\nb\n"));
+        EXPECT_EQ(src->text("./config/preloadPaths.txt"), std::optional<std::string>("a\nb\n"));
+        EXPECT_EQ(src->text("assets/empty.txt"), std::optional<std::string>(""));
+        EXPECT_TRUE(src->exists("assets/empty.txt"));
+
+        for (const char* missing : {"assets/data/nope.qel", "assets/folder", "Assets/data/game.qel", "assets/data/game.qel/x"}) {
+            EXPECT_FALSE(src->bytes(missing).has_value()) << missing;
+            EXPECT_FALSE(src->text(missing).has_value()) << missing;
+            EXPECT_EQ(src->image(missing), nullptr) << missing;
+            EXPECT_FALSE(src->exists(missing)) << missing;
+        }
+    }
+}
+
+TEST_F(AssetSources, RefusesPathsLeavingTheFolder) {
+    const std::string refused[] = {
+        "",
+        "/etc/passwd",
+        (folder.outside() / "secret.txt").string(),
+        "../secret.txt",
+        "assets/../../secret.txt",
+        "assets/..",
+        "..",
+        "assets\\..\\..\\secret.txt",
+        std::string("assets/data/game.qel\0.png", 25),
+    };
+    for (const auto& src : sources) {
+        for (const auto& path : refused) {
+            EXPECT_THROW(src->bytes(path), AssetError) << path;
+            EXPECT_THROW(src->text(path), AssetError) << path;
+            EXPECT_THROW(src->image(path), AssetError) << path;
+            EXPECT_THROW(src->exists(path), AssetError) << path;
+        }
+    }
+    EXPECT_THROW(memory.put("../x", "y"), AssetError);
+    // ".." inside a name is an ordinary name.
+    EXPECT_TRUE(isSafeAssetPath("assets/a..b.png"));
+    EXPECT_TRUE(isSafeAssetPath("assets/...png"));
+}
+
+TEST_F(AssetSources, PngAsBitmapData) {
+    for (const auto& src : sources) {
+        auto img = src->image("assets/graphics/1x/card.png");
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->width(), 3);
+        EXPECT_EQ(img->height(), 2);
+        EXPECT_EQ(img->getPixel32(0, 0), 0xFF102030u);
+        EXPECT_EQ(img->getPixel32(2, 1), 0x80FF0000u);
+        EXPECT_EQ(img->getPixel32(1, 0), 0u);
+        try {
+            src->image("assets/bad.png");
+            ADD_FAILURE() << "a broken PNG gave no error";
+        } catch (const platform::display::ImageError& e) {
+            EXPECT_NE(std::string(e.what()).find("assets/bad.png"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(MemoryAssetSource, ReplaceAndRemove) {
+    MemoryAssetSource m;
+    m.put("a/b.txt", "one");
+    m.put("a/./b.txt", "two");
+    EXPECT_EQ(m.text("a/b.txt"), std::optional<std::string>("two"));
+    EXPECT_TRUE(m.remove("a/b.txt"));
+    EXPECT_FALSE(m.remove("a/b.txt"));
+    EXPECT_FALSE(m.exists("a/b.txt"));
+}
+
+TEST(FileAssetSource, DefaultRootIsGameNextToTheExecutable) {
+    auto root = FileAssetSource::defaultRoot();
+    EXPECT_EQ(root.filename(), "game");
+    std::error_code ec;
+    EXPECT_TRUE(fs::equivalent(root.parent_path(), fs::read_symlink("/proc/self/exe").parent_path(), ec)) << root;
+    FileAssetSource src(fs::path("/some/where"));
+    EXPECT_EQ(src.resolve("assets/x.png"), fs::path("/some/where/assets/x.png"));
+}
+
+}  // namespace

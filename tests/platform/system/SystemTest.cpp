@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/system/Clock.h"
+#include "platform/system/Random.h"
+#include "platform/system/UrlOpener.h"
+
+namespace {
+
+using namespace platform::system;
+
+TEST(VirtualClock, MovesOnlyWhenAdvancedAndNeverBackwards) {
+    VirtualClock clock;
+    EXPECT_EQ(clock.nowMs(), 0);
+    clock.advance(1000.0 / 65.0);
+    EXPECT_EQ(clock.nowMs(), 15);
+    clock.advance(1000.0 / 65.0);
+    EXPECT_EQ(clock.nowMs(), 30);  // 30.77 floored
+    clock.advance(-50);
+    clock.advance(std::numeric_limits<double>::quiet_NaN());
+    clock.advance(std::numeric_limits<double>::infinity());
+    EXPECT_NEAR(clock.nowMsExact(), 2000.0 / 65.0, 1e-9);
+}
+
+TEST(RealClock, IsMonotonic) {
+    RealClock clock;
+    double a = clock.nowMsExact();
+    double b = clock.nowMsExact();
+    EXPECT_GE(a, 0.0);
+    EXPECT_GE(b, a);
+    EXPECT_GE(clock.nowMs(), 0);
+}
+
+TEST(Random, SeededSequenceRepeatsAndStaysInRange) {
+    Random a(42), b(42), c(43);
+    std::vector<double> first;
+    bool differs = false;
+    for (int i = 0; i < 10000; ++i) {
+        double x = a.next();
+        ASSERT_GE(x, 0.0);
+        ASSERT_LT(x, 1.0);
+        first.push_back(x);
+        EXPECT_EQ(x, b.next());
+        if (c.next() != x) differs = true;
+    }
+    EXPECT_TRUE(differs);
+    a.seed(42);
+    for (double x : first) ASSERT_EQ(a.next(), x);
+}
+
+TEST(Random, IsRoughlyUniform) {
+    Random r(7);
+    int buckets[10] = {};
+    const int n = 100000;
+    for (int i = 0; i < n; ++i) buckets[static_cast<int>(r.next() * 10)]++;
+    for (int count : buckets) EXPECT_NEAR(count, n / 10, n / 100);
+}
+
+TEST(UrlOpener, AcceptsOnlyWebLinks) {
+    struct Case {
+        const char* url;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"http://example.com", true},
+        {"https://example.com/path?q=1&r=2#x", true},
+        {"HTTPS://Example.com", true},
+        {"https://example.com/a;b$(c)`d`|e", true},  // odd but harmless: one argument
+        {"", false},
+        {"http://", false},
+        {"https:///etc/passwd", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.com", false},
+        {"mailto:a@b.c", false},
+        {"example.com", false},
+        {"/usr/bin/xterm", false},
+        {" https://example.com", false},
+        {"https://example.com/a b", false},
+        {"https://example.com/\nrm -rf ~", false},
+        {"https://example.com/\t", false},
+        {"httpx://example.com", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> launched;
+        SystemUrlOpener opener([&](const std::string& u) {
+            launched.push_back(u);
+            return true;
+        });
+        EXPECT_EQ(opener.open(c.url), c.ok) << c.url;
+        if (c.ok) {
+            // Handed over unchanged, as the single argument of the launcher.
+            EXPECT_EQ(launched, std::vector<std::string>{c.url});
+        } else {
+            EXPECT_TRUE(launched.empty()) << c.url;
+        }
+    }
+}
+
+TEST(UrlOpener, LauncherFailureIsReported) {
+    SystemUrlOpener opener([](const std::string&) { return false; });
+    EXPECT_FALSE(opener.open("https://example.com"));
+}
+
+TEST(UrlOpener, RecordingOpenerKeepsOpenedAndRefused) {
+    RecordingUrlOpener rec;
+    EXPECT_TRUE(rec.open("https://a.example"));
+    EXPECT_FALSE(rec.open("file:///x"));
+    EXPECT_TRUE(rec.open("http://b.example/p"));
+    EXPECT_EQ(rec.opened(), (std::vector<std::string>{"https://a.example", "http://b.example/p"}));
+    EXPECT_EQ(rec.refused(), (std::vector<std::string>{"file:///x"}));
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "trelvox/engine/ApplicationMain.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/TraceCapture.h"
+
+namespace {
+
+using namespace trelvox::engine;
+namespace fs = std::filesystem;
+
+class ApplicationMainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = Config::defines;
+        Config::defines = Config::buildDefines();
+        Config::reset();
+        dir_ = fs::temp_directory_path() / ("trelvox-start-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_ / "config");
+    }
+    void TearDown() override {
+        ApplicationMain::shutdown();
+        Config::textSource = nullptr;
+        Config::defines = saved_;
+        Config::reset();
+        trelvox::base::setTraceEnabled(true);
+        fs::remove_all(dir_);
+    }
+    void writeConfig(const std::string& text) { std::ofstream(dir_ / "config" / "game-config.json") << text; }
+    StartOptions options(std::int64_t frames) { return StartOptions{dir_, true, frames}; }
+
+    std::map<std::string, std::string> saved_;
+    fs::path dir_;
+};
+
+const char* kConfig = R"({"stageWidth":320,"stageHeight":240,"initSceneID":2,"releaseMode":false,
+  "config-desktop":{"gameScale":2.0,"scales":["1x","2x"],"scaleMode":"NO_SCALING"}})";
+
+TEST_F(ApplicationMainTest, HeadlessStartRunsTheEngine) {
+    writeConfig(kConfig);
+    trelvox::testing::TraceCapture t;
+    EXPECT_EQ(ApplicationMain::run(options(4)), 0);
+    ASSERT_TRUE(Engine::engine);
+    EXPECT_EQ(Engine::engine->sceneToEnter, 2);
+    EXPECT_TRUE(Engine::engine->sceneInitialized);
+    EXPECT_EQ(Engine::IMG_BASE, "2x");
+    EXPECT_EQ(ApplicationMain::app->window().width(), 640);
+    EXPECT_EQ(ApplicationMain::app->window().height(), 480);
+    EXPECT_GT(Engine::totalElapsedTime, 0);
+    EXPECT_FALSE(ApplicationMain::preloader->parent());  // gone before the Engine was made
+    // The initScreen traces of create appear outside release mode, and before the Engine exists.
+    EXPECT_TRUE(t.contains("initScreen"));
+    EXPECT_TRUE(t.contains("Asset Scale: 2x"));
+}
+
+TEST_F(ApplicationMainTest, ReleaseModeSilencesTracingAfterTheConfiguration) {
+    writeConfig(R"({"stageWidth":320,"stageHeight":240,"scales":["1x"],"releaseMode":true})");
+    trelvox::testing::TraceCapture t;
+    EXPECT_EQ(ApplicationMain::run(options(1)), 0);
+    EXPECT_FALSE(t.contains("initScreen"));
+    EXPECT_FALSE(trelvox::base::traceEnabled());
+}
+
+TEST_F(ApplicationMainTest, AnEscapingErrorPrintsAndGives255) {
+    struct C { const char* name; const char* text; const char* expect; };
+    for (C c : std::vector<C>{{"broken json", R"({"stageWidth":)", "Error : config/game-config.json: not valid JSON"},
+                               {"wrong type", R"({"stageWidth":"x"})", "Error : config/game-config.json: key \"stageWidth\""},
+                               {"missing", nullptr, "Error : config/game-config.json: configuration not found"}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir_ / "config" / "game-config.json");
+        if (c.text) writeConfig(c.text);
+        trelvox::testing::TraceCapture t;
+        ::testing::internal::CaptureStdout();
+        int status = ApplicationMain::run(options(1));
+        std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, 255);
+        EXPECT_EQ(out.rfind(c.expect, 0), 0u) << out;
+        EXPECT_EQ(out.back(), '\n');
+        ApplicationMain::shutdown();
+    }
+}
+
+TEST_F(ApplicationMainTest, LiveReloadRebuildsTheGameOnce) {
+    writeConfig(kConfig);
+    trelvox::testing::TraceCapture t;
+    ASSERT_EQ(ApplicationMain::run(options(2)), 0);
+    Engine* first = Engine::engine;
+    int listenerRuns = 0;
+    Universal::addReloadListener([&] { ++listenerRuns; });
+    Engine::inFocus = false;
+    Config::loadFromString(R"({"stageWidth":320,"stageHeight":240,"initSceneID":2,"releaseMode":false,
+      "physicsMode":"SIMPLE_PHYSICS","config-desktop":{"gameScale":1.0,"scales":["1x","2x"]}})", true);
+    // physicsMode is new (not visited); gameScale changed: a screen reload only.
+    EXPECT_EQ(ApplicationMain::app->run(2), 0);
+    EXPECT_EQ(Engine::engine, first);
+    EXPECT_EQ(listenerRuns, 0);
+    EXPECT_EQ(Engine::IMG_BASE, "1x");
+    EXPECT_EQ(ApplicationMain::app->window().width(), 320);
+
+    Config::loadFromString(R"({"stageWidth":320,"stageHeight":240,"initSceneID":2,"releaseMode":false,
+      "physicsMode":"NORMAL_PHYSICS","config-desktop":{"gameScale":2.0,"scales":["1x","2x"]}})", true);
+    EXPECT_EQ(ApplicationMain::app->run(2), 0);
+    EXPECT_NE(Engine::engine, nullptr);
+    EXPECT_NE(Engine::engine, first);
+    EXPECT_EQ(listenerRuns, 1);
+    EXPECT_FALSE(Engine::inFocus);  // kept across the reload
+    EXPECT_FALSE(Engine::NO_PHYSICS);
+    EXPECT_EQ(ApplicationMain::universal->engine().get(), Engine::engine);
+    EXPECT_EQ(ApplicationMain::app->stage().getChildIndex(ApplicationMain::universal), 0);
+    Engine::inFocus = true;
+}
+
+}  // namespace

@@ -1,0 +1,439 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "support/TraceCapture.h"
+#include "trelvox/base/ScriptText.h"
+#include "trelvox/utils/SaveFormat.h"
+#include "trelvox/utils/SharedObject.h"
+#include "trelvox/utils/Utils.h"
+
+namespace fs = std::filesystem;
+using trelvox::base::ScriptText;
+using trelvox::base::Value;
+using trelvox::base::ValueList;
+using trelvox::base::ValueMap;
+using trelvox::testing::TraceCapture;
+using namespace trelvox::utils;
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string tmpl = (fs::temp_directory_path() / "trelvox-save-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = tmpl;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct Obj : trelvox::base::Object {
+    std::string typeName() const override { return "Actor"; }
+};
+
+// Builds the record the game keeps: every kind, nesting, a shared list and a cycle.
+ValueMap sampleRecord() {
+    ValueMap data;
+    auto shared = std::make_shared<ValueList>(ValueList{Value(1), Value("x")});
+    auto cyclic = std::make_shared<ValueMap>();
+    cyclic->set("self", Value(cyclic));
+    cyclic->set("n", Value(2));
+    auto inner = std::make_shared<ValueMap>();
+    inner->set("b", Value(shared));
+    inner->set("a", Value(shared));  // insertion order b, a must be kept
+    data.set("null", Value());
+    data.set("yes", Value(true));
+    data.set("int", Value(3));
+    data.set("float", Value(3.0));
+    data.set("tiny", Value(5e-324));
+    data.set("negzero", Value(-0.0));
+    data.set("nan", Value(std::numeric_limits<double>::quiet_NaN()));
+    data.set("inf", Value(-std::numeric_limits<double>::infinity()));
+    data.set("text", Value("h\xC3\xA9llo \"q\" ~x0041"));
+    data.set("bytes", Value(std::string("\xff\x00z", 3)));
+    data.set("list", Value(shared));
+    data.set("nested", Value(inner));
+    data.set("cycle", Value(cyclic));
+    data.set(std::string("\xfe key", 5), Value(1));
+    return data;
+}
+
+// Cycles in test data would leak; break them when done.
+void breakCycles(ValueMap& m) {
+    if (Value* c = m.find("cycle"); c && c->isMap()) c->mapRef()->clear();
+}
+
+void expectSampleRecord(const ValueMap& got) {
+    ValueMap expected = sampleRecord();
+    EXPECT_EQ(got.keys(), expected.keys());
+    breakCycles(expected);
+    EXPECT_TRUE(got.get("null").isNull());
+    EXPECT_TRUE(got.get("yes").isBool() && got.get("yes").boolValue());
+    EXPECT_TRUE(got.get("int").isInt());
+    EXPECT_EQ(got.get("int").intValue(), 3);
+    EXPECT_TRUE(got.get("float").isFloat());  // 3.0 stays a float
+    EXPECT_EQ(got.get("float").floatValue(), 3.0);
+    EXPECT_EQ(got.get("tiny").floatValue(), 5e-324);
+    EXPECT_TRUE(std::signbit(got.get("negzero").floatValue()));
+    EXPECT_TRUE(std::isnan(got.get("nan").floatValue()));
+    EXPECT_EQ(got.get("inf").floatValue(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(got.get("text").text(), "h\xC3\xA9llo \"q\" ~x0041");
+    EXPECT_EQ(got.get("bytes").text(), std::string("\xff\x00z", 3));
+    Value list = got.get("list");
+    ASSERT_TRUE(list.isList());
+    EXPECT_EQ(list.toString(), "[1,x]");
+    Value inner = got.get("nested");
+    ASSERT_TRUE(inner.isMap());
+    EXPECT_EQ(inner.mapRef()->keys(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(inner.mapRef()->get("a").listRef(), list.listRef());  // one list, three places
+    EXPECT_EQ(inner.mapRef()->get("b").listRef(), list.listRef());
+    Value cycle = got.get("cycle");
+    ASSERT_TRUE(cycle.isMap());
+    EXPECT_EQ(cycle.mapRef()->get("self").mapRef(), cycle.mapRef());
+    EXPECT_EQ(got.get(std::string("\xfe key", 5)).intValue(), 1);
+}
+
+
+}  // namespace
+
+TEST(SaveFormat, RoundTripsEveryKind) {
+    ValueMap data = sampleRecord();
+    std::string text = SaveFormat::encode(data);
+    auto back = SaveFormat::decode(text, "mem");
+    expectSampleRecord(*back);
+    breakCycles(*back);
+    breakCycles(data);
+}
+
+TEST(SaveFormat, UnsavableValuesNameTheirField) {
+    struct Case {
+        Value value;
+        std::string needle;
+    } cases[] = {
+        {Value::function([](const ValueList&) { return Value(); }), "field \"v\": a function"},
+        {Value(std::make_shared<Obj>()), "an object (Actor)"},
+        {Value::list({Value(1), Value::function([](const ValueList&) { return Value(); })}), "field \"v\"[1]"},
+    };
+    for (auto& c : cases) {
+        ValueMap m;
+        m.set("v", c.value);
+        try {
+            SaveFormat::encode(m);
+            ADD_FAILURE() << "no error for " << c.needle;
+        } catch (const SaveFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.needle), std::string::npos) << e.what();
+        }
+    }
+    // Too deep to save is an error, not a stack overflow.
+    Value deep = Value::list();
+    Value cur = deep;
+    for (int i = 0; i < SaveFormat::kMaxDepth + 5; ++i) {
+        Value next = Value::list();
+        cur.listRef()->push_back(next);
+        cur = next;
+    }
+    ValueMap m;
+    m.set("deep", deep);
+    EXPECT_THROW(SaveFormat::encode(m), SaveFormatError);
+}
+
+TEST(SaveFormat, MalformedFilesAreClearErrors) {
+    std::string deep = R"({"format":"trelvox-save","version":1,"data":[["a",)";
+    for (int i = 0; i < 5000; ++i) deep += R"({"id":)" + std::to_string(i + 1) + R"(,"list":[)";
+    struct Case {
+        std::string text, needle;
+    } cases[] = {
+        {"", "offset"},
+        {"{\"format\":\"trelvox-save\",", "offset"},
+        {"[]", "expected an object"},
+        {R"({"format":"other","version":1,"data":[]})", "not a trelvox save"},
+        {R"({"format":"trelvox-save","version":2,"data":[]})", "unsupported version"},
+        {R"({"format":"trelvox-save","version":1})", "missing data"},
+        {R"({"format":"trelvox-save","version":1,"data":[["a",1.5]]})", "/data/0/1: untagged float"},
+        {R"({"format":"trelvox-save","version":1,"data":[["a",{"ref":9}]]})", "unknown id"},
+        {R"({"format":"trelvox-save","version":1,"data":[["a",{"id":1,"list":[{"id":1,"list":[]}]}]]})", "id used twice"},
+        {R"({"format":"trelvox-save","version":1,"data":[["a",99999999999]]})", "out of range"},
+        {R"({"format":"trelvox-save","version":1,"data":[["a"]]})", "[key, value] pair"},
+        {R"({"format":"trelvox-save","version":1,"data":[["a",{"x":"f"}]]})", "odd hex"},
+        {R"({"format":"trelvox-save","version":1,"data":[["a",{"q":1}]]})", "unknown tagged value"},
+        {deep, "nested too deeply"},
+    };
+    for (const auto& c : cases) {
+        try {
+            SaveFormat::decode(c.text, "slot.save");
+            ADD_FAILURE() << "accepted: " << c.text.substr(0, 80);
+        } catch (const SaveFormatError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find("slot.save"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.needle), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(Clone, DeepCopyKeepsSharingAndDropsFunctions) {
+    auto shared = std::make_shared<ValueList>(ValueList{Value(1)});
+    auto obj = std::make_shared<Obj>();
+    auto root = std::make_shared<ValueMap>();
+    root->set("a", Value(shared));
+    root->set("b", Value(shared));
+    root->set("self", Value(root));
+    root->set("fn", Value::function([](const ValueList&) { return Value(); }));
+    root->set("obj", Value(obj));
+    root->set("n", Value(2.5));
+    Value copy = Utils::clone(Value(root));
+    ASSERT_TRUE(copy.isMap());
+    const ValueMap& c = *copy.mapRef();
+    EXPECT_NE(copy.mapRef(), root);
+    EXPECT_NE(c.get("a").listRef(), shared);
+    EXPECT_EQ(c.get("a").listRef(), c.get("b").listRef());
+    EXPECT_EQ(c.get("self").mapRef(), copy.mapRef());
+    EXPECT_TRUE(c.has("fn"));
+    EXPECT_TRUE(c.get("fn").isNull());
+    EXPECT_EQ(c.get("obj").objectRef(), obj);
+    EXPECT_TRUE(c.get("n").isFloat());
+    shared->push_back(Value(2));
+    EXPECT_EQ(c.get("a").listRef()->size(), 1u);
+    root->clear();
+    copy.mapRef()->clear();
+
+    // Deep nesting is copied without recursion.
+    Value deep = Value::list();
+    Value cur = deep;
+    for (int i = 0; i < 100000; ++i) {
+        Value next = Value::list();
+        cur.listRef()->push_back(next);
+        cur = next;
+    }
+    Value deepCopy = Utils::clone(deep);
+    EXPECT_NE(deepCopy.listRef(), deep.listRef());
+    // Unwind both chains iteratively so destruction does not recurse either.
+    for (Value* v : {&deep, &deepCopy}) {
+        Value node = *v;
+        *v = Value();
+        while (node.isList() && !node.listRef()->empty()) {
+            Value child = node.listRef()->front();
+            node.listRef()->clear();
+            node = child;
+        }
+    }
+    EXPECT_TRUE(Utils::clone(Value(7)).isInt());
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { open(); }
+    void TearDown() override { Utils::setSharedObjectStore(nullptr); }
+    // A fresh store over the same folder: what the next run of the game sees.
+    void open() {
+        store = std::make_shared<SharedObjectStore>(platform::storage::SaveStore(tmp.path() / "game"));
+        Utils::setSharedObjectStore(store);
+    }
+    TempFolder tmp;
+    std::shared_ptr<SharedObjectStore> store;
+};
+
+TEST_F(StoreTest, RoundTripAfterReopening) {
+    SharedObject& so = store->getLocal("mySave");
+    EXPECT_EQ(&store->getLocal("mySave"), &so);  // the same store during a run
+    ValueMap sample = sampleRecord();
+    // The fields themselves, so that sharing across fields is on file too.
+    for (const auto& [k, v] : sample) so.data->set(k, v);
+    // And one field saved as a copy: sharing inside it survives the copy.
+    auto inner = std::make_shared<ValueList>();
+    Utils::saveToSharedObject(so, "copied", Value::list({Value(inner), Value(inner)}));
+    int result = -1;
+    Utils::flushSharedObject(so, [&](bool ok) { result = ok; });
+    EXPECT_EQ(result, 1);
+    breakCycles(*so.data);
+
+    breakCycles(sample);
+    open();
+    SharedObject& again = store->getLocal("mySave");
+    EXPECT_TRUE(again.loadError().empty());
+    Value copied = again.data->get("copied");
+    again.data->remove("copied");
+    ASSERT_TRUE(copied.isList());
+    EXPECT_EQ(copied.listRef()->at(0).listRef(), copied.listRef()->at(1).listRef());
+    EXPECT_NE(copied.listRef()->at(0).listRef(), inner);
+    expectSampleRecord(*again.data);
+    // Loading copies too: changing what was loaded leaves the store alone.
+    Value loaded = Utils::loadFromSharedObject(again, "list");
+    loaded.listRef()->push_back(Value(9));
+    EXPECT_EQ(again.data->get("list").listRef()->size(), 2u);
+    EXPECT_TRUE(Utils::loadFromSharedObject(again, "absent").isNull());
+    breakCycles(*again.data);
+}
+
+TEST_F(StoreTest, SavedValuesAreCopies) {
+    SharedObject& so = store->getLocal("s");
+    auto list = std::make_shared<ValueList>(ValueList{Value(1)});
+    Utils::saveToSharedObject(so, "l", Value(list));
+    list->push_back(Value(2));
+    Value back = Utils::loadFromSharedObject(so, "l");  // unflushed, same run
+    EXPECT_EQ(back.toString(), "[1]");
+    EXPECT_NE(back.listRef(), list);
+}
+
+TEST_F(StoreTest, EmptyStoreFlushesTrueAndWritesNothing) {
+    SharedObject& so = store->getLocal("empty");
+    int result = -1;
+    Utils::flushSharedObject(so, [&](bool ok) { result = ok; });
+    EXPECT_EQ(result, 1);
+    Utils::flushSharedObject(so, nullptr);
+    EXPECT_FALSE(store->files().exists("empty"));
+}
+
+TEST_F(StoreTest, FailedWriteIsTracedAndReportedFalse) {
+    SharedObject& so = store->getLocal("mySave");
+    Utils::saveToSharedObject(so, "level", Value(3));
+    Utils::flushSharedObject(so, nullptr);
+    store->files().setBeforeRenameHook([](const fs::path&) { return false; });
+    Utils::saveToSharedObject(so, "level", Value(4));
+    TraceCapture trace;
+    int result = -1;
+    Utils::flushSharedObject(so, [&](bool ok) { result = ok; });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(trace.messages().size(), 1u);
+    EXPECT_EQ(trace.messages()[0].rfind("Error: Failed to flush save file: ", 0), 0u) << trace.messages()[0];
+    EXPECT_NE(trace.messages()[0].find("mySave.save"), std::string::npos);
+
+    store->files().setBeforeRenameHook(nullptr);
+    open();
+    EXPECT_EQ(store->getLocal("mySave").data->get("level").intValue(), 3);  // the old save is intact
+}
+
+TEST_F(StoreTest, UnsavableValueFailsTheFlush) {
+    ValueMap m;
+    m.set("fn", Value::function([](const ValueList&) { return Value(); }));
+    TraceCapture trace;
+    int result = -1;
+    Utils::saveMap(m, "pad", [&](bool ok) { result = ok; });  // saveMap does not copy
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(trace.messages().size(), 1u);
+    EXPECT_NE(trace.messages()[0].find("a function"), std::string::npos);
+}
+
+TEST_F(StoreTest, CorruptFileIsReportedAndKeptAside) {
+    fs::create_directories(store->files().folder());
+    {
+        std::ofstream(store->files().slotPath("mySave")) << R"({"format":"trelvox-save","version":1,"data":[["a",)";
+    }
+    TraceCapture trace;
+    SharedObject& so = store->getLocal("mySave");
+    EXPECT_TRUE(so.data->empty());
+    EXPECT_NE(so.loadError().find("offset"), std::string::npos) << so.loadError();
+    ASSERT_EQ(trace.messages().size(), 1u);
+    EXPECT_EQ(trace.messages()[0].rfind("Error: Failed to read save file: ", 0), 0u);
+    EXPECT_EQ(so.keptAside().filename(), "mySave.save.corrupt-1");
+    std::ifstream kept(so.keptAside());
+    std::string keptText((std::istreambuf_iterator<char>(kept)), {});
+    EXPECT_NE(keptText.find("trelvox-save"), std::string::npos);  // the bytes are kept, not replaced
+
+    // loadMap does not call a corrupt store loaded.
+    open();
+    {
+        std::ofstream(store->files().slotPath("_jc-pad")) << "garbage";
+    }
+    ValueMap target;
+    int result = -1;
+    Utils::loadMap(target, "_jc-pad", [&](bool ok) { result = ok; });
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(StoreTest, UnreadableFileThatCannotMoveIsNeverOverwritten) {
+    fs::create_directories(store->files().folder());
+    { std::ofstream(store->files().slotPath("s")) << "bad"; }
+    // Once the file is in place, any rename in the folder fails: the file
+    // stays, unreadable, and must survive a flush.
+    fs::permissions(store->files().folder(), fs::perms::owner_read | fs::perms::owner_exec);
+    bool renameBlocked = ::access(store->files().folder().c_str(), W_OK) != 0;  // root ignores modes
+    TraceCapture trace;
+    SharedObject& so = store->getLocal("s");
+    if (renameBlocked) {
+        Utils::saveToSharedObject(so, "x", Value(1));
+        auto r = so.flush();
+        EXPECT_FALSE(r.flushed);
+        EXPECT_NE(r.message.find("not overwritten"), std::string::npos) << r.message;
+    }
+    fs::permissions(store->files().folder(), fs::perms::owner_all);
+    if (!renameBlocked) GTEST_SKIP() << "running as root: folder modes are not enforced";
+}
+
+TEST_F(StoreTest, SaveMapThenLoadMap) {
+    ValueMap pad;
+    pad.set("up", Value("button 1"));
+    pad.set("down", Value(12));
+    int saved = -1, loaded = -1;
+    std::string hostile = "_jc-../../Evil Pad/1";  // a gamepad's own name
+    Utils::saveMap(pad, hostile, [&](bool ok) { saved = ok; });
+    EXPECT_EQ(saved, 1);
+    for (auto& e : fs::directory_iterator(tmp.path())) EXPECT_EQ(e.path().filename(), "game");
+
+    open();
+    ValueMap into;
+    into.set("other", Value(true));
+    into.set("up", Value("old"));
+    Utils::loadMap(into, hostile, [&](bool ok) { loaded = ok; });
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(into.get("up").text(), "button 1");
+    EXPECT_EQ(into.get("down").intValue(), 12);
+    EXPECT_TRUE(into.get("other").boolValue());
+
+    ValueMap none;
+    loaded = -1;
+    Utils::loadMap(none, "never-saved", [&](bool ok) { loaded = ok; });
+    EXPECT_EQ(loaded, 1);
+    EXPECT_TRUE(none.empty());
+    EXPECT_THROW(store->getLocal(""), ScriptText);
+}
+
+TEST_F(StoreTest, FlushAllWritesEveryOpenedStore) {
+    Utils::saveToSharedObject(store->getLocal("a"), "v", Value(1));
+    Utils::saveToSharedObject(store->getLocal("b"), "v", Value(2));
+    EXPECT_TRUE(store->flushAll());
+    open();
+    EXPECT_EQ(store->getLocal("b").data->get("v").intValue(), 2);
+}
+
+TEST(EmbeddedResources, FlatNamesAndExactLookup) {
+    EXPECT_EQ(Utils::getFlatName("config/game-config.json"), "config_game_config_json");
+    EXPECT_EQ(Utils::getFlatName("a-b.c/d..e"), "a_b_c_d__e");
+    static const char text[] = "{\"x\":1}";
+    Utils::registerEmbedded("config_game_config_json", text);
+    EXPECT_EQ(Utils::getConfigText("config/game-config.json"), std::string(text));
+    EXPECT_EQ(Utils::getConfigText("config/game_config-json"), std::string(text));  // same flat name
+    EXPECT_FALSE(Utils::getConfigText("Config/Game-Config.json").has_value());
+    EXPECT_FALSE(Utils::getConfigBytes("config/missing.txt").has_value());
+}
+
+TEST(LocalFiles, ConfinedToTheGameAndSaveFolders) {
+    TempFolder tmp;
+    fs::create_directories(tmp.path() / "game" / "assets");
+    fs::create_directories(tmp.path() / "save");
+    { std::ofstream(tmp.path() / "game" / "assets" / "a.txt") << "game file"; }
+    { std::ofstream(tmp.path() / "save" / "shot.png") << "saved"; }
+    { std::ofstream(tmp.path() / "secret") << "outside"; }
+    Utils::setLocalFolders((tmp.path() / "game").string(), (tmp.path() / "save").string());
+    EXPECT_EQ(Utils::loadText("assets/a.txt"), "game file");
+    EXPECT_EQ(Utils::loadBytes("shot.png"), "saved");
+    EXPECT_EQ(Utils::loadBytes("missing.bin"), "");
+    TraceCapture trace;
+    for (const std::string& bad : std::vector<std::string>{"../secret", "assets/../../secret", (tmp.path() / "secret").string(), std::string(""),
+                            std::string("a\0b", 3)}) {
+        EXPECT_EQ(Utils::resolveLocalPath(bad), "") << bad;
+        EXPECT_EQ(Utils::loadText(bad), "") << bad;
+    }
+    EXPECT_EQ(Utils::loadBytes("assets"), "");  // a folder reads as nothing
+    Utils::setLocalFolders(".", "");
+}
