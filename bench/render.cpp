@@ -101,3 +101,27 @@ void BM_RenderTilemap(benchmark::State& state) {
 BENCHMARK(BM_RenderTilemap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The fixed cost of a frame drawn through BitmapData::draw (copy in, render, copy back), 100 bitmaps.
+void BM_DrawStageIntoBitmap(benchmark::State& state) {
+  const bool transparent = state.range(0) != 0;
+  Stage stage(640, 480);
+  auto img = sprite32();
+  for (int i = 0; i < 100; ++i) {
+    auto b = std::make_shared<Bitmap>(img);
+    b->setX(i * 6);
+    b->setY(i * 4);
+    stage.addChild(b);
+  }
+  BitmapData frame(640, 480, transparent, 0xFF000000);
+  for (auto _ : state) {
+    frame.fillRect(frame.rect(), 0xFF000000);
+    frame.draw(stage);
+    benchmark::DoNotOptimize(frame.getPixel32(320, 240));
+  }
+}
+BENCHMARK(BM_DrawStageIntoBitmap)->ArgName("transparent")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

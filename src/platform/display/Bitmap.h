@@ -17,6 +17,9 @@ class Bitmap : public DisplayObject {
     data_ = std::move(data);
     smoothing_ = false;
   }
+  geom::Rectangle localBounds() const override {
+    return data_ ? geom::Rectangle{0, 0, double(data_->width()), double(data_->height())} : geom::Rectangle{};
+  }
   bool smoothing() const { return smoothing_; }
   void setSmoothing(bool v) { smoothing_ = v; }
 

@@ -303,11 +303,17 @@ const std::uint32_t* BitmapData::premultiplied() const {
 }
 
 void BitmapData::setFromPremultiplied(const std::uint32_t* data, int strideBytes) {
+  const std::uint32_t* before = premultiplied();
+  bool changed = false;
   for (int y = 0; y < height_; ++y) {
     const std::uint32_t* row =
         reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(data) + size_t(y) * size_t(strideBytes));
+    const size_t base = size_t(y) * size_t(width_);
     for (int x = 0; x < width_; ++x) {
-      std::uint32_t p = row[x], a = p >> 24, out;
+      std::uint32_t p = row[x];
+      if (p == before[base + size_t(x)]) continue;
+      changed = true;
+      std::uint32_t a = p >> 24, out;
       if (a == 255) {
         out = p;
       } else if (a == 0) {
@@ -316,10 +322,10 @@ void BitmapData::setFromPremultiplied(const std::uint32_t* data, int strideBytes
         auto u = [&](int s) { return std::min<std::uint32_t>(255, (((p >> s) & 0xFF) * 255 + a / 2) / a); };
         out = a << 24 | u(16) << 16 | u(8) << 8 | u(0);
       }
-      pixels_[size_t(y) * size_t(width_) + size_t(x)] = fix(out);
+      pixels_[base + size_t(x)] = fix(out);
     }
   }
-  touch();
+  if (changed) touch();
 }
 
 // ---- PNG ----

@@ -117,7 +117,10 @@ class BitmapData {
   const std::uint32_t* premultiplied() const;
   // Changes on every write, so caches built from the pixels can tell they are stale.
   std::uint64_t version() const { return version_; }
-  // Replaces the pixels from premultiplied ARGB (as a renderer produces them).
+  // Replaces the pixels from premultiplied ARGB of the same size (as a
+  // renderer produces them). A pixel whose premultiplied value did not change
+  // keeps its exact straight value, so faint pixels that were not drawn on do
+  // not drift through the round trip.
   void setFromPremultiplied(const std::uint32_t* data, int strideBytes);
 
  private:

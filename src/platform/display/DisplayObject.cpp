@@ -15,9 +15,49 @@ void DisplayObject::setAlpha(double v) {
 }
 
 geom::Matrix DisplayObject::transformMatrix() const {
+  if (explicitMatrix_) return matrix_;
   double cs, sn;
   geom::exactCosSin(rotation_ * std::numbers::pi / 180.0, cs, sn);
   return {cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, x_, y_};
+}
+
+void DisplayObject::setTransformMatrix(const geom::Matrix& m) {
+  matrix_ = m;
+  explicitMatrix_ = true;
+  x_ = m.tx;
+  y_ = m.ty;
+  scaleX_ = std::sqrt(m.a * m.a + m.b * m.b);
+  scaleY_ = std::sqrt(m.c * m.c + m.d * m.d);
+  if (m.a * m.d - m.b * m.c < 0) scaleY_ = -scaleY_;  // a mirror shows as a negative y scale
+  rotation_ = (m.a == 0 && m.b == 0) ? 0 : std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
+}
+
+geom::Rectangle DisplayObject::getBounds(const DisplayObject* space) const {
+  geom::Rectangle local = localBounds();
+  if (!space || space == this) return local;
+  geom::Matrix m = concatenatedMatrix();
+  m.concat(space->concatenatedMatrix().inverted());
+  return m.transformRect(local);
+}
+
+double DisplayObject::width() const {
+  geom::Rectangle r = localBounds();
+  return r.isEmpty() ? 0 : transformMatrix().transformRect(r).width;
+}
+
+double DisplayObject::height() const {
+  geom::Rectangle r = localBounds();
+  return r.isEmpty() ? 0 : transformMatrix().transformRect(r).height;
+}
+
+void DisplayObject::setWidth(double w) {
+  geom::Rectangle r = localBounds();
+  if (r.width > 0 && std::isfinite(w)) setScaleX(w / r.width);
+}
+
+void DisplayObject::setHeight(double h) {
+  geom::Rectangle r = localBounds();
+  if (r.height > 0 && std::isfinite(h)) setScaleY(h / r.height);
 }
 
 geom::Matrix DisplayObject::concatenatedMatrix() const {

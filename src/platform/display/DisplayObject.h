@@ -10,6 +10,7 @@
 #include "platform/display/Filters.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 
 namespace platform::display {
 
@@ -27,16 +28,31 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   ~DisplayObject() override = default;
 
   double x() const { return x_; }
-  void setX(double v) { x_ = v; }
+  void setX(double v) {
+    x_ = v;
+    matrix_.tx = v;
+  }
   double y() const { return y_; }
-  void setY(double v) { y_ = v; }
+  void setY(double v) {
+    y_ = v;
+    matrix_.ty = v;
+  }
   double scaleX() const { return scaleX_; }
-  void setScaleX(double v) { scaleX_ = v; }
+  void setScaleX(double v) {
+    scaleX_ = v;
+    explicitMatrix_ = false;
+  }
   double scaleY() const { return scaleY_; }
-  void setScaleY(double v) { scaleY_ = v; }
+  void setScaleY(double v) {
+    scaleY_ = v;
+    explicitMatrix_ = false;
+  }
   // Degrees, clockwise on screen (y points down); stored as given.
   double rotation() const { return rotation_; }
-  void setRotation(double degrees) { rotation_ = degrees; }
+  void setRotation(double degrees) {
+    rotation_ = degrees;
+    explicitMatrix_ = false;
+  }
   // Clamped to 0..1 on set; NaN becomes 0.
   double alpha() const { return alpha_; }
   void setAlpha(double v);
@@ -60,8 +76,25 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   bool mouseEnabled() const { return mouseEnabled_; }
   void setMouseEnabled(bool v) { mouseEnabled_ = v; }
 
-  // Scale, then rotation, then translation by (x, y).
+  // Scale, then rotation, then translation by (x, y); or the matrix last
+  // given to setTransformMatrix, until scale or rotation is set again.
   geom::Matrix transformMatrix() const;
+  // Places the object by a whole matrix (skew included). x, y, scale and
+  // rotation are read back from it; setting x or y afterwards moves the
+  // matrix, setting scale or rotation rebuilds it from the parts.
+  void setTransformMatrix(const geom::Matrix& m);
+
+  // The drawn extent in the object's own coordinates (children included).
+  virtual geom::Rectangle localBounds() const { return {}; }
+  // The extent in the coordinates of `space` (nullptr: the object's own).
+  geom::Rectangle getBounds(const DisplayObject* space) const;
+  // The extent's size in the parent's coordinates.
+  double width() const;
+  double height() const;
+  // Scales the object so its unrotated extent has this size; nothing
+  // happens when the object draws nothing.
+  void setWidth(double w);
+  void setHeight(double h);
   // Local to stage (or tree root) coordinates, through every ancestor.
   geom::Matrix concatenatedMatrix() const;
   geom::Point localToGlobal(const geom::Point& p) const;
@@ -91,6 +124,8 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   BlendMode blendMode_ = BlendMode::NORMAL;
   std::vector<std::shared_ptr<BitmapFilter>> filters_;
   ColorTransform colorTransform_;
+  bool explicitMatrix_ = false;
+  geom::Matrix matrix_;  // used while explicitMatrix_
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

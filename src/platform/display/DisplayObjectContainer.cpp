@@ -153,6 +153,15 @@ void DisplayObjectContainer::swapChildrenAt(int i, int j) {
   std::swap(children_[size_t(i)], children_[size_t(j)]);
 }
 
+geom::Rectangle DisplayObjectContainer::localBounds() const {
+  geom::Rectangle all;
+  for (const auto& c : children_) {
+    geom::Rectangle r = c->localBounds();
+    if (!r.isEmpty()) all = all.unionWith(c->transformMatrix().transformRect(r));
+  }
+  return all;
+}
+
 bool DisplayObjectContainer::contains(const DisplayObject* obj) const {
   for (const DisplayObject* o = obj; o; o = o->parent_)
     if (o == this) return true;

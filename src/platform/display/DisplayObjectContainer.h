@@ -41,6 +41,8 @@ class DisplayObjectContainer : public DisplayObject {
   bool contains(const DisplayObject* obj) const;
 
   const std::vector<DisplayObjectPtr>& children() const { return children_; }
+  // The union of the children's extents, in this container's coordinates.
+  geom::Rectangle localBounds() const override;
 
   bool mouseChildren() const { return mouseChildren_; }
   void setMouseChildren(bool v) { mouseChildren_ = v; }

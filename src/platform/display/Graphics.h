@@ -8,6 +8,7 @@
 
 #include "platform/display/BitmapData.h"
 #include "platform/geom/Matrix.h"
+#include "platform/geom/Rectangle.h"
 
 namespace platform::display {
 
@@ -83,6 +84,9 @@ class Graphics {
     commands_.emplace_back(RoundRect{x, y, w, h, ellipseWidth, ellipseHeight != ellipseHeight ? ellipseWidth : ellipseHeight});
   }
   void drawCircle(double x, double y, double radius) { commands_.emplace_back(Circle{x, y, radius}); }
+
+  // The extent of everything drawn, outlines included.
+  geom::Rectangle bounds() const;
 
   const std::vector<Command>& commands() const { return commands_; }
   bool empty() const { return commands_.empty(); }

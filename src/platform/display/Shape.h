@@ -9,6 +9,7 @@ class Shape : public DisplayObject {
  public:
   Graphics& graphics() { return graphics_; }
   const Graphics& graphics() const { return graphics_; }
+  geom::Rectangle localBounds() const override { return graphics_.bounds(); }
 
  private:
   Graphics graphics_;

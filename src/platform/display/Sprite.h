@@ -10,6 +10,7 @@ class Sprite : public DisplayObjectContainer {
  public:
   Graphics& graphics() { return graphics_; }
   const Graphics& graphics() const { return graphics_; }
+  geom::Rectangle localBounds() const override { return graphics_.bounds().unionWith(DisplayObjectContainer::localBounds()); }
 
  private:
   Graphics graphics_;

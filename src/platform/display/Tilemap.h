@@ -67,6 +67,7 @@ class Tilemap : public DisplayObject {
     width_ = width;
     height_ = height;
   }
+  geom::Rectangle localBounds() const override { return {0, 0, double(width_), double(height_)}; }
   const TilesetPtr& tileset() const { return tileset_; }
   void setTileset(TilesetPtr t) { tileset_ = std::move(t); }
   bool smoothing() const { return smoothing_; }

@@ -16,30 +16,7 @@ void drawInto(BitmapData& target, const Source& source, const geom::Matrix& matr
   surface.copyFrom(target);
   render::RenderOptions opt{ct, mode, clip, smoothing};
   render::SoftwareRenderer().render(source, surface, matrix, opt);
-
-  // Write back only what changed: a round trip through premultiplied form
-  // would otherwise shift the colours of faint pixels that were not drawn on.
-  const std::uint32_t* before = target.premultiplied();
-  const std::uint32_t* after = surface.data();
-  int w = target.width(), h = target.height();
-  int stride = surface.strideBytes() / 4;
-  bool changed = false;
-  for (int y = 0; y < h && !changed; ++y)
-    for (int x = 0; x < w; ++x)
-      if (before[size_t(y) * size_t(w) + size_t(x)] != after[size_t(y) * size_t(stride) + size_t(x)]) {
-        changed = true;
-        break;
-      }
-  if (!changed) return;
-  std::vector<std::uint32_t> keep(before, before + size_t(w) * size_t(h));
-  std::vector<std::uint32_t> old(target.pixels(), target.pixels() + size_t(w) * size_t(h));
-  target.setFromPremultiplied(after, surface.strideBytes());
-  std::uint32_t* px = target.mutablePixels();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      size_t i = size_t(y) * size_t(w) + size_t(x);
-      if (keep[i] == after[size_t(y) * size_t(stride) + size_t(x)]) px[i] = old[i];
-    }
+  target.setFromPremultiplied(surface.data(), surface.strideBytes());
 }
 
 }  // namespace

@@ -105,6 +105,13 @@ class Frame {
 
   cairo_t* cr() const { return layers_.back().cr; }
   bool clippedAway() const { return box_.empty(); }
+  // True when a local rectangle placed by m cannot reach the current layer.
+  // Culling also keeps far-away coordinates out of cairo's fixed-point maths.
+  bool culled(const geom::Rectangle& local, const Matrix& m) const {
+    geom::Rectangle r = m.transformRect(local);
+    const Box& b = layers_.back().box;
+    return !(r.right() > b.x0 - 1 && r.x < b.x1 + 1 && r.bottom() > b.y0 - 1 && r.y < b.y1 + 1);
+  }
   const RenderOptions& options() const { return opt_; }
 
   // The cairo view of an image's premultiplied pixels, made once per frame.
@@ -137,6 +144,10 @@ class Frame {
                      std::min(b.y1, bounds->y1)};
     if (b.empty()) return false;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b.x1 - b.x0, b.y1 - b.y0);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(s);
+      return false;  // out of memory: the object is left out rather than drawn wrong
+    }
     cairo_surface_set_device_offset(s, -b.x0, -b.y0);
     cairo_t* cr = cairo_create(s);
     clip(cr, b);
@@ -297,7 +308,7 @@ class Frame {
 cairo_filter_t filterFor(bool smooth) { return smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST; }
 
 void drawImage(Frame& f, const display::BitmapData& bd, const Matrix& m, double alpha, bool smooth) {
-  if (bd.width() <= 0 || bd.height() <= 0 || alpha <= 0 || !usable(m)) return;
+  if (bd.width() <= 0 || bd.height() <= 0 || alpha <= 0 || !usable(m) || f.culled(bd.rect(), m)) return;
   cairo_t* cr = f.cr();
   cairo_save(cr);
   setMatrix(cr, m);
@@ -312,7 +323,9 @@ void drawImage(Frame& f, const display::BitmapData& bd, const Matrix& m, double 
 
 void drawTiles(Frame& f, const display::Tilemap& tm, const Matrix& m, double alpha) {
   const auto& ts = tm.tileset();
-  if (!ts || !ts->bitmapData() || tm.width() <= 0 || tm.height() <= 0 || !usable(m)) return;
+  if (!ts || !ts->bitmapData() || tm.width() <= 0 || tm.height() <= 0 || !usable(m) ||
+      f.culled(tm.localBounds(), m))
+    return;
   const display::BitmapData& bd = *ts->bitmapData();
   if (bd.width() <= 0 || bd.height() <= 0) return;
   cairo_t* cr = f.cr();
@@ -326,7 +339,7 @@ void drawTiles(Frame& f, const display::Tilemap& tm, const Matrix& m, double alp
     double a = alpha * std::clamp(tile->alpha, 0.0, 1.0);
     geom::Rectangle r = ts->getRect(tile->id);
     Matrix tmx = tile->transformMatrix() * m;
-    if (a <= 0 || r.isEmpty() || !usable(tmx)) continue;
+    if (a <= 0 || r.isEmpty() || !usable(tmx) || f.culled({0, 0, r.width, r.height}, tmx)) continue;
     // The part of the rectangle that lies on the image, as a view into it.
     int rx = int(std::floor(r.x)), ry = int(std::floor(r.y));
     int rx1 = int(std::ceil(r.x + r.width)), ry1 = int(std::ceil(r.y + r.height));
@@ -600,7 +613,7 @@ class GraphicsPlayer {
 };
 
 void drawGraphics(Frame& f, const display::Graphics& g, const Matrix& m, double alpha) {
-  if (g.empty() || alpha <= 0) return;
+  if (g.empty() || alpha <= 0 || !usable(m) || f.culled(g.bounds(), m)) return;
   GraphicsPlayer(f, m, alpha).play(g);
 }
 
@@ -622,38 +635,18 @@ void drawContent(Frame& f, const display::DisplayObject& o, const Matrix& m, dou
   }
 }
 
-// Device pixels a transformed w x h rectangle can touch, with a pixel to spare for smoothing.
-std::optional<Box> rectBounds(double w, double h, const Matrix& m) {
-  if (!usable(m)) return Box{0, 0, 0, 0};
-  geom::Rectangle r = m.transformRect({0, 0, w, h});
-  auto lim = [](double v) { return int(std::clamp(v, -1e8, 1e8)); };
+// Device pixels a transformed rectangle can touch, with a pixel to spare for smoothing.
+std::optional<Box> rectBounds(const geom::Rectangle& local, const Matrix& m) {
+  if (!usable(m) || local.isEmpty()) return Box{0, 0, 0, 0};
+  geom::Rectangle r = m.transformRect(local);
+  auto lim = [](double v) { return v == v ? int(std::clamp(v, -1e8, 1e8)) : 0; };
   return Box{lim(std::floor(r.x)) - 1, lim(std::floor(r.y)) - 1, lim(std::ceil(r.right())) + 1,
              lim(std::ceil(r.bottom())) + 1};
 }
 
-// What a subtree can touch, when it is cheap to know; nullopt means anywhere
-// (vector drawing is not measured).
+// What a subtree can touch: its extent, placed on the device.
 std::optional<Box> deviceBounds(const display::DisplayObject& o, const Matrix& m) {
-  if (const auto* bmp = dynamic_cast<const display::Bitmap*>(&o)) {
-    if (!bmp->bitmapData()) return Box{0, 0, 0, 0};
-    return rectBounds(bmp->bitmapData()->width(), bmp->bitmapData()->height(), m);
-  }
-  if (const auto* tm = dynamic_cast<const display::Tilemap*>(&o)) return rectBounds(tm->width(), tm->height(), m);
-  if (dynamic_cast<const display::Shape*>(&o)) return std::nullopt;
-  if (const auto* c = dynamic_cast<const display::DisplayObjectContainer*>(&o)) {
-    if (const auto* sp = dynamic_cast<const display::Sprite*>(c); sp && !sp->graphics().empty()) return std::nullopt;
-    Box all{0, 0, 0, 0};
-    for (const auto& child : c->children()) {
-      if (!child || !child->visible()) continue;
-      std::optional<Box> b = deviceBounds(*child, child->transformMatrix() * m);
-      if (!b) return std::nullopt;
-      if (b->empty()) continue;
-      all = all.empty() ? *b : Box{std::min(all.x0, b->x0), std::min(all.y0, b->y0), std::max(all.x1, b->x1),
-                                   std::max(all.y1, b->y1)};
-    }
-    return all;
-  }
-  return Box{0, 0, 0, 0};
+  return rectBounds(o.localBounds(), m);
 }
 
 bool needsLayer(const display::DisplayObject& o) {
@@ -674,7 +667,7 @@ void drawNode(Frame& f, const display::DisplayObject& o, const Matrix& m, double
 }
 
 void drawRoot(Frame& f, const std::vector<std::shared_ptr<display::BitmapFilter>>& filters,
-              const std::optional<Box>& bounds, const std::function<void()>& content) {
+              const std::function<std::optional<Box>()>& bounds, const std::function<void()>& content) {
   if (f.clippedAway()) return;
   const RenderOptions& opt = f.options();
   bool layer = opt.blendMode != BlendMode::NORMAL || !filters.empty() ||
@@ -683,7 +676,7 @@ void drawRoot(Frame& f, const std::vector<std::shared_ptr<display::BitmapFilter>
     content();
     return;
   }
-  if (!f.pushLayer(bounds)) return;
+  if (!f.pushLayer(bounds())) return;
   content();
   f.popLayer(opt.blendMode, 1, opt.colorTransform, filters);
 }
@@ -693,14 +686,17 @@ void drawRoot(Frame& f, const std::vector<std::shared_ptr<display::BitmapFilter>
 void SoftwareRenderer::render(const display::DisplayObject& root, Surface& target, const Matrix& matrix,
                               const RenderOptions& options) {
   Frame f(target, options);
-  drawRoot(f, root.filters(), deviceBounds(root, matrix), [&] { drawContent(f, root, matrix, 1); });
+  drawRoot(
+      f, root.filters(), [&] { return deviceBounds(root, matrix); }, [&] { drawContent(f, root, matrix, 1); });
 }
 
 void SoftwareRenderer::render(const display::BitmapData& image, Surface& target, const Matrix& matrix,
                               const RenderOptions& options) {
   Frame f(target, options);
   static const std::vector<std::shared_ptr<display::BitmapFilter>> kNone;
-  drawRoot(f, kNone, rectBounds(image.width(), image.height(), matrix), [&] { drawImage(f, image, matrix, 1, false); });
+  drawRoot(
+      f, kNone, [&] { return rectBounds(image.rect(), matrix); },
+      [&] { drawImage(f, image, matrix, 1, options.smoothing); });
 }
 
 }  // namespace platform::render

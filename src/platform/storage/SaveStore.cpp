@@ -171,8 +171,13 @@ WriteResult SaveStore::write(std::string_view slot, std::string_view bytes) {
     }
     // A leading dot keeps temporary files apart from slot files, whose
     // encoded names never start with one.
-    fs::path tmp = folder_ / ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                              std::to_string(++tempCounter_));
+    std::string tmpName(1, '.');
+    tmpName.append(file.filename().string());
+    tmpName.append(".tmp-");
+    tmpName.append(std::to_string(::getpid()));
+    tmpName.append("-");
+    tmpName.append(std::to_string(++tempCounter_));
+    fs::path tmp = folder_ / tmpName;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         r.message = "Cannot create temporary save file " + tmp.string() + ": " + errnoText(errno);

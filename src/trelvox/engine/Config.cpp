@@ -120,10 +120,12 @@ void assign(const Setting& s, const Json* v, const std::string& fileName) {
             for (const auto& e : *v) out.push_back(Scale::fromString(e.get<std::string>()));
         break;
     }
-    case Kind::Text:
-        *std::get<std::optional<std::string>*>(s.target) =
-            v ? std::optional<std::string>(v->get<std::string>()) : std::nullopt;
+    case Kind::Text: {
+        auto& out = *std::get<std::optional<std::string>*>(s.target);
+        if (v) out = v->get_ref<const std::string&>();
+        else out.reset();
         break;
+    }
     case Kind::Any: *std::get<Json*>(s.target) = v ? *v : Json(); break;
     }
 }

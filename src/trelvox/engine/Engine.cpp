@@ -176,6 +176,23 @@ double Engine::now() const {
     return double(c.nowMs());
 }
 
+Engine::PhysicsBox Engine::physicsActiveArea() {
+    PhysicsBox b;
+    b.lowerX = (cameraX / SCALE - paddingLeft) / physicsScale;
+    b.lowerY = (cameraY / SCALE - paddingTop) / physicsScale;
+    b.upperX = b.lowerX + (paddingLeft + screenWidth + paddingRight) / physicsScale;
+    b.upperY = b.lowerY + (paddingTop + screenHeight + paddingBottom) / physicsScale;
+    return b;
+}
+
+bool Engine::boxOnScreen(double x, double y, double width, double height) {
+    const double left = cameraX / SCALE - paddingLeft;
+    const double top = cameraY / SCALE - paddingTop;
+    const double right = cameraX / SCALE + screenWidth + paddingRight;
+    const double bottom = cameraY / SCALE + screenHeight + paddingBottom;
+    return x + width >= left && y + height >= top && x < right && y < bottom;
+}
+
 // ---- scene ----
 
 void Engine::loadScene(int sceneID) {
@@ -261,7 +278,7 @@ void Engine::update(double elapsed) {
     utils::motion::TweenManager::update(trunc(elapsed));
 
     mark(EngineStage::PhysicsActiveArea);
-    // The world's screen bounds, from the camera and paddings, join with the physics world.
+    // Unless NO_PHYSICS, physicsActiveArea() becomes the world's screen bounds once the world joins.
 
     mark(EngineStage::MousePosition);
     // Input.mouseX / SCALE and Input.mouseY / SCALE, truncated, once input joins.
@@ -364,7 +381,7 @@ void Engine::draw() {
     tileUpdated = false;
 
     mark(EngineStage::SceneDrawing);
-    if (listeners) invokeListeners4(listeners->whenDrawingListeners, base::Value(), 0.0, 0.0);
+    if (listeners) invokeListeners4(listeners->whenDrawingListeners, g, 0.0, 0.0);
 
     mark(EngineStage::StringCache);
     // G.visitStringCache() joins with text drawing.

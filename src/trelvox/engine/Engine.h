@@ -111,6 +111,8 @@ public:
     std::shared_ptr<platform::display::Sprite> hudLayer;  // becomes the HUD Layer with the layer tree
     std::shared_ptr<platform::display::Sprite> transitionLayer;
     std::shared_ptr<platform::display::Sprite> debugLayer;
+    // The drawing context handed to drawing listeners; none until graphics joins.
+    base::Value g;
     bool tileUpdated = false;
     std::map<int, int> loadedAtlases, atlasesToLoad, atlasesToUnload;
     base::MapRef gameAttributes;
@@ -157,6 +159,16 @@ public:
     static void invokeListeners6(base::ListenerList<A, B, C, D, E>& list, std::type_identity_t<A> a, std::type_identity_t<B> b, std::type_identity_t<C> c, std::type_identity_t<D> d, std::type_identity_t<E> e);
     // Trace positions of the runners, by number of event arguments (0 to 5).
     static base::TraceSite invokeSite(int eventArguments);
+
+    // The physics world's active area for this step, in physics units: the
+    // view widened by the paddings.
+    struct PhysicsBox {
+        double lowerX, lowerY, upperX, upperY;
+    };
+    static PhysicsBox physicsActiveArea();
+    // The step's on-screen test of an actor's box (scene units): the view
+    // widened by the paddings, left and top edges inclusive, right and bottom strict.
+    static bool boxOnScreen(double x, double y, double width, double height);
 
     // ---- scene (filled in by scene loading) ----
     bool hasScene() const { return sceneLoaded_; }

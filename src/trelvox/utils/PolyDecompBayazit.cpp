@@ -71,6 +71,16 @@ void PolyDecompBayazit::makeCCW() {
 }
 
 PolyDecompBayazit PolyDecompBayazit::polyFromRange(int lower, int upper) const {
+    return PolyDecompBayazit(rangePoints(lower, upper));
+}
+
+PolyDecompBayazit PolyDecompBayazit::rangeWith(int lower, int upper, const Point& extra) const {
+    std::vector<Point> out = rangePoints(lower, upper);
+    out.push_back(extra);
+    return PolyDecompBayazit(std::move(out));
+}
+
+std::vector<PolyDecompBayazit::Point> PolyDecompBayazit::rangePoints(int lower, int upper) const {
     std::vector<Point> out;
     int n = int(points.size());
     if (lower < upper) {
@@ -79,7 +89,34 @@ PolyDecompBayazit PolyDecompBayazit::polyFromRange(int lower, int upper) const {
         for (int k = lower; k < n; ++k) out.push_back(points[std::size_t(k)]);
         for (int k = 0; k <= upper; ++k) out.push_back(points[std::size_t(k)]);
     }
-    return PolyDecompBayazit(std::move(out));
+    return out;
+}
+
+bool PolyDecompBayazit::canSee(int a, int b) const {
+    int n = int(points.size());
+    if (a == b) return false;
+    const Point& p = points[std::size_t(a)];
+    const Point& q = points[std::size_t(b)];
+    for (int k = 0; k < n; ++k) {
+        int k1 = (k + 1) % n;
+        if (k == a || k == b || k1 == a || k1 == b) continue;
+        const Point& c = points[std::size_t(k)];
+        const Point& d = points[std::size_t(k1)];
+        double d1 = area(p, q, c), d2 = area(p, q, d);
+        if ((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0)) continue;
+        double d3 = area(c, d, p), d4 = area(c, d, q);
+        if ((d3 > 0 && d4 > 0) || (d3 < 0 && d4 < 0)) continue;
+        if (d1 == 0 && d2 == 0) {
+            // Collinear: blocked only when the edge overlaps the cut.
+            double lo = std::min(p.x, q.x), hi = std::max(p.x, q.x);
+            double loY = std::min(p.y, q.y), hiY = std::max(p.y, q.y);
+            bool apart = (std::max(c.x, d.x) < lo || std::min(c.x, d.x) > hi || std::max(c.y, d.y) < loY ||
+                          std::min(c.y, d.y) > hiY);
+            if (apart) continue;
+        }
+        return false;
+    }
+    return true;
 }
 
 void PolyDecompBayazit::emit(const Callback& callback, int maxVertices) const {
@@ -157,10 +194,11 @@ void PolyDecompBayazit::decompose(const Callback& callback, int maxVertices) con
         if (lowerIndex == (upperIndex + 1) % n) {
             if (!lowerHit || !upperHit) notSimple("a reflex vertex faces no edge");
             Point s{(lowerHit->x + upperHit->x) * 0.5, (lowerHit->y + upperHit->y) * 0.5};
-            lowerPoly.emplace(P.polyFromRange(i, upperIndex));
-            lowerPoly->points.push_back(s);
-            upperPoly.emplace(P.polyFromRange(lowerIndex, i));
-            upperPoly->points.push_back(s);
+            // The split point joins each half before the half is cleaned and
+            // oriented: appended afterwards, it would land on the wrong side of
+            // a half that the orientation step had reversed.
+            lowerPoly.emplace(P.rangeWith(i, upperIndex, s));
+            upperPoly.emplace(P.rangeWith(lowerIndex, i, s));
         } else {
             if (upperIndex < lowerIndex) upperIndex += n;
             double closestDist = kFar;
@@ -168,7 +206,9 @@ void PolyDecompBayazit::decompose(const Callback& callback, int maxVertices) con
             for (int j = lowerIndex; j <= upperIndex; ++j) {
                 if (leftOn(P.at(i - 1), P.at(i), P.at(j)) && rightOn(P.at(i + 1), P.at(i), P.at(j))) {
                     double d = sqdist(P.at(i), P.at(j));
-                    if (d < closestDist) {
+                    // The nearest vertex in the cone is not always in sight;
+                    // a cut through an edge would make crossed pieces.
+                    if (d < closestDist && P.canSee(i, j % n)) {
                         closestDist = d;
                         closestIndex = j % n;
                     }

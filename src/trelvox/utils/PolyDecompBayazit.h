@@ -49,6 +49,10 @@ private:
     struct Raw {};
     PolyDecompBayazit(Raw, std::vector<Point> points) : points(std::move(points)) {}
     void emit(const Callback& callback, int maxVertices) const;
+    std::vector<Point> rangePoints(int lower, int upper) const;
+    // The cut between vertices a and b crosses or touches no other edge.
+    bool canSee(int a, int b) const;
+    PolyDecompBayazit rangeWith(int lower, int upper, const Point& extra) const;
 };
 
 }  // namespace trelvox::utils

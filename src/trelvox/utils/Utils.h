@@ -13,6 +13,14 @@
 #include "platform/geom/Rectangle.h"
 #include "trelvox/base/Value.h"
 
+namespace platform::display {
+class Bitmap;
+class BitmapData;
+class DisplayObject;
+class DisplayObjectContainer;
+class Tilemap;
+}  // namespace platform::display
+
 namespace trelvox::utils {
 
 class SharedObject;
@@ -50,6 +58,17 @@ public:
     static bool mapContainsValue(const base::ValueMap& map, const base::Value& value);
     static base::ValueList mapToList(const base::ValueMap& map, std::string_view which);
     static base::MapRef copyMap(const base::ValueMap& map);
+
+    // ---- display tree ----
+    // Calls fn for every descendant, each after its own descendants, in
+    // child order; the container itself is not passed.
+    static void applyToAllChildren(platform::display::DisplayObjectContainer& container,
+                                   const std::function<void(const std::shared_ptr<platform::display::DisplayObject>&)>& fn);
+    // Empties the container, every container and tile map below it first.
+    static void removeAllChildren(platform::display::DisplayObjectContainer& container);
+    static void removeAllTiles(platform::display::Tilemap& tiles);
+    // Switches mouse handling off on every container of the tree that holds a child.
+    static void demouse(platform::display::DisplayObjectContainer& container);
 
     // ---- shared state ----
     static constexpr int INTEGER_MAX = 100000000;
@@ -180,16 +199,25 @@ public:
     static void registerEmbedded(std::string_view flatName, std::string_view bytes);
     static std::optional<std::string> getConfigText(std::string_view name);
     static std::optional<std::string> getConfigBytes(std::string_view name);
+    // The embedded image decoded into a new bitmap (decoded at once: there is
+    // no loader thread); null when missing or not an image, with a trace.
+    static std::shared_ptr<platform::display::Bitmap> getConfigBitmap(std::string_view name);
 
     // ---- files beside the executable ----
-    // Relative paths only, read below the game folder or the save folder
-    // (a path starting "save/" names a file of the save folder); absolute
-    // paths and ".." are refused. A refused or unreadable file gives empty bytes.
+    // Relative paths only: a file is read below the game folder, or below the
+    // save folder when the game folder has none of that name; absolute paths
+    // and ".." are refused. A refused or unreadable file gives empty bytes.
     static void setLocalFolders(std::string gameFolder, std::string saveFolder);
+    static std::string localSaveFolder();
     static std::string loadBytes(std::string_view path);
     static std::string loadText(std::string_view path);
     // The file a local path names, or empty when the path is refused.
     static std::string resolveLocalPath(std::string_view path);
+    // Null (traced) when the path is refused or the file is missing or not a PNG.
+    static std::shared_ptr<platform::display::BitmapData> loadBitmapData(std::string_view path);
+    // Writes the bitmap as PNG to the path below the save folder (through a
+    // temporary file); false, traced, when the path is refused or the write fails.
+    static bool saveImage(const platform::display::BitmapData& bitmap, std::string_view path);
 
 private:
     template <class P>

@@ -162,6 +162,8 @@ void Utils::setLocalFolders(std::string gameFolder, std::string saveFolder) {
     localFolders() = LocalFolders{fs::path(std::move(gameFolder)), fs::path(std::move(saveFolder))};
 }
 
+std::string Utils::localSaveFolder() { return localFolders().save.string(); }
+
 std::string Utils::resolveLocalPath(std::string_view path) {
     if (path.empty() || path.find('\0') != std::string_view::npos) return {};
     fs::path p{std::string(path)};

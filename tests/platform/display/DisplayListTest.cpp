@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -18,6 +20,7 @@
 
 using namespace platform::display;
 namespace geom = platform::geom;
+using platform::geom::Matrix;
 
 namespace {
 
@@ -387,6 +390,112 @@ TEST(DisplayList, ListenerThatMovesTheChildAwayDuringAMove) {
   EXPECT_EQ(holders, 1);
   EXPECT_EQ(kid->parent(), b.get());
   EXPECT_EQ(c->numChildren(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DisplayObject, BoundsAndSize) {
+  struct Case {
+    const char* name;
+    std::function<DisplayObjectPtr()> build;
+    geom::Rectangle local;
+    double width, height;
+  };
+  const Case cases[] = {
+      {"bitmap", [] { return std::make_shared<Bitmap>(std::make_shared<BitmapData>(8, 4)); }, {0, 0, 8, 4}, 8, 4},
+      {"scaled bitmap",
+       [] {
+         auto b = std::make_shared<Bitmap>(std::make_shared<BitmapData>(8, 4));
+         b->setScaleX(2);
+         b->setRotation(90);
+         return b;
+       },
+       {0, 0, 8, 4}, 4, 16},
+      {"shape with outline",
+       [] {
+         auto s = std::make_shared<Shape>();
+         s->graphics().lineStyle(2);
+         s->graphics().drawRect(1, 1, 4, 4);
+         return s;
+       },
+       {0, 0, 6, 6}, 6, 6},
+      {"lines from the origin",
+       [] {
+         auto s = std::make_shared<Shape>();
+         s->graphics().lineTo(10, 5);
+         return s;
+       },
+       {0, 0, 10, 5}, 10, 5},
+      {"container of placed children",
+       [] {
+         auto c = std::make_shared<Sprite>();
+         auto a = std::make_shared<Bitmap>(std::make_shared<BitmapData>(2, 2));
+         a->setX(-3);
+         auto b = std::make_shared<Tilemap>(5, 5);
+         b->setX(4);
+         b->setY(1);
+         c->addChild(a);
+         c->addChild(b);
+         return c;
+       },
+       {-3, 0, 12, 6}, 12, 6},
+      {"nothing drawn", [] { return std::make_shared<Sprite>(); }, {}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DisplayObjectPtr o = c.build();
+    EXPECT_EQ(o->localBounds(), c.local);
+    EXPECT_NEAR(o->width(), c.width, 1e-9);
+    EXPECT_NEAR(o->height(), c.height, 1e-9);
+  }
+}
+
+TEST(DisplayObject, SetWidthScales) {
+  Bitmap b(std::make_shared<BitmapData>(8, 4));
+  b.setWidth(16);
+  b.setHeight(2);
+  EXPECT_DOUBLE_EQ(b.scaleX(), 2);
+  EXPECT_DOUBLE_EQ(b.scaleY(), 0.5);
+  Sprite empty;
+  empty.setWidth(10);
+  EXPECT_DOUBLE_EQ(empty.scaleX(), 1);
+}
+
+TEST(DisplayObject, WholeMatrixPlacement) {
+  Shape s;
+  Matrix m;
+  m.scale(2, 3);
+  m.rotate(std::numbers::pi / 2);
+  m.translate(7, 8);
+  s.setTransformMatrix(m);
+  EXPECT_EQ(s.transformMatrix(), m);
+  EXPECT_DOUBLE_EQ(s.x(), 7);
+  EXPECT_DOUBLE_EQ(s.y(), 8);
+  EXPECT_DOUBLE_EQ(s.scaleX(), 2);
+  EXPECT_DOUBLE_EQ(s.scaleY(), 3);
+  EXPECT_DOUBLE_EQ(s.rotation(), 90);
+  // A skew survives a move...
+  Matrix skew(1, 0, 0.5, 1, 0, 0);
+  s.setTransformMatrix(skew);
+  s.setX(4);
+  EXPECT_EQ(s.transformMatrix(), Matrix(1, 0, 0.5, 1, 4, 0));
+  // ...but setting a part rebuilds the matrix from the parts.
+  s.setRotation(0);
+  EXPECT_EQ(s.transformMatrix().c, 0);
+}
+
+TEST(DisplayObject, BoundsInAnotherSpace) {
+  Sprite root;
+  auto inner = std::make_shared<Bitmap>(std::make_shared<BitmapData>(2, 2));
+  auto mid = std::make_shared<Sprite>();
+  mid->setX(10);
+  mid->setScaleX(3);
+  mid->addChild(inner);
+  root.addChild(mid);
+  EXPECT_EQ(inner->getBounds(&root), (geom::Rectangle{10, 0, 6, 2}));
+  EXPECT_EQ(inner->getBounds(nullptr), (geom::Rectangle{0, 0, 2, 2}));
 }
 
 }  // namespace

@@ -548,3 +548,51 @@ TEST(Surface, ClearAndStraightPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Renderer, FarAwayObjectsAreSkippedSafely) {
+  Surface s(4, 4);
+  Sprite root;
+  for (double far : {1e9, -1e9, 3e7}) {
+    auto b = bitmapOf(solid(2, 2, 0xFFFF0000), far, far);
+    root.addChild(b);
+    auto sh = std::make_shared<Shape>();
+    sh->graphics().beginFill(0xFF0000);
+    sh->graphics().drawRect(far, 0, 10, 10);
+    root.addChild(sh);
+  }
+  auto huge = bitmapOf(solid(1, 1, 0xFF00FF00));
+  huge->setScaleX(1e12);  // beyond what the rasteriser can place: may vanish, must not wrap or crash
+  huge->setScaleY(1e12);
+  huge->setX(-1);
+  root.addChild(huge);
+  SoftwareRenderer().render(root, s, Matrix());
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(s.pixel(x, y) & 0x00FF0000u, 0u) << hex(s.pixel(x, y));  // never red
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RendererBlend, GroupsAwayFromTheOriginLandInPlace) {
+  for (BlendMode mode : {BlendMode::ADD, BlendMode::SUBTRACT}) {
+    SCOPED_TRACE(std::string(blendModeName(mode)));
+    BitmapData target(12, 12, true, 0xFF808080);
+    Sprite root;
+    auto b = bitmapOf(solid(2, 2, 0xFF202020), 7, 8);
+    b->setBlendMode(mode);
+    root.addChild(b);
+    Rectangle clip{6, 6, 6, 6};
+    target.draw(root, Matrix(), nullptr, BlendMode::NORMAL, &clip);
+    std::uint32_t want = mode == BlendMode::ADD ? 0xFFA0A0A0 : 0xFF606060;
+    EXPECT_TRUE(near(target.getPixel32(7, 8), want));
+    EXPECT_TRUE(near(target.getPixel32(8, 9), want));
+    EXPECT_EQ(target.getPixel32(6, 8), 0xFF808080u);
+    EXPECT_EQ(target.getPixel32(9, 8), 0xFF808080u);
+    EXPECT_EQ(target.getPixel32(7, 10), 0xFF808080u);
+  }
+}
+
+}  // namespace

@@ -489,3 +489,33 @@ TEST_F(EngineTest, TweensAdvanceByTheStepLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineTest, OnScreenTestAndPhysicsActiveArea) {
+    Engine::SCALE = 2;
+    Engine::cameraX = 200;  // display units: 100 scene units
+    Engine::cameraY = 0;
+    Engine::paddingLeft = 10;
+    Engine::paddingRight = 20;
+    Engine::paddingTop = 0;
+    Engine::paddingBottom = 5;
+    // View plus paddings: x from 90 to 760, y from 0 to 485 (scene units).
+    struct C { double x, y, w, h; bool on; };
+    for (C c : std::vector<C>{{80, 10, 10, 10, true},    // right edge exactly on the left limit
+                               {79, 10, 10, 10, false},
+                               {760, 10, 10, 10, false},  // left edge exactly on the right limit
+                               {759.5, 10, 10, 10, true},
+                               {100, -10, 10, 10, true},  // bottom edge on the top limit
+                               {100, 485, 10, 10, false},
+                               {100, 484, 0, 0, true}}) {
+        EXPECT_EQ(Engine::boxOnScreen(c.x, c.y, c.w, c.h), c.on) << c.x << "," << c.y;
+    }
+    Engine::PhysicsBox b = Engine::physicsActiveArea();
+    EXPECT_DOUBLE_EQ(b.lowerX, 9.0);
+    EXPECT_DOUBLE_EQ(b.lowerY, 0.0);
+    EXPECT_DOUBLE_EQ(b.upperX, 9.0 + 67.0);
+    EXPECT_DOUBLE_EQ(b.upperY, 48.5);
+}
+
+}  // namespace

@@ -34,6 +34,7 @@ protected:
     }
     void TearDown() override {
         if (Engine::engine) Engine::resetStatics();
+        Engine::stage = nullptr;
         Engine::SCALE = 1;
         Engine::IMG_BASE.clear();
         Universal::window = nullptr;

@@ -437,3 +437,42 @@ TEST(LocalFiles, ConfinedToTheGameAndSaveFolders) {
     EXPECT_EQ(Utils::loadBytes("assets"), "");  // a folder reads as nothing
     Utils::setLocalFolders(".", "");
 }
+
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
+
+TEST(LocalFiles, ImagesRoundTripThroughTheSaveFolder) {
+    TempFolder tmp;
+    fs::create_directories(tmp.path() / "game");
+    Utils::setLocalFolders((tmp.path() / "game").string(), (tmp.path() / "save").string());
+    platform::display::BitmapData bmp(3, 2, true, 0x00000000);
+    bmp.setPixel32(1, 1, 0x80FF2010);
+    EXPECT_TRUE(Utils::saveImage(bmp, "shots/one.png"));
+    EXPECT_TRUE(fs::exists(tmp.path() / "save" / "shots" / "one.png"));
+    auto back = Utils::loadBitmapData("shots/one.png");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 3);
+    EXPECT_EQ(back->getPixel32(1, 1), 0x80FF2010u);
+
+    TraceCapture trace;
+    EXPECT_FALSE(Utils::saveImage(bmp, "../escape.png"));
+    EXPECT_FALSE(Utils::saveImage(bmp, (tmp.path() / "abs.png").string()));
+    EXPECT_FALSE(fs::exists(tmp.path() / "escape.png"));
+    { std::ofstream(tmp.path() / "game" / "fake.png") << "not a png"; }
+    EXPECT_EQ(Utils::loadBitmapData("fake.png"), nullptr);
+    EXPECT_EQ(Utils::loadBitmapData("missing.png"), nullptr);
+    EXPECT_GE(trace.messages().size(), 4u);
+
+    static std::string png;
+    auto bytes = bmp.encodePng();
+    png.assign(bytes.begin(), bytes.end());
+    Utils::registerEmbedded("img_logo_png", png);
+    Utils::registerEmbedded("img_bad_png", "nope");
+    auto bitmap = Utils::getConfigBitmap("img/logo.png");
+    ASSERT_TRUE(bitmap);
+    ASSERT_TRUE(bitmap->bitmapData());
+    EXPECT_EQ(bitmap->bitmapData()->getPixel32(1, 1), 0x80FF2010u);
+    EXPECT_EQ(Utils::getConfigBitmap("img/bad.png"), nullptr);
+    EXPECT_EQ(Utils::getConfigBitmap("img/none.png"), nullptr);
+    Utils::setLocalFolders(".", "");
+}

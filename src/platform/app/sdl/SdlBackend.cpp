@@ -4,23 +4,12 @@
 #include <cstdio>
 
 #include "platform/app/Application.h"
-#include "platform/app/KeyCodes.h"
+#include "platform/app/sdl/EventTranslate.h"
 
 namespace platform::app::sdl {
 
 namespace {
-
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS;
-
-MouseButton buttonFrom(Uint8 b) {
-    switch (b) {
-        case SDL_BUTTON_LEFT: return MouseButton::Left;
-        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-        case SDL_BUTTON_RIGHT: return MouseButton::Right;
-        default: return MouseButton::None;
-    }
-}
-
 }  // namespace
 
 int SdlWindow::width() const {
@@ -143,159 +132,38 @@ void SdlBackend::pollEvents(std::vector<PlatformEvent>& out) {
 }
 
 void SdlBackend::translate(const SDL_Event& e, std::vector<PlatformEvent>& out) {
-    switch (e.type) {
-        case SDL_QUIT:
-            out.push_back(WindowEvent{WindowEvent::Type::Close, 0, 0});
-            break;
-        case SDL_WINDOWEVENT: {
-            WindowEvent w;
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    w.type = WindowEvent::Type::Resize;
-                    w.width = e.window.data1;
-                    w.height = e.window.data2;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: w.type = WindowEvent::Type::FocusIn; break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: w.type = WindowEvent::Type::FocusOut; break;
-                case SDL_WINDOWEVENT_MINIMIZED: w.type = WindowEvent::Type::Minimize; break;
-                case SDL_WINDOWEVENT_RESTORED: w.type = WindowEvent::Type::Restore; break;
-                case SDL_WINDOWEVENT_MAXIMIZED: w.type = WindowEvent::Type::Maximize; break;
-                case SDL_WINDOWEVENT_CLOSE: w.type = WindowEvent::Type::Close; break;
-                default: return;
-            }
-            out.push_back(w);
-            break;
+    if (e.type == SDL_JOYDEVICEADDED) {
+        SDL_Joystick* pad = SDL_JoystickOpen(e.jdevice.which);
+        if (!pad) return;
+        SDL_JoystickID id = SDL_JoystickInstanceID(pad);
+        if (pads_.count(id)) {
+            SDL_JoystickClose(pad);  // opened twice: drop the extra reference
+            return;
         }
-        case SDL_MOUSEMOTION: {
-            MouseEvent m;
-            m.type = MouseEvent::Type::Move;
-            m.x = e.motion.x;
-            m.y = e.motion.y;
-            m.leftDown = (e.motion.state & SDL_BUTTON_LMASK) != 0;
-            out.push_back(m);
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            MouseEvent m;
-            m.type = e.type == SDL_MOUSEBUTTONDOWN ? MouseEvent::Type::Down : MouseEvent::Type::Up;
-            m.x = e.button.x;
-            m.y = e.button.y;
-            m.button = buttonFrom(e.button.button);
-            m.clickCount = e.button.clicks;
-            m.leftDown = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
-            out.push_back(m);
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            MouseEvent m;
-            m.type = MouseEvent::Type::Wheel;
-            int x = 0, y = 0;
-            Uint32 state = SDL_GetMouseState(&x, &y);
-            m.x = x;
-            m.y = y;
-            double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0 : 1.0;
-            m.deltaX = e.wheel.x * flip;
-            m.deltaY = e.wheel.y * flip;
-            m.leftDown = (state & SDL_BUTTON_LMASK) != 0;
-            out.push_back(m);
-            break;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            KeyEvent k;
-            k.type = e.type == SDL_KEYDOWN ? KeyEvent::Type::Down : KeyEvent::Type::Up;
-            k.nativeKey = e.key.keysym.sym;
-            k.keyCode = keyCodeFromSdl(e.key.keysym.sym);
-            k.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-            k.control = (e.key.keysym.mod & KMOD_CTRL) != 0;
-            k.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-            k.command = (e.key.keysym.mod & KMOD_GUI) != 0;
-            k.repeat = e.key.repeat != 0;
-            out.push_back(k);
-            break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            TouchEvent t;
-            t.type = e.type == SDL_FINGERDOWN ? TouchEvent::Type::Begin
-                     : e.type == SDL_FINGERUP ? TouchEvent::Type::End
-                                              : TouchEvent::Type::Move;
-            t.id = static_cast<std::int64_t>(e.tfinger.fingerId);
-            t.x = e.tfinger.x * window_->width();
-            t.y = e.tfinger.y * window_->height();
-            t.pressure = e.tfinger.pressure;
-            out.push_back(t);
-            break;
-        }
-        case SDL_JOYDEVICEADDED: {
-            SDL_Joystick* pad = SDL_JoystickOpen(e.jdevice.which);
-            if (!pad) break;
-            SDL_JoystickID id = SDL_JoystickInstanceID(pad);
-            if (pads_.count(id)) break;
-            pads_[id] = pad;
-            GamepadEvent g;
-            g.type = GamepadEvent::Type::Connected;
-            g.pad = id;
-            const char* name = SDL_JoystickName(pad);
-            g.name = name ? name : "";
-            g.axisCount = SDL_JoystickNumAxes(pad);
-            out.push_back(g);
-            break;
-        }
-        case SDL_JOYDEVICEREMOVED: {
-            auto it = pads_.find(e.jdevice.which);
-            if (it == pads_.end()) break;
-            SDL_JoystickClose(it->second);
-            pads_.erase(it);
-            GamepadEvent g;
-            g.type = GamepadEvent::Type::Disconnected;
-            g.pad = e.jdevice.which;
-            out.push_back(g);
-            break;
-        }
-        case SDL_JOYAXISMOTION: {
-            GamepadEvent g;
-            g.type = GamepadEvent::Type::AxisMove;
-            g.pad = e.jaxis.which;
-            g.index = e.jaxis.axis;
-            g.value = std::clamp(e.jaxis.value / 32767.0, -1.0, 1.0);
-            out.push_back(g);
-            break;
-        }
-        case SDL_JOYBUTTONDOWN:
-        case SDL_JOYBUTTONUP: {
-            GamepadEvent g;
-            g.type = e.type == SDL_JOYBUTTONDOWN ? GamepadEvent::Type::ButtonDown : GamepadEvent::Type::ButtonUp;
-            g.pad = e.jbutton.which;
-            g.index = e.jbutton.button;
-            out.push_back(g);
-            break;
-        }
-        case SDL_JOYHATMOTION: {
-            GamepadEvent g;
-            g.type = GamepadEvent::Type::HatMove;
-            g.pad = e.jhat.which;
-            g.index = e.jhat.hat;
-            // SDL's hat bits are the same as ours.
-            g.hat = e.jhat.value & 0x0F;
-            out.push_back(g);
-            break;
-        }
-        case SDL_JOYBALLMOTION: {
-            GamepadEvent g;
-            g.type = GamepadEvent::Type::BallMove;
-            g.pad = e.jball.which;
-            g.index = e.jball.ball;
-            g.dx = e.jball.xrel;
-            g.dy = e.jball.yrel;
-            out.push_back(g);
-            break;
-        }
-        default:
-            break;
+        pads_[id] = pad;
+        GamepadEvent g;
+        g.type = GamepadEvent::Type::Connected;
+        g.pad = id;
+        const char* name = SDL_JoystickName(pad);
+        g.name = name ? name : "";
+        g.axisCount = SDL_JoystickNumAxes(pad);
+        out.push_back(g);
+        return;
     }
+    if (e.type == SDL_JOYDEVICEREMOVED) {
+        auto it = pads_.find(e.jdevice.which);
+        if (it == pads_.end()) return;
+        SDL_JoystickClose(it->second);
+        pads_.erase(it);
+        GamepadEvent g;
+        g.type = GamepadEvent::Type::Disconnected;
+        g.pad = e.jdevice.which;
+        out.push_back(g);
+        return;
+    }
+    PointerState pointer;
+    pointer.buttons = SDL_GetMouseState(&pointer.x, &pointer.y);
+    if (auto ev = translateEvent(e, window_->width(), window_->height(), pointer)) out.push_back(*ev);
 }
 
 void SdlBackend::present(const display::BitmapData& frame) {

@@ -1,0 +1,43 @@
+// links: platform_app
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/audio/Mixer.h"
+
+namespace {
+
+using namespace platform;
+
+// 32 channels, as many as the engine can play at once, mixed one device
+// buffer at a time.
+void BM_Mixer32Channels(benchmark::State& state) {
+    audio::Mixer mixer(44100);
+    std::vector<float> pcm(44100 * 2);
+    for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<float>((i % 200) / 200.0 - 0.5);
+    auto stereo = audio::Sound::fromPcm(pcm, 2, 44100);
+    auto resampled = audio::Sound::fromPcm(pcm, 1, 22050);
+    for (int i = 0; i < 32; ++i) {
+        auto ch = mixer.play(i % 2 ? stereo : resampled, 0, 1000000);
+        ch->setVolume(0.5);
+        ch->setPan(i / 16.0 - 1.0);
+    }
+    std::vector<float> out(1024 * 2);
+    for (auto _ : state) {
+        mixer.render(out.data(), 1024);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1024);
+}
+BENCHMARK(BM_Mixer32Channels);
+
+// One headless frame of an empty 640 x 480 stage: events, enterFrame, the
+// software render and the clock step.
+void BM_HeadlessFrame(benchmark::State& state) {
+    auto app = app::Application::createHeadless();
+    for (auto _ : state) app->step();
+}
+BENCHMARK(BM_HeadlessFrame);
+
+}  // namespace

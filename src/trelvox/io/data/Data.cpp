@@ -1,0 +1,201 @@
+#include "trelvox/io/data/Data.h"
+
+#include "trelvox/base/ScriptText.h"
+#include "trelvox/base/Trace.h"
+#include "trelvox/io/readers/BehaviorReader.h"
+#include "trelvox/io/readers/ResourceReaders.h"
+#include "trelvox/io/readers/SpriteReader.h"
+#include "trelvox/models/GameAssets.h"
+#include "trelvox/models/GameModel.h"
+#include "trelvox/models/Sound.h"
+#include "trelvox/models/actor/Sprite.h"
+
+namespace trelvox::io::data {
+
+namespace rq = ::trelvox::io::qel;
+namespace qio = ::trelvox::qel::io;
+using models::GameAssets;
+using models::Resource;
+
+Data& Data::get() {
+    if (!instance_) {
+        auto data = std::make_unique<Data>();
+        data->loadAll();
+        instance_ = std::move(data);
+    }
+    return *instance_;
+}
+
+void Data::resetStatics() { instance_ = nullptr; }
+
+Data::Data() {
+    if (!GameAssets::bytes(GAME_FILE))
+        throw base::ScriptText("Data - Could not load game. Check your logs for a possible cause.");
+}
+
+std::shared_ptr<qio::QelReader> Data::open(const char* path, bool initStringList) {
+    auto bytes = GameAssets::bytes(path);
+    if (!bytes) throw base::ScriptText(std::string("Data - Could not load ") + path + ".");
+    auto reader = std::make_shared<qio::QelReader>(rq::Typedefs::get(), false, initStringList);
+    reader->readData(std::move(*bytes), path);
+    return reader;
+}
+
+void Data::loadAll() {
+    gameQel = open(GAME_FILE, true);
+    sceneListQel = open(SCENES_FILE, true);
+    resourceListQel = open(RESOURCES_FILE, false);
+    behaviorListQel = open(BEHAVIORS_FILE, false);
+    behaviors.initializer = [this](const int& id) { return loadBehaviorFromQel(id); };
+    resources.initializer = [this](const int& id) { return loadResourceFromQel(id); };
+    resourceMap.initializer = [this](const std::string& name) { return loadResourceFromQelByName(name); };
+    loadReaders();
+    scanBehaviorQel();
+    scanResourceQel();
+}
+
+void Data::loadReaders() {
+    readers.clear();
+    readers.push_back(std::make_unique<readers::BackgroundReader>());
+    readers.push_back(std::make_unique<readers::SoundReader>());
+    readers.push_back(std::make_unique<readers::TilesetReader>());
+    readers.push_back(std::make_unique<readers::ActorTypeReader>());
+    readers.push_back(std::make_unique<readers::SpriteReader>());
+    readers.push_back(std::make_unique<readers::FontReader>());
+}
+
+void Data::scanBehaviorQel() {
+    behaviorLookup.clear();
+    behaviorReader = std::make_shared<rq::snippet::QelSnippetDef>(behaviorListQel);
+    auto list = behaviorListQel->getRoot().as<qio::QelList>();
+    if (!list) return;
+    if (list->getType() != rq::snippet::QelSnippetDef::staticType())
+        behaviorListQel->malformed(list->getAddress(), "the root is not a list of behaviour definitions");
+    int32_t n = list->length();
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t address = list->getElementAddress();
+        auto& def = static_cast<rq::snippet::QelSnippetDef&>(list->getNextObject());
+        behaviorLookup[def.getId()] = address;
+    }
+}
+
+void Data::scanResourceQel() {
+    resourceLookup.clear();
+    resourceNameLookup.clear();
+    resourceReaderPool = qio::QelDynamicHelper::createObjectPool();
+    auto list = resourceListQel->getRoot().as<qio::QelDynamicList>();
+    if (!list) return;
+    rq::QelResource cursor(resourceListQel);
+    rq::QelResource::initializeType();
+    const auto* spriteType = rq::actortype::QelSprite::staticType();
+    int32_t n = list->length();
+    int32_t element = list->getElementAddress();
+    for (int32_t i = 0; i < n; ++i, element += list->getElementSize()) {
+        const auto* type = resourceListQel->readTypecode(element);
+        auto* composed = dynamic_cast<const ::trelvox::qel::core::ComposedType*>(type);
+        if (!composed || !composed->isA(rq::QelResource::staticType()))
+            resourceListQel->malformed(element, "element " + std::to_string(i) + " is not a resource record");
+        int32_t record = resourceListQel->readInt(element + 4);
+        resourceListQel->checkRecord(record, type);
+        cursor.setAddress(record);
+        int32_t id = cursor.getId();
+        std::string name = cursor.getName();
+        resourceLookup[id] = element;
+        resourceNameLookup[type == spriteType ? "Sprite_" + name : name] = id;
+    }
+}
+
+std::shared_ptr<Resource> Data::loadResourceFromQelByName(const std::string& name) {
+    auto it = resourceNameLookup.find(name);
+    if (it == resourceNameLookup.end()) {
+        TRACE("Resource with name " + name + " doesn't exist.");
+        return nullptr;
+    }
+    return loadResourceFromQel(it->second);
+}
+
+void Data::store(const std::shared_ptr<Resource>& resource) {
+    resources.set(resource->ID, resource);
+    bool sprite = dynamic_cast<models::actor::Sprite*>(resource.get()) != nullptr;
+    resourceMap.set(sprite ? "Sprite_" + resource->name : resource->name, resource);
+}
+
+std::shared_ptr<Resource> Data::loadResourceFromQel(int32_t id) {
+    auto it = resourceLookup.find(id);
+    if (it == resourceLookup.end()) {
+        TRACE("Error: resource with id " + std::to_string(id) + " doesn't exist.");
+        return nullptr;
+    }
+    base::Value v = qio::QelDynamicHelper::readDynamicUsingPool(resourceListQel, it->second, resourceReaderPool);
+    auto record = v.as<::trelvox::qel::core::QelObject>();
+    if (!record) return nullptr;
+    auto resource = readResource(record->getQelType()->getName(), *record);
+    if (resource) store(resource);
+    return resource;
+}
+
+std::shared_ptr<Resource> Data::readResource(const std::string& typeName, ::trelvox::qel::core::QelObject& record) {
+    for (auto& reader : readers)
+        if (reader->accepts(typeName)) return reader->read(record);
+    return nullptr;
+}
+
+void Data::loadAllResourcesOfType(const ::trelvox::qel::core::QelType* type) {
+    auto list = resourceListQel->getRoot().as<qio::QelDynamicList>();
+    if (!list) return;
+    rq::QelResource cursor(resourceListQel);
+    int32_t n = list->length();
+    int32_t element = list->getElementAddress();
+    for (int32_t i = 0; i < n; ++i, element += list->getElementSize()) {
+        if (resourceListQel->readTypecode(element) != type) continue;
+        cursor.setAddress(resourceListQel->readInt(element + 4));
+        loadResourceFromQel(cursor.getId());
+    }
+}
+
+std::shared_ptr<readers::BehaviorTemplate> Data::loadBehaviorFromQel(int32_t id) {
+    auto it = behaviorLookup.find(id);
+    if (it == behaviorLookup.end()) return nullptr;
+    behaviorReader->setAddress(it->second);
+    return readers::BehaviorReader::readBehavior(*behaviorReader);
+}
+
+std::vector<std::shared_ptr<models::actor::ActorType>> Data::getAllActorTypes() {
+    if (!actorTypesLoaded) {
+        loadAllResourcesOfType(rq::actortype::QelActorType::staticType());
+        actorTypesLoaded = true;
+    }
+    std::vector<std::shared_ptr<models::actor::ActorType>> out;
+    for (auto& r : resources.values())
+        if (auto t = std::dynamic_pointer_cast<models::actor::ActorType>(r)) out.push_back(t);
+    return out;
+}
+
+void Data::loadAtlas(int32_t id) {
+    TRACE("Load Atlas: " + std::to_string(id));
+    auto& atlases = models::GameModel::get().atlases;
+    auto it = atlases.find(id);
+    if (it == atlases.end() || it->second->active) return;
+    it->second->active = true;
+    for (int32_t member : std::vector<int32_t>(it->second->members))
+        if (auto r = resources.get(member)) r->loadGraphics();
+}
+
+void Data::unloadAtlas(int32_t id) {
+    TRACE("Unload Atlas: " + std::to_string(id));
+    auto& atlases = models::GameModel::get().atlases;
+    auto it = atlases.find(id);
+    if (it == atlases.end() || !it->second->active) return;
+    it->second->active = false;
+    for (int32_t member : std::vector<int32_t>(it->second->members))
+        if (auto r = resources.get(member)) r->unloadGraphics();
+}
+
+void Data::reloadScaledResources() {
+    for (auto& r : resources.values()) {
+        if (!r || dynamic_cast<models::Sound*>(r.get()) || dynamic_cast<models::actor::ActorType*>(r.get())) continue;
+        if (r->isAtlasActive()) r->reloadGraphics(-1);
+    }
+}
+
+}  // namespace trelvox::io::data

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "trelvox/io/qel/QelRecords.h"
+#include "trelvox/io/readers/AbstractReader.h"
+#include "trelvox/io/readers/BehaviorDefs.h"
+#include "trelvox/models/Resource.h"
+#include "trelvox/models/actor/ActorType.h"
+#include "trelvox/qel/io/QelReader.h"
+#include "trelvox/utils/LazyMap.h"
+
+namespace trelvox::io::data {
+
+// The registry of the game's data files: resources and behaviour definitions
+// by id and by name, each built into its model on first request and held.
+// Files are read through models::GameAssets.
+class Data {
+public:
+    static constexpr const char* GAME_FILE = "assets/data/game.qel";
+    static constexpr const char* SCENES_FILE = "assets/data/scenes.qel";
+    static constexpr const char* RESOURCES_FILE = "assets/data/resources.qel";
+    static constexpr const char* BEHAVIORS_FILE = "assets/data/behaviors.qel";
+
+    // The registry; the first call builds it. A failed build throws and
+    // leaves no registry, so the next call tries again.
+    static Data& get();
+    static bool exists() { return instance_ != nullptr; }
+    static void resetStatics();
+
+    std::vector<std::unique_ptr<readers::AbstractReader>> readers;
+    std::shared_ptr<::trelvox::qel::io::QelReader> gameQel;
+    std::shared_ptr<::trelvox::qel::io::QelReader> resourceListQel;
+    std::shared_ptr<::trelvox::qel::io::QelReader> sceneListQel;
+    std::shared_ptr<::trelvox::qel::io::QelReader> behaviorListQel;
+    utils::LazyIntMap<std::shared_ptr<models::Resource>> resources;
+    utils::LazyStringMap<std::shared_ptr<models::Resource>> resourceMap;
+    utils::LazyIntMap<std::shared_ptr<readers::BehaviorTemplate>> behaviors;
+    std::map<int32_t, int32_t> resourceLookup;
+    std::unordered_map<std::string, int32_t> resourceNameLookup;
+    std::map<int32_t, int32_t> behaviorLookup;
+    std::shared_ptr<::trelvox::io::qel::snippet::QelSnippetDef> behaviorReader;
+    ::trelvox::qel::io::QelObjectPool resourceReaderPool;
+    bool actorTypesLoaded = false;
+
+    // Throws when game.qel cannot be had.
+    Data();
+
+    void loadAll();
+    void loadReaders();
+    void scanBehaviorQel();
+    void scanResourceQel();
+    std::shared_ptr<models::Resource> loadResourceFromQelByName(const std::string& name);
+    std::shared_ptr<models::Resource> loadResourceFromQel(int32_t id);
+    void loadAllResourcesOfType(const ::trelvox::qel::core::QelType* type);
+    std::shared_ptr<readers::BehaviorTemplate> loadBehaviorFromQel(int32_t id);
+    std::shared_ptr<models::Resource> readResource(const std::string& typeName, ::trelvox::qel::core::QelObject& record);
+    std::vector<std::shared_ptr<models::actor::ActorType>> getAllActorTypes();
+    void loadAtlas(int32_t id);
+    void unloadAtlas(int32_t id);
+    void reloadScaledResources();
+
+private:
+    std::shared_ptr<::trelvox::qel::io::QelReader> open(const char* path, bool initStringList);
+    void store(const std::shared_ptr<models::Resource>& resource);
+
+    static inline std::unique_ptr<Data> instance_;
+};
+
+}  // namespace trelvox::io::data

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "trelvox/io/qel/QelRecords.h"
+#include "trelvox/io/readers/AbstractReader.h"
+#include "trelvox/models/scene/Tileset.h"
+
+namespace trelvox::io::readers {
+
+class ActorTypeReader : public AbstractReader {
+public:
+    bool accepts(const std::string& typeName) const override;
+    std::shared_ptr<models::Resource> read(::trelvox::qel::core::QelObject& record) const override;
+};
+
+class SoundReader : public AbstractReader {
+public:
+    bool accepts(const std::string& typeName) const override;
+    std::shared_ptr<models::Resource> read(::trelvox::qel::core::QelObject& record) const override;
+};
+
+class TilesetReader : public AbstractReader {
+public:
+    bool accepts(const std::string& typeName) const override;
+    std::shared_ptr<models::Resource> read(::trelvox::qel::core::QelObject& record) const override;
+    std::shared_ptr<models::scene::Tile> readTile(::trelvox::io::qel::scene::QelTile& record,
+                                                  models::scene::Tileset* parent) const;
+    // The largest tile id a tileset may use (a bound on bad data).
+    static constexpr int32_t kMaxTileID = 1 << 16;
+};
+
+class FontReader : public AbstractReader {
+public:
+    bool accepts(const std::string& typeName) const override;
+    std::shared_ptr<models::Resource> read(::trelvox::qel::core::QelObject& record) const override;
+};
+
+class BackgroundReader : public AbstractReader {
+public:
+    bool accepts(const std::string& typeName) const override;
+    std::shared_ptr<models::Resource> read(::trelvox::qel::core::QelObject& record) const override;
+};
+
+}  // namespace trelvox::io::readers

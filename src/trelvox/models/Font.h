@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/display/BitmapData.h"
+#include "trelvox/models/Resource.h"
+
+namespace trelvox::models {
+
+// What a font resource asks of a loaded bitmap font.
+class BitmapFontPort {
+public:
+    virtual ~BitmapFontPort() = default;
+    virtual int32_t getFontHeight() const = 0;
+    virtual int32_t getTextWidth(const std::string& text, int32_t letterSpacing, double fontScale) const = 0;
+};
+
+// A bitmap font resource. The glyphs come from the descriptor and sheet of
+// the current scale folder while the font's atlas is active; unloaded, the
+// font measures with the default font.
+class Font : public Resource {
+public:
+    Font(int32_t ID, int32_t atlasID, std::string name, bool isDefault);
+
+    std::string typeName() const override { return "Font"; }
+
+    std::shared_ptr<BitmapFontPort> font;
+    double fontScale = 1.0;
+    int32_t letterSpacing = 0;
+    bool isDefault;
+    bool graphicsLoaded = false;
+
+    static inline std::shared_ptr<BitmapFontPort> defaultFont;
+    // Made by the graphics subsystem from a sheet and a descriptor text;
+    // without it a font loads nothing.
+    static inline std::function<std::shared_ptr<BitmapFontPort>(std::shared_ptr<platform::display::BitmapData>,
+                                                                const std::string& descriptor, bool isDefault)>
+        makeBitmapFont;
+
+    std::string descriptorPath() const;
+    std::string imagePath() const;
+
+    int32_t getHeight() const;
+    int32_t getTextWidth(const std::string& text) const;
+    void setLetterSpacing(double spacing) { letterSpacing = base::truncateToInt(spacing); }
+
+    void loadGraphics() override;
+    void unloadGraphics() override;
+    static void resetStatics() { defaultFont = nullptr; }
+};
+
+}  // namespace trelvox::models

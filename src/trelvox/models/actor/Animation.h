@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/BitmapData.h"
+#include "trelvox/models/collision/Masks.h"
+#include "trelvox/models/physics/PhysicsDefs.h"
+
+namespace trelvox::models::actor {
+
+class Sprite;
+
+// One animation of a sprite: frame images cut from one sheet, frame
+// durations, origin, looping, and the collision shapes of both physics modes.
+class Animation {
+public:
+    using SimpleShapes = std::map<int32_t, std::shared_ptr<collision::Hitbox>>;
+    using PhysicsShapes = std::map<int32_t, std::shared_ptr<physics::B2FixtureDef>>;
+
+    // Makes the animation and registers it for the shared timers when it has
+    // a parent, loops and has more than one frame.
+    static std::shared_ptr<Animation> make(int32_t animID, std::string animName, Sprite* parent,
+                                           SimpleShapes simpleShapes, PhysicsShapes physicsShapes, bool looping,
+                                           bool sync, int32_t imgWidth, int32_t imgHeight, double originX,
+                                           double originY, std::vector<int32_t> durations, int32_t frameCount,
+                                           int32_t framesAcross, int32_t framesDown);
+
+    Animation(int32_t animID, std::string animName, Sprite* parent, SimpleShapes simpleShapes,
+              PhysicsShapes physicsShapes, bool looping, bool sync, int32_t imgWidth, int32_t imgHeight,
+              double originX, double originY, std::vector<int32_t> durations, int32_t frameCount,
+              int32_t framesAcross, int32_t framesDown);
+
+    int32_t animID;
+    std::string animName;
+    Sprite* parent;  // the owning sprite, which outlives its animations
+    SimpleShapes simpleShapes;
+    PhysicsShapes physicsShapes;
+    bool looping;
+    bool sync;
+    std::vector<int32_t> durations;
+    std::vector<std::shared_ptr<platform::display::BitmapData>> frames;
+    int32_t frameWidth;
+    int32_t frameHeight;
+    double originX;
+    double originY;
+    double sharedTimer = 0;
+    int32_t sharedFrameIndex = 0;
+    int32_t imgWidth;
+    int32_t imgHeight;
+    int32_t frameCount;
+    int32_t framesAcross;
+    int32_t framesDown;
+    bool graphicsLoaded = false;
+
+    // The shared 1 by 1 placeholder of frames that are not loaded.
+    static std::shared_ptr<platform::display::BitmapData> UNLOADED();
+
+    // "assets/graphics/<scale>/sprite-<sprite id>-<animation id>.png"
+    std::string imagePath() const;
+    void loadGraphics();
+    void unloadGraphics();
+    void update(double elapsed);
+
+    static void updateAll(double elapsed);
+    static void resetStatics();
+    static std::vector<std::weak_ptr<Animation>>& allAnimations();
+
+private:
+    void fillPlaceholders();
+};
+
+}  // namespace trelvox::models::actor

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/BitmapData.h"
+#include "trelvox/models/Resource.h"
+
+namespace platform::display {
+class Graphics;
+}
+
+namespace trelvox::models::background {
+
+// Anything that can fill the area behind a scene.
+class Background {
+public:
+    virtual ~Background() = default;
+    virtual void update() {}
+    virtual void draw(platform::display::Graphics& g, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+};
+
+// An image background resource: one image per frame. Its layer shows it.
+class ImageBackground : public Resource, public Background {
+public:
+    ImageBackground(int32_t ID, int32_t atlasID, std::string name, std::vector<int32_t> durations, double parallaxX,
+                    double parallaxY, bool repeats);
+
+    std::string typeName() const override { return "ImageBackground"; }
+
+    int32_t currFrame = 0;
+    double currTime = 0;
+    std::shared_ptr<platform::display::BitmapData> img;
+    std::vector<std::shared_ptr<platform::display::BitmapData>> frames;  // null for a missing image
+    std::vector<int32_t> durations;
+    double parallaxX;
+    double parallaxY;
+    bool repeats;
+    bool repeated = false;
+    bool graphicsLoaded = false;
+
+    // "assets/graphics/<scale>/background-<id>-<frame>.png"
+    std::string framePath(int32_t frame) const;
+    void loadGraphics() override;
+    void unloadGraphics() override;
+    void draw(platform::display::Graphics&, int32_t, int32_t, int32_t, int32_t) override {}
+    // Tiles img to cover width by height (the repeating layer wraps it).
+    void drawRepeated(int32_t width, int32_t height);
+};
+
+// An image background that also scrolls at a constant velocity.
+class ScrollingBackground : public ImageBackground {
+public:
+    ScrollingBackground(int32_t ID, int32_t atlasID, std::string name, std::vector<int32_t> durations,
+                        double parallaxX, double parallaxY, bool repeats, double xVelocity, double yVelocity)
+        : ImageBackground(ID, atlasID, std::move(name), std::move(durations), parallaxX, parallaxY, repeats),
+          xVelocity(xVelocity), yVelocity(yVelocity) {}
+    std::string typeName() const override { return "ScrollingBackground"; }
+    double xVelocity;
+    double yVelocity;
+};
+
+// One solid colour over the whole screen.
+class ColorBackground : public Resource, public Background {
+public:
+    static constexpr int32_t WHITE = -1;
+    static constexpr int32_t TRANSPARENT = -2;
+    explicit ColorBackground(int32_t color)
+        : Resource(0, "Color Background", -1), bgColor(color == WHITE ? 0xFFFFFF : color) {}
+    std::string typeName() const override { return "ColorBackground"; }
+    int32_t bgColor;
+    void draw(platform::display::Graphics& g, int32_t x, int32_t y, int32_t width, int32_t height) override;
+};
+
+// A vertical two-colour gradient over the whole screen.
+class GradientBackground : public Resource, public Background {
+public:
+    GradientBackground(int32_t topColor, int32_t bottomColor)
+        : Resource(0, "Gradient Background", -1), topColor(topColor), bottomColor(bottomColor) {}
+    std::string typeName() const override { return "GradientBackground"; }
+    int32_t topColor;
+    int32_t bottomColor;
+    void draw(platform::display::Graphics& g, int32_t x, int32_t y, int32_t width, int32_t height) override;
+};
+
+}  // namespace trelvox::models::background

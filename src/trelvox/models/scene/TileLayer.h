@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "trelvox/models/collision/Masks.h"
+#include "trelvox/models/scene/Tileset.h"
+
+namespace trelvox::models {
+class Scene;
+}
+
+namespace trelvox::models::scene {
+
+// The tiles of one interactive layer, row by row, with each cell's autotile
+// variant and the layer's collision grid.
+class TileLayer {
+public:
+    // Throws a ScriptText for a negative size or more than Grid::kMaxCells cells.
+    TileLayer(int32_t layerID, Scene* scene, int32_t numCols, int32_t numRows);
+
+    int32_t layerID;
+    Scene* scene;
+    int32_t numRows;
+    int32_t numCols;
+    std::string name;
+    std::vector<int32_t> autotileData;
+    std::shared_ptr<collision::Grid> grid;
+
+    // A cell outside the layer is ignored. The cell's autotile value becomes 0.
+    // Recomputing the neighbours' variants (updateAutotiles) belongs to the
+    // running tile layer; loading passes false.
+    void setTileAt(int32_t row, int32_t col, std::shared_ptr<Tile> tile, bool updateAutotiles = true);
+    const std::shared_ptr<Tile>& getTileAt(int32_t row, int32_t col) const;
+    int32_t tileCount() const;
+
+private:
+    std::vector<std::shared_ptr<Tile>> cells_;
+};
+
+}  // namespace trelvox::models::scene
