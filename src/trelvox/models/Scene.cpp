@@ -54,6 +54,7 @@ private:
 // Everything one load makes, committed to the scene only when all of it has
 // been read.
 struct SceneLoader {
+    SceneLoader(Scene& scene, std::string label) : scene(scene), label(std::move(label)) {}
     Scene& scene;
     std::string label;  // "Scene 3 (Title)"
     int32_t sceneWidth = 0, sceneHeight = 0, tileWidth = 0, tileHeight = 0;
@@ -320,7 +321,7 @@ struct SceneLoader {
         ByteReader in(*bytes);
         if (std::size_t(count) > bytes->size() / 4)
             fail(file + " is too short for " + std::to_string(count) + " layer blocks.");
-        std::vector<int32_t> lengths(std::size_t(count));
+        std::vector<int32_t> lengths(static_cast<std::size_t>(count), 0);
         for (auto& l : lengths) in.readInt(l);
         for (std::size_t i = 0; i < lengths.size(); ++i) {
             auto layer = readRawLayer(in, lengths[i], int32_t(i), file);
@@ -381,7 +382,7 @@ struct SceneLoader {
 }  // namespace
 
 void Scene::load() {
-    SceneLoader L{*this, "Scene " + std::to_string(ID) + " (" + name + ")"};
+    SceneLoader L(*this, "Scene " + std::to_string(ID) + " (" + name + ")");
     auto bytes = GameAssets::bytes(recordPath());
     if (!bytes) L.fail("Could not load " + recordPath() + ".");
     auto reader = std::make_shared<qio::QelReader>(rq::Typedefs::get(), false, true);

@@ -596,3 +596,20 @@ TEST(RendererBlend, GroupsAwayFromTheOriginLandInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RendererGraphics, QuarterTurnedGradientRunsTopToBottom) {
+  Surface s(1, 100);
+  Shape sh;
+  Matrix box;
+  box.createGradientBox(1, 100, std::acos(-1.0) / 2);
+  // Alphas above 1 count as fully opaque.
+  sh.graphics().beginGradientFill({0xFFFFFF, 0x000000}, {100, 100}, {0, 255}, box);
+  sh.graphics().drawRect(0, 0, 1, 100);
+  SoftwareRenderer().render(sh, s, Matrix());
+  EXPECT_TRUE(near(s.pixel(0, 0), 0xFFFFFFFF, 3));
+  EXPECT_TRUE(near(s.pixel(0, 99), 0xFF000000, 3));
+}
+
+}  // namespace

@@ -305,6 +305,19 @@ TEST(QelDynamicHelper, DecodesEveryKindOfPayload) {
                 HasSubstr(malformedAt(100000) + ": record QelFieldInfo at address 100000 does not fit in the file"));
 }
 
+TEST(QelDynamicHelper, AListOfListsHasNoCursor) {
+    Bytes b;
+    b.header(HashedSet::kHash);
+    int32_t block = b.at();
+    b.i32(1).i32(4).i32(0);
+    int32_t value = b.at();
+    b.i32(4).i32(block);
+    b.strings({});
+    auto reader = readerOf(b.b);
+    EXPECT_EQ(thrownText([&] { QelDynamicHelper::readDynamic(reader, value); }),
+              "Can't create an instance of type list");
+}
+
 TEST(QelDynamicHelper, PooledRecordsShareOneObjectPerType) {
     DynamicFile f = makeDynamicFile();
     auto pool = QelDynamicHelper::createObjectPool();

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/qel/core/header/HeaderRecords.h"
 #include "trelvox/qel/io/QelDynamicHelper.h"
@@ -102,6 +104,17 @@ TEST(QelWriter, RefusesWritesOutsideItsDataAndUnknownTypes) {
     EXPECT_THAT(thrownText([&] { w->allocate(4); }), HasSubstr("is finished"));
 }
 
+TEST(QelWriter, FloatsBeyondTheFloatRangeBecomeInfinities) {
+    auto w = std::make_shared<QelWriter>(hashedSet());
+    int32_t at = w->allocate(12);
+    w->writeFloat(at, 1e300);
+    w->writeFloat(at + 4, -1e300);
+    w->writeFloat(at + 8, 0.1);
+    EXPECT_EQ(w->readFloat(at), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(w->readFloat(at + 4), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(w->readFloat(at + 8), double(0.1f));
+}
+
 TEST(QelWalker, FindsCyclesThroughNestedLists) {
     auto w = std::make_shared<QelWriter>(hashedSet());
     auto outer = std::make_shared<QelDynamicList>(w);
@@ -153,7 +166,6 @@ TEST(StoredTypeInformation, NumbersTypesByTheFilesTable) {
     // A file describing two types: "integer" and a record "Pair" of two ints
     // stored in the opposite order of a compiled Pair.
     auto w = std::make_shared<QelWriter>(hashedSet());
-    auto fields = std::make_shared<QelTypedList<QelFieldInfo>>(w);
     int32_t fieldList = w->allocate(4 + 24);
     w->writeInt(fieldList, 2);
     QelFieldInfo f(w);

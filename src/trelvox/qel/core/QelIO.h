@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +49,27 @@ public:
     // offset <offset>: <what>".
     [[noreturn]] void malformed(int64_t offset, const std::string& what) const;
 
+    // The same reads as readInt, readBool and readFloat, decoded inline when
+    // the bytes lie inside data the implementation exposed (the reader's
+    // file); the record getters use these.
+    int32_t getInt(int32_t address) const {
+        uint64_t at = uint32_t(address);
+        if (at + 4 <= fastSize_) {
+            const uint8_t* p = fast_ + at;
+            return int32_t((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]));
+        }
+        return readInt(address);
+    }
+    bool getBool(int32_t address) const {
+        uint64_t at = uint32_t(address);
+        return at < fastSize_ ? fast_[at] != 0 : readBool(address);
+    }
+    double getFloat(int32_t address) const {
+        uint64_t at = uint32_t(address);
+        if (at + 4 <= fastSize_) return double(std::bit_cast<float>(uint32_t(getInt(address))));
+        return readFloat(address);
+    }
+
     // Nesting of lists and records walked recursively by a consumer (see
     // QelNestingGuard): an address already open is a cycle, more than
     // kMaxNesting open levels is an error.
@@ -55,7 +77,16 @@ public:
     void enterNested(int32_t address, const void* kind);
     void leaveNested();
 
+protected:
+    // Bytes that never change while exposed (a bound reader's data).
+    void exposeBytes(const uint8_t* bytes, std::size_t size) {
+        fast_ = bytes;
+        fastSize_ = bytes ? size : 0;
+    }
+
 private:
+    const uint8_t* fast_ = nullptr;
+    uint64_t fastSize_ = 0;
     std::vector<std::pair<int32_t, const void*>> nesting_;
 };
 

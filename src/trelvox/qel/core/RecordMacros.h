@@ -71,17 +71,17 @@ const QelType* embeddedType() {
 
 #define TRELVOX_QEL_MEMBERS_BOOL(name, Name, ELEM)                                 \
     static inline ::trelvox::qel::core::QelField* name = nullptr;                  \
-    bool get##Name() const { return io_->readBool(TRELVOX_QEL_AT(name)); }          \
+    bool get##Name() const { return io_->getBool(TRELVOX_QEL_AT(name)); }          \
     void set##Name(bool newValue_) { io_->writeBool(TRELVOX_QEL_AT(name), newValue_); }
 
 #define TRELVOX_QEL_MEMBERS_INT(name, Name, ELEM)                                  \
     static inline ::trelvox::qel::core::QelField* name = nullptr;                  \
-    int32_t get##Name() const { return io_->readInt(TRELVOX_QEL_AT(name)); }        \
+    int32_t get##Name() const { return io_->getInt(TRELVOX_QEL_AT(name)); }        \
     void set##Name(int32_t newValue_) { io_->writeInt(TRELVOX_QEL_AT(name), newValue_); }
 
 #define TRELVOX_QEL_MEMBERS_FLOAT(name, Name, ELEM)                                \
     static inline ::trelvox::qel::core::QelField* name = nullptr;                  \
-    double get##Name() const { return io_->readFloat(TRELVOX_QEL_AT(name)); }       \
+    double get##Name() const { return io_->getFloat(TRELVOX_QEL_AT(name)); }       \
     void set##Name(double newValue_) { io_->writeFloat(TRELVOX_QEL_AT(name), newValue_); }
 
 #define TRELVOX_QEL_MEMBERS_STRING(name, Name, ELEM)                                       \
@@ -102,7 +102,7 @@ const QelType* embeddedType() {
     static inline ::trelvox::qel::core::QelField* name = nullptr;       \
     CURSOR _##name;                                                     \
     CURSOR& get##Name() {                                               \
-        _##name.setAddress(io_->readInt(TRELVOX_QEL_AT(name)));         \
+        _##name.setAddress(io_->getInt(TRELVOX_QEL_AT(name)));         \
         return _##name;                                                 \
     }                                                                   \
     CURSOR& create##Name(int32_t count_) {                               \

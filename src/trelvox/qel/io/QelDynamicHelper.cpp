@@ -14,6 +14,7 @@ namespace {
 base::Value readList(const std::shared_ptr<core::QelIO>& data, int32_t address) {
     int32_t block = data->readInt(address + 4);
     if (block == 0) return base::Value();
+    data->checkListBlock(block, 0, QelTypes::BOOLEAN);
     const QelType* element = data->readTypecode(block + 4);
     std::shared_ptr<QelListBase> cursor;
     if (element == QelTypes::BOOLEAN)
@@ -29,8 +30,9 @@ base::Value readList(const std::shared_ptr<core::QelIO>& data, int32_t address) 
     else if (auto* record = dynamic_cast<const ComposedType*>(element))
         cursor = std::make_shared<QelList>(data, record, record->createInstance(data));
     else
-        // A list of lists has no cursor kind of its own.
-        cursor = std::make_shared<QelListBase>(data, element);
+        // A list of lists has no cursor of its own: "Can't create an instance of type list".
+        element->createInstance(data);
+    if (!cursor) return base::Value();
     cursor->setAddress(block);
     return base::Value(base::ObjectRef(cursor));
 }

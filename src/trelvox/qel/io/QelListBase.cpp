@@ -29,7 +29,9 @@ void QelListBase::setAddress(int32_t address) {
         return;
     }
     // Read and check everything before changing the cursor, so a rejected
-    // block leaves it as it was.
+    // block leaves it as it was. The block's own 8 bytes first: that keeps
+    // address + 4 inside the file.
+    io_->checkListBlock(address, 0, QelTypes::BOOLEAN);
     int32_t length = io_->readInt(address);
     const core::QelType* type = io_->readTypecode(address + 4);
     io_->checkListBlock(address, length, type);

@@ -51,7 +51,7 @@ protected:
 class QelIntList : public QelListBase {
 public:
     explicit QelIntList(std::shared_ptr<core::QelIO> data);
-    int32_t readInt() { return io_->readInt(next()); }
+    int32_t readInt() { return io_->getInt(next()); }
     void writeInt(int32_t value) { io_->writeInt(next(), value); }
     std::string typeName() const override { return "QelIntList"; }
 };
@@ -59,7 +59,7 @@ public:
 class QelFloatList : public QelListBase {
 public:
     explicit QelFloatList(std::shared_ptr<core::QelIO> data);
-    double readFloat() { return io_->readFloat(next()); }
+    double readFloat() { return io_->getFloat(next()); }
     void writeFloat(double value) { io_->writeFloat(next(), value); }
     std::string typeName() const override { return "QelFloatList"; }
 };
@@ -75,7 +75,7 @@ public:
 class QelBoolList : public QelListBase {
 public:
     explicit QelBoolList(std::shared_ptr<core::QelIO> data);
-    bool readBool() { return io_->readBool(next()); }
+    bool readBool() { return io_->getBool(next()); }
     void writeBool(bool value) { io_->writeBool(next(), value); }
     std::string typeName() const override { return "QelBoolList"; }
 };

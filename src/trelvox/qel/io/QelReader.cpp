@@ -42,7 +42,9 @@ QelReader::QelReader(const core::QelTypedefSet& typedefSet, bool readStoredTypeI
 }
 
 void QelReader::readData(std::vector<uint8_t> bytes, std::string fileName) {
+    exposeBytes(nullptr, 0);
     data_ = std::move(bytes);
+    exposeBytes(data_.data(), data_.size());
     fileName_ = std::move(fileName);
     stringTable_.clear();
     decoded_.clear();

@@ -1,7 +1,9 @@
 #include "trelvox/qel/io/QelWriter.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "trelvox/base/ScriptText.h"
 
@@ -108,6 +110,10 @@ void QelWriter::writeInt(int32_t address, int32_t value) {
 void QelWriter::writeBool(int32_t address, bool value) { *span(address, 1) = value ? 1 : 0; }
 
 void QelWriter::writeFloat(int32_t address, double value) {
+    // Finite doubles beyond the float range become infinities, as IEEE
+    // rounding gives them (the plain conversion is undefined there).
+    if (std::isfinite(value) && std::fabs(value) > double(std::numeric_limits<float>::max()))
+        value = std::copysign(std::numeric_limits<double>::infinity(), value);
     writeInt(address, int32_t(std::bit_cast<uint32_t>(float(value))));
 }
 

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "DataFixture.h"
+#include "support/TraceCapture.h"
+#include "trelvox/base/ScriptText.h"
+#include "trelvox/models/Sound.h"
+#include "trelvox/models/actor/Sprite.h"
+#include "trelvox/models/scene/Tileset.h"
+
+namespace trelvox::testing {
+namespace {
+
+using io::data::Data;
+using models::GameModel;
+
+class DataTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Engine::NO_PHYSICS = false; }
+    void TearDown() override { GameFixture::reset(); }
+    GameFixture f;
+};
+
+TEST_F(DataTest, LooksResourcesUpByIdAndNameAndHoldsThem) {
+    f.addActorType({.id = 1, .name = "Hero", .sprite = 2});
+    f.addSprite(2, "Hero", {AnimSpec{.id = 0}});
+    f.addSprite(3, "Lonely", {});
+    f.addSound(4, "Dup", false, 0, 100);
+    f.addFont(5, "Dup");
+    f.install();
+    Data& d = Data::get();
+    EXPECT_EQ(d.resources.size(), 0u) << "nothing is built before it is asked for";
+    EXPECT_EQ(d.resourceLookup.size(), 5u);
+
+    auto hero = d.resources.get(1);
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->typeName(), "ActorType");
+    EXPECT_EQ(d.resources.get(1), hero) << "held after the first read";
+    EXPECT_EQ(d.resourceMap.get("Hero"), hero) << "stored under its name too";
+
+    auto sprite = d.resourceMap.get("Sprite_Hero");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->ID, 2);
+    EXPECT_EQ(d.resources.get(2), sprite);
+
+    TraceCapture traces;
+    EXPECT_FALSE(d.resourceMap.get("Lonely")) << "a sprite is found by name only as Sprite_ + name";
+    EXPECT_TRUE(d.resourceMap.get("Sprite_Lonely"));
+    EXPECT_EQ(d.resourceMap.get("Dup")->ID, 5) << "of two names the later one wins";
+    EXPECT_TRUE(traces.contains("Resource with name Lonely doesn't exist."));
+}
+
+TEST_F(DataTest, MissesAreTracedOnEveryRequest) {
+    f.addCustomBlock(9, "Block");
+    f.install();
+    Data& d = Data::get();
+    TraceCapture traces;
+    EXPECT_FALSE(d.resources.get(77));
+    EXPECT_FALSE(d.resources.get(77));
+    EXPECT_FALSE(d.resourceMap.get("Nope"));
+    EXPECT_FALSE(d.resourceMap.get("Nope"));
+    EXPECT_FALSE(d.resources.get(9)) << "no reader takes a custom block";
+    EXPECT_FALSE(d.behaviors.get(12));
+    std::vector<std::string> expected{"Error: resource with id 77 doesn't exist.",
+                                      "Error: resource with id 77 doesn't exist.",
+                                      "Resource with name Nope doesn't exist.", "Resource with name Nope doesn't exist."};
+    EXPECT_EQ(traces.messages(), expected) << "custom blocks and missing behaviours are silent";
+}
+
+TEST_F(DataTest, MissingOrBrokenFilesLeaveNoRegistry) {
+    struct Case {
+        const char* omit;
+        const char* message;
+    } cases[] = {
+        {Data::GAME_FILE, "Data - Could not load game. Check your logs for a possible cause."},
+        {Data::SCENES_FILE, "Data - Could not load assets/data/scenes.qel."},
+        {Data::RESOURCES_FILE, "Data - Could not load assets/data/resources.qel."},
+        {Data::BEHAVIORS_FILE, "Data - Could not load assets/data/behaviors.qel."},
+    };
+    for (auto& c : cases) {
+        GameFixture g;
+        g.omit = {c.omit};
+        g.install();
+        try {
+            Data::get();
+            ADD_FAILURE() << c.omit;
+        } catch (const base::ScriptText& e) {
+            EXPECT_EQ(e.text(), c.message);
+        }
+        EXPECT_FALSE(Data::exists()) << c.omit;
+    }
+    // A truncated file: the reader's error, and still no registry.
+    GameFixture g;
+    g.install();
+    auto bytes = g.resourcesFile();
+    bytes.resize(bytes.size() / 2);
+    g.assets->put(Data::RESOURCES_FILE, bytes);
+    EXPECT_THROW(Data::get(), base::ScriptText);
+    EXPECT_FALSE(Data::exists());
+    g.assets->put(Data::RESOURCES_FILE, g.resourcesFile());
+    EXPECT_NO_THROW(Data::get()) << "the next get tries again";
+}
+
+TEST_F(DataTest, GetAllActorTypesRereadsOnce) {
+    f.addActorType({.id = 1, .name = "A"});
+    f.addActorType({.id = 2, .name = "B"});
+    f.addSound(3, "S", false, 0, 0);
+    f.install();
+    Data& d = Data::get();
+    auto first = d.resources.get(1);
+    auto all = d.getAllActorTypes();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_NE(d.resources.get(1), first) << "read again and replaced";
+    auto held = d.resources.get(1);
+    d.getAllActorTypes();
+    EXPECT_EQ(d.resources.get(1), held) << "the second call reads nothing";
+}
+
+TEST_F(DataTest, BehaviourTemplates) {
+    f.addBehavior(10, "Mover", false,
+                  {{.id = 1, .name = "speed", .type = "number", .hidden = false, .value = constant(0.5)},
+                   {.id = 2, .name = "path", .type = "list", .hidden = true, .value = dynamicList({1, 2})},
+                   {.id = 1, .name = "speed2", .type = "number"}});
+    f.addBehavior(11, "Events", true, {{.id = 3, .name = "x", .type = "map", .hidden = false,
+                                        .value = [](const Writer& w) { return mapList(w, {{"a", constant(1)}}); }}});
+    f.install();
+    Data& d = Data::get();
+    auto mover = d.behaviors.get(10);
+    ASSERT_TRUE(mover);
+    EXPECT_EQ(mover->name, "Mover");
+    EXPECT_EQ(mover->classname, "scripts.Design_10");
+    EXPECT_FALSE(mover->isEvent);
+    EXPECT_TRUE(mover->enabled && mover->drawable);
+    ASSERT_EQ(mover->attributes.size(), 2u);
+    EXPECT_EQ((*mover->attributes.find("1"))->fieldName, "speed2") << "the later definition of an id wins";
+    auto path = *mover->attributes.find("2");
+    EXPECT_TRUE(path->hidden);
+    ASSERT_TRUE(path->value.isList());
+    EXPECT_EQ(path->value.toString(), "[1,2]");
+    auto events = d.behaviors.get(11);
+    auto x = *events->attributes.find("3");
+    EXPECT_TRUE(x->hidden) << "event scripts hide every attribute";
+    ASSERT_TRUE(x->value.isMap());
+    EXPECT_EQ(x->value.mapRef()->get("a").asInt(), 1);
+}
+
+TEST_F(DataTest, AtlasesLoadAndUnloadTheirMembersOnce) {
+    f.atlases = {{.id = 1, .name = "Level", .members = {2, 99, 3}, .allScenes = false},
+                 {.id = 2, .name = "Always", .members = {}, .allScenes = true}};
+    f.addSprite(2, "Walk", {AnimSpec{.id = 0}}, 0, 1);
+    f.addTileset(3, "Ground", {TileSpec{.id = 0}}, 1);
+    f.load();
+    Data& d = Data::get();
+    auto& atlases = GameModel::get().atlases;
+    EXPECT_FALSE(atlases.at(1)->active);
+    EXPECT_TRUE(atlases.at(2)->active) << "an all-scenes atlas starts active";
+
+    f.assets->putImage("assets/graphics/1x/sprite-2-0.png", platform::display::BitmapData(32, 32));
+    f.assets->putImage("assets/graphics/1x/tileset-3.png", platform::display::BitmapData(64, 64));
+    TraceCapture traces;
+    d.loadAtlas(1);
+    EXPECT_TRUE(atlases.at(1)->active);
+    auto sprite = std::dynamic_pointer_cast<models::actor::Sprite>(d.resources.get(2));
+    auto tileset = std::dynamic_pointer_cast<models::scene::Tileset>(d.resources.get(3));
+    ASSERT_TRUE(sprite && tileset);
+    EXPECT_TRUE(sprite->animations.at(0)->graphicsLoaded);
+    EXPECT_TRUE(tileset->graphicsLoaded);
+    EXPECT_TRUE(traces.contains("Error: resource with id 99 doesn't exist.")) << "a missing member is skipped";
+    d.loadAtlas(1);
+    d.unloadAtlas(1);
+    EXPECT_FALSE(sprite->animations.at(0)->graphicsLoaded);
+    EXPECT_FALSE(tileset->graphicsLoaded);
+    d.unloadAtlas(1);
+    d.loadAtlas(42);
+    int loads = 0, unloads = 0;
+    for (auto& m : traces.messages()) {
+        loads += m.rfind("Load Atlas: ", 0) == 0;
+        unloads += m.rfind("Unload Atlas: ", 0) == 0;
+    }
+    EXPECT_EQ(loads, 3);
+    EXPECT_EQ(unloads, 2);
+    EXPECT_FALSE(atlases.at(1)->active);
+}
+
+TEST_F(DataTest, MissingImagesGivePlaceholders) {
+    f.atlases = {{.id = 1, .name = "A", .members = {}, .allScenes = true}};
+    f.addSprite(2, "Ghost", {AnimSpec{.id = 0, .width = 64, .height = 32, .across = 2, .frames = 2}}, 0, 1);
+    f.load();
+    auto sprite = std::dynamic_pointer_cast<models::actor::Sprite>(Data::get().resources.get(2));
+    auto& anim = *sprite->animations.at(0);
+    EXPECT_FALSE(anim.graphicsLoaded);
+    ASSERT_EQ(anim.frames.size(), 2u);
+    EXPECT_EQ(anim.frames[0], models::actor::Animation::UNLOADED());
+    EXPECT_EQ(anim.frames[0]->width(), 1);
+}
+
+TEST_F(DataTest, FramesAreCutFromTheSheet) {
+    f.atlases = {{.id = 1, .name = "A", .members = {}, .allScenes = true}};
+    f.addSprite(2, "Walk", {AnimSpec{.id = 4, .width = 64, .height = 32, .across = 2, .down = 1, .frames = 2}}, 4, 1);
+    f.install();
+    platform::display::BitmapData sheet(64, 32, true, 0);
+    sheet.setPixel32(40, 3, 0xFF112233);
+    f.assets->putImage("assets/graphics/1x/sprite-2-4.png", sheet);
+    Data::get();
+    GameModel::get();
+    auto sprite = std::dynamic_pointer_cast<models::actor::Sprite>(Data::get().resources.get(2));
+    auto& anim = *sprite->animations.at(4);
+    ASSERT_TRUE(anim.graphicsLoaded);
+    ASSERT_EQ(anim.frames.size(), 2u);
+    EXPECT_EQ(anim.frames[1]->width(), 32);
+    EXPECT_EQ(anim.frames[1]->getPixel32(8, 3), 0xFF112233u);
+    EXPECT_EQ(sprite->get_width(), 32);
+}
+
+TEST_F(DataTest, ReloadScaledResourcesSkipsSoundsActorTypesAndInactiveAtlases) {
+    f.atlases = {{.id = 1, .name = "A", .members = {}, .allScenes = true}};
+    f.addSound(1, "Beep", false, 0, 0, 1);
+    f.addActorType({.id = 2, .name = "T", .sprite = 3, .atlasID = 1});
+    f.addSprite(3, "S", {AnimSpec{.id = 0}}, 0, 1);
+    f.addSprite(4, "Orphan", {AnimSpec{.id = 0}}, 0, 77);
+    f.load();
+    Data& d = Data::get();
+    d.resources.get(1);
+    d.resources.get(2);
+    auto s3 = std::dynamic_pointer_cast<models::actor::Sprite>(d.resources.get(3));
+    auto s4 = std::dynamic_pointer_cast<models::actor::Sprite>(d.resources.get(4));
+    f.assets->putImage("assets/graphics/1x/sprite-3-0.png", platform::display::BitmapData(8, 8));
+    f.assets->putImage("assets/graphics/1x/sprite-4-0.png", platform::display::BitmapData(8, 8));
+    d.reloadScaledResources();
+    EXPECT_TRUE(s3->animations.at(0)->graphicsLoaded) << "a sprite of an active atlas is reloaded";
+    EXPECT_FALSE(s4->animations.at(0)->graphicsLoaded) << "an atlas id that names no atlas is never reloaded";
+}
+
+}  // namespace
+}  // namespace trelvox::testing
