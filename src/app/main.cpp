@@ -2,16 +2,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/app/Application.h"
+#include "app/EmbeddedResources.h"
+#include "app/GameData.h"
 #include "platform/assets/AssetSource.h"
+#include "trelvox/engine/ApplicationMain.h"
 
 namespace {
 
 const char* kUsage = "usage: trelvox [GAME_FOLDER] [--headless] [--frames N] [--screenshot FILE.png]\n";
-constexpr std::int64_t kDefaultHeadlessFrames = 60;
 
 struct Options {
     std::optional<std::string> folder;
@@ -74,35 +76,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    try {
-        platform::assets::FileAssetSource assets(options.folder ? std::filesystem::path(*options.folder)
-                                                                : platform::assets::FileAssetSource::defaultRoot());
-        std::unique_ptr<platform::app::Application> app;
-        if (options.headless) {
-            platform::app::HeadlessOptions headless;
-            headless.renderEveryFrame = false;  // only the frame a screenshot needs is drawn
-            app = platform::app::Application::createHeadless({}, headless);
-        } else {
-            try {
-                app = platform::app::Application::createWindowed();
-            } catch (const platform::app::WindowError& e) {
-                std::fprintf(stderr, "trelvox: %s\nRun with --headless to run without a display.\n", e.what());
-                return 1;
-            }
-        }
-
-        std::optional<std::int64_t> frames = options.frames;
-        if (!frames && options.headless) frames = kDefaultHeadlessFrames;
-        int status = app->run(frames);
-
-        if (options.screenshot) {
-            const platform::display::BitmapData* frame = app->lastFrame();
-            if (options.headless || !frame) frame = &app->renderFrame();
-            frame->savePng(*options.screenshot);
-        }
-        return status;
-    } catch (const std::exception& e) {
-        std::printf("Error : %s\n", e.what());
-        return 255;
-    }
+    app::registerEmbeddedResources();
+    trelvox::engine::StartOptions start;
+    start.gameFolder = options.folder ? std::filesystem::path(*options.folder)
+                                      : platform::assets::FileAssetSource::defaultRoot();
+    start.headless = options.headless;
+    start.frames = options.frames;
+    if (options.screenshot) start.screenshot = std::filesystem::path(*options.screenshot);
+    start.gameData = std::make_shared<app::GameData>(start.gameFolder);
+    // Errors that escape the start-up print "Error : ..." and give 255 there.
+    int status = trelvox::engine::ApplicationMain::run(start);
+    trelvox::engine::ApplicationMain::shutdown();
+    return status;
 }

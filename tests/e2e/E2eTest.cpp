@@ -30,7 +30,9 @@ std::string slurp(const fs::path& p) {
 
 class TempDir {
 public:
-    TempDir() : path_(fs::temp_directory_path() / ("trelvox-e2e-" + std::to_string(::getpid()))) {
+    TempDir()
+        : path_(fs::temp_directory_path() / ("trelvox-e2e-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -91,16 +93,36 @@ bool pngSize(const fs::path& p, std::uint32_t& w, std::uint32_t& h) {
     return true;
 }
 
+// A copy of the demo game folder the build writes, to change at will.
+fs::path copyDemoGame(const TempDir& dir, const std::string& name = "game") {
+    fs::path to = dir.path() / name;
+    fs::copy(TRELVOX_DEMO_GAME, to, fs::copy_options::recursive);
+    return to;
+}
+
+void writeText(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+const char* kConfigOfScene9 = R"({"stageWidth":640,"stageHeight":480,"initSceneID":9,"releaseMode":true,
+  "config-desktop":{"gameScale":1.0,"scaleMode":"NO_SCALING","scales":["1x"]}})";
+
 TEST(Trelvox, HeadlessRunsAHundredFramesAndExitsZero) {
     TempDir dir;
-    auto r = run({"--headless", "--frames", "100"}, dir);
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    fs::path game = copyDemoGame(dir);
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--headless", "--frames", "100"},
+                                                                  {game.string(), "--headless", "--frames", "100"},
+                                                                  {game.string(), "--headless"}}) {
+        auto r = run(args, dir);
+        EXPECT_EQ(r.status, 0) << args.front() << "\n" << r.out << r.err;
+        EXPECT_EQ(r.err, "") << args.front();
+    }
 }
 
 TEST(Trelvox, ScreenshotIsAPngOfTheWindowSize) {
     TempDir dir;
-    fs::path game = dir.path() / "mygame";
-    fs::create_directories(game);
+    fs::path game = copyDemoGame(dir, "mygame");
     fs::path shot = dir.path() / "shot.png";
     auto r = run({game.string(), "--headless", "--frames", "3", "--screenshot", shot.string()}, dir);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -112,6 +134,50 @@ TEST(Trelvox, ScreenshotIsAPngOfTheWindowSize) {
     int files = 0;
     for (const auto& e : fs::directory_iterator(dir.path())) files += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 3);  // stdout, stderr, the screenshot
+}
+
+TEST(Trelvox, AnInvalidConfigurationIsAnErrorNamingTheFileAndThePlace) {
+    TempDir dir;
+    fs::path game = copyDemoGame(dir);
+    const std::string file = (game / "config" / "game-config.json").string();
+    struct C { const char* name; const char* text; std::string expect; };
+    for (const C& c : std::vector<C>{{"truncated", "{\"stageWidth\": 640,", "Error : " + file + ": not valid JSON at byte 20"},
+                                     {"not an object", "[1, 2]", "Error : " + file + ": the configuration must be a JSON object"},
+                                     {"wrong type", R"({"stageWidth":"wide","scales":["1x"]})", "Error : " + file + ": key \"stageWidth\""}}) {
+        writeText(file, c.text);
+        auto r = run({game.string(), "--headless", "--frames", "5"}, dir);
+        EXPECT_EQ(r.status, 255) << c.name << "\n" << r.out << r.err;
+        EXPECT_EQ(r.out.rfind(c.expect, 0), 0u) << c.name << "\n" << r.out;
+        EXPECT_EQ(r.out.find("Error : ", 1), std::string::npos) << "printed once: " << r.out;
+    }
+}
+
+TEST(Trelvox, MissingGameDataIsAnError) {
+    TempDir dir;
+    fs::path game = dir.path() / "empty";
+    fs::create_directories(game);
+    auto r = run({game.string(), "--headless", "--frames", "5"}, dir);
+    EXPECT_EQ(r.status, 255) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("Error : Data - Could not load game.", 0), 0u) << r.out;
+}
+
+TEST(Trelvox, AMissingInitialSceneExitsNonZeroAndSaysSo) {
+    TempDir dir;
+    // The folder's own configuration names a scene the data lacks; without
+    // one the embedded configuration applies, whose first scene the demo data
+    // lacks too. Release mode silences tracing, so standard error tells.
+    fs::path own = copyDemoGame(dir, "own");
+    writeText(own / "config" / "game-config.json", kConfigOfScene9);
+    fs::path embedded = copyDemoGame(dir, "embedded");
+    fs::remove(embedded / "config" / "game-config.json");
+    struct C { fs::path game; const char* line; };
+    for (const C& c : {C{own, "Could not load scene: 9\n"}, C{embedded, "Could not load scene: 4\n"}}) {
+        auto r = run({c.game.string(), "--headless", "--frames", "100"}, dir);
+        EXPECT_NE(r.status, 0) << c.game;
+        EXPECT_NE(r.status, 255) << c.game;
+        EXPECT_NE(r.err.find(c.line), std::string::npos) << c.game << ": " << r.err;
+        EXPECT_EQ(r.out.find("Error : "), std::string::npos) << r.out;
+    }
 }
 
 TEST(Trelvox, BadArgumentsGiveTheUsageAndStatusTwo) {

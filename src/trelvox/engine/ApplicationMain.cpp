@@ -29,6 +29,11 @@ private:
 
 std::unique_ptr<WindowScreen> screen;
 std::unique_ptr<platform::assets::FileAssetSource> gameFiles;
+// The game folder's copy of the configuration that load() read, if it read one.
+std::optional<std::filesystem::path> folderConfig;
+// The uncaught-error listener is in place (create, outside release mode);
+// errors before that only reach the process entry.
+bool errorListenerAdded = false;
 platform::system::Random shakeRandom;
 ApplicationHooks hooks;
 
@@ -52,8 +57,11 @@ platform::app::WindowConfig ApplicationMain::windowConfig() {
 int ApplicationMain::run(const StartOptions& options) {
     try {
         return main(options);
+    } catch (const platform::app::WindowError& e) {
+        std::fprintf(stderr, "trelvox: %s\nRun with --headless to run without a display.\n", e.what());
+        return StartOptions::NO_DISPLAY_STATUS;
     } catch (const std::exception& e) {
-        if (!Config::releaseMode) uncaughtErrorHandler(e);
+        if (errorListenerAdded) uncaughtErrorHandler(e);
         std::printf("Error : %s\n", e.what());
         std::fflush(stdout);
         return 255;
@@ -65,6 +73,7 @@ int ApplicationMain::run(const StartOptions& options) {
 }
 
 int ApplicationMain::main(const StartOptions& options) {
+    errorListenerAdded = false;
     hooks.reloadGame = [] { reloadGame(); };
     hooks.reloadListeners = &reloadListeners;
     Universal::am = &hooks;
@@ -72,12 +81,25 @@ int ApplicationMain::main(const StartOptions& options) {
 
     gameFiles = std::make_unique<platform::assets::FileAssetSource>(
         options.gameFolder.empty() ? platform::assets::FileAssetSource::defaultRoot() : options.gameFolder);
-    // Embedded texts first, then the game folder's own copy.
+    // A game folder that carries its own configuration replaces the embedded one.
+    folderConfig.reset();
     Config::textSource = [](const std::string& path) -> std::optional<std::string> {
-        if (auto t = utils::Utils::getConfigText(path)) return t;
-        return gameFiles->text(path);
+        if (auto t = gameFiles->text(path)) {
+            folderConfig = gameFiles->resolve(path);
+            return t;
+        }
+        return utils::Utils::getConfigText(path);
     };
-    Config::load();
+    try {
+        Config::load();
+    } catch (const ConfigError& e) {
+        // Name the file that was read, not only its place in a game folder.
+        if (!folderConfig) throw;
+        std::string what = e.what();
+        const std::string name = Config::FILE_NAME;
+        if (what.rfind(name, 0) == 0) what = folderConfig->string() + what.substr(name.size());
+        throw ConfigError(folderConfig->string(), e.key(), what);
+    }
     // Input.loadInputConfig() defines the controls from Config::keys once input joins.
     Universal::setupTracing(std::nullopt);
     return create(options);
@@ -85,15 +107,28 @@ int ApplicationMain::main(const StartOptions& options) {
 
 int ApplicationMain::create(const StartOptions& options) {
     platform::app::WindowConfig config = windowConfig();
-    app = options.headless ? platform::app::Application::createHeadless(config)
-                           : platform::app::Application::createWindowed(config);
+    if (options.headless) {
+        platform::app::HeadlessOptions headless;
+        headless.renderEveryFrame = false;  // only the frame a screenshot needs is drawn
+        app = platform::app::Application::createHeadless(config, headless);
+    } else {
+        app = platform::app::Application::createWindowed(config);
+    }
+    gameData = options.gameData;
+    errorListenerAdded = !Config::releaseMode;
     // The platform reads assets by path from the game folder; there is no manifest to load.
     meta = {{"build", "1"},       {"company", "Trelvox"}, {"file", "My Game"},
             {"name", "My Game"}, {"packageName", "com.trelvox.mygame"}, {"version", "1.0.0"}};
 
     screen = std::make_unique<WindowScreen>(app->window());
     Universal::initWindow(screen.get());
-    Universal::engineServices = {&app->clock(), &shakeRandom, app->isHeadless() ? "" : "opengl"};
+    Universal::engineServices = {&app->clock(), &shakeRandom, app->isHeadless() ? "" : "opengl", gameData.get(),
+                                 [](int sceneID) {
+                                     // Tracing may be silent (release mode): say it where it is seen.
+                                     std::fprintf(stderr, "Could not load scene: %d\n", sceneID);
+                                     std::fflush(stderr);
+                                     if (app) app->quit(StartOptions::NO_SCENE_STATUS);
+                                 }};
     // The window's own events reach whichever Engine is running.
     app->onWindow.add([](const platform::app::WindowEvent& e) {
         Engine* eng = Engine::engine;
@@ -117,7 +152,16 @@ int ApplicationMain::create(const StartOptions& options) {
     // Assets are read from files on demand: loading is complete at once.
     preloader->onUpdate(0, 0);
     preloader->onLoaded();
-    return app->run(options.frames);
+
+    std::optional<std::int64_t> frames = options.frames;
+    if (!frames && options.headless) frames = StartOptions::DEFAULT_HEADLESS_FRAMES;
+    int status = app->run(frames);
+    if (options.screenshot && status == 0) {
+        const platform::display::BitmapData* frame = app->lastFrame();
+        if (options.headless || !frame) frame = &app->renderFrame();
+        frame->savePng(options.screenshot->string());
+    }
+    return status;
 }
 
 void ApplicationMain::reloadGame() {
@@ -127,6 +171,9 @@ void ApplicationMain::reloadGame() {
     // Each area resets its statics here as it joins, in this order: scripts,
     // drawing, actors, fonts, game model, joystick, sound channels, animations,
     // collisions, tiles; then tweens and utilities; data and input; the Engine last.
+    // The game model and the data registry are dropped together and read
+    // again by the new Engine's begin.
+    if (gameData) gameData->reset();
     utils::motion::TweenManager::resetStatics();
     utils::Utils::resetStatics();
     Engine::resetStatics();
@@ -149,6 +196,10 @@ void ApplicationMain::shutdown() {
     Universal::am = nullptr;
     Universal::engineServices = {};
     reloadListeners.clear();
+    if (gameData) gameData->reset();
+    gameData.reset();
+    gameFiles.reset();
+    folderConfig.reset();
 }
 
 }  // namespace trelvox::engine

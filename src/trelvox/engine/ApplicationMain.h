@@ -17,13 +17,27 @@ namespace trelvox::engine {
 
 // How the process was asked to run.
 struct StartOptions {
+    // Frames a headless run without a frame count runs.
+    static constexpr std::int64_t DEFAULT_HEADLESS_FRAMES = 60;
+    // Status of a run whose initial scene could not be loaded.
+    static constexpr int NO_SCENE_STATUS = 3;
+    // Status when no window can be opened (a display is missing).
+    static constexpr int NO_DISPLAY_STATUS = 1;
+
     // The game folder: configuration under "config/", assets under "assets/".
-    // Empty: the "game" folder next to the executable.
+    // Empty: the "game" folder next to the executable. Its own
+    // "config/game-config.json" takes the place of the embedded one.
     std::filesystem::path gameFolder;
-    // No window and no sound device; time moves one frame per frame.
+    // No window and no sound device; time moves one frame per frame, and a
+    // frame is only drawn when a screenshot needs it.
     bool headless = false;
-    // Stop after this many frames (for headless runs); none runs until quit.
+    // Stop after this many frames; none runs until quit (headless: the default count).
     std::optional<std::int64_t> frames;
+    // After the loop, the last frame is written here as a PNG.
+    std::optional<std::filesystem::path> screenshot{};
+    // The data registry and game model the Engine loads from; none gives
+    // empty scenes.
+    std::shared_ptr<GameDataPort> gameData{};
 };
 
 // The process start-up: configuration, window, root sprite, preloader, and
@@ -34,12 +48,14 @@ public:
     static inline std::shared_ptr<Universal> universal;
     static inline std::vector<std::function<void()>> reloadListeners;
     static inline std::shared_ptr<TrelvoxPreloader> preloader;
+    static inline std::shared_ptr<GameDataPort> gameData;
     // Application meta data, in the order it is set.
     static inline std::vector<std::pair<std::string, std::string>> meta;
 
     // The process entry: runs main inside the last error handler. An error
-    // that escapes prints "Error : <text>\n" and gives status 255; otherwise
-    // the event loop's status.
+    // that escapes prints "Error : <text>\n" and gives status 255; a window
+    // that cannot be opened says so on standard error and gives
+    // NO_DISPLAY_STATUS; otherwise the event loop's status.
     static int run(const StartOptions& options);
     // Configures the process and runs create; returns the loop's status.
     static int main(const StartOptions& options);

@@ -86,14 +86,25 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
         add("resize", [this] { onWindowResize(); });
     }
     // The window's restore, maximize and full-screen events join here with the application window.
-    begin(Config::initSceneID);
+    try {
+        begin(Config::initSceneID);
+    } catch (...) {
+        // No destructor runs for a failed construction: detach here, or the
+        // stage and Engine::engine would keep pointing at freed memory.
+        detach();
+        throw;
+    }
 }
 
-Engine::~Engine() {
+void Engine::detach() {
     if (listenedStage_)
         for (const auto& [type, id] : stageListeners_) listenedStage_->removeEventListener(type, id);
+    stageListeners_.clear();
+    listenedStage_ = nullptr;
     if (engine == this) engine = nullptr;
 }
+
+Engine::~Engine() { detach(); }
 
 void Engine::begin(int initSceneID) {
     loadedAtlases.clear();
@@ -104,8 +115,8 @@ void Engine::begin(int initSceneID) {
     screenHeight = trunc(Universal::logicalHeight);
     screenWidthHalf = trunc(Universal::logicalWidth / 2);
     screenHeightHalf = trunc(Universal::logicalHeight / 2);
-    // Data.get(), GameModel.get().loadScenes() and the active atlases join with the data registry;
-    // the drawing context G with graphics.
+    if (services_.data) services_.data->open();
+    // The active atlases join with the game model's atlas table; the drawing context G with graphics.
     tileUpdated = false;
     shakeTimer = 0;
     shakeIntensity = 0.01;
@@ -195,15 +206,41 @@ bool Engine::boxOnScreen(double x, double y, double width, double height) {
 
 // ---- scene ----
 
+bool Engine::knowsScene(int sceneID) const {
+    if (sceneID == -1) return false;
+    return !services_.data || services_.data->hasScene(sceneID);
+}
+
+void Engine::stopFrames() {
+    running_ = false;
+    for (auto it = stageListeners_.begin(); it != stageListeners_.end(); ++it) {
+        if (it->first != "enterFrame") continue;
+        if (listenedStage_) listenedStage_->removeEventListener(it->first, it->second);
+        stageListeners_.erase(it);
+        break;
+    }
+}
+
 void Engine::loadScene(int sceneID) {
-    // The scene model, layers, actors and behaviours join here with scene loading.
-    (void)sceneID;
+    int id = sceneID;
+    if (!knowsScene(id)) id = Config::initSceneID;
+    if (!knowsScene(id)) {
+        TRACE("Could not load scene: " + std::to_string(sceneID));
+        stopFrames();
+        if (services_.stopped) services_.stopped(sceneID);
+        return;
+    }
+    if (services_.data) services_.data->loadScene(id);
+    loadedSceneID_ = id;
+    // Layers, actors, regions, joints and behaviours join here with scene loading.
     listeners = std::make_unique<SceneListeners>();
     sceneLoaded_ = true;
 }
 
 void Engine::cleanup() {
     listeners.reset();
+    if (loadedSceneID_ != -1 && services_.data) services_.data->unloadScene(loadedSceneID_);
+    loadedSceneID_ = -1;
     sceneLoaded_ = false;
 }
 

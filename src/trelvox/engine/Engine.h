@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <map>
 #include <memory>
@@ -50,12 +51,34 @@ enum class EngineStage {
 };
 const char* stageName(EngineStage s);
 
+// What begin and the scene loading need of the data registry and the game
+// model. The application provides it; without one every scene id but -1
+// stands for an empty scene (unit tests of the loop need no data files).
+class GameDataPort {
+public:
+    virtual ~GameDataPort() = default;
+    // Opens the data files and makes the scene headers (Data.get(),
+    // GameModel.get().loadScenes()). Errors of the data go up.
+    virtual void open() = 0;
+    // The game model holds a scene of that id.
+    virtual bool hasScene(int sceneID) const = 0;
+    // Reads a held scene's records and tile file; unloadScene drops them.
+    virtual void loadScene(int sceneID) = 0;
+    virtual void unloadScene(int sceneID) = 0;
+    // Drops the registry and the model (a whole-game reload reads them again).
+    virtual void reset() = 0;
+};
+
 // The platform pieces the Engine reads; absent ones fall back to a real
 // clock, a fresh random source and no rendering context.
 struct EngineServices {
     const platform::system::Clock* clock = nullptr;
     platform::system::Random* random = nullptr;
     std::string renderContextKind;  // "opengl", "opengles", "webgl" or empty
+    GameDataPort* data = nullptr;
+    // Told once the engine has stopped because no scene could be loaded, with
+    // the requested id: the application ends rather than showing a frozen frame.
+    std::function<void(int sceneID)> stopped{};
 };
 
 // The scene runtime: one per run of the game, reached through Engine::engine.
@@ -172,6 +195,10 @@ public:
 
     // ---- scene (filled in by scene loading) ----
     bool hasScene() const { return sceneLoaded_; }
+    // The id of the loaded scene; -1 when none is loaded.
+    int loadedSceneID() const { return loadedSceneID_; }
+    // False once no scene could be loaded: the stage no longer drives the engine.
+    bool isRunning() const { return running_; }
     void loadScene(int sceneID);
     void cleanup();
 
@@ -206,7 +233,14 @@ private:
 
     EngineServices services_;
     platform::system::Random ownRandom_;
+    bool knowsScene(int sceneID) const;
+    // Removes the stage listeners and leaves Engine::engine if it is this one.
+    void detach();
+    void stopFrames();
+
     bool sceneLoaded_ = false;
+    int loadedSceneID_ = -1;
+    bool running_ = true;
     std::vector<std::pair<std::string, platform::display::EventDispatcher::ListenerId>> stageListeners_;
     platform::display::Stage* listenedStage_ = nullptr;
 };

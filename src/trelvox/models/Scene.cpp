@@ -60,6 +60,8 @@ struct SceneLoader {
     int32_t sceneWidth = 0, sceneHeight = 0, tileWidth = 0, tileHeight = 0;
     std::vector<std::shared_ptr<scene::Tile>> animatedTiles;
     std::unordered_set<const scene::Tile*> animatedSet;
+    static constexpr int64_t kMaxSceneCells = int64_t(1) << 23;
+    int64_t totalCells = 0;
 
     [[noreturn]] void fail(const std::string& what) const { throw base::ScriptText(label + ": " + what); }
     [[noreturn]] void failLayer(int32_t layer, const std::string& what) const {
@@ -73,6 +75,12 @@ struct SceneLoader {
         if (sceneWidth < 0 || sceneHeight < 0) failLayer(layerID, "the scene size is negative.");
         int32_t cols = int32_t(std::floor(double(sceneWidth) / double(tileWidth)));
         int32_t rows = int32_t(std::floor(double(sceneHeight) / double(tileHeight)));
+        // Every layer may be as large as a grid allows, but not the scene's
+        // layers together: a file of many small blocks must not make
+        // unbounded memory.
+        totalCells += int64_t(cols) * rows;
+        if (totalCells > kMaxSceneCells)
+            failLayer(layerID, "the scene's tile layers hold more than " + std::to_string(kMaxSceneCells) + " cells.");
         try {
             return std::make_shared<scene::TileLayer>(layerID, &scene, cols, rows);
         } catch (const base::ScriptText& e) {
@@ -178,9 +186,14 @@ struct SceneLoader {
             utils::PolyDecompBayazit decomp(points);
             decomp.decompose([&](const utils::PolyDecompBayazit& piece) {
                 std::string text;
-                for (auto& p : piece.points)
-                    text += (text.empty() ? "" : ",") + std::string("(") + base::formatFloat(p.x) + ", " +
-                            base::formatFloat(p.y) + ")";
+                for (auto& p : piece.points) {
+                    if (!text.empty()) text += ",";
+                    text += "(";
+                    text += base::formatFloat(p.x);
+                    text += ", ";
+                    text += base::formatFloat(p.y);
+                    text += ")";
+                }
                 TRACE("THE POLY: [" + text + "]");
                 TRACE(std::to_string(currW) + ", " + std::to_string(currH));
                 auto r = ShapeReader::createPolygon("QelPolyRegion", piece.points, currW, currH);
@@ -334,13 +347,16 @@ struct SceneLoader {
                                                    const std::string& file) {
         std::size_t start = in.position();
         int32_t layerID = 0, unused = 0;
+        if (!in.readInt(layerID) || !in.readInt(unused))
+            fail(file + ": block " + std::to_string(block) + " at offset " + std::to_string(start) +
+                 " ends before its header.");
         if (length < 8 || (length - 8) % 8 != 0)
-            fail(file + ": block " + std::to_string(block) + " at offset " + std::to_string(start) + " has length " +
-                 std::to_string(length) + ", which is not 8 header bytes and whole runs.");
-        if (std::size_t(length) > in.remaining())
-            fail(file + ": block " + std::to_string(block) + " at offset " + std::to_string(start) + " runs past the end.");
-        in.readInt(layerID);
-        in.readInt(unused);
+            failLayer(layerID, file + ": block " + std::to_string(block) + " at offset " + std::to_string(start) +
+                                   " has length " + std::to_string(length) +
+                                   ", which is not 8 header bytes and whole runs.");
+        if (std::size_t(length - 8) > in.remaining())
+            failLayer(layerID, file + ": block " + std::to_string(block) + " at offset " + std::to_string(start) +
+                                   " has length " + std::to_string(length) + " but the file ends before it does.");
         auto layer = newTileLayer(layerID);
         int32_t runs = (length - 8) / 8;
         try {

@@ -65,10 +65,12 @@ TEST_F(ApplicationMainTest, ReleaseModeSilencesTracingAfterTheConfiguration) {
 }
 
 TEST_F(ApplicationMainTest, AnEscapingErrorPrintsAndGives255) {
-    struct C { const char* name; const char* text; const char* expect; };
-    for (C c : std::vector<C>{{"broken json", R"({"stageWidth":)", "Error : config/game-config.json: not valid JSON"},
-                               {"wrong type", R"({"stageWidth":"x"})", "Error : config/game-config.json: key \"stageWidth\""},
-                               {"missing", nullptr, "Error : config/game-config.json: configuration not found"}}) {
+    // A game folder's configuration is named by its full path, with the place of the fault.
+    const std::string file = (dir_ / "config" / "game-config.json").string();
+    struct C { const char* name; const char* text; std::string expect; };
+    for (const C& c : std::vector<C>{{"broken json", R"({"stageWidth":)", "Error : " + file + ": not valid JSON at byte 15"},
+                                     {"wrong type", R"({"stageWidth":"x"})", "Error : " + file + ": key \"stageWidth\""},
+                                     {"missing", nullptr, "Error : config/game-config.json: configuration not found"}}) {
         SCOPED_TRACE(c.name);
         fs::remove(dir_ / "config" / "game-config.json");
         if (c.text) writeConfig(c.text);
@@ -81,6 +83,61 @@ TEST_F(ApplicationMainTest, AnEscapingErrorPrintsAndGives255) {
         EXPECT_EQ(out.back(), '\n');
         ApplicationMain::shutdown();
     }
+}
+
+// Scenes 2 and 5 exist; counts what the Engine asks.
+class TwoScenes final : public GameDataPort {
+public:
+    void open() override { ++opens; }
+    bool hasScene(int id) const override { return id == 2 || id == 5; }
+    void loadScene(int id) override { loaded.push_back(id); }
+    void unloadScene(int id) override { unloaded.push_back(id); }
+    void reset() override { ++resets; }
+    int opens = 0, resets = 0;
+    std::vector<int> loaded, unloaded;
+};
+
+TEST_F(ApplicationMainTest, HeadlessRunWithoutAFrameCountStopsAtTheDefault) {
+    writeConfig(kConfig);
+    auto data = std::make_shared<TwoScenes>();
+    StartOptions o{dir_, true, std::nullopt};
+    o.gameData = data;
+    trelvox::testing::TraceCapture t;
+    EXPECT_EQ(ApplicationMain::run(o), 0);
+    EXPECT_EQ(ApplicationMain::app->frameCount(), StartOptions::DEFAULT_HEADLESS_FRAMES);
+    EXPECT_EQ(data->opens, 1);
+    EXPECT_EQ(data->loaded, std::vector<int>{2});
+    ApplicationMain::shutdown();
+    EXPECT_EQ(data->resets, 1);  // the registry goes with the application
+}
+
+TEST_F(ApplicationMainTest, AMissingInitialSceneEndsTheRunWithAStatus) {
+    // Release mode silences the trace; standard error still tells.
+    writeConfig(R"({"stageWidth":320,"stageHeight":240,"initSceneID":7,"releaseMode":true,"scales":["1x"]})");
+    auto data = std::make_shared<TwoScenes>();
+    StartOptions o{dir_, true, 100};
+    o.gameData = data;
+    o.screenshot = dir_ / "never.png";
+    trelvox::testing::TraceCapture t;
+    ::testing::internal::CaptureStderr();
+    int status = ApplicationMain::run(o);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, StartOptions::NO_SCENE_STATUS);
+    EXPECT_EQ(err, "Could not load scene: 7\n");
+    EXPECT_EQ(ApplicationMain::app->frameCount(), 0);
+    EXPECT_TRUE(data->loaded.empty());
+    EXPECT_FALSE(fs::exists(dir_ / "never.png"));  // no picture of a game that did not start
+}
+
+TEST_F(ApplicationMainTest, ScreenshotOfTheLastHeadlessFrame) {
+    writeConfig(kConfig);
+    StartOptions o{dir_, true, 2};
+    o.screenshot = dir_ / "shot.png";
+    trelvox::testing::TraceCapture t;
+    ASSERT_EQ(ApplicationMain::run(o), 0);
+    auto png = platform::display::BitmapData::loadPng((dir_ / "shot.png").string());
+    EXPECT_EQ(png->width(), 640);
+    EXPECT_EQ(png->height(), 480);
 }
 
 TEST_F(ApplicationMainTest, LiveReloadRebuildsTheGameOnce) {

@@ -83,11 +83,18 @@ void Animation::loadGraphics() {
         w = std::max(w, 0);
         h = std::max(h, 0);
         frames.assign(std::size_t(frameCount), nullptr);
+        // Frames that lie wholly outside the sheet are all transparent: they
+        // share one image, so bad frame counts cannot multiply memory.
+        std::shared_ptr<BitmapData> blank;
         for (int32_t i = 0; i < frameCount; ++i) {
+            int64_t left = int64_t(i % framesAcross) * w, top = int64_t(i / framesAcross) * h;
+            if (left >= sheet->width() || top >= sheet->height() || w == 0 || h == 0) {
+                if (!blank) blank = std::make_shared<BitmapData>(w, h, true, 0);
+                frames[std::size_t(i)] = blank;
+                continue;
+            }
             auto frame = std::make_shared<BitmapData>(w, h, true, 0);
-            platform::geom::Rectangle src{double((i % framesAcross) * int64_t(w)),
-                                          double((i / framesAcross) * int64_t(h)), double(w), double(h)};
-            frame->copyPixels(*sheet, src, {0, 0});
+            frame->copyPixels(*sheet, {double(left), double(top), double(w), double(h)}, {0, 0});
             frames[std::size_t(i)] = frame;
         }
         sheet->dispose();

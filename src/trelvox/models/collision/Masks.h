@@ -31,7 +31,7 @@ public:
 class Grid : public Mask {
 public:
     // The largest number of cells a grid may hold (a bound on bad data).
-    static constexpr int64_t kMaxCells = int64_t(1) << 24;
+    static constexpr int64_t kMaxCells = int64_t(1) << 22;
 
     // Throws "Illegal Grid, sizes cannot be 0." for a size of 0 and a
     // ScriptText for negative sizes or more than kMaxCells cells.

@@ -30,7 +30,8 @@ namespace trelvox::qel::io {
 // index outside the table, a list block, record or string that does not fit
 // in the file throw a base::ScriptText naming the file and the offset.
 // Every write and allocation throws ("Can't write on an QEL reader", "Can't
-// allocate on an QEL reader").
+// allocate on an QEL reader"). Texts returned by reference stay valid while
+// the reader lives and is not bound again.
 class QelReader : public core::QelIO, public std::enable_shared_from_this<QelReader> {
 public:
     // initStringList: decode every string in readData (true) or each string

@@ -232,3 +232,59 @@ TEST_F(DataTest, ReloadScaledResourcesSkipsSoundsActorTypesAndInactiveAtlases) {
 
 }  // namespace
 }  // namespace trelvox::testing
+
+namespace trelvox::testing {
+namespace {
+
+// Data files with a few bytes changed must load or fail with an error, never
+// crash or hang (the suite runs under the sanitizers).
+TEST(DataRobustnessTest, MutatedDataFilesLoadOrFailCleanly) {
+    GameFixture f;
+    f.groups = {{4, "A"}};
+    f.pairs = {{4, 1}};
+    f.atlases = {{.id = 1, .name = "Always", .members = {1, 2, 3}, .allScenes = true}};
+    f.collisionShapes = {{1, {{0, 0}, {1, 0}, {1, 1}}}};
+    f.autotileFormats = {{.id = 2, .name = "F", .cornerSets = 2, .flags = {0, 1, 0}}};
+    f.gameAttributes = {{"m", [](const Writer& w) { return mapList(w, {{"k", dynamicList({1})}}); }}};
+    f.addActorType({.id = 1, .name = "Hero", .sprite = 2, .snippets = {{.id = 8, .attributes = {{1, "map", {}}}}}});
+    f.addSprite(2, "Hero",
+                {AnimSpec{.id = 0, .frames = 2, .durations = {10, 20},
+                          .shapes = {ShapeSpec{.id = 1, .kind = "polygon", .points = {{0, 0}, {4, 0}, {4, 4}, {0, 4}}},
+                                     ShapeSpec{.id = 2, .kind = "circle", .radius = 3}}}},
+                0, 1);
+    f.addTileset(3, "T", {TileSpec{.id = 1, .durations = {10, 10}, .autotile = 2, .merge = {1}}}, 1);
+    f.addBackground(4, "B", 1, 0, 1, {10});
+    f.addBehavior(5, "Mover", false, {{.id = 1, .name = "p", .type = "list", .value = dynamicList({1, 2})}});
+    f.install();
+    const std::vector<uint8_t> files[] = {f.gameFile(), f.resourcesFile(), f.behaviorsFile()};
+    const char* paths[] = {Data::GAME_FILE, Data::RESOURCES_FILE, Data::BEHAVIORS_FILE};
+    uint32_t seed = 99;
+    int failed = 0, worked = 0;
+    TraceCapture quiet;
+    for (int round = 0; round < 300; ++round) {
+        GameFixture::reset();
+        models::GameAssets::setSource(f.assets);
+        int which = round % 3;
+        auto bytes = files[which];
+        for (int i = 0; i < 1 + round % 4; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            bytes[(seed >> 8) % bytes.size()] = uint8_t(seed >> 24);
+        }
+        for (int k = 0; k < 3; ++k) f.assets->put(paths[k], k == which ? bytes : files[k]);
+        try {
+            auto& d = Data::get();
+            models::GameModel::get();
+            for (auto& [id, address] : std::map<int32_t, int32_t>(d.resourceLookup)) d.resources.get(id);
+            for (auto& [id, address] : std::map<int32_t, int32_t>(d.behaviorLookup)) d.behaviors.get(id);
+            ++worked;
+        } catch (const std::exception&) {
+            ++failed;
+        }
+        quiet.clear();
+    }
+    EXPECT_GT(worked, 0);
+    EXPECT_GT(failed, 0);
+}
+
+}  // namespace
+}  // namespace trelvox::testing

@@ -14,8 +14,8 @@ namespace {
 
 using namespace io::readers;
 
-// Records are built with the writer and handed to the readers directly; the
-// writer reads its own bytes back like a reader would.
+// Records are built with the writer, read back with a reader and handed to
+// the resource readers directly.
 class ReadersTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,11 +23,16 @@ protected:
         engine::Engine::physicsScale = 10;
     }
     void TearDown() override { GameFixture::reset(); }
-    Writer w = newWriter();
 
     template <class R>
-    std::shared_ptr<R> record(const base::Value& v) {
-        return v.as<R>();
+    std::shared_ptr<R> record(const GameFixture::RecordMaker& make) {
+        auto writer = newWriter();
+        writer->setRoot(make(writer));
+        auto reader = std::make_shared<qio::QelReader>(rq::Typedefs::get(), false, true);
+        reader->readData(writer->finish(), "record");
+        auto r = reader->getRoot().as<R>();
+        EXPECT_TRUE(r);
+        return r;
     }
 };
 
@@ -68,8 +73,8 @@ TEST_F(ReadersTest, ActorTypeBodyTypesAndGravity) {
                         .eventSnippetID = 0, .ignoreGravity = c.ignoreGravity,
                         .snippets = {{.id = 0, .attributes = {{1, "number", constant(2)}}},
                                      {.id = 4, .attributes = {{1, "text", constant("x")}}}}});
-        auto v = f.resources[0](w);
-        auto t = std::dynamic_pointer_cast<models::actor::ActorType>(reader.read(*record<rq::actortype::QelActorType>(v)));
+        auto t = std::dynamic_pointer_cast<models::actor::ActorType>(
+            reader.read(*record<rq::actortype::QelActorType>(f.resources[0])));
         ASSERT_TRUE(t);
         EXPECT_EQ(t->bodyDef.type, c.expected) << c.bodyType;
         EXPECT_EQ(t->ignoreGravity, c.typeIgnoresGravity) << c.bodyType;
@@ -90,7 +95,7 @@ TEST_F(ReadersTest, SoundsAndFonts) {
     GameFixture f;
     f.addSound(3, "Boom", true, -50, 100);
     f.addFont(4, "Big");
-    auto s = std::dynamic_pointer_cast<models::Sound>(SoundReader().read(*record<rq::QelMusic>(f.resources[0](w))));
+    auto s = std::dynamic_pointer_cast<models::Sound>(SoundReader().read(*record<rq::QelMusic>(f.resources[0])));
     ASSERT_TRUE(s);
     EXPECT_DOUBLE_EQ(s->panning, -50.0);
     EXPECT_DOUBLE_EQ(s->volume, 100.0);
@@ -98,7 +103,7 @@ TEST_F(ReadersTest, SoundsAndFonts) {
     EXPECT_EQ(s->ext, "ogg");
     EXPECT_EQ(s->effectPath(), "assets/sfx/sound-3.ogg");
     EXPECT_EQ(s->musicPath(), "assets/music/sound-3.ogg");
-    auto font = std::dynamic_pointer_cast<models::Font>(FontReader().read(*record<rq::QelFont>(f.resources[1](w))));
+    auto font = std::dynamic_pointer_cast<models::Font>(FontReader().read(*record<rq::QelFont>(f.resources[1])));
     ASSERT_TRUE(font);
     EXPECT_FALSE(font->isDefault);
     EXPECT_EQ(font->getHeight(), 0) << "an unloaded font measures nothing";
@@ -119,7 +124,7 @@ TEST_F(ReadersTest, BackgroundsScrollWhenEitherVelocityIsSet) {
     for (auto& c : cases) {
         GameFixture f;
         f.addBackground(5, "Sky", c.vx, c.vy, c.numFrames, c.durations);
-        auto res = BackgroundReader().read(*record<rq::QelBackground>(f.resources[0](w)));
+        auto res = BackgroundReader().read(*record<rq::QelBackground>(f.resources[0]));
         auto bg = std::dynamic_pointer_cast<models::background::ImageBackground>(res);
         ASSERT_TRUE(bg);
         EXPECT_EQ(bool(std::dynamic_pointer_cast<models::background::ScrollingBackground>(res)), c.scrolling);
@@ -137,7 +142,7 @@ TEST_F(ReadersTest, TilesetsKeepSparseTileListsByID) {
                   TileSpec{.id = 0, .autotile = 5}, TileSpec{.id = -3},
                   TileSpec{.id = 2, .collision = 1, .durations = {30}, .autotile = -1}});
     auto t = std::dynamic_pointer_cast<models::scene::Tileset>(
-        TilesetReader().read(*record<rq::scene::QelTileset>(f.resources[0](w))));
+        TilesetReader().read(*record<rq::scene::QelTileset>(f.resources[0])));
     ASSERT_TRUE(t);
     ASSERT_EQ(t->tiles.size(), 3u);
     EXPECT_FALSE(t->tiles[1]) << "ids no tile names stay empty";
@@ -151,7 +156,7 @@ TEST_F(ReadersTest, TilesetsKeepSparseTileListsByID) {
     g.load();
     g.addTileset(9, "T", {TileSpec{.id = 1, .collision = 0, .durations = {25, 9, 100}, .autotile = 2, .merge = {4, 4, 7}}});
     auto u = std::dynamic_pointer_cast<models::scene::Tileset>(
-        TilesetReader().read(*record<rq::scene::QelTileset>(g.resources[0](w))));
+        TilesetReader().read(*record<rq::scene::QelTileset>(g.resources[0])));
     auto& tile = *u->tiles[1];
     EXPECT_EQ(*tile.durations, (std::vector<int32_t>{20, 0, 100}));
     EXPECT_TRUE(tile.isAnimated());
@@ -181,7 +186,7 @@ TEST_F(ReadersTest, SpriteAnimationsFramesAndShapes) {
                           .shapes = {rect, backwards, truncated, triangle, circle, wire, none}}});
     TraceCapture traces;
     auto sprite = std::dynamic_pointer_cast<models::actor::Sprite>(
-        SpriteReader().read(*record<rq::actortype::QelSprite>(f.resources[0](w))));
+        SpriteReader().read(*record<rq::actortype::QelSprite>(f.resources[0])));
     ASSERT_TRUE(sprite);
     ASSERT_EQ(sprite->animations.size(), 2u);
     auto& a = *sprite->animations.at(0);
@@ -198,7 +203,8 @@ TEST_F(ReadersTest, SpriteAnimationsFramesAndShapes) {
         bool solid;
         int32_t group;
     } boxes[] = {{1, 30, 40, 10, 20, true, 6}, {2, 30, 40, 40, 60, false, 0}, {3, 10, 5, 10, 0, true, 0}};
-    ASSERT_EQ(a.simpleShapes.size(), 3u) << "only four-cornered polygons give hitboxes";
+    ASSERT_EQ(a.simpleShapes.size(), 4u) << "four-cornered polygons of any kind give hitboxes, nothing else does";
+    EXPECT_TRUE(a.simpleShapes.count(6)) << "a four-point wireframe is a polygon too";
     for (auto& b : boxes) {
         auto& h = *a.simpleShapes.at(b.id);
         EXPECT_EQ(h.width, b.w) << b.id;
@@ -227,10 +233,10 @@ TEST_F(ReadersTest, AnEmptySpriteAndAnAbsurdFrameCount) {
     f.addSprite(3, "Empty", {});
     f.addSprite(4, "Huge", {AnimSpec{.id = 0, .frames = 2000000000}});
     auto empty = std::dynamic_pointer_cast<models::actor::Sprite>(
-        SpriteReader().read(*record<rq::actortype::QelSprite>(f.resources[0](w))));
+        SpriteReader().read(*record<rq::actortype::QelSprite>(f.resources[0])));
     EXPECT_TRUE(empty->animations.empty());
     EXPECT_EQ(empty->get_width(), 0);
-    EXPECT_THROW(SpriteReader().read(*record<rq::actortype::QelSprite>(f.resources[1](w))), base::ScriptText);
+    EXPECT_THROW(SpriteReader().read(*record<rq::actortype::QelSprite>(f.resources[1])), base::ScriptText);
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#include "app/GameData.h"
+
+#include "trelvox/io/data/Data.h"
+#include "trelvox/models/GameAssets.h"
+#include "trelvox/models/GameModel.h"
+#include "trelvox/models/Scene.h"
+
+namespace app {
+
+using trelvox::io::data::Data;
+using trelvox::models::GameModel;
+
+GameData::GameData(const std::filesystem::path& gameFolder)
+    : files_(std::make_shared<platform::assets::FileAssetSource>(gameFolder)) {}
+
+void GameData::open() {
+    trelvox::models::GameAssets::setSource(files_);
+    Data::get();
+    GameModel::get().loadScenes();
+}
+
+bool GameData::hasScene(int sceneID) const {
+    // Asking must not build the model: before open() no scene is known.
+    if (!GameModel::exists()) return false;
+    const auto& scenes = GameModel::get().scenes;
+    auto it = scenes.find(sceneID);
+    return it != scenes.end() && it->second;
+}
+
+void GameData::loadScene(int sceneID) { GameModel::get().scenes.at(sceneID)->load(); }
+
+void GameData::unloadScene(int sceneID) {
+    if (!GameModel::exists()) return;
+    const auto& scenes = GameModel::get().scenes;
+    auto it = scenes.find(sceneID);
+    if (it != scenes.end() && it->second) it->second->unload();
+}
+
+void GameData::reset() {
+    GameModel::resetStatics();
+    Data::resetStatics();
+}
+
+}  // namespace app

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "../io/data/DataFixture.h"
+#include "support/TraceCapture.h"
+#include "trelvox/base/ScriptText.h"
+#include "trelvox/io/data/SceneSummary.h"
+#include "trelvox/models/Sound.h"
+#include "trelvox/models/actor/Sprite.h"
+#include "trelvox/models/background/Backgrounds.h"
+#include "trelvox/models/scene/Tileset.h"
+
+namespace trelvox::testing {
+namespace {
+
+using io::data::Data;
+using platform::display::BitmapData;
+
+class ResourceGraphicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        f.atlases = {{.id = 1, .name = "Level", .members = {2, 5, 6, 7, 8, 9}, .allScenes = false}};
+    }
+    void TearDown() override {
+        engine::Engine::screenWidth = 0;
+        engine::Engine::screenHeight = 0;
+        GameFixture::reset();
+    }
+    template <class T>
+    std::shared_ptr<T> loaded(int32_t id) {
+        Data::get().loadAtlas(1);
+        return std::dynamic_pointer_cast<T>(Data::get().resources.get(id));
+    }
+    GameFixture f;
+};
+
+TEST_F(ResourceGraphicsTest, BackgroundFramesAndTiling) {
+    f.addBackground(5, "Still", 0, 0, 0, {}, 1);
+    f.addBackground(6, "Two", 0, 0, 2, {100, 200}, 1);
+    f.load();
+    f.assets->putImage("assets/graphics/1x/background-5-0.png", BitmapData(4, 4));
+    f.assets->putImage("assets/graphics/1x/background-6-0.png", BitmapData(4, 4));
+    auto still = loaded<models::background::ImageBackground>(5);
+    auto two = loaded<models::background::ImageBackground>(6);
+    ASSERT_TRUE(still && two);
+    EXPECT_EQ(still->frames.size(), 1u) << "no durations: the single -0 image";
+    EXPECT_TRUE(still->img);
+    ASSERT_EQ(two->frames.size(), 2u);
+    EXPECT_TRUE(two->frames[0]);
+    EXPECT_FALSE(two->frames[1]) << "a missing frame image is a null entry";
+    Data::get().unloadAtlas(1);
+    EXPECT_EQ(two->img->width(), 1) << "unloaded: a 1 by 1 placeholder";
+    EXPECT_FALSE(two->graphicsLoaded);
+
+    models::background::ImageBackground bg(-1, -1, "", {100}, 0, 0, true);
+    struct Case {
+        int w, h, tw, th;
+    } cases[] = {{100, 100, 700, 500}, {320, 100, 960, 500}, {1000, 100, 1000, 500}, {640, 480, 640, 480}};
+    for (auto& c : cases) {
+        bg.img = std::make_shared<BitmapData>(c.w, c.h, true, 0xFF00FF00);
+        bg.repeated = false;
+        bg.drawRepeated(640, 480);
+        EXPECT_TRUE(bg.repeated);
+        EXPECT_EQ(bg.img->width(), c.tw) << c.w;
+        EXPECT_EQ(bg.img->height(), c.th) << c.w;
+        EXPECT_EQ(bg.img->getPixel32(c.tw - 1, c.th - 1), 0xFF00FF00u) << "the copies cover the whole bitmap";
+    }
+}
+
+TEST_F(ResourceGraphicsTest, TilesetSheetAndAnimatedTileStrips) {
+    f.addTileset(9, "T", {TileSpec{.id = 0}, TileSpec{.id = 1, .durations = {100, 100}}}, 1);
+    f.load();
+    f.assets->putImage("assets/graphics/1x/tileset-9.png", BitmapData(64, 32));
+    f.assets->putImage("assets/graphics/1x/tileset-9-1.png", BitmapData(64, 32));
+    auto t = loaded<models::scene::Tileset>(9);
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->graphicsLoaded);
+    ASSERT_TRUE(t->pixels);
+    EXPECT_FALSE(t->tiles[0]->pixels) << "a still tile is drawn from the sheet";
+    EXPECT_TRUE(t->tiles[1]->pixels);
+    t->reloadGraphics(-1);
+    EXPECT_TRUE(t->tiles[0]->updateSource && t->tiles[1]->updateSource);
+    Data::get().unloadAtlas(1);
+    EXPECT_FALSE(t->pixels);
+    EXPECT_FALSE(t->tiles[1]->pixels);
+}
+
+TEST_F(ResourceGraphicsTest, SoundsLoadEffectsOnlyAndSurviveBadFiles) {
+    f.addSound(7, "Effect", false, 0, 100, 1);
+    f.addSound(8, "Music", true, 0, 100, 1);
+    f.load();
+    f.assets->put("assets/sfx/sound-7.ogg", std::string("not an ogg file"));
+    TraceCapture traces;
+    auto effect = loaded<models::Sound>(7);
+    auto music = loaded<models::Sound>(8);
+    ASSERT_TRUE(effect && music);
+    EXPECT_FALSE(effect->src) << "an undecodable file leaves the sound unloaded";
+    bool traced = false;
+    for (auto& m : traces.messages()) traced |= m.rfind("Could not decode sound: ", 0) == 0;
+    EXPECT_TRUE(traced);
+    EXPECT_FALSE(music->src) << "music never loads with its atlas";
+    const platform::audio::Sound* stopped = nullptr;
+    models::Sound::stopChannelsOf = [&](const platform::audio::Sound* s) { stopped = s; };
+    effect->src = platform::audio::Sound::fromPcm({0, 0}, 1, 8000);
+    auto src = effect->src.get();
+    effect->unloadGraphics();
+    EXPECT_EQ(stopped, src) << "unloading stops the channels that play it";
+    EXPECT_FALSE(effect->src);
+    models::Sound::stopChannelsOf = nullptr;
+}
+
+TEST_F(ResourceGraphicsTest, AbsurdFrameCountsShareOneBlankFrame) {
+    f.addSprite(2, "Long", {AnimSpec{.id = 0, .width = 32, .height = 32, .across = 1, .frames = 60000}}, 0, 1);
+    f.load();
+    f.assets->putImage("assets/graphics/1x/sprite-2-0.png", BitmapData(32, 32, true, 0xFFFFFFFF));
+    auto sprite = loaded<models::actor::Sprite>(2);
+    auto& anim = *sprite->animations.at(0);
+    ASSERT_TRUE(anim.graphicsLoaded);
+    ASSERT_EQ(anim.frames.size(), 60000u);
+    EXPECT_EQ(anim.frames[0]->getPixel32(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(anim.frames[1], anim.frames[59999]);
+    EXPECT_EQ(anim.frames[1]->getPixel32(0, 0), 0u);
+}
+
+TEST_F(ResourceGraphicsTest, SummaryOfAnUnknownScene) {
+    f.sceneHeaders = {{1, "One"}};
+    f.install();
+    try {
+        io::data::loadSceneSummary(4);
+        ADD_FAILURE();
+    } catch (const base::ScriptText& e) {
+        EXPECT_EQ(e.text(), "Scene 4 is not in assets/data/scenes.qel.");
+    }
+    EXPECT_THROW(io::data::loadSceneSummary(1), base::ScriptText) << "the scene's record file is missing";
+}
+
+}  // namespace
+}  // namespace trelvox::testing
