@@ -2,7 +2,8 @@
 // Loading every scene of a generated game: 100 scenes, each with 1,000 actor
 // placements (one in ten customised with a behaviour of two values) and one
 // 200 x 200 tile layer of runs of five cells, all from an in-memory asset
-// source. Counters give the time per scene and per actor placement.
+// source. Counters give the time per scene and per actor placement; the run
+// with 0 placements gives the cost of the rest of a scene (mostly tiles).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -27,7 +28,6 @@ using trelvox::base::Value;
 using Writer = std::shared_ptr<qio::QelWriter>;
 
 constexpr int kScenes = 100;
-constexpr int kActors = 1000;
 constexpr int kActorTypes = 10;
 constexpr int kTiles = 200;
 constexpr int kTileSize = 32;
@@ -123,7 +123,7 @@ std::vector<uint8_t> behaviorsFile() {
     return w->finish();
 }
 
-std::vector<uint8_t> sceneFile(int id) {
+std::vector<uint8_t> sceneFile(int id, int kActors) {
     auto w = writer();
     auto s = std::make_shared<rq::scene::QelScene>(w);
     s->allocateNew();
@@ -180,7 +180,7 @@ std::vector<uint8_t> tileFile() {
     return b;
 }
 
-std::shared_ptr<platform::assets::MemoryAssetSource> game() {
+std::shared_ptr<platform::assets::MemoryAssetSource> game(int actors) {
     auto a = std::make_shared<platform::assets::MemoryAssetSource>();
     a->put(trelvox::io::data::Data::GAME_FILE, gameFile());
     a->put(trelvox::io::data::Data::SCENES_FILE, scenesFile());
@@ -188,14 +188,15 @@ std::shared_ptr<platform::assets::MemoryAssetSource> game() {
     a->put(trelvox::io::data::Data::BEHAVIORS_FILE, behaviorsFile());
     auto tiles = tileFile();
     for (int i = 0; i < kScenes; ++i) {
-        a->put("assets/data/scene-" + std::to_string(i) + ".qel", sceneFile(i));
+        a->put("assets/data/scene-" + std::to_string(i) + ".qel", sceneFile(i, actors));
         a->put("assets/data/scene-" + std::to_string(i) + ".scn", tiles);
     }
     return a;
 }
 
 void BM_LoadEveryScene(benchmark::State& state) {
-    trelvox::models::GameAssets::setSource(game());
+    const int kActors = int(state.range(0));
+    trelvox::models::GameAssets::setSource(game(kActors));
     trelvox::io::data::Data::resetStatics();
     trelvox::models::GameModel::resetStatics();
     trelvox::io::data::Data::get();
@@ -213,11 +214,12 @@ void BM_LoadEveryScene(benchmark::State& state) {
     if (actors != int64_t(state.iterations()) * kScenes * kActors) state.SkipWithError("actors went missing");
     state.counters["per_scene"] =
         benchmark::Counter(double(state.iterations()) * kScenes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["per_actor"] =
-        benchmark::Counter(double(actors), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (actors > 0)
+        state.counters["per_actor"] =
+            benchmark::Counter(double(actors), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     trelvox::io::data::Data::resetStatics();
     trelvox::models::GameModel::resetStatics();
 }
-BENCHMARK(BM_LoadEveryScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadEveryScene)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

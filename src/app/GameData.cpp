@@ -27,6 +27,18 @@ bool GameData::hasScene(int sceneID) const {
     return it != scenes.end() && it->second;
 }
 
+std::vector<int> GameData::activeAtlases() const {
+    std::vector<int> ids;
+    if (!GameModel::exists()) return ids;
+    for (const auto& [id, atlas] : GameModel::get().atlases)
+        if (atlas && atlas->active) ids.push_back(id);
+    return ids;
+}
+
+trelvox::base::MapRef GameData::gameAttributes() const {
+    return GameModel::exists() ? GameModel::get().gameAttributes : nullptr;
+}
+
 void GameData::loadScene(int sceneID) { GameModel::get().scenes.at(sceneID)->load(); }
 
 void GameData::unloadScene(int sceneID) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/assets/AssetSource.h"
 #include "trelvox/engine/Engine.h"
@@ -16,6 +17,8 @@ public:
 
     void open() override;
     bool hasScene(int sceneID) const override;
+    std::vector<int> activeAtlases() const override;
+    trelvox::base::MapRef gameAttributes() const override;
     void loadScene(int sceneID) override;
     void unloadScene(int sceneID) override;
     void reset() override;

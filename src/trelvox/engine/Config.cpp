@@ -235,6 +235,9 @@ ConfigChanges Config::loadFromString(const std::string& text, bool checkChanges,
         parsed = Json::parse(text);
     } catch (const Json::parse_error& e) {
         throw ConfigError(fileName, "", fileName + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
+    } catch (const Json::exception& e) {
+        // A number past the double range (2e308) is refused this way, without an offset.
+        throw ConfigError(fileName, "", fileName + ": not valid JSON: " + e.what());
     }
     if (!parsed.is_object()) throw ConfigError(fileName, "", fileName + ": the configuration must be a JSON object");
     Json merged = Json::object();

@@ -115,8 +115,11 @@ void Engine::begin(int initSceneID) {
     screenHeight = trunc(Universal::logicalHeight);
     screenWidthHalf = trunc(Universal::logicalWidth / 2);
     screenHeightHalf = trunc(Universal::logicalHeight / 2);
-    if (services_.data) services_.data->open();
-    // The active atlases join with the game model's atlas table; the drawing context G with graphics.
+    if (services_.data) {
+        services_.data->open();
+        for (int id : services_.data->activeAtlases()) atlasesToLoad[id] = id;
+    }
+    // The drawing context G joins with graphics.
     tileUpdated = false;
     shakeTimer = 0;
     shakeIntensity = 0.01;
@@ -146,7 +149,11 @@ void Engine::begin(int initSceneID) {
     }
     gameAttributes = std::make_shared<base::ValueMap>();
     setStatsVisible(Config::showConsole);
-    // The game model's default attributes and the 32 sound channels join with data and sound.
+    // The values are shared, not copied: a list or map is the same object in both.
+    if (services_.data)
+        if (base::MapRef defaults = services_.data->gameAttributes())
+            for (const auto& [key, value] : *defaults) gameAttributes->set(key, value);
+    // The 32 sound channels join with sound.
     sceneToEnter = initSceneID;
     loadScene(initSceneID);
     sceneInitialized = true;

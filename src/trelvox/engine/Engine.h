@@ -62,6 +62,10 @@ public:
     virtual void open() = 0;
     // The game model holds a scene of that id.
     virtual bool hasScene(int sceneID) const = 0;
+    // Ids of the game model's active atlases (at the start: those of every scene).
+    virtual std::vector<int> activeAtlases() const = 0;
+    // The game model's default game attributes, in its order.
+    virtual base::MapRef gameAttributes() const = 0;
     // Reads a held scene's records and tile file; unloadScene drops them.
     virtual void loadScene(int sceneID) = 0;
     virtual void unloadScene(int sceneID) = 0;

@@ -248,6 +248,9 @@ base::MapRef SaveFormat::decode(std::string_view bytes, const std::string& fileN
     } catch (const json::parse_error& e) {
         throw SaveFormatError("Malformed save file " + fileName + " at offset " + std::to_string(e.byte) + ": " +
                               e.what());
+    } catch (const json::exception& e) {
+        // A number past the double range (2e308) is refused this way, without an offset.
+        throw SaveFormatError("Malformed save file " + fileName + ": " + e.what());
     }
     Decoder dec(fileName);
     if (!doc.is_object()) dec.fail("", "expected an object");

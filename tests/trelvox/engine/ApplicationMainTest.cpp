@@ -90,6 +90,8 @@ class TwoScenes final : public GameDataPort {
 public:
     void open() override { ++opens; }
     bool hasScene(int id) const override { return id == 2 || id == 5; }
+    std::vector<int> activeAtlases() const override { return {}; }
+    trelvox::base::MapRef gameAttributes() const override { return nullptr; }
     void loadScene(int id) override { loaded.push_back(id); }
     void unloadScene(int id) override { unloaded.push_back(id); }
     void reset() override { ++resets; }

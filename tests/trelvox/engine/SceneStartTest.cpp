@@ -22,11 +22,15 @@ public:
         if (failOpen) throw trelvox::base::ScriptText("assets/data/game.qel: bad header");
     }
     bool hasScene(int id) const override { return scenes.count(id) > 0; }
+    std::vector<int> activeAtlases() const override { return atlases; }
+    trelvox::base::MapRef gameAttributes() const override { return attributes; }
     void loadScene(int id) override { calls.push_back("load " + std::to_string(id)); }
     void unloadScene(int id) override { calls.push_back("unload " + std::to_string(id)); }
     void reset() override { calls.push_back("reset"); }
 
     std::set<int> scenes;
+    std::vector<int> atlases;
+    trelvox::base::MapRef attributes;
     bool failOpen = false;
     std::vector<std::string> calls;
 };
@@ -82,6 +86,22 @@ TEST_F(SceneStartTest, BeginOpensTheDataThenLoadsTheInitialScene) {
     frame(20);
     EXPECT_EQ(std::count(log.begin(), log.end(), EngineStage::Step), 1);
     EXPECT_TRUE(stops.empty());
+}
+
+TEST_F(SceneStartTest, BeginTakesTheActiveAtlasesAndTheDefaultAttributes) {
+    data.scenes = {4};
+    data.atlases = {3, 1};
+    data.attributes = std::make_shared<trelvox::base::ValueMap>();
+    auto list = std::make_shared<trelvox::base::ValueList>();
+    data.attributes->set("lives", trelvox::base::Value(3));
+    data.attributes->set("levels", trelvox::base::Value(list));
+    ASSERT_TRUE(start());
+    EXPECT_EQ(engine->atlasesToLoad, (std::map<int, int>{{1, 1}, {3, 3}}));
+    EXPECT_EQ(engine->gameAttributes->keys(), (std::vector<std::string>{"lives", "levels"}));
+    EXPECT_EQ(engine->gameAttributes->get("lives").asInt(), 3);
+    // Shared, not copied: the game changes the model's list in place.
+    EXPECT_EQ(engine->gameAttributes->get("levels").listRef(), list);
+    EXPECT_NE(engine->gameAttributes, data.attributes);
 }
 
 TEST_F(SceneStartTest, UnknownIdsFallBackToTheInitialScene) {

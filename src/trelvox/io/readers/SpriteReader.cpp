@@ -1,6 +1,7 @@
 #include "trelvox/io/readers/SpriteReader.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
@@ -79,7 +80,12 @@ Animation::SimpleShapes SpriteReader::readSimpleShapes(rq::actortype::QelAnimati
             maxX = base::truncateToInt(std::max(double(maxX), p.x));
             maxY = base::truncateToInt(std::max(double(maxY), p.y));
         }
-        map[id] = std::make_shared<models::collision::Hitbox>(maxX - minX, maxY - minY, offX, offY, !sensor, groupID);
+        // Sizes of points far apart do not fit an int: they are held at its range.
+        auto span = [](int32_t hi, int32_t lo) {
+            return int32_t(std::clamp<int64_t>(int64_t(hi) - lo, INT32_MIN, INT32_MAX));
+        };
+        map[id] = std::make_shared<models::collision::Hitbox>(span(maxX, minX), span(maxY, minY), offX, offY, !sensor,
+                                                              groupID);
     }
     return map;
 }

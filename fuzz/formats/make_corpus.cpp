@@ -1,0 +1,200 @@
+// Writes small seed inputs for the format fuzzers, made in code:
+//   formats_make_corpus <dir>   ->  <dir>/png, <dir>/ogg, <dir>/config, <dir>/save
+#include <png.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/display/BitmapData.h"
+#include "trelvox/utils/SaveFormat.h"
+
+namespace fs = std::filesystem;
+using trelvox::base::Value;
+using trelvox::base::ValueList;
+using trelvox::base::ValueMap;
+
+namespace {
+
+void write(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    write(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// ---- PNG: our own encoder, plus the other pixel layouts a reader meets ----
+
+void pngSeeds(const fs::path& dir) {
+    using platform::display::BitmapData;
+    BitmapData one(1, 1, true, 0x80FF0000);
+    write(dir / "1x1-argb.png", one.encodePng());
+    BitmapData small(5, 3, true, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) small.setPixel32(x, y, std::uint32_t(x * 50) << 24 | std::uint32_t(y * 0x405060 + x));
+    write(dir / "5x3-alpha.png", small.encodePng());
+    BitmapData opaque(4, 4, false, 0xFF336699);
+    write(dir / "4x4-opaque.png", opaque.encodePng());
+
+    // Gray and palette images through libpng's simple writer.
+    for (auto [format, name] : {std::pair{PNG_FORMAT_GRAY, "gray"}, {PNG_FORMAT_RGB_COLORMAP, "palette"},
+                                {PNG_FORMAT_LINEAR_Y_ALPHA, "gray16-alpha"}}) {
+        png_image img{};
+        img.version = PNG_IMAGE_VERSION;
+        img.width = 6;
+        img.height = 2;
+        img.format = format;
+        if (format & PNG_FORMAT_FLAG_COLORMAP) img.colormap_entries = 16;
+        std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(img));
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint8_t(i * 37);
+        std::vector<std::uint8_t> colormap(PNG_IMAGE_COLORMAP_SIZE(img));
+        for (std::size_t i = 0; i < colormap.size(); ++i) colormap[i] = std::uint8_t(i * 11);
+        if (format & PNG_FORMAT_FLAG_COLORMAP)
+            for (auto& p : pixels) p %= 16;
+        png_alloc_size_t size = 0;
+        void* cmap = (format & PNG_FORMAT_FLAG_COLORMAP) ? colormap.data() : nullptr;
+        if (!png_image_write_to_memory(&img, nullptr, &size, 0, pixels.data(), 0, cmap))
+            throw std::runtime_error(img.message);
+        std::vector<std::uint8_t> out(size);
+        if (!png_image_write_to_memory(&img, out.data(), &size, 0, pixels.data(), 0, cmap))
+            throw std::runtime_error(img.message);
+        out.resize(size);
+        write(dir / (std::string("6x2-") + name + ".png"), out);
+    }
+}
+
+// ---- OGG Vorbis through libvorbisenc ----
+
+std::vector<std::uint8_t> encodeOgg(int channels, int rate, int frames) {
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.1f) != 0) throw std::runtime_error("vorbis encoder init");
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block vb;
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 7);  // fixed serial: the seeds repeat byte for byte
+
+    std::vector<std::uint8_t> out;
+    auto append = [&](const ogg_page& p) {
+        out.insert(out.end(), p.header, p.header + p.header_len);
+        out.insert(out.end(), p.body, p.body + p.body_len);
+    };
+    ogg_packet header, comment, code;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comment);
+    ogg_stream_packetin(&os, &code);
+    ogg_page page;
+    while (ogg_stream_flush(&os, &page)) append(page);
+
+    float** buf = vorbis_analysis_buffer(&vd, frames);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) buf[c][i] = float(0.5 * std::sin(i * 0.05 * (c + 1)));
+    vorbis_analysis_wrote(&vd, frames);
+    vorbis_analysis_wrote(&vd, 0);
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+        vorbis_analysis(&vb, nullptr);
+        vorbis_bitrate_addblock(&vb);
+        ogg_packet op;
+        while (vorbis_bitrate_flushpacket(&vd, &op)) {
+            ogg_stream_packetin(&os, &op);
+            while (ogg_stream_pageout(&os, &page)) append(page);
+        }
+    }
+    while (ogg_stream_flush(&os, &page)) append(page);
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+}
+
+void oggSeeds(const fs::path& dir) {
+    write(dir / "mono-8k.ogg", encodeOgg(1, 8000, 800));
+    write(dir / "stereo-22k.ogg", encodeOgg(2, 22050, 2205));
+}
+
+// ---- Configuration and save ----
+
+void configSeeds(const fs::path& dir) {
+    write(dir / "full.json", std::string(R"({
+  "landscape": true, "autorotate": false, "scaleMode": "SCALE_TO_FIT_FILL", "stageWidth": 320,
+  "stageHeight": 480, "initSceneID": 0, "physicsMode": "MINIMAL_PHYSICS", "gameScale": 2,
+  "forceHiResAssets": false, "antialias": true, "pixelsnap": true, "startInFullScreen": false,
+  "disposeImages": true, "keys": {"up": ["up", "w"], "action": ["space"]}, "scales": ["1x", "1.5x", "4x"],
+  "toolsetInterfaceHost": null, "toolsetInterfacePort": 0, "buildConfig": {"n": null, "l": [true, -3]},
+  "adPositionBottom": true, "testAds": false, "releaseMode": true, "useGciLogging": false,
+  "showConsole": false, "debugDraw": true, "disableBackButton": false,
+  "config-desktop": {"stageWidth": 640, "config-linux": {"antialias": false}}, "config-html5": {"x": 1}
+})"));
+    write(dir / "small.json", std::string(R"({"stageWidth": 100, "keys": {}, "scales": []})"));
+}
+
+void saveSeeds(const fs::path& dir) {
+    using trelvox::utils::SaveFormat;
+    ValueMap data;
+    data.set("null", Value());
+    data.set("yes", Value(true));
+    data.set("int", Value(-42));
+    data.set("float", Value(0.1));
+    data.set("whole", Value(3.0));
+    data.set("nan", Value(std::numeric_limits<double>::quiet_NaN()));
+    data.set("inf", Value(-std::numeric_limits<double>::infinity()));
+    data.set("text", Value("h\xc3\xa9llo"));
+    data.set("bytes", Value(std::string("\xff\x00\x80", 3)));
+    Value list = Value::list({Value(1), Value("two"), Value(3.5)});
+    Value map = Value::map();
+    map.mapRef()->set("inner", list);  // the same list twice
+    map.mapRef()->set("self", map);    // and a cycle
+    data.set("list", list);
+    data.set("map", map);
+    write(dir / "kinds.save", SaveFormat::encode(data));
+    map.mapRef()->clear();
+
+    ValueMap nested;
+    Value deep = Value::list();
+    nested.set("deep", deep);
+    for (int i = 0; i < 20; ++i) {
+        Value next = Value::list();
+        deep.listRef()->push_back(next);
+        deep = next;
+    }
+    write(dir / "nested.save", SaveFormat::encode(nested));
+    write(dir / "empty.save", SaveFormat::encode(ValueMap{}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    try {
+        fs::path root = argv[1];
+        for (const char* sub : {"png", "ogg", "config", "save"}) fs::create_directories(root / sub);
+        pngSeeds(root / "png");
+        oggSeeds(root / "ogg");
+        configSeeds(root / "config");
+        saveSeeds(root / "save");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "formats_make_corpus: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,77 @@
+// The demo game folder the build writes, read back through the data registry,
+// the game model and the scene model the engine starts from.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/AssetSource.h"
+#include "trelvox/io/data/Data.h"
+#include "trelvox/models/GameAssets.h"
+#include "trelvox/models/GameModel.h"
+#include "trelvox/models/Scene.h"
+#include "trelvox/models/background/Backgrounds.h"
+#include "trelvox/models/scene/Layers.h"
+#include "trelvox/models/scene/TileLayer.h"
+
+namespace {
+
+using trelvox::io::data::Data;
+using trelvox::models::GameModel;
+
+class DemoGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        trelvox::models::GameAssets::setSource(std::make_shared<platform::assets::FileAssetSource>(TRELVOX_DEMO_GAME));
+    }
+    void TearDown() override {
+        GameModel::resetStatics();
+        Data::resetStatics();
+        trelvox::models::GameAssets::setSource(nullptr);
+    }
+};
+
+TEST_F(DemoGame, OneSceneWithAColourBackgroundAndANamedLayer) {
+    Data& data = Data::get();
+    EXPECT_TRUE(data.resourceLookup.empty());
+    EXPECT_TRUE(data.behaviorLookup.empty());
+    GameModel& model = GameModel::get();
+    model.loadScenes();
+    ASSERT_EQ(model.scenes.size(), 1u);
+    auto scene = model.scenes.at(0);
+    EXPECT_EQ(scene->name, "Demo");
+
+    scene->load();
+    EXPECT_EQ(scene->sceneWidth, 640);
+    EXPECT_EQ(scene->sceneHeight, 480);
+    EXPECT_EQ(scene->tileWidth, 32);
+    EXPECT_EQ(scene->tileHeight, 32);
+    auto bg = std::dynamic_pointer_cast<trelvox::models::background::ColorBackground>(scene->colorBackground);
+    ASSERT_TRUE(bg);
+    EXPECT_EQ(bg->bgColor, 0x1F4E79);
+    ASSERT_EQ(scene->layers.size(), 1u);
+    auto layer = std::dynamic_pointer_cast<trelvox::models::scene::Layer>(scene->layers.at(0));
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->layerName, "Main");
+    EXPECT_EQ(layer->order, 0);
+    EXPECT_EQ(layer->alpha, 1.0);
+    ASSERT_TRUE(layer->tiles);  // from the tile file's block, empty
+    EXPECT_EQ(layer->tiles->tileCount(), 0);
+    EXPECT_TRUE(scene->actors.empty());
+    scene->unload();
+}
+
+TEST_F(DemoGame, ConfigurationStartsOnTheDemoScene) {
+    std::ifstream in(std::string(TRELVOX_DEMO_GAME) + "/config/game-config.json");
+    auto config = nlohmann::json::parse(in);
+    EXPECT_EQ(config.at("initSceneID"), 0);
+    // Everything else as the game's own configuration has it.
+    std::ifstream shippedIn(std::string(TRELVOX_SOURCE_DIR) + "/game/config/game-config.json");
+    auto shipped = nlohmann::json::parse(shippedIn);
+    shipped["initSceneID"] = 0;
+    EXPECT_EQ(config, shipped);
+}
+
+}  // namespace
