@@ -43,9 +43,10 @@ private:
     fs::path path_;
 };
 
-// Runs the executable with the arguments (no shell) and an environment with
-// no display, so nothing here can open a real window or sound device.
-Result run(const std::vector<std::string>& args, const TempDir& dir) {
+// Runs an executable (by default trelvox) with the arguments (no shell) and an
+// environment with no display, so nothing here can open a real window or
+// sound device.
+Result run(const std::vector<std::string>& args, const TempDir& dir, const char* exe = TRELVOX_EXE) {
     std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
                                     std::string("LSAN_OPTIONS=suppressions=") + TRELVOX_LSAN_SUPP};
     for (char** e = environ; *e; ++e) {
@@ -55,7 +56,7 @@ Result run(const std::vector<std::string>& args, const TempDir& dir) {
             continue;
         env.push_back(v);
     }
-    std::vector<char*> argv{const_cast<char*>(TRELVOX_EXE)};
+    std::vector<char*> argv{const_cast<char*>(exe)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
@@ -69,7 +70,7 @@ Result run(const std::vector<std::string>& args, const TempDir& dir) {
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     Result r;
-    int rc = posix_spawn(&pid, TRELVOX_EXE, &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&pid, exe, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return r;
     int status = 0;
@@ -212,6 +213,47 @@ TEST(Trelvox, UnwritableScreenshotIsAnError) {
     auto r = run({"--headless", "--frames", "1", "--screenshot", (dir.path() / "missing/dir/shot.png").string()}, dir);
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out.rfind("Error : ", 0), 0u) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The qel tool on the demo game the build writes: a sound file checks, a
+// damaged one names its fault, and a scene loads through the engine's readers.
+TEST(QelTool, ChecksDumpsAndDescribesTheDemoGame) {
+    TempDir dir;
+    fs::path game = copyDemoGame(dir);
+    fs::path scene = game / "assets/data/scene-0.qel";
+
+    Result check = run({"check", scene.string()}, dir, QEL_EXE);
+    EXPECT_EQ(check.status, 0) << check.err;
+
+    Result dump = run({"dump", scene.string()}, dir, QEL_EXE);
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_NE(dump.out.find("QelScene"), std::string::npos) << dump.out;
+
+    Result summary = run({"scene", game.string(), "0"}, dir, QEL_EXE);
+    EXPECT_EQ(summary.status, 0) << summary.err;
+    EXPECT_NE(summary.out.find("Main"), std::string::npos) << summary.out;
+
+    Result missing = run({"scene", game.string(), "7"}, dir, QEL_EXE);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_FALSE(missing.err.empty());
+
+    std::string bytes = slurp(scene);
+    writeText(scene, bytes.substr(0, bytes.size() / 2));
+    Result damaged = run({"check", scene.string()}, dir, QEL_EXE);
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find("scene-0.qel"), std::string::npos) << damaged.err;
+
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"scene", game.string(), "x1"},
+                                                std::vector<std::string>{"frob", scene.string()},
+                                                std::vector<std::string>{}}) {
+        Result r = run(bad, dir, QEL_EXE);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("usage: qel"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // qel dump FILE   prints every record reachable from the root as JSON
 // qel check FILE  walks everything; prints the first fault and exits 1, or
 //                 prints "ok" and exits 0
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "trelvox/base/ScriptText.h"
+#include "trelvox/io/data/SceneSummary.h"
 #include "trelvox/io/qel/Typedefs.h"
 #include "trelvox/qel/io/QelReader.h"
 #include "trelvox/qel/io/QelWalker.h"
@@ -84,13 +86,40 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: qel dump FILE | qel check FILE\n");
+    std::fprintf(stderr, "usage: qel dump FILE | qel check FILE | qel scene GAME_FOLDER ID\n");
     return 2;
+}
+
+bool parseSceneID(const std::string& text, int32_t& id) {
+    if (text.empty() || text.size() > 10) return false;
+    std::size_t start = text[0] == '-' ? 1 : 0;
+    if (start == text.size()) return false;
+    for (std::size_t i = start; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    long long v = std::stoll(text);
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    id = int32_t(v);
+    return true;
+}
+
+// Loads one scene of a game folder through the engine's readers and prints
+// what it holds.
+int sceneCommand(const std::string& folder, const std::string& idText) {
+    int32_t id = 0;
+    if (!parseSceneID(idText, id)) return usage();
+    try {
+        std::cout << trelvox::io::data::loadSceneSummary(folder, id);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "scene") return sceneCommand(argv[2], argv[3]);
     if (argc != 3) return usage();
     std::string command = argv[1], path = argv[2];
     if (command != "dump" && command != "check") return usage();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -341,16 +342,21 @@ std::shared_ptr<BitmapData> BitmapData::decodePng(const std::uint8_t* bytes, std
     throw ImageError("image '" + name + "' is too large (" + std::to_string(img.width) + " x " +
                      std::to_string(img.height) + ")");
   }
-  img.format = PNG_FORMAT_ARGB;
-  std::vector<std::uint8_t> buf(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr))
-    throw ImageError("image '" + name + "' is a damaged PNG: " + img.message);
-  auto out = std::make_shared<BitmapData>(int(img.width), int(img.height), true, 0);
-  std::uint32_t* px = out->mutablePixels();
-  for (size_t i = 0, n = size_t(img.width) * img.height; i < n; ++i) {
-    const std::uint8_t* b = &buf[i * 4];
-    px[i] = std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+  // Deflate expands at most 1032 times, and every pixel takes at least one
+  // bit (plus a filter byte per row): a file too short for its header's size
+  // is refused before the pixels are allocated.
+  const unsigned long long minRaw = (unsigned long long)img.height * (1 + (img.width + 7ull) / 8);
+  if (minRaw > 1032ull * size) {
+    png_image_free(&img);
+    throw ImageError("image '" + name + "' is a damaged PNG: too short for " + std::to_string(img.width) + " x " +
+                     std::to_string(img.height) + " pixels");
   }
+  // Decoded straight into the pixels, in the byte order of a 0xAARRGGBB word,
+  // so the largest image is held once.
+  img.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+  auto out = std::make_shared<BitmapData>(int(img.width), int(img.height), true, 0);
+  if (!png_image_finish_read(&img, nullptr, out->mutablePixels(), 0, nullptr))
+    throw ImageError("image '" + name + "' is a damaged PNG: " + img.message);
   return out;
 }
 

@@ -219,7 +219,19 @@ public:
             const json& e = entries[i];
             std::string at = where + "/" + std::to_string(i);
             if (!e.is_array() || e.size() != 2) fail(at, "expected a [key, value] pair");
-            map.set(text(e[0], at + "/0"), value(e[1], at + "/1", depth));
+            std::string key = text(e[0], at + "/0");
+            // Never written so; a value it would replace could hold ids used later.
+            if (map.has(key)) fail(at + "/0", "key used twice");
+            map.set(key, value(e[1], at + "/1", depth));
+        }
+    }
+
+    // Empties every list and map read so far, so that cycles among them do
+    // not outlive a failed read.
+    void release() {
+        for (auto& [id, v] : seen_) {
+            if (v.isList()) v.listRef()->clear();
+            else if (v.isMap()) v.mapRef()->clear();
         }
     }
 
@@ -260,7 +272,12 @@ base::MapRef SaveFormat::decode(std::string_view bytes, const std::string& fileN
         dec.fail("/version", "unsupported version " + doc["version"].dump());
     if (!doc.contains("data")) dec.fail("/data", "missing data");
     auto data = std::make_shared<ValueMap>();
-    dec.fill(*data, doc["data"], "/data", 1);
+    try {
+        dec.fill(*data, doc["data"], "/data", 1);
+    } catch (...) {
+        dec.release();
+        throw;
+    }
     return data;
 }
 

@@ -31,7 +31,7 @@ using trelvox::base::Value;
 // name, typecode, size, parent, own fields as "name:kind:offset" where kind
 // is i (int32), f (float32), b (bool), s (string), d (dynamic), p (inline
 // point) or L<element typecode> (list).
-struct SpecRecord {
+struct ExpectedRecord {
     const char* name;
     int32_t typecode;
     int32_t size;
@@ -39,7 +39,7 @@ struct SpecRecord {
     const char* fields;
 };
 
-const SpecRecord kSpec[] = {
+const ExpectedRecord kExpected[] = {
     {"QelResource", 9, 16, "", "atlasID:i:0 description:s:4 id:i:8 name:s:12"},
     {"QelBackground", 10, 51, "QelResource",
      "readableImages:b:16 durations:L1:17 height:i:21 numFrames:i:25 repeats:b:29 resized:b:30 width:i:31 "
@@ -117,22 +117,22 @@ const SpecRecord kSpec[] = {
     {"QelCorners", 54, 32, "", "topLeft:p:0 topRight:p:8 bottomLeft:p:16 bottomRight:p:24"},
 };
 
-struct SpecField {
+struct ExpectedField {
     std::string name;
     std::string kind;
     int32_t offset;
 };
 
-const SpecRecord* findSpec(const std::string& name) {
-    for (const SpecRecord& r : kSpec)
+const ExpectedRecord* findExpected(const std::string& name) {
+    for (const ExpectedRecord& r : kExpected)
         if (name == r.name) return &r;
     return nullptr;
 }
 
 // The full field list of a record, the parent's first.
-std::vector<SpecField> specFields(const SpecRecord& record) {
-    std::vector<SpecField> fields;
-    if (*record.parent) fields = specFields(*findSpec(record.parent));
+std::vector<ExpectedField> expectedFields(const ExpectedRecord& record) {
+    std::vector<ExpectedField> fields;
+    if (*record.parent) fields = expectedFields(*findExpected(record.parent));
     std::istringstream in(record.fields);
     std::string item;
     while (in >> item) {
@@ -266,8 +266,8 @@ int32_t be32(const std::vector<uint8_t>& b, int32_t at) {
 int32_t bits(float f) { return int32_t(std::bit_cast<uint32_t>(f)); }
 
 template <class T>
-void roundTrip(const SpecRecord& spec) {
-    SCOPED_TRACE(spec.name);
+void roundTrip(const ExpectedRecord& expected) {
+    SCOPED_TRACE(expected.name);
     auto w = std::make_shared<qio::QelWriter>(Typedefs::get());
     auto record = std::make_shared<T>(w);
     w->allocate(3);  // an odd start, so no field lands on an aligned address by luck
@@ -277,20 +277,20 @@ void roundTrip(const SpecRecord& spec) {
     fill(*record, ctx);
     w->setRoot(Value(trelvox::base::ObjectRef(record)));
     auto reader = std::make_shared<qio::QelReader>(Typedefs::get(), false, true);
-    reader->readData(w->finish(), spec.name);
+    reader->readData(w->finish(), expected.name);
     const auto& bytes = reader->getData();
 
     // The type as the type set has it.
-    EXPECT_EQ(T::staticType()->getName(), spec.name);
-    EXPECT_EQ(T::staticType()->getSize(), spec.size);
-    EXPECT_EQ(Typedefs::get().getTypecode(T::staticType()), spec.typecode);
-    EXPECT_EQ(be32(bytes, 16), spec.typecode);
+    EXPECT_EQ(T::staticType()->getName(), expected.name);
+    EXPECT_EQ(T::staticType()->getSize(), expected.size);
+    EXPECT_EQ(Typedefs::get().getTypecode(T::staticType()), expected.typecode);
+    EXPECT_EQ(be32(bytes, 16), expected.typecode);
     EXPECT_EQ(be32(bytes, 20), at);
 
     // Raw bytes at the format's offsets.
-    auto fields = specFields(spec);
+    auto fields = expectedFields(expected);
     EXPECT_EQ(fields.size(), ctx.written.size()) << "fields in the record table and in the format differ";
-    for (const SpecField& f : fields) {
+    for (const ExpectedField& f : fields) {
         SCOPED_TRACE(f.name);
         auto found = ctx.written.find(f.name);
         ASSERT_NE(found, ctx.written.end()) << "no such field in the record table";
@@ -329,15 +329,15 @@ TEST(GoldenLayout, EveryRecordTypeMatchesTheFormat) {
     int covered = 0;
 #define ROUND_TRIP(CODE, NAME, STATIC, PARENT)                  \
     {                                                           \
-        const SpecRecord* spec = findSpec(#NAME);               \
-        ASSERT_NE(spec, nullptr) << #NAME;                      \
-        EXPECT_EQ(spec->typecode, CODE);                        \
-        roundTrip<NAME>(*spec);                                 \
+        const ExpectedRecord* expected = findExpected(#NAME);               \
+        ASSERT_NE(expected, nullptr) << #NAME;                      \
+        EXPECT_EQ(expected->typecode, CODE);                        \
+        roundTrip<NAME>(*expected);                                 \
         ++covered;                                              \
     }
 #define ROUND_TRIP_NAMESPACE(NS, RECORDS) RECORDS(ROUND_TRIP)
     TRELVOX_QEL_ALL_RECORDS(ROUND_TRIP_NAMESPACE)
-    EXPECT_EQ(covered, int(std::size(kSpec)));
+    EXPECT_EQ(covered, int(std::size(kExpected)));
 }
 
 TEST(GoldenLayout, TypeSetNumbersTheFormatsTypes) {
@@ -348,7 +348,7 @@ TEST(GoldenLayout, TypeSetNumbersTheFormatsTypes) {
     const char* basic[] = {"boolean", "integer", "float", "string", "list", "dynamic",
                            "QelHeader", "QelTypeInfo", "QelFieldInfo"};
     for (int i = 0; i < 9; ++i) EXPECT_EQ(types[std::size_t(i)]->getName(), basic[i]);
-    for (const SpecRecord& r : kSpec) {
+    for (const ExpectedRecord& r : kExpected) {
         const core::QelType* type = Typedefs::get().getType(r.typecode);
         ASSERT_NE(type, nullptr);
         EXPECT_EQ(type->getName(), r.name);
