@@ -231,8 +231,14 @@ std::string Config::textForm(const Json& value) { return toValue(value).toString
 
 ConfigChanges Config::loadFromString(const std::string& text, bool checkChanges, const std::string& fileName) {
     Json parsed;
+    // Far deeper than any configuration; past it, copying the value would run out of stack.
+    constexpr int kMaxDepth = 1000;
     try {
-        parsed = Json::parse(text);
+        parsed = Json::parse(text, [&](int depth, Json::parse_event_t, Json&) {
+            if (depth > kMaxDepth)
+                throw ConfigError(fileName, "", fileName + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            return true;
+        });
     } catch (const Json::parse_error& e) {
         throw ConfigError(fileName, "", fileName + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
     } catch (const Json::exception& e) {
