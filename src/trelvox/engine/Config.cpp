@@ -231,8 +231,9 @@ std::string Config::textForm(const Json& value) { return toValue(value).toString
 
 ConfigChanges Config::loadFromString(const std::string& text, bool checkChanges, const std::string& fileName) {
     Json parsed;
-    // Far deeper than any configuration; past it, copying the value would run out of stack.
-    constexpr int kMaxDepth = 1000;
+    // Far deeper than any configuration; much deeper text runs out of stack
+    // where the value is copied, compared or printed.
+    constexpr int kMaxDepth = 256;
     try {
         parsed = Json::parse(text, [&](int depth, Json::parse_event_t, Json&) {
             if (depth > kMaxDepth)

@@ -1,9 +1,33 @@
 #include "trelvox/models/Font.h"
 
+#include <pugixml.hpp>
+
+#include <string_view>
+
 #include "trelvox/base/Trace.h"
 #include "trelvox/models/GameAssets.h"
 
 namespace trelvox::models {
+
+namespace {
+// A descriptor parsed, or null when it is missing or is not well-formed XML
+// (traced with the file and the offset).
+std::unique_ptr<pugi::xml_document> readDescriptor(const std::string& path, bool traceMissing) {
+    auto bytes = GameAssets::bytes(path);
+    if (!bytes) {
+        if (traceMissing) TRACE("Font descriptor " + path + " is missing.");
+        return nullptr;
+    }
+    auto doc = std::make_unique<pugi::xml_document>();
+    auto result = doc->load_buffer(bytes->data(), bytes->size());
+    if (!result) {
+        TRACE("Font descriptor " + path + " is not valid XML at offset " + std::to_string(result.offset) + ": " +
+              result.description());
+        return nullptr;
+    }
+    return doc;
+}
+}  // namespace
 
 Font::Font(int32_t ID, int32_t atlasID, std::string name, bool isDefault)
     : Resource(ID, std::move(name), atlasID), isDefault(isDefault) {
@@ -32,20 +56,35 @@ int32_t Font::getTextWidth(const std::string& text) const {
 
 void Font::loadGraphics() {
     if (graphicsLoaded) return;
-    auto descriptor = GameAssets::bytes(descriptorPath());
-    auto image = GameAssets::image(imagePath());
+    // A missing or malformed descriptor or sheet leaves the font unloaded, so
+    // that the next atlas load tries again.
+    auto descriptor = readDescriptor(descriptorPath(), true);
+    auto image = descriptor ? GameAssets::image(imagePath()) : nullptr;
     if (!descriptor || !image) {
-        // A missing descriptor or sheet leaves the font unloaded, so that the
-        // next atlas load tries again.
         TRACE("Could not load font " + sID + " from " + descriptorPath());
         return;
     }
     if (!makeBitmapFont) return;
-    font = makeBitmapFont(image, std::string(descriptor->begin(), descriptor->end()), isDefault);
+    font = makeBitmapFont(image, *descriptor, isDefault);
     if (isDefault) defaultFont = font;
     fontScale = isDefault ? assetScale() : 1.0;
     letterSpacing = 0;
     graphicsLoaded = true;
+}
+
+bool Font::isBitmapFont(const pugi::xml_document* xml) const {
+    std::unique_ptr<pugi::xml_document> own;
+    if (!xml) {
+        // The scale folder's descriptor, also for the default font.
+        own = readDescriptor(GameAssets::graphicsFolder() + "font-" + std::to_string(ID) + ".fnt", false);
+        if (!own) return false;
+        xml = own.get();
+    }
+    for (auto fontNode : xml->children("font"))
+        for (auto info : fontNode.children("info"))
+            for (auto attribute : info.attributes())
+                if (std::string_view(attribute.name()) == "lspace") return true;
+    return false;
 }
 
 void Font::unloadGraphics() {

@@ -8,6 +8,10 @@
 #include "platform/display/BitmapData.h"
 #include "trelvox/models/Resource.h"
 
+namespace pugi {
+class xml_document;
+}
+
 namespace trelvox::models {
 
 // What a font resource asks of a loaded bitmap font.
@@ -34,10 +38,10 @@ public:
     bool graphicsLoaded = false;
 
     static inline std::shared_ptr<BitmapFontPort> defaultFont;
-    // Made by the graphics subsystem from a sheet and a descriptor text;
+    // Made by the graphics subsystem from a sheet and the parsed descriptor;
     // without it a font loads nothing.
     static inline std::function<std::shared_ptr<BitmapFontPort>(std::shared_ptr<platform::display::BitmapData>,
-                                                                const std::string& descriptor, bool isDefault)>
+                                                                const pugi::xml_document& descriptor, bool isDefault)>
         makeBitmapFont;
 
     std::string descriptorPath() const;
@@ -46,6 +50,11 @@ public:
     int32_t getHeight() const;
     int32_t getTextWidth(const std::string& text) const;
     void setLetterSpacing(double spacing) { letterSpacing = base::truncateToInt(spacing); }
+
+    // True when the descriptor's info element carries an "lspace" attribute
+    // (labels then apply the font's spacing). Without a descriptor, the one
+    // of the current scale folder is read; a missing or malformed one gives false.
+    bool isBitmapFont(const pugi::xml_document* xml = nullptr) const;
 
     void loadGraphics() override;
     void unloadGraphics() override;

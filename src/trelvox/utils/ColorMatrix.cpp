@@ -86,7 +86,12 @@ std::shared_ptr<platform::display::ColorMatrixFilter> ColorMatrix::getFilter() {
     toArray(matrix);
     platform::display::ColorMatrixFilter::Matrix values;
     for (std::size_t i = 0; i < 20; ++i) values[i] = matrix[i];
-    return std::make_shared<platform::display::ColorMatrixFilter>(values);
+    std::erase_if(filters_, [](const auto& w) { return w.expired(); });
+    for (const auto& w : filters_)
+        if (auto f = w.lock()) f->matrix = values;
+    auto filter = std::make_shared<platform::display::ColorMatrixFilter>(values);
+    filters_.push_back(filter);
+    return filter;
 }
 
 void ColorMatrix::mul(const Rows& t) {

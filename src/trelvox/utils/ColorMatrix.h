@@ -55,6 +55,9 @@ public:
     bool hueInitialized = false;
     std::unique_ptr<ColorMatrix> preHue, postHue;
 
+    // A new filter of the current values. All filters made by one matrix
+    // share its values, as if they kept the one `matrix` list: each call
+    // also rewrites the filters made before that are still alive.
     std::shared_ptr<platform::display::ColorMatrixFilter> getFilter();
 
     ColorMatrix& identity();
@@ -98,6 +101,10 @@ public:
 
     static ColorMatrix& mulMatrixMatrix(const ColorMatrix& a, const ColorMatrix& b, ColorMatrix& target);
     static ColorMatrix& blendMatrixMatrix(const ColorMatrix& a, const ColorMatrix& b, ColorMatrix& target, double t);
+
+private:
+    // Filters made by this matrix (not by a copy of it).
+    std::vector<std::weak_ptr<platform::display::ColorMatrixFilter>> filters_;
 };
 
 }  // namespace trelvox::utils

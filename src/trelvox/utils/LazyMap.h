@@ -74,6 +74,9 @@ public:
         return out;
     }
 
+    // The values held, for callers that walk a map's values by that name.
+    std::vector<V> iterator() const { return values(); }
+
     std::size_t size() const { return map_.size(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "trelvox/utils/PolyDecompBayazit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -42,7 +43,11 @@ std::optional<PolyDecompBayazit::Point> PolyDecompBayazit::getIntersection(const
 const PolyDecompBayazit::Point& PolyDecompBayazit::at(int i) const {
     int n = int(points.size());
     if (n == 0) throw base::ScriptText("Mod by 0 Error.");
-    return points[std::size_t((i + n) % n)];
+    // (i + n) mod n for i from -n up; below that the remainder would be
+    // negative, so the index wraps the whole way round instead.
+    std::int64_t k = (std::int64_t(i) + n) % n;
+    if (k < 0) k += n;
+    return points[std::size_t(k)];
 }
 
 bool PolyDecompBayazit::isReflex(int i) const { return right(at(i - 1), at(i), at(i + 1)); }
@@ -83,6 +88,9 @@ PolyDecompBayazit PolyDecompBayazit::rangeWith(int lower, int upper, const Point
 std::vector<PolyDecompBayazit::Point> PolyDecompBayazit::rangePoints(int lower, int upper) const {
     std::vector<Point> out;
     int n = int(points.size());
+    if (lower < 0 || upper < 0 || lower >= n || upper >= n)
+        throw base::ScriptText("polyFromRange: index " + std::to_string(lower < 0 || lower >= n ? lower : upper) +
+                               " outside the " + std::to_string(n) + " points");
     if (lower < upper) {
         for (int k = lower; k <= upper; ++k) out.push_back(points[std::size_t(k)]);
     } else {

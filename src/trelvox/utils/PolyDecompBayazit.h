@@ -25,8 +25,9 @@ public:
 
     void combineColinearPoints();
     void combineClosePoints();
-    const Point& at(int i) const;  // i from -n up; wraps
+    const Point& at(int i) const;  // wraps; an empty outline throws "Mod by 0 Error."
     bool isReflex(int i) const;
+    // Indices must lie in 0..n-1; others throw.
     PolyDecompBayazit polyFromRange(int lower, int upper) const;
     // Calls back once per convex piece, depth first, the smaller half of every
     // split first. A convex piece with more than maxVertices vertices (Box2D

@@ -1,8 +1,10 @@
 #include "trelvox/utils/Utils.h"
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
 
+#include "platform/display/Sprite.h"
 #include "trelvox/base/ScriptText.h"
 
 namespace trelvox::utils {
@@ -33,6 +35,8 @@ std::shared_ptr<Point> Utils::point2 = std::make_shared<Point>();
 std::shared_ptr<const Point> Utils::zero = std::make_shared<const Point>();
 std::shared_ptr<Rectangle> Utils::rect = std::make_shared<Rectangle>();
 platform::geom::Matrix Utils::matrix;
+platform::display::Stage* Utils::stage = nullptr;
+std::shared_ptr<platform::display::Sprite> Utils::sprite = std::make_shared<platform::display::Sprite>();
 
 void Utils::resetStatics() {
     width = 0;
@@ -53,6 +57,8 @@ void Utils::resetStatics() {
     zero = std::make_shared<const Point>();
     rect = std::make_shared<Rectangle>();
     matrix = platform::geom::Matrix();
+    stage = nullptr;
+    sprite = std::make_shared<platform::display::Sprite>();
 }
 
 // ---- lists ----
@@ -165,6 +171,26 @@ double Utils::setPan(double v) {
     }
     return v;
 }
+
+namespace {
+
+std::int64_t steadyMsSinceStart() {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::function<std::int64_t()>& timer() {
+    static std::function<std::int64_t()> t = steadyMsSinceStart;
+    return t;
+}
+
+}  // namespace
+
+void Utils::setTimer(std::function<std::int64_t()> msSinceStart) {
+    timer() = msSinceStart ? std::move(msSinceStart) : std::function<std::int64_t()>(steadyMsSinceStart);
+}
+
+double Utils::timeFlag() { return timeFlag(timer()()); }
 
 double Utils::timeFlag(std::int64_t timerMs) {
     double s = timerMs > 0 ? double(timerMs) / 1000 : 0;

@@ -18,6 +18,8 @@ class Bitmap;
 class BitmapData;
 class DisplayObject;
 class DisplayObjectContainer;
+class Sprite;
+class Stage;
 class Tilemap;
 }  // namespace platform::display
 
@@ -69,6 +71,9 @@ public:
     static void removeAllTiles(platform::display::Tilemap& tiles);
     // Switches mouse handling off on every container of the tree that holds a child.
     static void demouse(platform::display::DisplayObjectContainer& container);
+    // (-left, -top) of the object's extent in its own coordinates: where its
+    // origin lies from the top-left corner of what it draws.
+    static platform::geom::Point getAnchorPoint(const platform::display::DisplayObject& object);
 
     // ---- shared state ----
     static constexpr int INTEGER_MAX = 100000000;
@@ -96,6 +101,8 @@ public:
     static std::shared_ptr<const platform::geom::Point> zero;
     static std::shared_ptr<platform::geom::Rectangle> rect;
     static platform::geom::Matrix matrix;
+    static platform::display::Stage* stage;  // not owned
+    static std::shared_ptr<platform::display::Sprite> sprite;
 
     static void resetStatics();
 
@@ -106,9 +113,13 @@ public:
     static double setVolume(double v);
     static double pan() { return _pan; }
     static double setPan(double v);
-    // Seconds since the previous call or `setTime`; the caller passes the
-    // platform's millisecond timer.
+    // Seconds since the previous call or `setTime`, read from the timer.
+    static double timeFlag();
+    // The same with the timer's reading passed in.
     static double timeFlag(std::int64_t timerMs);
+    // The millisecond timer timeFlag reads (the engine's clock); until one is
+    // set, a steady clock counting from process start. Null restores that.
+    static void setTimer(std::function<std::int64_t()> msSinceStart);
     static double setTime(double v) { return _time = v; }
 
     // ---- numbers ----

@@ -30,7 +30,7 @@ void Utils::removeAllChildren(DisplayObjectContainer& container) {
 }
 
 void Utils::removeAllTiles(Tilemap& tiles) {
-    // Tiles of this display layer are plain: there are no tile groups to empty first.
+    // The platform's tiles are plain: there are no tile groups to empty first.
     while (tiles.numTiles() > 0) tiles.removeTileAt(0);
 }
 
@@ -42,6 +42,12 @@ void Utils::demouse(DisplayObjectContainer& container) {
         container.setMouseEnabled(false);
         container.setMouseChildren(false);
     }
+}
+
+platform::geom::Point Utils::getAnchorPoint(const DisplayObject& object) {
+    platform::geom::Rectangle r = object.getBounds(&object);
+    // Subtracted from 0 so that an origin at the corner gives (0, 0), not (-0, -0).
+    return platform::geom::Point{0.0 - r.x, 0.0 - r.y};
 }
 
 }  // namespace trelvox::utils

@@ -40,6 +40,26 @@ TEST(ColorMatrix, NewMatrixFilterIsTheIdentity) {
     auto f2 = c.getFilter();
     EXPECT_EQ(f2->matrix[4], 127.5);
     EXPECT_EQ(c.matrix[4], 127.5);
+    EXPECT_EQ(f->matrix, f2->matrix);  // the earlier filter carries the later values too
+}
+
+TEST(ColorMatrix, FiltersOfOneMatrixShareItsValues) {
+    ColorMatrix c;
+    auto first = c.getFilter();
+    c.getFilter();  // dropped at once: nothing may write to it later
+    ColorMatrix copy(c);
+    copy.invert();
+    copy.getFilter();
+    EXPECT_EQ(first->matrix[0], 1);  // a copy's filters are its own
+    c.setAlpha(0.5);
+    auto last = c.getFilter();
+    EXPECT_EQ(first->matrix[18], 0.5);
+    EXPECT_EQ(last->matrix, first->matrix);
+    auto held = first->clone();  // a clone keeps the values it had
+    c.identity();
+    c.getFilter();
+    EXPECT_EQ(first->matrix[18], 1);
+    EXPECT_EQ(std::static_pointer_cast<platform::display::ColorMatrixFilter>(held)->matrix[18], 0.5);
 }
 
 TEST(ColorMatrix, OperationCases) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
 #include <random>
 #include <sstream>
 
@@ -183,5 +186,19 @@ TEST(PolyDecomp, RandomStarPolygonsProperty) {
         });
         EXPECT_TRUE(ok);
         EXPECT_NEAR(total, expected, 1e-6 * expected);
+    }
+}
+
+// Indices from scripts may lie anywhere: reads wrap, ranges outside the
+// outline are refused, neither reads past the list.
+TEST(PolyDecomp, IndicesOutsideTheOutlineNeverReadPastIt) {
+    PolyDecompBayazit sq({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    EXPECT_EQ(sq.at(-5), (Point{0, 10}));
+    EXPECT_EQ(sq.at(-9), (Point{0, 10}));
+    EXPECT_EQ(sq.at(std::numeric_limits<int>::max()), sq.at(std::numeric_limits<int>::max() % 4));
+    EXPECT_EQ(sq.at(std::numeric_limits<int>::min()), (Point{0, 0}));
+    for (auto [lower, upper] : {std::pair{-1, 2}, {0, 4}, {4, 1}, {1, -3}}) {
+        SCOPED_TRACE(std::to_string(lower) + ".." + std::to_string(upper));
+        EXPECT_THROW(sq.polyFromRange(lower, upper), ScriptText);
     }
 }

@@ -348,3 +348,24 @@ TEST_F(TweenTest, TimerCompletesAtTheThirdStep) {
     for (step = 1; step <= 4; ++step) TweenManager::update(10);
     EXPECT_EQ(at, 3);
 }
+
+// Listing a tween that is listed already must not leave a second entry
+// behind that outlives the tween.
+TEST_F(TweenTest, MarkActiveOfAListedTweenKeepsOneEntry) {
+    TweenTimer other;
+    other.tween(100);
+    {
+        TweenTimer t;
+        t.tween(100);
+        TweenManager::markActive(t);
+        EXPECT_EQ(countListed(t), 1u);
+        TweenManager::cancel(t);
+        EXPECT_EQ(countListed(t), 0u);
+        TweenManager::markActive(t);
+        TweenManager::markActive(t);
+        EXPECT_EQ(countListed(t), 1u);
+    }
+    EXPECT_EQ(TweenManager::activeObjects().size(), 1u);
+    TweenManager::update(10);
+    EXPECT_EQ(other.time, 10);
+}

@@ -278,3 +278,22 @@ TEST(UtilsState, VolumePanTimeAndReset) {
     EXPECT_EQ(Utils::INTEGER_MAX, 100000000);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(Utils::NUMBER_MAX_VALUE), 0x7FEFFFFFFFFFFFE2ull);
 }
+
+TEST(UtilsState, TimeFlagReadsTheTimerItIsGiven) {
+    Utils::resetStatics();
+    std::int64_t now = 0;
+    Utils::setTimer([&] { return now; });
+    EXPECT_EQ(Utils::timeFlag(), 0);  // a timer at 0 counts as no time
+    now = 250;
+    EXPECT_EQ(Utils::timeFlag(), 0.25);
+    EXPECT_EQ(Utils::timeFlag(), 0);  // same millisecond
+    Utils::setTime(1);
+    now = 1500;
+    EXPECT_EQ(Utils::timeFlag(), 0.5);
+
+    // Without a timer of its own, the default clock runs from process start.
+    Utils::setTimer(nullptr);
+    Utils::resetStatics();
+    EXPECT_GE(Utils::timeFlag(), 0);
+    EXPECT_GE(Utils::timeFlag(), 0);
+}

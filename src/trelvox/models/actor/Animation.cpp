@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "trelvox/base/ScriptText.h"
+#include "trelvox/base/Trace.h"
+#include "trelvox/engine/Config.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/GameModel.h"
 #include "trelvox/models/actor/Sprite.h"
@@ -99,17 +101,26 @@ void Animation::loadGraphics() {
         }
         sheet->dispose();
     }
+    if (engine::Config::disposeImages && !parent->readableImages && uploadTexture)
+        for (auto& f : frames)
+            if (f && f != UNLOADED()) uploadTexture(*f);
     graphicsLoaded = true;
 }
 
 void Animation::unloadGraphics() {
     if (!graphicsLoaded) return;
     for (auto& f : frames) {
-        if (f && f != UNLOADED()) f->dispose();
+        if (f && f != UNLOADED() && isReadable(f.get())) f->dispose();
         f = UNLOADED();
     }
     fillPlaceholders();
     graphicsLoaded = false;
+}
+
+bool Animation::checkImageReadable() const {
+    if (!frames.empty() && isReadable(frames.front().get())) return true;
+    TRACE("Can't get actor image with disposeImages enabled: " + (parent ? parent->name : std::string()));
+    return false;
 }
 
 void Animation::update(double elapsed) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,10 +60,23 @@ public:
     // The shared 1 by 1 placeholder of frames that are not loaded.
     static std::shared_ptr<platform::display::BitmapData> UNLOADED();
 
+    // Hands a frame to the GPU when images are disposed and the sprite does
+    // not ask for readable ones: a GPU backend makes the frame's texture and
+    // drops its pixels. The software renderer draws from the pixels, so it
+    // installs no hook and such frames simply stay readable.
+    static inline std::function<void(platform::display::BitmapData&)> uploadTexture;
+    // An image still holding its pixels (not disposed, not handed to the GPU).
+    static bool isReadable(const platform::display::BitmapData* image) {
+        return image && image->width() > 0 && image->height() > 0;
+    }
+
     // "assets/graphics/<scale>/sprite-<sprite id>-<animation id>.png"
     std::string imagePath() const;
     void loadGraphics();
     void unloadGraphics();
+    // True when the first frame can still be read; otherwise traces which
+    // sprite's image is gone. An animation without frames has none to read.
+    bool checkImageReadable() const;
     void update(double elapsed);
 
     static void updateAll(double elapsed);

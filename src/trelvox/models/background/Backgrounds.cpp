@@ -67,6 +67,12 @@ void ImageBackground::unloadGraphics() {
     graphicsLoaded = false;
 }
 
+void ImageBackground::reloadGraphics(int32_t) {
+    unloadGraphics();
+    loadGraphics();
+    if (onReloaded) onReloaded(*this);
+}
+
 void ColorBackground::draw(platform::display::Graphics& g, int32_t, int32_t, int32_t width, int32_t height) {
     if (bgColor == TRANSPARENT) return;
     g.clear();

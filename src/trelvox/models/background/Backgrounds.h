@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,9 +46,16 @@ public:
     std::string framePath(int32_t frame) const;
     void loadGraphics() override;
     void unloadGraphics() override;
+    // Unloads and loads the frames, then lets the layers that show this
+    // background take the new ones.
+    void reloadGraphics(int32_t subID) override;
     void draw(platform::display::Graphics&, int32_t, int32_t, int32_t, int32_t) override {}
     // Tiles img to cover width by height (the repeating layer wraps it).
     void drawRepeated(int32_t width, int32_t height);
+
+    // Set by the layer tree while a scene is loaded: reloads every background
+    // layer whose model is the given background.
+    static inline std::function<void(ImageBackground&)> onReloaded;
 };
 
 // An image background that also scrolls at a constant velocity.

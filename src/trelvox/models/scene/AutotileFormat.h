@@ -9,6 +9,20 @@
 
 namespace trelvox::models::scene {
 
+// The neighbour flags of an autotile cell. A neighbour pattern is the or of
+// the flags of the neighbours that hold another tile (0 to 255).
+struct Autotile {
+    static constexpr int32_t NO_AUTOTILE_DATA = 0;
+    static constexpr int32_t CORNER_TL = 1;
+    static constexpr int32_t CORNER_TR = 2;
+    static constexpr int32_t CORNER_BR = 4;
+    static constexpr int32_t CORNER_BL = 8;
+    static constexpr int32_t SIDE_L = 16;
+    static constexpr int32_t SIDE_T = 32;
+    static constexpr int32_t SIDE_R = 64;
+    static constexpr int32_t SIDE_B = 128;
+};
+
 // The recipe of one autotile variant: which quarter tile goes into each quarter.
 class Corners {
 public:

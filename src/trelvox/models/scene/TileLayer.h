@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,12 @@ public:
     void setTileAt(int32_t row, int32_t col, std::shared_ptr<Tile> tile, bool updateAutotiles = true);
     const std::shared_ptr<Tile>& getTileAt(int32_t row, int32_t col) const;
     int32_t tileCount() const;
+
+    // Each neighbour flag -> the offset of that neighbour (x columns, y rows).
+    static inline const std::map<int32_t, platform::geom::Point> autotileFlagPointMap = {
+        {Autotile::CORNER_TL, {-1, -1}}, {Autotile::CORNER_TR, {1, -1}}, {Autotile::CORNER_BR, {1, 1}},
+        {Autotile::CORNER_BL, {-1, 1}},  {Autotile::SIDE_L, {-1, 0}},    {Autotile::SIDE_T, {0, -1}},
+        {Autotile::SIDE_R, {1, 0}},      {Autotile::SIDE_B, {0, 1}}};
 
 private:
     std::vector<std::shared_ptr<Tile>> cells_;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/display/BitmapData.h"
+#include "platform/display/Tilemap.h"
+#include "platform/geom/Rectangle.h"
 #include "trelvox/models/Resource.h"
 #include "trelvox/models/scene/AutotileFormat.h"
 
@@ -35,14 +37,33 @@ public:
     int32_t currFrame = 0;
     int32_t currTime = 0;
     bool updateSource = false;
+    // The strip with one rectangle per frame (rectangle number = frame number).
+    platform::display::TilesetPtr data;
+
+    // The quarter cut by sourceRect, reused for every cut.
+    static inline platform::geom::Rectangle dummyRect{};
 
     bool isSolid() const { return collisionID >= 0; }
     bool isAnimated() const { return durations && durations->size() > 1; }
     // "assets/graphics/<scale>/tileset-<tileset id>-<tile id>.png"
     std::string imagePath() const;
 
+    // The current frame's rectangle in the strip, for a tile of w by h unscaled pixels.
+    platform::geom::Rectangle getSource(int32_t w, int32_t h) const;
+
     void loadGraphics();
     void unloadGraphics();
+    // Takes image as the strip and numbers one rectangle per frame; leaves
+    // currFrame at the last frame. Without an image nothing happens.
+    void loadAnimationPixels(std::shared_ptr<platform::display::BitmapData> image);
+
+    // One strip per variant of format, in variant order, each holding the
+    // variant's frames side by side. Empty when the image cannot be cut
+    // (no frames, or a format without whole tiles).
+    std::vector<std::shared_ptr<platform::display::BitmapData>> createAutotileAnimations(
+        const platform::display::BitmapData& image, const AutotileFormat& format) const;
+    // The quarter at corner (in quarter tiles) of the frame block starting at xOffset.
+    static platform::geom::Rectangle sourceRect(const platform::geom::Point& corner, double xOffset);
 };
 
 // A tileset resource: the sheet image of its still tiles and its tile kinds,
@@ -62,8 +83,14 @@ public:
     int32_t tileHeight;
     std::vector<std::shared_ptr<Tile>> tiles;
     bool readableImages;
+    // The sheet as loaded; emptied right after conversion when images are
+    // disposed and the tileset does not ask for readable ones.
     std::shared_ptr<platform::display::BitmapData> pixels;
     bool graphicsLoaded = false;
+    // The padded sheet with one rectangle per tile.
+    platform::display::TilesetPtr flTileset;
+    // Tile id -> number of its rectangle in flTileset.
+    std::map<int32_t, int32_t> sheetMap;
 
     // The tile of an id, or null.
     std::shared_ptr<Tile> tileAt(int32_t id) const {
@@ -75,6 +102,16 @@ public:
     void loadGraphics() override;
     void unloadGraphics() override;
     void reloadGraphics(int32_t subID) override;
+
+    // Builds flTileset and sheetMap from pixels.
+    void setupFLTileset();
+    // The padded sheet: every tile image in a cell with a one-pixel border
+    // that repeats its edge pixels, so that scaled drawing never samples a
+    // neighbouring tile.
+    std::shared_ptr<platform::display::BitmapData> convertPixels(const platform::display::BitmapData& image) const;
+    // A tile's cell in the padded sheet, sizes in unscaled pixels; (0, 0) for
+    // an id the tileset does not define.
+    platform::geom::Rectangle getImageSourceForTile(int32_t tileID, int32_t width, int32_t height) const;
 };
 
 }  // namespace trelvox::models::scene

@@ -127,6 +127,9 @@ void TweenManager::resetStatics() {
 
 void TweenManager::markActive(TweenObject& t) {
     Lists& l = lists();
+    // A tween has one place in the list: a second entry would not be unlisted
+    // when the tween goes and would be advanced after its end.
+    if (t.listed()) return;
     t.activeIndex_ = std::ptrdiff_t(l.active.size());
     t.listGeneration_ = l.generation;
     l.active.push_back(&t);

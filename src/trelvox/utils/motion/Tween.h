@@ -98,6 +98,7 @@ public:
     TweenManager() = delete;
 
     static void resetStatics();
+    // Lists the tween; one listed already keeps its one place.
     static void markActive(TweenObject& tween);
     static void cancel(TweenObject& tween);
     static void finish(TweenObject& tween);
