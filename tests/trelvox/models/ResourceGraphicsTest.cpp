@@ -3,6 +3,7 @@
 #include "../io/data/DataFixture.h"
 #include "support/TraceCapture.h"
 #include "trelvox/base/ScriptText.h"
+#include "trelvox/engine/Config.h"
 #include "trelvox/io/data/SceneSummary.h"
 #include "trelvox/models/Sound.h"
 #include "trelvox/models/actor/Sprite.h"
@@ -23,6 +24,7 @@ protected:
     void TearDown() override {
         engine::Engine::screenWidth = 0;
         engine::Engine::screenHeight = 0;
+        engine::Config::disposeImages = false;
         GameFixture::reset();
     }
     template <class T>
@@ -82,6 +84,33 @@ TEST_F(ResourceGraphicsTest, TilesetSheetAndAnimatedTileStrips) {
     Data::get().unloadAtlas(1);
     EXPECT_FALSE(t->pixels);
     EXPECT_FALSE(t->tiles[1]->pixels);
+}
+
+TEST_F(ResourceGraphicsTest, AtlasLoadBuildsPaddedSheetAndVariantStrips) {
+    // One corner set whose points are all (0, 0), except bottom-right y = 0 too:
+    // every quarter of every variant comes from the top-left quarter.
+    f.autotileFormats = {{.id = 2, .name = "F", .cornerSets = 1, .flags = std::vector<int32_t>(256, 0)}};
+    f.addTileset(9, "T", {TileSpec{.id = 0, .autotile = 2}, TileSpec{.id = 1}}, 1, 4);
+    f.load();
+    BitmapData sheet(16, 4, true, 0xFF112233);
+    f.assets->putImage("assets/graphics/1x/tileset-9.png", sheet);
+    BitmapData own(4, 4, true, 0xFF445566);
+    own.setPixel32(1, 1, 0xFFAA0000);
+    f.assets->putImage("assets/graphics/1x/tileset-9-0.png", own);
+    engine::Config::disposeImages = true;
+    auto t = loaded<models::scene::Tileset>(9);
+    engine::Config::disposeImages = false;
+    ASSERT_TRUE(t && t->flTileset);
+    EXPECT_EQ(t->pixels->width(), 0) << "the packed sheet is freed once converted";
+    EXPECT_EQ(t->flTileset->bitmapData()->width(), 16 + 2 * 4);
+    EXPECT_EQ(t->flTileset->getRect(t->sheetMap.at(1)).x, 7) << "frame 1 sits in the second cell";
+    auto& tile = *t->tiles[0];
+    ASSERT_EQ(tile.autotiles.size(), 1u);
+    ASSERT_TRUE(tile.autotiles[0]->pixels);
+    auto& strip = *tile.autotiles[0]->pixels;
+    EXPECT_EQ(strip.width(), 4);
+    EXPECT_EQ(strip.getPixel32(3, 3), 0xFFAA0000u) << "each quarter repeats the top-left quarter";
+    EXPECT_EQ(tile.currFrame, 0);
 }
 
 TEST_F(ResourceGraphicsTest, SoundsLoadEffectsOnlyAndSurviveBadFiles) {

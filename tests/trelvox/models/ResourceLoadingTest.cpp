@@ -32,6 +32,8 @@ protected:
     void TearDown() override {
         models::GameAssets::setSource(nullptr);
         engine::Engine::IMG_BASE.clear();
+        engine::Engine::screenWidth = 0;
+        engine::Engine::screenHeight = 0;
         engine::Config::disposeImages = false;
         Animation::uploadTexture = nullptr;
         Animation::resetStatics();
@@ -143,7 +145,9 @@ TEST_F(ResourceLoadingTest, BitmapFontDescriptors) {
         TraceCapture traces;
         EXPECT_EQ(font.isBitmapFont(), c.expected);
         pugi::xml_document doc;
-        if (doc.load_string(c.xml)) EXPECT_EQ(font.isBitmapFont(&doc), c.expected) << "a parsed descriptor";
+        if (doc.load_string(c.xml)) {
+            EXPECT_EQ(font.isBitmapFont(&doc), c.expected) << "a parsed descriptor";
+        }
     }
     assets->remove("assets/graphics/1x/font-5.fnt");
     EXPECT_FALSE(font.isBitmapFont()) << "a missing descriptor";
@@ -210,8 +214,6 @@ TEST_F(ResourceLoadingTest, ImageBackgroundReloadTellsItsLayers) {
     EXPECT_FALSE(bg.repeated);
     bg.loadGraphics();
     EXPECT_TRUE(bg.graphicsLoaded && bg.repeated);
-    engine::Engine::screenWidth = 0;
-    engine::Engine::screenHeight = 0;
 }
 
 }  // namespace

@@ -95,8 +95,9 @@ std::vector<std::shared_ptr<BitmapData>> Tile::createAutotileAnimations(const Bi
     strips.reserve(format.animCorners.size());
     for (auto& corners : format.animCorners) {
         auto strip = std::make_shared<BitmapData>(W * frames, H);
-        // A variant without a recipe keeps the plain fill.
-        if (corners) {
+        // A variant without a recipe keeps the plain fill; so does a strip of
+        // empty frames, whose frame count then need not be walked.
+        if (corners && W > 0 && H > 0) {
             for (int32_t k = 0; k < frames; ++k) {
                 double o = double(k) * W, b = o * format.tilesAcross;
                 strip->copyPixels(image, sourceRect(corners->tl, b), {o, 0});
