@@ -12,9 +12,11 @@
 using platform::audio::AudioError;
 using platform::audio::Sound;
 
-// libvorbisfile 1.3.7 loses a few bytes of its own in ov_open_callbacks when it
-// refuses some broken headers; nothing outside the library can free them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+// libvorbisfile 1.3.7 loses what it read of some broken headers when
+// ov_open_callbacks refuses them, and clears the handle, so nothing outside
+// can free it. Leaks allocated inside the Vorbis libraries are therefore not
+// reported here; the unit tests check our own pairing of open and clear.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\nleak:libvorbis.so\n"; }
 
 namespace {
 

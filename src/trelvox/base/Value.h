@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "trelvox/base/OrderedMap.h"
+
 namespace trelvox::base {
 
 class Value;
@@ -118,28 +120,14 @@ private:
     std::variant<std::monostate, bool, int, double, std::string, ListRef, MapRef, ObjectRef, FunctionRef> v_;
 };
 
-// A text-keyed map that keeps insertion order, so walks are deterministic.
-class ValueMap {
+// The map kind of Value: text keys, insertion order. get answers null for a
+// missing key.
+class ValueMap : public OrderedMap<Value> {
 public:
-    bool has(const std::string& key) const { return index_.count(key) != 0; }
-    // Null when the key is absent.
-    Value get(const std::string& key) const;
-    Value* find(const std::string& key);
-    const Value* find(const std::string& key) const;
-    void set(const std::string& key, Value value);
-    bool remove(const std::string& key);
-    void clear();
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    std::vector<std::string> keys() const;
-
-    using Entry = std::pair<std::string, Value>;
-    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
-
-private:
-    std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t> index_;
+    Value get(const std::string& key) const {
+        const Value* v = find(key);
+        return v ? *v : Value();
+    }
 };
 
 // Number helpers shared by every caller that converts dynamic values.

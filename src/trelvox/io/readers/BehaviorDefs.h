@@ -11,35 +11,9 @@
 
 namespace trelvox::io::readers {
 
-// A text-keyed map that walks in insertion order; replacing a key keeps its
-// place. Behaviour maps use it so that behaviours join their manager in data
-// order.
-template <class V>
-class OrderedMap {
-public:
-    void set(const std::string& key, V value) {
-        auto it = index_.find(key);
-        if (it != index_.end()) {
-            entries_[it->second].second = std::move(value);
-            return;
-        }
-        index_.emplace(key, entries_.size());
-        entries_.emplace_back(key, std::move(value));
-    }
-    const V* find(const std::string& key) const {
-        auto it = index_.find(key);
-        return it == index_.end() ? nullptr : &entries_[it->second].second;
-    }
-    bool has(const std::string& key) const { return index_.count(key) != 0; }
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
-
-private:
-    std::vector<std::pair<std::string, V>> entries_;
-    std::unordered_map<std::string, std::size_t> index_;
-};
+// Behaviour maps walk in data order, so behaviours join their manager in
+// the order the data gives them.
+using base::OrderedMap;
 
 // One behaviour attached to an actor type, a scene or an actor placement, as
 // read from the data: the definition's id and the attribute values by
