@@ -1,6 +1,8 @@
 #include "app/GameData.h"
 
 #include "trelvox/io/data/Data.h"
+#include "trelvox/models/Font.h"
+#include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/GameModel.h"
 #include "trelvox/models/Scene.h"
@@ -49,7 +51,11 @@ void GameData::unloadScene(int sceneID) {
 }
 
 void GameData::reset() {
+    // In the order a whole-game reload resets them: the default font, the game
+    // model, the shared animation timers, then the registry.
+    trelvox::models::Font::resetStatics();
     GameModel::resetStatics();
+    trelvox::models::actor::Animation::resetStatics();
     Data::resetStatics();
 }
 

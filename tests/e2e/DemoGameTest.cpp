@@ -7,11 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameData.h"
 #include "platform/assets/AssetSource.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/models/GameAssets.h"
+#include "trelvox/models/Font.h"
 #include "trelvox/models/GameModel.h"
 #include "trelvox/models/Scene.h"
+#include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/scene/Layers.h"
 #include "trelvox/models/scene/TileLayer.h"
@@ -61,6 +64,37 @@ TEST_F(DemoGame, OneSceneWithAColourBackgroundAndANamedLayer) {
     EXPECT_EQ(layer->tiles->tileCount(), 0);
     EXPECT_TRUE(scene->actors.empty());
     scene->unload();
+}
+
+class StaleFont final : public trelvox::models::BitmapFontPort {
+public:
+    int32_t getFontHeight() const override { return 1; }
+    int32_t getTextWidth(const std::string&, int32_t, double) const override { return 1; }
+};
+
+// What the Engine's data port does for a whole-game reload: the next game must
+// not measure text with the old default font nor step the old animations.
+TEST_F(DemoGame, TheDataPortsResetDropsTheModelsAndTheirStatics) {
+    using trelvox::models::Font;
+    using trelvox::models::actor::Animation;
+    app::GameData data(TRELVOX_DEMO_GAME);
+    data.open();
+    ASSERT_TRUE(data.hasScene(0));
+    Font::defaultFont = std::make_shared<StaleFont>();
+    auto running = std::make_shared<Animation>(1, "run", nullptr, Animation::SimpleShapes{},
+                                               Animation::PhysicsShapes{}, true, false, 2, 1, 0.0, 0.0,
+                                               std::vector<int32_t>{10, 10}, 2, 2, 1);
+    Animation::allAnimations().push_back(running);
+
+    data.reset();
+    EXPECT_FALSE(GameModel::exists());
+    EXPECT_FALSE(Data::exists());
+    EXPECT_FALSE(data.hasScene(0));
+    EXPECT_EQ(Font::defaultFont, nullptr);
+    EXPECT_TRUE(Animation::allAnimations().empty());
+
+    data.open();  // the next game reads the data again
+    EXPECT_TRUE(data.hasScene(0));
 }
 
 TEST_F(DemoGame, ConfigurationStartsOnTheDemoScene) {

@@ -10,6 +10,7 @@ Application::Application(std::unique_ptr<Backend> backend, const WindowConfig& c
       stage_(std::make_shared<display::Stage>(backend_->window().width(), backend_->window().height())),
       frameRate_(config.frameRate > 0 ? config.frameRate : 65) {
     stage_->setFrameRate(frameRate_);
+    stage_->setColor(config.background);
 }
 
 Application::~Application() {

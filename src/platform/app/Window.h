@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +23,8 @@ struct WindowConfig {
     bool stencil = true;
     int antialiasing = 0;  // multisample count, 0 for none
     double frameRate = 65;
+    // RGB the stage is cleared to behind everything it shows.
+    std::uint32_t background = 0xFFFFFF;
 };
 
 // The one window of the application. Size changes and full-screen switches

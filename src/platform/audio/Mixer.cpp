@@ -62,6 +62,26 @@ void SoundChannel::onComplete(std::function<void()> callback) {
     onComplete_ = std::move(callback);
 }
 
+SoundChannel::ListenerId SoundChannel::addCompleteListener(std::function<void()> listener) {
+    std::lock_guard lock(core_->mutex);
+    ListenerId id = nextListenerId_++;
+    listeners_.push_back({id, std::make_shared<std::function<void()>>(std::move(listener))});
+    return id;
+}
+
+bool SoundChannel::removeCompleteListener(ListenerId id) {
+    std::lock_guard lock(core_->mutex);
+    auto it = std::find_if(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; });
+    if (it == listeners_.end()) return false;
+    listeners_.erase(it);
+    return true;
+}
+
+bool SoundChannel::hasCompleteListener() const {
+    std::lock_guard lock(core_->mutex);
+    return !listeners_.empty() || static_cast<bool>(onComplete_);
+}
+
 Mixer::Mixer(int sampleRate)
     : sampleRate_(sampleRate > 0 ? sampleRate : kDefaultSampleRate), core_(std::make_shared<detail::MixerCore>()) {}
 
@@ -149,14 +169,25 @@ std::size_t Mixer::dispatchCompletions() {
     std::size_t ran = 0;
     for (auto& ch : done) {
         std::function<void()> callback;
+        std::vector<SoundChannel::Listener> listeners;
         {
             std::lock_guard lock(core_->mutex);
             if (!ch->completionPending_) continue;
             ch->completionPending_ = false;
             callback = ch->onComplete_;
+            listeners = ch->listeners_;
         }
         ++ran;
         if (callback) callback();
+        for (const auto& l : listeners) {
+            bool registered;
+            {
+                std::lock_guard lock(core_->mutex);
+                registered = std::any_of(ch->listeners_.begin(), ch->listeners_.end(),
+                                         [&](const SoundChannel::Listener& x) { return x.id == l.id; });
+            }
+            if (registered && l.fn && *l.fn) (*l.fn)();
+        }
     }
     return ran;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,15 @@ public:
     // sound has played to its end. Replaces an earlier callback.
     void onComplete(std::function<void()> callback);
 
+    // Listeners of the same end ("soundComplete"), kept beside the callback
+    // above and run after it, in the order added. A listener removed before
+    // its turn does not run; one added while they run waits for a later end.
+    using ListenerId = std::uint64_t;
+    ListenerId addCompleteListener(std::function<void()> listener);
+    // False when no listener has that id (already removed, or never added).
+    bool removeCompleteListener(ListenerId id);
+    bool hasCompleteListener() const;
+
     SoundChannel(std::shared_ptr<detail::MixerCore> core, std::shared_ptr<const Sound> sound, double startFrame,
                  int loops);
 
@@ -52,6 +62,12 @@ private:
     bool active_ = true;
     bool completionPending_ = false;
     std::function<void()> onComplete_;
+    struct Listener {
+        ListenerId id;
+        std::shared_ptr<std::function<void()>> fn;
+    };
+    std::vector<Listener> listeners_;
+    ListenerId nextListenerId_ = 1;
 };
 
 // Mixes every playing channel into interleaved stereo float frames at one

@@ -72,7 +72,9 @@ class BitmapData {
                   bool mergeAlpha = false);
 
   // Renders through the software renderer (linking platform_render provides
-  // these two). clipRect is in this image's pixels.
+  // these two). clipRect is in this image's pixels. `smoothing` smooths a
+  // BitmapData source; a display object's bitmaps and tile maps keep their
+  // own smoothing, so a capture of the stage looks as the stage is shown.
   void draw(const DisplayObject& source, const geom::Matrix& matrix = {}, const ColorTransform* colorTransform = nullptr,
             BlendMode blendMode = BlendMode::NORMAL, const geom::Rectangle* clipRect = nullptr, bool smoothing = false);
   void draw(const BitmapData& source, const geom::Matrix& matrix = {}, const ColorTransform* colorTransform = nullptr,

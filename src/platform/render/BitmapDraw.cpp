@@ -23,7 +23,8 @@ void drawInto(BitmapData& target, const Source& source, const geom::Matrix& matr
 
 void BitmapData::draw(const DisplayObject& source, const geom::Matrix& matrix, const ColorTransform* colorTransform,
                       BlendMode blendMode, const geom::Rectangle* clipRect, bool smoothing) {
-  drawInto(*this, source, matrix, colorTransform, blendMode, clipRect, smoothing);
+  (void)smoothing;  // only a bare image takes it
+  drawInto(*this, source, matrix, colorTransform, blendMode, clipRect, false);
 }
 
 void BitmapData::draw(const BitmapData& source, const geom::Matrix& matrix, const ColorTransform* colorTransform,

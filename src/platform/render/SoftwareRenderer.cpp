@@ -39,6 +39,10 @@ void setMatrix(cairo_t* cr, const Matrix& m) {
   cairo_set_matrix(cr, &cm);
 }
 
+// Drawing alphas above 1 count as 1 and NaN as 0, before the object's own
+// alpha multiplies them.
+double unitAlpha(double a) { return a >= 1 ? 1.0 : a > 0 ? a : 0.0; }
+
 void setRgba(cairo_t* cr, std::uint32_t rgb, double alpha) {
   cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0,
                         std::clamp(alpha, 0.0, 1.0));
@@ -533,7 +537,7 @@ class GraphicsPlayer {
     double paintAlpha = alpha_;
     switch (fill_) {
       case Fill::SOLID:
-        setRgba(cr, solid_.color, solid_.alpha * alpha_);
+        setRgba(cr, solid_.color, unitAlpha(solid_.alpha) * alpha_);
         cairo_fill(cr);
         return;
       case Fill::BITMAP: {
@@ -558,7 +562,7 @@ class GraphicsPlayer {
           last = r;
           std::uint32_t c = gradient_.colors[i];
           cairo_pattern_add_color_stop_rgba(pat, r, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
-                                            (c & 0xFF) / 255.0, std::clamp(gradient_.alphas[i], 0.0, 1.0));
+                                            (c & 0xFF) / 255.0, unitAlpha(gradient_.alphas[i]));
         }
         cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
         cairo_matrix_t pm = toCairo(gradient_.matrix.inverted());
@@ -583,7 +587,7 @@ class GraphicsPlayer {
     setMatrix(cr, m_);
     cairo_new_path(cr);
     addPath(cr, s.ops);
-    setRgba(cr, s.style.color, s.style.alpha * alpha_);
+    setRgba(cr, s.style.color, unitAlpha(s.style.alpha) * alpha_);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     if (s.style.thickness > 0) {
@@ -623,7 +627,8 @@ void drawNode(Frame& f, const display::DisplayObject& o, const Matrix& m, double
 
 void drawContent(Frame& f, const display::DisplayObject& o, const Matrix& m, double alpha) {
   if (const auto* bmp = dynamic_cast<const display::Bitmap*>(&o)) {
-    if (bmp->bitmapData()) drawImage(f, *bmp->bitmapData(), m, alpha, bmp->smoothing());
+    if (bmp->bitmapData())
+      drawImage(f, *bmp->bitmapData(), display::Bitmap::snapped(m, bmp->pixelSnapping()), alpha, bmp->smoothing());
   } else if (const auto* shape = dynamic_cast<const display::Shape*>(&o)) {
     drawGraphics(f, shape->graphics(), m, alpha);
   } else if (const auto* tm = dynamic_cast<const display::Tilemap*>(&o)) {

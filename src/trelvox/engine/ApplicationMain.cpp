@@ -51,6 +51,7 @@ platform::app::WindowConfig ApplicationMain::windowConfig() {
     c.stencil = true;
     c.antialiasing = Config::antialias ? 2 : 0;
     c.frameRate = 65;
+    c.background = 0x000000;  // what shows while loading and in the letterbox bands
     return c;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/Universal.h"
@@ -198,8 +199,10 @@ Engine::PhysicsBox Engine::physicsActiveArea() {
     PhysicsBox b;
     b.lowerX = (cameraX / SCALE - paddingLeft) / physicsScale;
     b.lowerY = (cameraY / SCALE - paddingTop) / physicsScale;
-    b.upperX = b.lowerX + (paddingLeft + screenWidth + paddingRight) / physicsScale;
-    b.upperY = b.lowerY + (paddingTop + screenHeight + paddingBottom) / physicsScale;
+    // Summed in floating point: a configured screen size plus script paddings
+    // may pass the integer range. Below it the sums are exact either way.
+    b.upperX = b.lowerX + (double(paddingLeft) + screenWidth + paddingRight) / physicsScale;
+    b.upperY = b.lowerY + (double(paddingTop) + screenHeight + paddingBottom) / physicsScale;
     return b;
 }
 
@@ -264,7 +267,9 @@ void Engine::advanceFrame(double currentTime) {
     if (elapsed > FRAME_CAP_MS) elapsed = FRAME_CAP_MS;
     acc += elapsed;
     elapsedTime = elapsed;
-    totalElapsedTime += trunc(elapsed);
+    // A 32-bit count: it wraps after about 24 days of running, where a plain
+    // signed addition would overflow.
+    totalElapsedTime = int(std::uint32_t(totalElapsedTime) + std::uint32_t(trunc(elapsed)));
     mark(EngineStage::HandOver);
     if (!handOver()) return;
     postUpdate(currentTime);
@@ -401,10 +406,10 @@ void Engine::runScreenShake() {
         platform::system::Random& r = services_.random ? *services_.random : ownRandom_;
         const double r1 = r.next();
         const double r2 = r.next();
-        const double w = screenWidth * shakeIntensity;
-        const double h = screenHeight * shakeIntensity;
-        master->setX((r1 * 2 * w - w) * SCALE);
-        master->setY((r2 * 2 * h - h) * SCALE);
+        // Multiplied left to right: grouping the products differently rounds
+        // differently, and the offsets must be exact.
+        master->setX((r1 * 2 * screenWidth * shakeIntensity - screenWidth * shakeIntensity) * SCALE);
+        master->setY((r2 * 2 * screenHeight * shakeIntensity - screenHeight * shakeIntensity) * SCALE);
     } else {
         stopShakingScreen();
     }

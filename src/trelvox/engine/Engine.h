@@ -69,7 +69,8 @@ public:
     // Reads a held scene's records and tile file; unloadScene drops them.
     virtual void loadScene(int sceneID) = 0;
     virtual void unloadScene(int sceneID) = 0;
-    // Drops the registry and the model (a whole-game reload reads them again).
+    // Drops the registry and the model, and puts the statics of the models
+    // made from them back to their start (a whole-game reload reads them again).
     virtual void reset() = 0;
 };
 

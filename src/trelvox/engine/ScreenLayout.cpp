@@ -8,10 +8,13 @@
 namespace trelvox::engine {
 
 double getDesiredScale(double width, double height, int stageWidth, int stageHeight) {
-    if (width >= stageWidth * 4 && height >= stageHeight * 4) return 4;
-    if (width >= stageWidth * 3 && height >= stageHeight * 3) return 3;
-    if (width >= stageWidth * 2 && height >= stageHeight * 2) return 2;
-    if (width >= stageWidth * 3 / 2.0 && height >= stageHeight * 3 / 2.0) return 1.5;
+    // In floating point: the stage size comes from the configuration, and an
+    // integer product would overflow for a very large one.
+    const double w = stageWidth, h = stageHeight;
+    if (width >= w * 4 && height >= h * 4) return 4;
+    if (width >= w * 3 && height >= h * 3) return 3;
+    if (width >= w * 2 && height >= h * 2) return 2;
+    if (width >= w * 3 / 2 && height >= h * 3 / 2) return 1.5;
     return 1;
 }
 

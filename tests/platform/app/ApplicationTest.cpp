@@ -207,6 +207,19 @@ TEST(HeadlessLoop, SoundCompletionArrivesOnTheLoopBeforeEnterFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"enterFrame 6", "complete 7", "enterFrame 7"}));
 }
 
+TEST(HeadlessLoop, WindowBackgroundIsTheStageColour) {
+    WindowConfig black;
+    black.background = 0x000000;
+    auto app = Application::createHeadless(black);
+    EXPECT_EQ(app->stage().color(), 0x000000u);
+    EXPECT_EQ(app->renderFrame().getPixel32(5, 5), 0xFF000000u);
+    // Without one the stage is white, and only the colour bytes count.
+    EXPECT_EQ(Application::createHeadless()->stage().color(), 0xFFFFFFu);
+    WindowConfig argb;
+    argb.background = 0x80123456;
+    EXPECT_EQ(Application::createHeadless(argb)->stage().color(), 0x123456u);
+}
+
 TEST(HeadlessLoop, FrameShowsTheStage) {
     auto app = Application::createHeadless();
     EXPECT_EQ(app->lastFrame(), nullptr);

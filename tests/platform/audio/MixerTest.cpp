@@ -172,6 +172,51 @@ TEST(Mixer, CompletionCallbackMayStartTheNextPass) {
     EXPECT_EQ(mixer.playingCount(), 0u);
 }
 
+// Two listeners on one playing sound, as a paused repeating sound is resumed
+// with one for its end and one for the next pass: both run, in order, once;
+// a removed one does not run, even when the first removes it.
+TEST(Mixer, CompleteListenersRunInOrderAndCanBeRemoved) {
+    Mixer mixer(kRate);
+    std::vector<std::string> log;
+    auto ch = mixer.play(ramp(4));
+    ch->onComplete([&] { log.push_back("callback"); });
+    ch->addCompleteListener([&] { log.push_back("stopped"); });
+    ch->addCompleteListener([&] { log.push_back("looped"); });
+    auto gone = ch->addCompleteListener([&] { log.push_back("gone"); });
+    EXPECT_TRUE(ch->removeCompleteListener(gone));
+    EXPECT_FALSE(ch->removeCompleteListener(gone));
+    EXPECT_TRUE(ch->hasCompleteListener());
+    for (int i = 0; i < 3; ++i) {
+        mixer.render(4);
+        mixer.dispatchCompletions();
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"callback", "stopped", "looped"}));
+
+    // The first listener takes the second off before its turn.
+    log.clear();
+    auto ch2 = mixer.play(ramp(2));
+    SoundChannel::ListenerId later = 0;
+    ch2->addCompleteListener([&] {
+        log.push_back("first");
+        ch2->removeCompleteListener(later);
+        ch2->addCompleteListener([&] { log.push_back("added during"); });
+    });
+    later = ch2->addCompleteListener([&] { log.push_back("later"); });
+    mixer.render(4);
+    mixer.dispatchCompletions();
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+
+    // A stopped sound tells none of its listeners.
+    log.clear();
+    auto ch3 = mixer.play(ramp(2));
+    ch3->addCompleteListener([&] { log.push_back("never"); });
+    mixer.render(1);
+    ch3->stop();
+    mixer.render(4);
+    EXPECT_EQ(mixer.dispatchCompletions(), 0u);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST(Mixer, ResamplesToTheOutputRate) {
     Mixer mixer(44100);
     auto pcm = platform::audio::testing::sine(440, 0.5, 200, 1, 22050);

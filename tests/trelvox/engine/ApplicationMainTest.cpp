@@ -140,6 +140,10 @@ TEST_F(ApplicationMainTest, ScreenshotOfTheLastHeadlessFrame) {
     auto png = platform::display::BitmapData::loadPng((dir_ / "shot.png").string());
     EXPECT_EQ(png->width(), 640);
     EXPECT_EQ(png->height(), 480);
+    // Nothing of the scene is drawn yet: the window shows its black background.
+    EXPECT_EQ(ApplicationMain::app->stage().color(), 0x000000u);
+    EXPECT_EQ(png->getPixel32(0, 0), 0xFF000000u);
+    EXPECT_EQ(png->getPixel32(639, 479), 0xFF000000u);
 }
 
 TEST_F(ApplicationMainTest, LiveReloadRebuildsTheGameOnce) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "support/TraceCapture.h"
@@ -165,6 +166,14 @@ TEST_F(EngineTest, FrameDeltasToSteps) {
     }
 }
 
+TEST_F(EngineTest, TotalElapsedTimeWrapsAfterWeeksOfRunning) {
+    Engine::totalElapsedTime = std::numeric_limits<int>::max() - 5;
+    frame(12.75);
+    EXPECT_EQ(Engine::totalElapsedTime, std::numeric_limits<int>::min() + 6);
+    frame(3);
+    EXPECT_EQ(Engine::totalElapsedTime, std::numeric_limits<int>::min() + 9);
+}
+
 TEST_F(EngineTest, OrderOfTheStagesOfAFrame) {
     frame(15);
     using S = EngineStage;
@@ -228,12 +237,22 @@ TEST_F(EngineTest, ScreenShakeRunsOutOnTheFiftiethStep) {
 }
 
 TEST_F(EngineTest, ShakeOffsetsFollowTheRandomSource) {
-    platform::system::Random expected{7};
-    engine->shakeScreen(0.1, 1);
-    engine->update(10);
-    const double r1 = expected.next(), r2 = expected.next();
-    EXPECT_DOUBLE_EQ(engine->master->x(), (r1 * 2 * 640 * 0.1 - 640 * 0.1) * Engine::SCALE);
-    EXPECT_DOUBLE_EQ(engine->master->y(), (r2 * 2 * 480 * 0.1 - 480 * 0.1) * Engine::SCALE);
+    // Exact to the bit, with the products taken left to right, at a scale
+    // and intensities where another grouping rounds differently.
+    Engine::SCALE = 1.5;
+    for (double intensity : {0.1, 0.3, 0.07}) {
+        SCOPED_TRACE(intensity);
+        platform::system::Random expected{7};
+        random.seed(7);
+        engine->shakeScreen(intensity, 1);
+        for (int step = 0; step < 20; ++step) {
+            engine->update(10);
+            const double r1 = expected.next(), r2 = expected.next();
+            const int w = Engine::screenWidth, h = Engine::screenHeight;
+            EXPECT_EQ(engine->master->x(), (r1 * 2 * w * intensity - w * intensity) * Engine::SCALE) << step;
+            EXPECT_EQ(engine->master->y(), (r2 * 2 * h * intensity - h * intensity) * Engine::SCALE) << step;
+        }
+    }
 }
 
 // A transition that records what the engine asks of it.
@@ -516,6 +535,15 @@ TEST_F(EngineTest, OnScreenTestAndPhysicsActiveArea) {
     EXPECT_DOUBLE_EQ(b.lowerY, 0.0);
     EXPECT_DOUBLE_EQ(b.upperX, 9.0 + 67.0);
     EXPECT_DOUBLE_EQ(b.upperY, 48.5);
+
+    // A screen as wide as the integer range, plus paddings, does not overflow.
+    Engine::SCALE = 1;
+    Engine::cameraX = 0;
+    Engine::screenWidth = std::numeric_limits<int>::max();
+    Engine::paddingLeft = 0;
+    Engine::paddingRight = 10;
+    b = Engine::physicsActiveArea();
+    EXPECT_EQ(b.upperX, (double(std::numeric_limits<int>::max()) + 10) / 10);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace trelvox::engine;
@@ -141,6 +143,22 @@ TEST(ScreenLayout, DesiredScaleThresholdsAreInclusive) {
     for (C c : std::vector<C>{{2560, 1920, 4}, {2559, 1920, 3}, {1920, 1440, 3}, {1280, 960, 2}, {1279, 960, 1.5},
                                {960, 720, 1.5}, {1000, 750, 1.5}, {959, 800, 1}, {640, 480, 1}, {100, 100, 1}})
         EXPECT_EQ(getDesiredScale(c.w, c.h, 640, 480), c.want) << c.w << "x" << c.h;
+    // An odd stage size: 1.5 times 641 is 961.5, not rounded.
+    EXPECT_EQ(getDesiredScale(961.5, 720, 641, 480), 1.5);
+    EXPECT_EQ(getDesiredScale(961, 720, 641, 480), 1);
+}
+
+// A stage size from the configuration that four times over leaves the integer
+// range is compared as it is, not overflowed.
+TEST(ScreenLayout, HugeStageSizesFromTheConfiguration) {
+    const int big = std::numeric_limits<int>::max();
+    EXPECT_EQ(getDesiredScale(4.0 * big, 4.0 * big, big, big), 4);
+    EXPECT_EQ(getDesiredScale(1920, 1080, big, big), 1);
+    EXPECT_EQ(getDesiredScale(1920, 1080, 1000000000, 480), 1);
+    ScreenLayout l = computeScreenLayout(
+        ScreenInput{1000000000, 480, 1, false, 1920, 1080, {Scale::X1, Scale::X2}, true, ScaleMode::NO_SCALING});
+    EXPECT_EQ(l.assetScale.name, std::string("1x"));
+    EXPECT_EQ(l.logicalWidth, 1000000000);
 }
 
 TEST(ScaleNames, TextsAndNumbers) {
