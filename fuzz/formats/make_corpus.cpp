@@ -1,7 +1,6 @@
 // Writes small seed inputs for the format fuzzers, made in code:
 //   formats_make_corpus <dir>   ->  <dir>/png, <dir>/ogg, <dir>/config, <dir>/save
 #include <png.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/OggFixture.h"
 #include "platform/display/BitmapData.h"
 #include "trelvox/utils/SaveFormat.h"
 
@@ -73,60 +73,16 @@ void pngSeeds(const fs::path& dir) {
     }
 }
 
-// ---- OGG Vorbis through libvorbisenc ----
+// ---- OGG Vorbis ----
 
-std::vector<std::uint8_t> encodeOgg(int channels, int rate, int frames) {
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.1f) != 0) throw std::runtime_error("vorbis encoder init");
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 7);  // fixed serial: the seeds repeat byte for byte
-
-    std::vector<std::uint8_t> out;
-    auto append = [&](const ogg_page& p) {
-        out.insert(out.end(), p.header, p.header + p.header_len);
-        out.insert(out.end(), p.body, p.body + p.body_len);
-    };
-    ogg_packet header, comment, code;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comment);
-    ogg_stream_packetin(&os, &code);
-    ogg_page page;
-    while (ogg_stream_flush(&os, &page)) append(page);
-
-    float** buf = vorbis_analysis_buffer(&vd, frames);
-    for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c) buf[c][i] = float(0.5 * std::sin(i * 0.05 * (c + 1)));
-    vorbis_analysis_wrote(&vd, frames);
-    vorbis_analysis_wrote(&vd, 0);
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-        vorbis_analysis(&vb, nullptr);
-        vorbis_bitrate_addblock(&vb);
-        ogg_packet op;
-        while (vorbis_bitrate_flushpacket(&vd, &op)) {
-            ogg_stream_packetin(&os, &op);
-            while (ogg_stream_pageout(&os, &page)) append(page);
-        }
-    }
-    while (ogg_stream_flush(&os, &page)) append(page);
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+std::vector<std::uint8_t> encodeOgg(int channels, int rate, int ms) {
+    return platform::audio::testing::encodeOgg(platform::audio::testing::sine(440, 0.5, ms, channels, rate), channels,
+                                               rate);
 }
 
 void oggSeeds(const fs::path& dir) {
-    write(dir / "mono-8k.ogg", encodeOgg(1, 8000, 800));
-    write(dir / "stereo-22k.ogg", encodeOgg(2, 22050, 2205));
+    write(dir / "mono-8k.ogg", encodeOgg(1, 8000, 100));
+    write(dir / "stereo-22k.ogg", encodeOgg(2, 22050, 100));
 }
 
 // ---- Configuration and save ----

@@ -1,5 +1,6 @@
 #include "trelvox/models/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -357,13 +358,16 @@ struct SceneLoader {
         if (std::size_t(length - 8) > in.remaining())
             failLayer(layerID, file + ": block " + std::to_string(block) + " at offset " + std::to_string(start) +
                                    " has length " + std::to_string(length) + " but the file ends before it does.");
-        auto layer = newTileLayer(layerID);
-        int32_t runs = (length - 8) / 8;
+        // The grid first: it is what refuses sizes of 0, with its own text.
+        std::shared_ptr<collision::Grid> grid;
         try {
-            layer->grid = std::make_shared<collision::Grid>(sceneWidth, sceneHeight, tileWidth, tileHeight);
+            grid = std::make_shared<collision::Grid>(sceneWidth, sceneHeight, tileWidth, tileHeight);
         } catch (const base::ScriptText& e) {
             failLayer(layerID, e.what());
         }
+        auto layer = newTileLayer(layerID);
+        int32_t runs = (length - 8) / 8;
+        layer->grid = grid;
         auto& data = io::data::Data::get();
         int64_t cells = int64_t(layer->numCols) * layer->numRows;
         int64_t cell = 0;
@@ -377,12 +381,10 @@ struct SceneLoader {
             if (t != -1) tileset = std::dynamic_pointer_cast<scene::Tileset>(data.resources.get(t));
             int32_t autotile = a < 0 ? -int32_t(a) - 1 : a;
             if (n <= 0) continue;
-            if (cell + n > cells)
-                failLayer(layerID, "run " + std::to_string(r) + " at offset " +
-                                       std::to_string(in.position() - 8) + " runs past the last of the layer's " +
-                                       std::to_string(cells) + " cells.");
             std::shared_ptr<scene::Tile> tile = tileset ? tileset->tileAt(i) : nullptr;
-            for (int32_t k = 0; k < n; ++k, ++cell) {
+            // Cells past the last row are dropped: nothing of them is stored.
+            int64_t end = std::min<int64_t>(cell + n, cells);
+            for (; cell < end; ++cell) {
                 int32_t row = int32_t(cell / layer->numCols), col = int32_t(cell % layer->numCols);
                 layer->setTileAt(row, col, tile, false);
                 if (!tile) continue;

@@ -27,7 +27,9 @@ public:
 // Ids number the lists and maps in the order first met, so shared references
 // and cycles survive. Objects and functions cannot be saved.
 struct SaveFormat {
-    static constexpr int kMaxDepth = 1000;  // nesting of lists and maps
+    // Nesting of lists and maps; low enough that the recursive encoder and
+    // decoder stay well inside the stack of a sanitizer build.
+    static constexpr int kMaxDepth = 256;
 
     // Throws SaveFormatError naming the field for a value that cannot be saved.
     static std::string encode(const base::ValueMap& data);

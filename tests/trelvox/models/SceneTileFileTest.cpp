@@ -137,8 +137,19 @@ TEST(SceneTileFileTest, Table) {
         {.name = "a block length that does not match its runs",
          .blocks = {{7, {{0, 20, 0, 1}}, 4}},
          .error = "layer 7: "},
-        {.name = "runs that overflow the grid", .blocks = {{7, {{0, 20, 0, 60}, {0, 20, 0, 11}}}}, .error = "layer 7: run 1"},
-        {.name = "a tile size of 0", .tileSize = 0, .blocks = {{7, {}}}, .error = "layer 7: tile size 0"},
+        {.name = "cells past the last row are dropped",
+         .blocks = {{7, {{0, 20, 0, 60}, {-4, 20, 2, 11}, {-5, 20, 0, 3}}}},
+         .check =
+             [](Scene& s) {
+                 auto t = tilesOf(s, 7);
+                 EXPECT_EQ(t->tileCount(), 70);
+                 ASSERT_EQ(t->autotileData.size(), 70u);
+                 EXPECT_EQ(t->autotileData[69], 3);
+                 EXPECT_EQ(t->getTileAt(6, 9)->tileID, 2);
+                 EXPECT_EQ(t->grid->solidCount(), 70);
+                 EXPECT_EQ(s.animatedTiles.size(), 1u);
+             }},
+        {.name = "a tile size of 0", .tileSize = 0, .blocks = {{7, {}}}, .error = "layer 7: Illegal Grid, sizes cannot be 0."},
         {.name = "a tile size of 0 without a tile file", .tileSize = 0, .blocks = {}, .error = "layer 7: tile size 0"},
         {.name = "a scene width of 0", .width = 0, .blocks = {{7, {}}}, .error = "layer 7: Illegal Grid, sizes cannot be 0."},
     };

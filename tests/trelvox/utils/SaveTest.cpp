@@ -148,6 +148,25 @@ TEST(SaveFormat, UnsavableValuesNameTheirField) {
     EXPECT_THROW(SaveFormat::encode(m), SaveFormatError);
 }
 
+// Maps nested just inside the limit save and read back (maps take the
+// deepest frames of the recursive coder).
+TEST(SaveFormat, NestingUpToTheLimitRoundTrips) {
+    auto root = std::make_shared<trelvox::base::ValueMap>();
+    auto cur = root;
+    for (int i = 0; i < SaveFormat::kMaxDepth - 2; ++i) {
+        auto next = std::make_shared<trelvox::base::ValueMap>();
+        cur->set("m", Value(next));
+        cur = next;
+    }
+    cur->set("leaf", 7);
+    ValueMap data;
+    data.set("root", Value(root));
+    auto back = SaveFormat::decode(SaveFormat::encode(data), "deep.save");
+    Value v = back->get("root");
+    for (int i = 0; i < SaveFormat::kMaxDepth - 2; ++i) v = v.mapRef()->get("m");
+    EXPECT_EQ(v.mapRef()->get("leaf").intValue(), 7);
+}
+
 TEST(SaveFormat, MalformedFilesAreClearErrors) {
     std::string deep = R"({"format":"trelvox-save","version":1,"data":[["a",)";
     for (int i = 0; i < 5000; ++i) deep += R"({"id":)" + std::to_string(i + 1) + R"(,"list":[)";

@@ -75,8 +75,9 @@ PolygonResult ShapeReader::createPolygon(const std::string& type, const std::vec
                                          std::optional<int32_t> imgWidth, std::optional<int32_t> imgHeight) {
     PolygonResult result;
     if (type == "QelPolygon" || type == "QelPolyRegion") {
-        int32_t xOffset = imgWidth ? base::truncateToInt(-*imgWidth * 0.5) : 0;
-        int32_t yOffset = imgHeight ? base::truncateToInt(-*imgHeight * 0.5) : 0;
+        // Negated as a double: the int of the smallest size has no negation.
+        int32_t xOffset = imgWidth ? base::truncateToInt(-double(*imgWidth) * 0.5) : 0;
+        int32_t yOffset = imgHeight ? base::truncateToInt(-double(*imgHeight) * 0.5) : 0;
         std::vector<b2Vec2> vertices;
         vertices.reserve(points.size());
         for (auto& p : points)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "support/TraceCapture.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/io/readers/ShapeReader.h"
@@ -48,6 +50,13 @@ TEST_F(ShapeReaderTest, PolygonsAreOffsetConvertedAndWoundPositively) {
             EXPECT_FLOAT_EQ(got[i].second, c.expected[i].second) << c.name << " vertex " << i;
         }
     }
+}
+
+TEST_F(ShapeReaderTest, TheSmallestFrameSizeOffsetsWithoutOverflow) {
+    auto r = ShapeReader::createPolygon("QelPolygon", {{0, 0}, {10, 0}, {10, 10}}, INT32_MIN, INT32_MIN);
+    ASSERT_TRUE(r.polygon);
+    EXPECT_FLOAT_EQ(r.polygon->m_vertices[0].x, float(1073741824.0 / 10));
+    EXPECT_FLOAT_EQ(r.polygon->m_vertices[0].y, float(1073741824.0 / 10));
 }
 
 TEST_F(ShapeReaderTest, OtherTypeNamesAndDegeneratePolygonsGiveNothing) {
