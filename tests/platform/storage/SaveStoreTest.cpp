@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,22 +16,9 @@ using platform::storage::StorageError;
 
 namespace {
 
-class TempFolder {
+class TempFolder : public trelvox::testing::TempFolder {
 public:
-    TempFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "trelvox-store-XXXXXX").string();
-        char* made = ::mkdtemp(tmpl.data());
-        if (!made) throw std::runtime_error("mkdtemp failed");
-        path_ = made;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+    TempFolder() : trelvox::testing::TempFolder("trelvox-store") {}
 };
 
 std::set<std::string> filesIn(const fs::path& folder) {

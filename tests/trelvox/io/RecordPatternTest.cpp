@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/Thrown.h"
+
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/io/qel/QelRecords.h"
 #include "trelvox/qel/io/QelReader.h"
@@ -16,15 +18,7 @@ using trelvox::base::ObjectRef;
 using trelvox::base::Value;
 using ::testing::HasSubstr;
 
-template <class F>
-std::string thrownText(F&& f) {
-    try {
-        f();
-    } catch (const trelvox::base::ScriptText& e) {
-        return e.text();
-    }
-    return "(nothing thrown)";
-}
+using trelvox::testing::thrownText;
 
 std::shared_ptr<qio::QelReader> read(const std::shared_ptr<qio::QelWriter>& w, bool eager = true) {
     auto reader = std::make_shared<qio::QelReader>(Typedefs::get(), false, eager);

@@ -275,7 +275,7 @@ TEST_P(SceneTest, LoadsUnloadsAndLoadsAgain) {
 TEST_P(SceneTest, AFailedLoadKeepsThePreviousContents) {
     Scene& s = scene();
     s.load();
-    f.assets->put(tilePath(2), tileFile({{7, {{0, 20, 0, 5000}}}}));
+    f.assets->put(tilePath(2), tileFile({{7, {{0, 20, 0, 1}}, 4}}));  // a block length that does not match
     EXPECT_THROW(s.load(), base::ScriptText);
     checkRich(s, GetParam());
     f.assets->remove(scenePath(2));

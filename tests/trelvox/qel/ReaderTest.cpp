@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/Thrown.h"
+
 #include <cstdio>
 #include <fstream>
 
@@ -23,15 +25,7 @@ using testing::hashedSet;
 using testing::readerOf;
 using ::testing::HasSubstr;
 
-template <class F>
-std::string thrownText(F&& f) {
-    try {
-        f();
-    } catch (const base::ScriptText& e) {
-        return e.text();
-    }
-    return "(nothing thrown)";
-}
+using trelvox::testing::thrownText;
 
 std::string malformedAt(int64_t offset) { return "test.qel: malformed QEL data at offset " + std::to_string(offset); }
 

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/Thrown.h"
+
 #include <limits>
 
 #include "trelvox/base/ScriptText.h"
@@ -23,15 +25,7 @@ using testing::hashedSet;
 using testing::readerOf;
 using ::testing::HasSubstr;
 
-template <class F>
-std::string thrownText(F&& f) {
-    try {
-        f();
-    } catch (const base::ScriptText& e) {
-        return e.text();
-    }
-    return "(nothing thrown)";
-}
+using trelvox::testing::thrownText;
 
 TEST(QelWriter, WritesHeaderStringTableAndRoot) {
     auto w = std::make_shared<QelWriter>(hashedSet());

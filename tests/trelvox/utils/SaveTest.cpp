@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,21 +23,9 @@ using namespace trelvox::utils;
 
 namespace {
 
-class TempFolder {
+class TempFolder : public trelvox::testing::TempFolder {
 public:
-    TempFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "trelvox-save-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+    TempFolder() : trelvox::testing::TempFolder("trelvox-save") {}
 };
 
 struct Obj : trelvox::base::Object {
