@@ -370,7 +370,7 @@ struct SceneLoader {
         layer->grid = grid;
         auto& data = io::data::Data::get();
         int64_t cells = int64_t(layer->numCols) * layer->numRows;
-        int64_t cell = 0;
+        int64_t cell = 0, dropped = 0;
         for (int32_t r = 0; r < runs; ++r) {
             int16_t a = 0, t = 0, i = 0, n = 0;
             in.readShort(a);
@@ -382,8 +382,10 @@ struct SceneLoader {
             int32_t autotile = a < 0 ? -int32_t(a) - 1 : a;
             if (n <= 0) continue;
             std::shared_ptr<scene::Tile> tile = tileset ? tileset->tileAt(i) : nullptr;
-            // Cells past the last row are dropped: nothing of them is stored.
+            // Cells past the last row are dropped: nothing of them is stored,
+            // but the file is not what its scene says, so say so.
             int64_t end = std::min<int64_t>(cell + n, cells);
+            dropped += cell + n - end;
             for (; cell < end; ++cell) {
                 int32_t row = int32_t(cell / layer->numCols), col = int32_t(cell % layer->numCols);
                 layer->setTileAt(row, col, tile, false);
@@ -393,6 +395,9 @@ struct SceneLoader {
                 if (tile->isAnimated() && animatedSet.insert(tile.get()).second) animatedTiles.push_back(tile);
             }
         }
+        if (dropped > 0)
+            TRACE(label + ": layer " + std::to_string(layerID) + ": " + std::to_string(dropped) +
+                  " tile cells past the last row of " + file + " dropped");
         return layer;
     }
 };

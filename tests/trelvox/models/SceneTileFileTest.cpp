@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
+#include "support/TraceCapture.h"
 #include "trelvox/base/ScriptText.h"
 
 namespace trelvox::testing {
@@ -17,6 +18,7 @@ struct TileCase {
     std::optional<std::vector<uint8_t>> raw{};  // replaces the tile file when set
     std::string error{};                        // expected error text part, or empty
     std::function<void(Scene&)> check{};
+    std::string trace{};  // a trace line the load must write, or empty
 };
 
 void runCase(const TileCase& c) {
@@ -46,8 +48,14 @@ void runCase(const TileCase& c) {
         EXPECT_TRUE(scene.layers.empty()) << "a failed load leaves nothing behind";
         return;
     }
+    TraceCapture capture;
     scene.load();
     c.check(scene);
+    if (!c.trace.empty()) {
+        bool found = false;
+        for (const auto& m : capture.messages()) found = found || m.find(c.trace) != std::string::npos;
+        EXPECT_TRUE(found) << "no trace with: " << c.trace;
+    }
 }
 
 std::shared_ptr<models::scene::TileLayer> tilesOf(Scene& s, int32_t id) {
@@ -148,7 +156,8 @@ TEST(SceneTileFileTest, Table) {
                  EXPECT_EQ(t->getTileAt(6, 9)->tileID, 2);
                  EXPECT_EQ(t->grid->solidCount(), 70);
                  EXPECT_EQ(s.animatedTiles.size(), 1u);
-             }},
+             },
+         .trace = "Scene 1 (Tiles): layer 7: 4 tile cells past the last row"},
         {.name = "a tile size of 0", .tileSize = 0, .blocks = {{7, {}}}, .error = "layer 7: Illegal Grid, sizes cannot be 0."},
         {.name = "a tile size of 0 without a tile file", .tileSize = 0, .blocks = {}, .error = "layer 7: tile size 0"},
         {.name = "a scene width of 0", .width = 0, .blocks = {{7, {}}}, .error = "layer 7: Illegal Grid, sizes cannot be 0."},
