@@ -352,5 +352,40 @@ TEST_F(TileGraphicsTest, AutotileFormatNumbering) {
     EXPECT_EQ(cases[1].format->animCorners[1], b);
 }
 
+// Reads pass through to the memory folder and are counted by path.
+class CountingSource : public platform::assets::AssetSource {
+public:
+    explicit CountingSource(std::shared_ptr<platform::assets::AssetSource> inner) : inner_(std::move(inner)) {}
+    std::optional<std::vector<std::uint8_t>> bytes(const std::string& path) const override {
+        ++reads[path];
+        return inner_->bytes(path);
+    }
+    bool exists(const std::string& path) const override { return inner_->exists(path); }
+    mutable std::map<std::string, int> reads;
+
+private:
+    std::shared_ptr<platform::assets::AssetSource> inner_;
+};
+
+TEST_F(TileGraphicsTest, EachTileImageIsDecodedOncePerLoad) {
+    auto counting = std::make_shared<CountingSource>(assets);
+    models::GameAssets::setSource(counting);
+    const std::string tileImage = "assets/graphics/1x/tileset-7-0.png";
+    assets->putImage(tileImage, BitmapData(12, 4, true, 0xFF0000FF));
+    auto ts = makeTileset(2, 2, 4, {{0, 0, {100, 100, 100}}});
+    EXPECT_EQ(counting->reads[tileImage], 0) << "tiles of a tileset not yet loaded wait for its load";
+    ts->loadGraphics();
+    EXPECT_EQ(counting->reads[tileImage], 1);
+    ASSERT_TRUE(ts->tiles[0]->data);
+
+    // A tile that joins a loaded tileset loads at once.
+    const std::string lateImage = "assets/graphics/1x/tileset-7-1.png";
+    assets->putImage(lateImage, BitmapData(8, 4, true, 0xFF00FF00));
+    auto late = std::make_shared<Tile>(1, -1, "", 1, std::make_shared<const std::vector<int32_t>>(std::vector<int32_t>{50, 50}),
+                                       nullptr, nullptr, ts.get());
+    EXPECT_EQ(counting->reads[lateImage], 1);
+    EXPECT_TRUE(late->data);
+}
+
 }  // namespace
 }  // namespace trelvox::testing

@@ -24,7 +24,9 @@ Tile::Tile(int32_t tileID, int32_t collisionID, std::string metadata, int32_t fr
             autotiles.push_back(std::make_shared<Tile>(tileID, collisionID, this->metadata, frameIndex,
                                                        this->durations, nullptr, nullptr, parent));
     }
-    if (parent && GameModel::isAtlasActive(parent->atlasID)) loadGraphics();
+    // A tileset that loads later loads all its tiles then; only a tile that
+    // joins an already loaded tileset decodes its image here (once, not twice).
+    if (parent && parent->graphicsLoaded) loadGraphics();
     updateSource = false;
     currFrame = 0;
     currTime = 0;
