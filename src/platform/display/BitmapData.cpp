@@ -50,6 +50,32 @@ bool clipCopy(int& sx, int& sy, int& dx, int& dy, int& w, int& h, int sw, int sh
 
 std::uint32_t alphaOf(std::uint32_t p) { return p >> 24; }
 
+// The part of a copy of srcRect to destPoint that lies inside both images,
+// with the source pixels it reads taken as an opaque image reads them. The
+// pixels are a copy, so a source that is also the destination reads as it was.
+struct SourceBlock {
+  int sx, sy, dx, dy, w, h;
+  int offsetX, offsetY;  // how far clipping moved the corner of srcRect
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int i, int j) const { return pixels[size_t(j) * size_t(w) + size_t(i)]; }
+};
+
+bool readSourceBlock(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint, int destW,
+                     int destH, SourceBlock& b) {
+  IRect r = toIRect(srcRect);
+  b.sx = r.x, b.sy = r.y, b.w = r.w, b.h = r.h, b.dx = toInt(destPoint.x), b.dy = toInt(destPoint.y);
+  if (!clipCopy(b.sx, b.sy, b.dx, b.dy, b.w, b.h, src.width(), src.height(), destW, destH)) return false;
+  b.offsetX = b.sx - r.x;
+  b.offsetY = b.sy - r.y;
+  b.pixels.resize(size_t(b.w) * size_t(b.h));
+  const std::uint32_t* from = src.pixels();
+  std::uint32_t opaque = src.transparent() ? 0 : 0xFF000000u;
+  for (int j = 0; j < b.h; ++j)
+    for (int i = 0; i < b.w; ++i)
+      b.pixels[size_t(j) * size_t(b.w) + size_t(i)] = from[size_t(b.sy + j) * size_t(src.width()) + size_t(b.sx + i)] | opaque;
+  return true;
+}
+
 // Straight-alpha "source over destination".
 std::uint32_t over(std::uint32_t s, std::uint32_t d) {
   std::uint32_t sa = alphaOf(s);
@@ -117,50 +143,35 @@ void BitmapData::fillRect(const geom::Rectangle& r, std::uint32_t argb) {
 
 void BitmapData::copyPixels(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
                             const BitmapData* alphaBitmap, const geom::Point& alphaPoint, bool mergeAlpha) {
-  IRect r = toIRect(srcRect);
-  int sx = r.x, sy = r.y, w = r.w, h = r.h, dx = toInt(destPoint.x), dy = toInt(destPoint.y);
-  if (!clipCopy(sx, sy, dx, dy, w, h, src.width_, src.height_, width_, height_)) return;
-  // Copying from ourselves must read the pixels as they were.
-  std::vector<std::uint32_t> block(size_t(w) * size_t(h));
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      std::uint32_t p = src.pixels_[size_t(sy + j) * size_t(src.width_) + size_t(sx + i)];
-      if (!src.transparent_) p |= 0xFF000000u;
-      if (alphaBitmap) {
+  SourceBlock b;
+  if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return;
+  // The mask is read before anything is written: it may be this image too.
+  if (alphaBitmap)
+    for (int j = 0; j < b.h; ++j)
+      for (int i = 0; i < b.w; ++i) {
         // The alpha source lines up with srcRect's corner at alphaPoint.
-        int ax = toInt(alphaPoint.x) + (sx - r.x) + i, ay = toInt(alphaPoint.y) + (sy - r.y) + j;
+        int ax = toInt(alphaPoint.x) + b.offsetX + i, ay = toInt(alphaPoint.y) + b.offsetY + j;
         std::uint32_t m = alphaBitmap->getPixel32(ax, ay);
         if (ax >= 0 && ay >= 0 && ax < alphaBitmap->width_ && ay < alphaBitmap->height_ && !alphaBitmap->transparent_)
           m |= 0xFF000000u;
-        std::uint32_t a = (alphaOf(p) * alphaOf(m) + 127) / 255;
-        p = (p & 0xFFFFFF) | a << 24;
+        std::uint32_t& p = b.pixels[size_t(j) * size_t(b.w) + size_t(i)];
+        p = (p & 0xFFFFFF) | ((alphaOf(p) * alphaOf(m) + 127) / 255) << 24;
       }
-      block[size_t(j) * size_t(w) + size_t(i)] = p;
-    }
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      std::uint32_t& d = pixels_[size_t(dy + j) * size_t(width_) + size_t(dx + i)];
-      std::uint32_t p = block[size_t(j) * size_t(w) + size_t(i)];
-      d = fix(mergeAlpha ? over(p, d) : p);
+  for (int j = 0; j < b.h; ++j)
+    for (int i = 0; i < b.w; ++i) {
+      std::uint32_t& d = pixels_[size_t(b.dy + j) * size_t(width_) + size_t(b.dx + i)];
+      d = fix(mergeAlpha ? over(b.at(i, j), d) : b.at(i, j));
     }
   touch();
 }
 
 void BitmapData::applyFilter(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
                              const BitmapFilter& filter) {
-  IRect r = toIRect(srcRect);
-  int sx = r.x, sy = r.y, w = r.w, h = r.h, dx = toInt(destPoint.x), dy = toInt(destPoint.y);
-  if (!clipCopy(sx, sy, dx, dy, w, h, src.width_, src.height_, width_, height_)) return;
-  std::vector<std::uint32_t> block(size_t(w) * size_t(h));
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      std::uint32_t p = src.pixels_[size_t(sy + j) * size_t(src.width_) + size_t(sx + i)];
-      if (!src.transparent_) p |= 0xFF000000u;
-      block[size_t(j) * size_t(w) + size_t(i)] = filter.apply(p);
-    }
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i)
-      pixels_[size_t(dy + j) * size_t(width_) + size_t(dx + i)] = fix(block[size_t(j) * size_t(w) + size_t(i)]);
+  SourceBlock b;
+  if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return;
+  for (int j = 0; j < b.h; ++j)
+    for (int i = 0; i < b.w; ++i)
+      pixels_[size_t(b.dy + j) * size_t(width_) + size_t(b.dx + i)] = fix(filter.apply(b.at(i, j)));
   touch();
 }
 
@@ -176,20 +187,13 @@ int BitmapData::threshold(const BitmapData& src, const geom::Rectangle& srcRect,
   else if (op == "!=") kind = NE;
   else throw std::invalid_argument("threshold: unknown operation \"" + op + "\"");
 
-  IRect r = toIRect(srcRect);
-  int sx = r.x, sy = r.y, w = r.w, h = r.h, dx = toInt(destPoint.x), dy = toInt(destPoint.y);
-  if (!clipCopy(sx, sy, dx, dy, w, h, src.width_, src.height_, width_, height_)) return 0;
-  std::vector<std::uint32_t> block(size_t(w) * size_t(h));
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      std::uint32_t p = src.pixels_[size_t(sy + j) * size_t(src.width_) + size_t(sx + i)];
-      block[size_t(j) * size_t(w) + size_t(i)] = src.transparent_ ? p : (p | 0xFF000000u);
-    }
+  SourceBlock b;
+  if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return 0;
   std::uint32_t t = thresholdValue & mask;
   int passed = 0;
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      std::uint32_t p = block[size_t(j) * size_t(w) + size_t(i)];
+  for (int j = 0; j < b.h; ++j)
+    for (int i = 0; i < b.w; ++i) {
+      std::uint32_t p = b.at(i, j);
       std::uint32_t v = p & mask;
       bool ok = false;
       switch (kind) {
@@ -200,7 +204,7 @@ int BitmapData::threshold(const BitmapData& src, const geom::Rectangle& srcRect,
         case EQ: ok = v == t; break;
         case NE: ok = v != t; break;
       }
-      std::uint32_t& d = pixels_[size_t(dy + j) * size_t(width_) + size_t(dx + i)];
+      std::uint32_t& d = pixels_[size_t(b.dy + j) * size_t(width_) + size_t(b.dx + i)];
       if (ok) {
         d = fix(color);
         ++passed;
@@ -258,21 +262,13 @@ void BitmapData::copyChannel(const BitmapData& src, const geom::Rectangle& srcRe
   int ss = shiftOf(srcChannel), ds = shiftOf(destChannel);
   if (ss < 0 || ds < 0) return;
   if (ds == 24 && !transparent_) return;  // an opaque image keeps its alpha
-  IRect r = toIRect(srcRect);
-  int sx = r.x, sy = r.y, w = r.w, h = r.h, dx = toInt(destPoint.x), dy = toInt(destPoint.y);
-  if (!clipCopy(sx, sy, dx, dy, w, h, src.width_, src.height_, width_, height_)) return;
-  std::vector<std::uint32_t> vals(size_t(w) * size_t(h));
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      std::uint32_t p = src.pixels_[size_t(sy + j) * size_t(src.width_) + size_t(sx + i)];
-      if (!src.transparent_) p |= 0xFF000000u;
-      vals[size_t(j) * size_t(w) + size_t(i)] = (p >> ss) & 0xFF;
-    }
+  SourceBlock b;
+  if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return;
   std::uint32_t keep = ~(0xFFu << ds);
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      std::uint32_t& d = pixels_[size_t(dy + j) * size_t(width_) + size_t(dx + i)];
-      d = (d & keep) | vals[size_t(j) * size_t(w) + size_t(i)] << ds;
+  for (int j = 0; j < b.h; ++j)
+    for (int i = 0; i < b.w; ++i) {
+      std::uint32_t& d = pixels_[size_t(b.dy + j) * size_t(width_) + size_t(b.dx + i)];
+      d = (d & keep) | ((b.at(i, j) >> ss) & 0xFF) << ds;
     }
   touch();
 }
