@@ -212,8 +212,8 @@ void BM_LoadEveryScene(benchmark::State& state) {
         }
     }
     if (actors != int64_t(state.iterations()) * kScenes * kActors) state.SkipWithError("actors went missing");
-    state.counters["per_scene"] =
-        benchmark::Counter(double(state.iterations()) * kScenes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_scene"] = benchmark::Counter(double(state.iterations()) * kScenes,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (actors > 0)
         state.counters["per_actor"] =
             benchmark::Counter(double(actors), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -17,47 +17,47 @@ using namespace platform::display;
 namespace {
 
 std::shared_ptr<BitmapData> sprite32() {
-  auto bd = std::make_shared<BitmapData>(32, 32, true, 0);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      int dx = x - 16, dy = y - 16;
-      std::uint32_t a = dx * dx + dy * dy < 225 ? 0xFF : 0x40;
-      bd->setPixel32(x, y, a << 24 | std::uint32_t(x * 8) << 16 | std::uint32_t(y * 8) << 8 | 0x80);
-    }
-  return bd;
+    auto bd = std::make_shared<BitmapData>(32, 32, true, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            int dx = x - 16, dy = y - 16;
+            std::uint32_t a = dx * dx + dy * dy < 225 ? 0xFF : 0x40;
+            bd->setPixel32(x, y, a << 24 | std::uint32_t(x * 8) << 16 | std::uint32_t(y * 8) << 8 | 0x80);
+        }
+    return bd;
 }
 
 void BM_RenderBitmaps(benchmark::State& state) {
-  const int n = int(state.range(0));
-  const bool smooth = state.range(1) != 0;
-  const bool turned = state.range(2) != 0;
-  Stage stage(640, 480);
-  auto img = sprite32();
-  std::uint32_t seed = 12345;
-  auto rnd = [&seed](int m) {
-    seed = seed * 1103515245u + 12345u;
-    return int((seed >> 8) % std::uint32_t(m));
-  };
-  for (int i = 0; i < n; ++i) {
-    auto b = std::make_shared<Bitmap>(img, smooth);
-    b->setX(rnd(640));
-    b->setY(rnd(480));
-    if (turned) {
-      b->setRotation(rnd(360));
-      b->setScaleX(0.5 + rnd(100) / 100.0);
-      b->setScaleY(0.5 + rnd(100) / 100.0);
+    const int n = int(state.range(0));
+    const bool smooth = state.range(1) != 0;
+    const bool turned = state.range(2) != 0;
+    Stage stage(640, 480);
+    auto img = sprite32();
+    std::uint32_t seed = 12345;
+    auto rnd = [&seed](int m) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % std::uint32_t(m));
+    };
+    for (int i = 0; i < n; ++i) {
+        auto b = std::make_shared<Bitmap>(img, smooth);
+        b->setX(rnd(640));
+        b->setY(rnd(480));
+        if (turned) {
+            b->setRotation(rnd(360));
+            b->setScaleX(0.5 + rnd(100) / 100.0);
+            b->setScaleY(0.5 + rnd(100) / 100.0);
+        }
+        b->setAlpha(0.3 + rnd(70) / 100.0);
+        stage.addChild(b);
     }
-    b->setAlpha(0.3 + rnd(70) / 100.0);
-    stage.addChild(b);
-  }
-  platform::render::Surface frame(640, 480);
-  platform::render::SoftwareRenderer renderer;
-  for (auto _ : state) {
-    frame.clear(0xFF000000);
-    renderer.render(stage, frame, {});
-    benchmark::DoNotOptimize(frame.pixel(320, 240));
-  }
-  state.SetItemsProcessed(state.iterations() * n);
+    platform::render::Surface frame(640, 480);
+    platform::render::SoftwareRenderer renderer;
+    for (auto _ : state) {
+        frame.clear(0xFF000000);
+        renderer.render(stage, frame, {});
+        benchmark::DoNotOptimize(frame.pixel(320, 240));
+    }
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 // turned 1: rotated and scaled; turned 0: moved only (the fast path of most game sprites).
@@ -75,28 +75,28 @@ BENCHMARK(BM_RenderBitmaps)
 
 // A 640 x 480 map of 16 x 16 tiles from one atlas (1200 tiles), half of them faded.
 void BM_RenderTilemap(benchmark::State& state) {
-  auto atlas = std::make_shared<BitmapData>(256, 256, true, 0xFF336699);
-  auto ts = std::make_shared<Tileset>(atlas);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) ts->addRect({x * 16.0, y * 16.0, 16, 16});
-  auto map = std::make_shared<Tilemap>(640, 480, ts, false);
-  int i = 0;
-  for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 40; ++x, ++i) {
-      auto t = std::make_shared<Tile>(i % 256, x * 16.0, y * 16.0);
-      if (i % 2) t->alpha = 0.5;
-      map->addTile(t);
+    auto atlas = std::make_shared<BitmapData>(256, 256, true, 0xFF336699);
+    auto ts = std::make_shared<Tileset>(atlas);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ts->addRect({x * 16.0, y * 16.0, 16, 16});
+    auto map = std::make_shared<Tilemap>(640, 480, ts, false);
+    int i = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x, ++i) {
+            auto t = std::make_shared<Tile>(i % 256, x * 16.0, y * 16.0);
+            if (i % 2) t->alpha = 0.5;
+            map->addTile(t);
+        }
+    Stage stage(640, 480);
+    stage.addChild(map);
+    platform::render::Surface frame(640, 480);
+    platform::render::SoftwareRenderer renderer;
+    for (auto _ : state) {
+        frame.clear(0xFF000000);
+        renderer.render(stage, frame, {});
+        benchmark::DoNotOptimize(frame.pixel(320, 240));
     }
-  Stage stage(640, 480);
-  stage.addChild(map);
-  platform::render::Surface frame(640, 480);
-  platform::render::SoftwareRenderer renderer;
-  for (auto _ : state) {
-    frame.clear(0xFF000000);
-    renderer.render(stage, frame, {});
-    benchmark::DoNotOptimize(frame.pixel(320, 240));
-  }
-  state.SetItemsProcessed(state.iterations() * map->numTiles());
+    state.SetItemsProcessed(state.iterations() * map->numTiles());
 }
 BENCHMARK(BM_RenderTilemap)->Unit(benchmark::kMillisecond);
 
@@ -106,21 +106,21 @@ namespace {
 
 // The fixed cost of a frame drawn through BitmapData::draw (copy in, render, copy back), 100 bitmaps.
 void BM_DrawStageIntoBitmap(benchmark::State& state) {
-  const bool transparent = state.range(0) != 0;
-  Stage stage(640, 480);
-  auto img = sprite32();
-  for (int i = 0; i < 100; ++i) {
-    auto b = std::make_shared<Bitmap>(img);
-    b->setX(i * 6);
-    b->setY(i * 4);
-    stage.addChild(b);
-  }
-  BitmapData frame(640, 480, transparent, 0xFF000000);
-  for (auto _ : state) {
-    frame.fillRect(frame.rect(), 0xFF000000);
-    frame.draw(stage);
-    benchmark::DoNotOptimize(frame.getPixel32(320, 240));
-  }
+    const bool transparent = state.range(0) != 0;
+    Stage stage(640, 480);
+    auto img = sprite32();
+    for (int i = 0; i < 100; ++i) {
+        auto b = std::make_shared<Bitmap>(img);
+        b->setX(i * 6);
+        b->setY(i * 4);
+        stage.addChild(b);
+    }
+    BitmapData frame(640, 480, transparent, 0xFF000000);
+    for (auto _ : state) {
+        frame.fillRect(frame.rect(), 0xFF000000);
+        frame.draw(stage);
+        benchmark::DoNotOptimize(frame.getPixel32(320, 240));
+    }
 }
 BENCHMARK(BM_DrawStageIntoBitmap)->ArgName("transparent")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -60,7 +60,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         int status = runOnce(args);
         if (status != 0) {
-            state.SkipWithError(("trelvox exited with status " + std::to_string(status) + " (" + trelvoxPath + ")").c_str());
+            state.SkipWithError(
+                ("trelvox exited with status " + std::to_string(status) + " (" + trelvoxPath + ")").c_str());
             break;
         }
     }
@@ -73,8 +74,10 @@ BENCHMARK(BM_StartToFirstFrame)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)
 int main(int argc, char** argv) {
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--trelvox=", 10) == 0) trelvoxPath = argv[i] + 10;
-        else rest.push_back(argv[i]);
+        if (std::strncmp(argv[i], "--trelvox=", 10) == 0)
+            trelvoxPath = argv[i] + 10;
+        else
+            rest.push_back(argv[i]);
     }
     if (trelvoxPath.empty()) {
         std::error_code ec;

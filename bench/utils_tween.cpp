@@ -13,8 +13,8 @@ static void BM_TweenStep10k(benchmark::State& state) {
     TweenManager::resetStatics();
     const int count = 10000;
     std::vector<std::unique_ptr<TweenFloat2>> tweens;
-    const EasingFunction* curves[] = {&Easing::linear, &Easing::quadInOut, &Easing::elasticOut, &Easing::backIn,
-                                      &Easing::bounceOut, &Easing::expoInOut, &Easing::sineIn, &Easing::circOut};
+    const EasingFunction* curves[] = {&Easing::linear,    &Easing::quadInOut, &Easing::elasticOut, &Easing::backIn,
+                                      &Easing::bounceOut, &Easing::expoInOut, &Easing::sineIn,     &Easing::circOut};
     double sink = 0;
     for (int i = 0; i < count; ++i) {
         auto t = std::make_unique<TweenFloat2>();

@@ -18,7 +18,8 @@ using trelvox::qel::io::QelWriter;
 
 inline std::shared_ptr<QelWriter> newWriter() { return std::make_shared<QelWriter>(Typedefs::get()); }
 
-inline void fillSnippets(trelvox::qel::io::QelTypedList<snippet::QelSnippet>& list, const std::shared_ptr<QelWriter>& w) {
+inline void fillSnippets(trelvox::qel::io::QelTypedList<snippet::QelSnippet>& list,
+                         const std::shared_ptr<QelWriter>& w) {
     for (int i = 0; i < list.length(); ++i) {
         auto& s = list.getNextObject();
         s.setEnabled(i % 2 == 0);

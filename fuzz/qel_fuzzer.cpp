@@ -85,11 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         trelvox::qel::io::QelVisitor ignore;
         trelvox::qel::io::QelWalker(reader, ignore).walkRoot();
-    } catch (const trelvox::base::ScriptText&) {
-    }
+    } catch (const trelvox::base::ScriptText&) {}
     try {
         typedWalk(reader->getRoot());
-    } catch (const trelvox::base::ScriptText&) {
-    }
+    } catch (const trelvox::base::ScriptText&) {}
     return 0;
 }

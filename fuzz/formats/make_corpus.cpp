@@ -41,13 +41,15 @@ void pngSeeds(const fs::path& dir) {
     write(dir / "1x1-argb.png", one.encodePng());
     BitmapData small(5, 3, true, 0);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x) small.setPixel32(x, y, std::uint32_t(x * 50) << 24 | std::uint32_t(y * 0x405060 + x));
+        for (int x = 0; x < 5; ++x)
+            small.setPixel32(x, y, std::uint32_t(x * 50) << 24 | std::uint32_t(y * 0x405060 + x));
     write(dir / "5x3-alpha.png", small.encodePng());
     BitmapData opaque(4, 4, false, 0xFF336699);
     write(dir / "4x4-opaque.png", opaque.encodePng());
 
     // Gray and palette images through libpng's simple writer.
-    for (auto [format, name] : {std::pair{PNG_FORMAT_GRAY, "gray"}, {PNG_FORMAT_RGB_COLORMAP, "palette"},
+    for (auto [format, name] : {std::pair{PNG_FORMAT_GRAY, "gray"},
+                                {PNG_FORMAT_RGB_COLORMAP, "palette"},
                                 {PNG_FORMAT_LINEAR_Y_ALPHA, "gray16-alpha"}}) {
         png_image img{};
         img.version = PNG_IMAGE_VERSION;

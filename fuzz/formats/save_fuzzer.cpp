@@ -37,15 +37,19 @@ public:
     bool values(const Value& a, const Value& b) {
         if (a.kind() != b.kind()) return false;
         switch (a.kind()) {
-            case Value::Kind::Null: return true;
-            case Value::Kind::Bool: return a.boolValue() == b.boolValue();
-            case Value::Kind::Int: return a.intValue() == b.intValue();
+            case Value::Kind::Null:
+                return true;
+            case Value::Kind::Bool:
+                return a.boolValue() == b.boolValue();
+            case Value::Kind::Int:
+                return a.intValue() == b.intValue();
             case Value::Kind::Float: {
                 double x = a.floatValue(), y = b.floatValue();
                 if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);
                 return std::memcmp(&x, &y, sizeof x) == 0;  // keeps -0 apart from 0
             }
-            case Value::Kind::Text: return a.text() == b.text();
+            case Value::Kind::Text:
+                return a.text() == b.text();
             case Value::Kind::List: {
                 const void *pa = a.listRef().get(), *pb = b.listRef().get();
                 if (int seen = pair(pa, pb)) return seen > 0;
@@ -59,7 +63,8 @@ public:
                 if (int seen = pair(a.mapRef().get(), b.mapRef().get())) return seen > 0;
                 return maps(*a.mapRef(), *b.mapRef());
             }
-            default: return false;  // a save never holds objects or functions
+            default:
+                return false;  // a save never holds objects or functions
         }
     }
 
@@ -85,7 +90,7 @@ void breakCycles(const MapRef& root) {
     std::unordered_set<const void*> seen{root.get()};
     for (std::size_t i = 0; i < all.size(); ++i) {
         auto visit = [&](const Value& v) {
-            const void* p = v.isList() ? static_cast<const void*>(v.listRef().get())
+            const void* p = v.isList()  ? static_cast<const void*>(v.listRef().get())
                             : v.isMap() ? static_cast<const void*>(v.mapRef().get())
                                         : nullptr;
             if (p && seen.insert(p).second) all.push_back(v);
@@ -96,8 +101,10 @@ void breakCycles(const MapRef& root) {
             for (const auto& [k, e] : *all[i].mapRef()) visit(e);
     }
     for (Value& v : all) {
-        if (v.isList()) v.listRef()->clear();
-        else v.mapRef()->clear();
+        if (v.isList())
+            v.listRef()->clear();
+        else
+            v.mapRef()->clear();
     }
 }
 

@@ -41,7 +41,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
             o.headless = true;
         } else if (a == "--frames") {
             std::int64_t n = 0;
-            if (i + 1 >= argc || !parseCount(argv[i + 1], n)) return "--frames needs a whole number of frames, 1 or more";
+            if (i + 1 >= argc || !parseCount(argv[i + 1], n))
+                return "--frames needs a whole number of frames, 1 or more";
             o.frames = n;
             ++i;
         } else if (a == "--screenshot") {
@@ -78,8 +79,8 @@ int main(int argc, char** argv) {
 
     app::registerEmbeddedResources();
     trelvox::engine::StartOptions start;
-    start.gameFolder = options.folder ? std::filesystem::path(*options.folder)
-                                      : platform::assets::FileAssetSource::defaultRoot();
+    start.gameFolder =
+        options.folder ? std::filesystem::path(*options.folder) : platform::assets::FileAssetSource::defaultRoot();
     start.headless = options.headless;
     start.frames = options.frames;
     if (options.screenshot) start.screenshot = std::filesystem::path(*options.screenshot);

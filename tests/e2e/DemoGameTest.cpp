@@ -81,9 +81,8 @@ TEST_F(DemoGame, TheDataPortsResetDropsTheModelsAndTheirStatics) {
     data.open();
     ASSERT_TRUE(data.hasScene(0));
     Font::defaultFont = std::make_shared<StaleFont>();
-    auto running = std::make_shared<Animation>(1, "run", nullptr, Animation::SimpleShapes{},
-                                               Animation::PhysicsShapes{}, true, false, 2, 1, 0.0, 0.0,
-                                               std::vector<int32_t>{10, 10}, 2, 2, 1);
+    auto running = std::make_shared<Animation>(1, "run", nullptr, Animation::SimpleShapes{}, Animation::PhysicsShapes{},
+                                               true, false, 2, 1, 0.0, 0.0, std::vector<int32_t>{10, 10}, 2, 2, 1);
     Animation::allAnimations().push_back(running);
 
     data.reset();

@@ -141,10 +141,15 @@ TEST(Trelvox, AnInvalidConfigurationIsAnErrorNamingTheFileAndThePlace) {
     TempDir dir;
     fs::path game = copyDemoGame(dir);
     const std::string file = (game / "config" / "game-config.json").string();
-    struct C { const char* name; const char* text; std::string expect; };
-    for (const C& c : std::vector<C>{{"truncated", "{\"stageWidth\": 640,", "Error : " + file + ": not valid JSON at byte 20"},
-                                     {"not an object", "[1, 2]", "Error : " + file + ": the configuration must be a JSON object"},
-                                     {"wrong type", R"({"stageWidth":"wide","scales":["1x"]})", "Error : " + file + ": key \"stageWidth\""}}) {
+    struct C {
+        const char* name;
+        const char* text;
+        std::string expect;
+    };
+    for (const C& c : std::vector<C>{
+             {"truncated", "{\"stageWidth\": 640,", "Error : " + file + ": not valid JSON at byte 20"},
+             {"not an object", "[1, 2]", "Error : " + file + ": the configuration must be a JSON object"},
+             {"wrong type", R"({"stageWidth":"wide","scales":["1x"]})", "Error : " + file + ": key \"stageWidth\""}}) {
         writeText(file, c.text);
         auto r = run({game.string(), "--headless", "--frames", "5"}, dir);
         EXPECT_EQ(r.status, 255) << c.name << "\n" << r.out << r.err;
@@ -171,7 +176,10 @@ TEST(Trelvox, AMissingInitialSceneExitsNonZeroAndSaysSo) {
     writeText(own / "config" / "game-config.json", kConfigOfScene9);
     fs::path embedded = copyDemoGame(dir, "embedded");
     fs::remove(embedded / "config" / "game-config.json");
-    struct C { fs::path game; const char* line; };
+    struct C {
+        fs::path game;
+        const char* line;
+    };
     for (const C& c : {C{own, "Could not load scene: 9\n"}, C{embedded, "Could not load scene: 4\n"}}) {
         auto r = run({c.game.string(), "--headless", "--frames", "100"}, dir);
         EXPECT_NE(r.status, 0) << c.game;
@@ -247,9 +255,9 @@ TEST(QelTool, ChecksDumpsAndDescribesTheDemoGame) {
     EXPECT_EQ(damaged.status, 1);
     EXPECT_NE(damaged.err.find("scene-0.qel"), std::string::npos) << damaged.err;
 
-    for (const std::vector<std::string>& bad : {std::vector<std::string>{"scene", game.string(), "x1"},
-                                                std::vector<std::string>{"frob", scene.string()},
-                                                std::vector<std::string>{}}) {
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"scene", game.string(), "x1"}, std::vector<std::string>{"frob", scene.string()},
+          std::vector<std::string>{}}) {
         Result r = run(bad, dir, QEL_EXE);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("usage: qel"), std::string::npos);

@@ -45,11 +45,21 @@ public:
         using Kind = trelvox::base::Value::Kind;
         nlohmann::ordered_json j;
         switch (v.kind()) {
-            case Kind::Bool: j = v.boolValue(); break;
-            case Kind::Int: j = v.intValue(); break;
-            case Kind::Float: j = v.floatValue(); break;
-            case Kind::Text: j = v.text(); break;
-            default: j = nullptr; break;
+            case Kind::Bool:
+                j = v.boolValue();
+                break;
+            case Kind::Int:
+                j = v.intValue();
+                break;
+            case Kind::Float:
+                j = v.floatValue();
+                break;
+            case Kind::Text:
+                j = v.text();
+                break;
+            default:
+                j = nullptr;
+                break;
         }
         place(std::move(j));
     }

@@ -56,11 +56,16 @@ void Application::deliver(const PlatformEvent& event) {
     std::visit(
         [this](const auto& e) {
             using T = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<T, MouseEvent>) onMouse.emit(e);
-            else if constexpr (std::is_same_v<T, KeyEvent>) onKey.emit(e);
-            else if constexpr (std::is_same_v<T, TouchEvent>) onTouch.emit(e);
-            else if constexpr (std::is_same_v<T, GamepadEvent>) onGamepad.emit(e);
-            else onWindow.emit(e);
+            if constexpr (std::is_same_v<T, MouseEvent>)
+                onMouse.emit(e);
+            else if constexpr (std::is_same_v<T, KeyEvent>)
+                onKey.emit(e);
+            else if constexpr (std::is_same_v<T, TouchEvent>)
+                onTouch.emit(e);
+            else if constexpr (std::is_same_v<T, GamepadEvent>)
+                onGamepad.emit(e);
+            else
+                onWindow.emit(e);
         },
         event);
 }

@@ -57,12 +57,12 @@ struct GamepadEvent {
     static constexpr int kHatDown = 4;
     static constexpr int kHatLeft = 8;
     Type type = Type::Connected;
-    int pad = 0;          // stays the same while the pad is connected
-    std::string name;     // Connected
-    int axisCount = 0;    // Connected
-    int index = 0;        // axis, button, hat or ball number
-    double value = 0;     // AxisMove: about -1 to 1
-    int hat = 0;          // HatMove
+    int pad = 0;            // stays the same while the pad is connected
+    std::string name;       // Connected
+    int axisCount = 0;      // Connected
+    int index = 0;          // axis, button, hat or ball number
+    double value = 0;       // AxisMove: about -1 to 1
+    int hat = 0;            // HatMove
     double dx = 0, dy = 0;  // BallMove
 };
 

@@ -31,7 +31,8 @@ bool isSafeAssetPath(const std::string& path) {
 }
 
 void AssetSource::checkPath(const std::string& path) {
-    if (!isSafeAssetPath(path)) throw AssetError("refused asset path '" + path + "': it must be relative, inside the game folder");
+    if (!isSafeAssetPath(path))
+        throw AssetError("refused asset path '" + path + "': it must be relative, inside the game folder");
 }
 
 std::optional<std::string> AssetSource::text(const std::string& path) const {

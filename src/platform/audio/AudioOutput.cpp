@@ -30,8 +30,7 @@ void NullAudioOutput::advance(double ms) {
 }
 
 SdlAudioOutput::SdlAudioOutput(Mixer& mixer) : mixer_(mixer) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        throw AudioError(std::string("cannot start audio: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw AudioError(std::string("cannot start audio: ") + SDL_GetError());
     SDL_AudioSpec want{};
     want.freq = mixer.sampleRate();
     want.format = AUDIO_F32SYS;

@@ -18,7 +18,10 @@ double sanitizePan(double p) {
 
 SoundChannel::SoundChannel(std::shared_ptr<detail::MixerCore> core, std::shared_ptr<const Sound> sound,
                            double startFrame, int loops)
-    : core_(std::move(core)), sound_(std::move(sound)), startFrame_(startFrame), pos_(startFrame),
+    : core_(std::move(core)),
+      sound_(std::move(sound)),
+      startFrame_(startFrame),
+      pos_(startFrame),
       loopsLeft_(std::max(0, loops)) {}
 
 void SoundChannel::stop() {

@@ -32,10 +32,17 @@ int memSeek(void* source, ogg_int64_t offset, int whence) {
     auto* f = static_cast<MemoryFile*>(source);
     ogg_int64_t base = 0;
     switch (whence) {
-        case SEEK_SET: base = 0; break;
-        case SEEK_CUR: base = static_cast<ogg_int64_t>(f->pos); break;
-        case SEEK_END: base = static_cast<ogg_int64_t>(f->size); break;
-        default: return -1;
+        case SEEK_SET:
+            base = 0;
+            break;
+        case SEEK_CUR:
+            base = static_cast<ogg_int64_t>(f->pos);
+            break;
+        case SEEK_END:
+            base = static_cast<ogg_int64_t>(f->size);
+            break;
+        default:
+            return -1;
     }
     ogg_int64_t target = base + offset;
     if (target < 0 || target > static_cast<ogg_int64_t>(f->size)) return -1;
@@ -47,12 +54,18 @@ long memTell(void* source) { return static_cast<long>(static_cast<MemoryFile*>(s
 
 const char* openErrorText(int rc) {
     switch (rc) {
-        case OV_EREAD: return "read error";
-        case OV_ENOTVORBIS: return "not an OGG Vorbis stream";
-        case OV_EVERSION: return "unsupported Vorbis version";
-        case OV_EBADHEADER: return "bad Vorbis header";
-        case OV_EFAULT: return "decoder fault";
-        default: return "not a valid OGG Vorbis stream";
+        case OV_EREAD:
+            return "read error";
+        case OV_ENOTVORBIS:
+            return "not an OGG Vorbis stream";
+        case OV_EVERSION:
+            return "unsupported Vorbis version";
+        case OV_EBADHEADER:
+            return "bad Vorbis header";
+        case OV_EFAULT:
+            return "decoder fault";
+        default:
+            return "not a valid OGG Vorbis stream";
     }
 }
 
@@ -137,7 +150,8 @@ std::shared_ptr<const Sound> Sound::fromBytes(const std::uint8_t* data, std::siz
     return decode(data, size, name);
 }
 
-std::shared_ptr<const Sound> Sound::fromPcm(std::vector<float> samples, int channels, int sampleRate, std::string name) {
+std::shared_ptr<const Sound> Sound::fromPcm(std::vector<float> samples, int channels, int sampleRate,
+                                            std::string name) {
     return std::make_shared<const Sound>(std::move(samples), channels, sampleRate, std::move(name));
 }
 

@@ -24,14 +24,14 @@ std::atomic<std::uint64_t> gVersion{0};
 
 // Pixel coordinates from a double, truncated toward zero; NaN and huge values stay in range.
 int toInt(double v) {
-  if (!(v == v)) return 0;
-  if (v > 1e9) return 1000000000;
-  if (v < -1e9) return -1000000000;
-  return static_cast<int>(v);
+    if (!(v == v)) return 0;
+    if (v > 1e9) return 1000000000;
+    if (v < -1e9) return -1000000000;
+    return static_cast<int>(v);
 }
 
 struct IRect {
-  int x, y, w, h;
+    int x, y, w, h;
 };
 
 IRect toIRect(const geom::Rectangle& r) { return {toInt(r.x), toInt(r.y), toInt(r.width), toInt(r.height)}; }
@@ -39,13 +39,29 @@ IRect toIRect(const geom::Rectangle& r) { return {toInt(r.x), toInt(r.y), toInt(
 // Clips a copy of a w x h block from (sx, sy) in a source of sw x sh to (dx, dy)
 // in a destination of dw x dh. Returns false when nothing is left.
 bool clipCopy(int& sx, int& sy, int& dx, int& dy, int& w, int& h, int sw, int sh, int dw, int dh) {
-  if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-  if (sy < 0) { dy -= sy; h += sy; sy = 0; }
-  if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-  if (dy < 0) { sy -= dy; h += dy; dy = 0; }
-  w = std::min({w, sw - sx, dw - dx});
-  h = std::min({h, sh - sy, dh - dy});
-  return w > 0 && h > 0;
+    if (sx < 0) {
+        dx -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        dy -= sy;
+        h += sy;
+        sy = 0;
+    }
+    if (dx < 0) {
+        sx -= dx;
+        w += dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        sy -= dy;
+        h += dy;
+        dy = 0;
+    }
+    w = std::min({w, sw - sx, dw - dx});
+    h = std::min({h, sh - sy, dh - dy});
+    return w > 0 && h > 0;
 }
 
 std::uint32_t alphaOf(std::uint32_t p) { return p >> 24; }
@@ -54,361 +70,387 @@ std::uint32_t alphaOf(std::uint32_t p) { return p >> 24; }
 // with the source pixels it reads taken as an opaque image reads them. The
 // pixels are a copy, so a source that is also the destination reads as it was.
 struct SourceBlock {
-  int sx, sy, dx, dy, w, h;
-  int offsetX, offsetY;  // how far clipping moved the corner of srcRect
-  std::vector<std::uint32_t> pixels;
-  std::uint32_t at(int i, int j) const { return pixels[size_t(j) * size_t(w) + size_t(i)]; }
+    int sx, sy, dx, dy, w, h;
+    int offsetX, offsetY;  // how far clipping moved the corner of srcRect
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int i, int j) const { return pixels[size_t(j) * size_t(w) + size_t(i)]; }
 };
 
 bool readSourceBlock(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint, int destW,
                      int destH, SourceBlock& b) {
-  IRect r = toIRect(srcRect);
-  b.sx = r.x, b.sy = r.y, b.w = r.w, b.h = r.h, b.dx = toInt(destPoint.x), b.dy = toInt(destPoint.y);
-  if (!clipCopy(b.sx, b.sy, b.dx, b.dy, b.w, b.h, src.width(), src.height(), destW, destH)) return false;
-  b.offsetX = b.sx - r.x;
-  b.offsetY = b.sy - r.y;
-  b.pixels.resize(size_t(b.w) * size_t(b.h));
-  const std::uint32_t* from = src.pixels();
-  std::uint32_t opaque = src.transparent() ? 0 : 0xFF000000u;
-  for (int j = 0; j < b.h; ++j)
-    for (int i = 0; i < b.w; ++i)
-      b.pixels[size_t(j) * size_t(b.w) + size_t(i)] = from[size_t(b.sy + j) * size_t(src.width()) + size_t(b.sx + i)] | opaque;
-  return true;
+    IRect r = toIRect(srcRect);
+    b.sx = r.x, b.sy = r.y, b.w = r.w, b.h = r.h, b.dx = toInt(destPoint.x), b.dy = toInt(destPoint.y);
+    if (!clipCopy(b.sx, b.sy, b.dx, b.dy, b.w, b.h, src.width(), src.height(), destW, destH)) return false;
+    b.offsetX = b.sx - r.x;
+    b.offsetY = b.sy - r.y;
+    b.pixels.resize(size_t(b.w) * size_t(b.h));
+    const std::uint32_t* from = src.pixels();
+    std::uint32_t opaque = src.transparent() ? 0 : 0xFF000000u;
+    for (int j = 0; j < b.h; ++j)
+        for (int i = 0; i < b.w; ++i)
+            b.pixels[size_t(j) * size_t(b.w) + size_t(i)] =
+                from[size_t(b.sy + j) * size_t(src.width()) + size_t(b.sx + i)] | opaque;
+    return true;
 }
 
 // Straight-alpha "source over destination".
 std::uint32_t over(std::uint32_t s, std::uint32_t d) {
-  std::uint32_t sa = alphaOf(s);
-  if (sa == 255) return s;
-  if (sa == 0) return d;
-  std::uint32_t da = alphaOf(d);
-  // All in 255 * 255 units.
-  std::uint32_t dw = da * (255 - sa);
-  std::uint32_t oa = sa * 255 + dw;
-  auto mix = [&](int shift) {
-    std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-    return (sc * sa * 255 + dc * dw + oa / 2) / oa;
-  };
-  std::uint32_t a = (oa + 127) / 255;
-  return a << 24 | mix(16) << 16 | mix(8) << 8 | mix(0);
+    std::uint32_t sa = alphaOf(s);
+    if (sa == 255) return s;
+    if (sa == 0) return d;
+    std::uint32_t da = alphaOf(d);
+    // All in 255 * 255 units.
+    std::uint32_t dw = da * (255 - sa);
+    std::uint32_t oa = sa * 255 + dw;
+    auto mix = [&](int shift) {
+        std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+        return (sc * sa * 255 + dc * dw + oa / 2) / oa;
+    };
+    std::uint32_t a = (oa + 127) / 255;
+    return a << 24 | mix(16) << 16 | mix(8) << 8 | mix(0);
 }
 
 }  // namespace
 
-BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fillColor)
-    : transparent_(transparent) {
-  width = std::max(width, 0);
-  height = std::max(height, 0);
-  if (width > kMaxSide || height > kMaxSide || (long long)width * height > kMaxPixels)
-    throw ImageError("bitmap of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is too large");
-  width_ = width;
-  height_ = height;
-  pixels_.assign(size_t(width) * size_t(height), fix(fillColor));
-  touch();
+BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fillColor) : transparent_(transparent) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width > kMaxSide || height > kMaxSide || (long long)width * height > kMaxPixels)
+        throw ImageError("bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels is too large");
+    width_ = width;
+    height_ = height;
+    pixels_.assign(size_t(width) * size_t(height), fix(fillColor));
+    touch();
 }
 
 void BitmapData::touch() {
-  version_ = ++gVersion;
-  premulValid_ = false;
+    version_ = ++gVersion;
+    premulValid_ = false;
 }
 
 std::uint32_t BitmapData::getPixel32(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  return pixels_[size_t(y) * size_t(width_) + size_t(x)];
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return pixels_[size_t(y) * size_t(width_) + size_t(x)];
 }
 
 void BitmapData::setPixel32(int x, int y, std::uint32_t argb) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[size_t(y) * size_t(width_) + size_t(x)] = fix(argb);
-  touch();
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[size_t(y) * size_t(width_) + size_t(x)] = fix(argb);
+    touch();
 }
 
 void BitmapData::setPixel(int x, int y, std::uint32_t rgb) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  std::uint32_t& p = pixels_[size_t(y) * size_t(width_) + size_t(x)];
-  p = fix((p & 0xFF000000u) | (rgb & 0xFFFFFF));
-  touch();
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    std::uint32_t& p = pixels_[size_t(y) * size_t(width_) + size_t(x)];
+    p = fix((p & 0xFF000000u) | (rgb & 0xFFFFFF));
+    touch();
 }
 
 void BitmapData::fillRect(const geom::Rectangle& r, std::uint32_t argb) {
-  IRect ir = toIRect(r);
-  int x0 = std::max(ir.x, 0), y0 = std::max(ir.y, 0);
-  int x1 = int(std::min<long long>((long long)ir.x + ir.w, width_));
-  int y1 = int(std::min<long long>((long long)ir.y + ir.h, height_));
-  if (x1 <= x0 || y1 <= y0) return;
-  std::uint32_t v = fix(argb);
-  for (int y = y0; y < y1; ++y) std::fill_n(&pixels_[size_t(y) * size_t(width_) + size_t(x0)], x1 - x0, v);
-  touch();
+    IRect ir = toIRect(r);
+    int x0 = std::max(ir.x, 0), y0 = std::max(ir.y, 0);
+    int x1 = int(std::min<long long>((long long)ir.x + ir.w, width_));
+    int y1 = int(std::min<long long>((long long)ir.y + ir.h, height_));
+    if (x1 <= x0 || y1 <= y0) return;
+    std::uint32_t v = fix(argb);
+    for (int y = y0; y < y1; ++y) std::fill_n(&pixels_[size_t(y) * size_t(width_) + size_t(x0)], x1 - x0, v);
+    touch();
 }
 
 void BitmapData::copyPixels(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
                             const BitmapData* alphaBitmap, const geom::Point& alphaPoint, bool mergeAlpha) {
-  SourceBlock b;
-  if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return;
-  // The mask is read before anything is written: it may be this image too.
-  if (alphaBitmap)
+    SourceBlock b;
+    if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return;
+    // The mask is read before anything is written: it may be this image too.
+    if (alphaBitmap)
+        for (int j = 0; j < b.h; ++j)
+            for (int i = 0; i < b.w; ++i) {
+                // The alpha source lines up with srcRect's corner at alphaPoint.
+                int ax = toInt(alphaPoint.x) + b.offsetX + i, ay = toInt(alphaPoint.y) + b.offsetY + j;
+                std::uint32_t m = alphaBitmap->getPixel32(ax, ay);
+                if (ax >= 0 && ay >= 0 && ax < alphaBitmap->width_ && ay < alphaBitmap->height_ &&
+                    !alphaBitmap->transparent_)
+                    m |= 0xFF000000u;
+                std::uint32_t& p = b.pixels[size_t(j) * size_t(b.w) + size_t(i)];
+                p = (p & 0xFFFFFF) | ((alphaOf(p) * alphaOf(m) + 127) / 255) << 24;
+            }
     for (int j = 0; j < b.h; ++j)
-      for (int i = 0; i < b.w; ++i) {
-        // The alpha source lines up with srcRect's corner at alphaPoint.
-        int ax = toInt(alphaPoint.x) + b.offsetX + i, ay = toInt(alphaPoint.y) + b.offsetY + j;
-        std::uint32_t m = alphaBitmap->getPixel32(ax, ay);
-        if (ax >= 0 && ay >= 0 && ax < alphaBitmap->width_ && ay < alphaBitmap->height_ && !alphaBitmap->transparent_)
-          m |= 0xFF000000u;
-        std::uint32_t& p = b.pixels[size_t(j) * size_t(b.w) + size_t(i)];
-        p = (p & 0xFFFFFF) | ((alphaOf(p) * alphaOf(m) + 127) / 255) << 24;
-      }
-  for (int j = 0; j < b.h; ++j)
-    for (int i = 0; i < b.w; ++i) {
-      std::uint32_t& d = pixels_[size_t(b.dy + j) * size_t(width_) + size_t(b.dx + i)];
-      d = fix(mergeAlpha ? over(b.at(i, j), d) : b.at(i, j));
-    }
-  touch();
+        for (int i = 0; i < b.w; ++i) {
+            std::uint32_t& d = pixels_[size_t(b.dy + j) * size_t(width_) + size_t(b.dx + i)];
+            d = fix(mergeAlpha ? over(b.at(i, j), d) : b.at(i, j));
+        }
+    touch();
 }
 
 void BitmapData::applyFilter(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
                              const BitmapFilter& filter) {
-  SourceBlock b;
-  if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return;
-  for (int j = 0; j < b.h; ++j)
-    for (int i = 0; i < b.w; ++i)
-      pixels_[size_t(b.dy + j) * size_t(width_) + size_t(b.dx + i)] = fix(filter.apply(b.at(i, j)));
-  touch();
+    SourceBlock b;
+    if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return;
+    for (int j = 0; j < b.h; ++j)
+        for (int i = 0; i < b.w; ++i)
+            pixels_[size_t(b.dy + j) * size_t(width_) + size_t(b.dx + i)] = fix(filter.apply(b.at(i, j)));
+    touch();
 }
 
 int BitmapData::threshold(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
                           const std::string& op, std::uint32_t thresholdValue, std::uint32_t color, std::uint32_t mask,
                           bool copySource) {
-  enum { LT, LE, GT, GE, EQ, NE } kind;
-  if (op == "<") kind = LT;
-  else if (op == "<=") kind = LE;
-  else if (op == ">") kind = GT;
-  else if (op == ">=") kind = GE;
-  else if (op == "==") kind = EQ;
-  else if (op == "!=") kind = NE;
-  else throw std::invalid_argument("threshold: unknown operation \"" + op + "\"");
+    enum { LT, LE, GT, GE, EQ, NE } kind;
+    if (op == "<")
+        kind = LT;
+    else if (op == "<=")
+        kind = LE;
+    else if (op == ">")
+        kind = GT;
+    else if (op == ">=")
+        kind = GE;
+    else if (op == "==")
+        kind = EQ;
+    else if (op == "!=")
+        kind = NE;
+    else
+        throw std::invalid_argument("threshold: unknown operation \"" + op + "\"");
 
-  SourceBlock b;
-  if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return 0;
-  std::uint32_t t = thresholdValue & mask;
-  int passed = 0;
-  for (int j = 0; j < b.h; ++j)
-    for (int i = 0; i < b.w; ++i) {
-      std::uint32_t p = b.at(i, j);
-      std::uint32_t v = p & mask;
-      bool ok = false;
-      switch (kind) {
-        case LT: ok = v < t; break;
-        case LE: ok = v <= t; break;
-        case GT: ok = v > t; break;
-        case GE: ok = v >= t; break;
-        case EQ: ok = v == t; break;
-        case NE: ok = v != t; break;
-      }
-      std::uint32_t& d = pixels_[size_t(b.dy + j) * size_t(width_) + size_t(b.dx + i)];
-      if (ok) {
-        d = fix(color);
-        ++passed;
-      } else if (copySource) {
-        d = fix(p);
-      }
-    }
-  touch();
-  return passed;
+    SourceBlock b;
+    if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return 0;
+    std::uint32_t t = thresholdValue & mask;
+    int passed = 0;
+    for (int j = 0; j < b.h; ++j)
+        for (int i = 0; i < b.w; ++i) {
+            std::uint32_t p = b.at(i, j);
+            std::uint32_t v = p & mask;
+            bool ok = false;
+            switch (kind) {
+                case LT:
+                    ok = v < t;
+                    break;
+                case LE:
+                    ok = v <= t;
+                    break;
+                case GT:
+                    ok = v > t;
+                    break;
+                case GE:
+                    ok = v >= t;
+                    break;
+                case EQ:
+                    ok = v == t;
+                    break;
+                case NE:
+                    ok = v != t;
+                    break;
+            }
+            std::uint32_t& d = pixels_[size_t(b.dy + j) * size_t(width_) + size_t(b.dx + i)];
+            if (ok) {
+                d = fix(color);
+                ++passed;
+            } else if (copySource) {
+                d = fix(p);
+            }
+        }
+    touch();
+    return passed;
 }
 
 std::vector<std::uint8_t> BitmapData::getPixels(const geom::Rectangle& rect) const {
-  IRect r = toIRect(rect);
-  int sx = r.x, sy = r.y, w = r.w, h = r.h, dx = 0, dy = 0;
-  std::vector<std::uint8_t> out;
-  if (!clipCopy(sx, sy, dx, dy, w, h, width_, height_, width_, height_)) return out;
-  out.reserve(size_t(w) * size_t(h) * 4);
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      std::uint32_t p = pixels_[size_t(sy + j) * size_t(width_) + size_t(sx + i)];
-      out.push_back(std::uint8_t(p >> 24));
-      out.push_back(std::uint8_t(p >> 16));
-      out.push_back(std::uint8_t(p >> 8));
-      out.push_back(std::uint8_t(p));
-    }
-  return out;
+    IRect r = toIRect(rect);
+    int sx = r.x, sy = r.y, w = r.w, h = r.h, dx = 0, dy = 0;
+    std::vector<std::uint8_t> out;
+    if (!clipCopy(sx, sy, dx, dy, w, h, width_, height_, width_, height_)) return out;
+    out.reserve(size_t(w) * size_t(h) * 4);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            std::uint32_t p = pixels_[size_t(sy + j) * size_t(width_) + size_t(sx + i)];
+            out.push_back(std::uint8_t(p >> 24));
+            out.push_back(std::uint8_t(p >> 16));
+            out.push_back(std::uint8_t(p >> 8));
+            out.push_back(std::uint8_t(p));
+        }
+    return out;
 }
 
 int BitmapData::setPixels(const geom::Rectangle& rect, const std::vector<std::uint8_t>& bytes) {
-  IRect r = toIRect(rect);
-  int sx = r.x, sy = r.y, w = r.w, h = r.h, dx = 0, dy = 0;
-  if (!clipCopy(sx, sy, dx, dy, w, h, width_, height_, width_, height_)) return 0;
-  size_t avail = bytes.size() / 4, n = 0;
-  for (int j = 0; j < h && n < avail; ++j)
-    for (int i = 0; i < w && n < avail; ++i, ++n) {
-      const std::uint8_t* b = &bytes[n * 4];
-      std::uint32_t p = std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
-      pixels_[size_t(sy + j) * size_t(width_) + size_t(sx + i)] = fix(p);
-    }
-  if (n) touch();
-  return int(n);
+    IRect r = toIRect(rect);
+    int sx = r.x, sy = r.y, w = r.w, h = r.h, dx = 0, dy = 0;
+    if (!clipCopy(sx, sy, dx, dy, w, h, width_, height_, width_, height_)) return 0;
+    size_t avail = bytes.size() / 4, n = 0;
+    for (int j = 0; j < h && n < avail; ++j)
+        for (int i = 0; i < w && n < avail; ++i, ++n) {
+            const std::uint8_t* b = &bytes[n * 4];
+            std::uint32_t p = std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+            pixels_[size_t(sy + j) * size_t(width_) + size_t(sx + i)] = fix(p);
+        }
+    if (n) touch();
+    return int(n);
 }
 
 void BitmapData::copyChannel(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
                              BitmapDataChannel srcChannel, BitmapDataChannel destChannel) {
-  auto shiftOf = [](BitmapDataChannel c) -> int {
-    switch (c) {
-      case BitmapDataChannel::RED: return 16;
-      case BitmapDataChannel::GREEN: return 8;
-      case BitmapDataChannel::BLUE: return 0;
-      case BitmapDataChannel::ALPHA: return 24;
-    }
-    return -1;
-  };
-  int ss = shiftOf(srcChannel), ds = shiftOf(destChannel);
-  if (ss < 0 || ds < 0) return;
-  if (ds == 24 && !transparent_) return;  // an opaque image keeps its alpha
-  SourceBlock b;
-  if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return;
-  std::uint32_t keep = ~(0xFFu << ds);
-  for (int j = 0; j < b.h; ++j)
-    for (int i = 0; i < b.w; ++i) {
-      std::uint32_t& d = pixels_[size_t(b.dy + j) * size_t(width_) + size_t(b.dx + i)];
-      d = (d & keep) | ((b.at(i, j) >> ss) & 0xFF) << ds;
-    }
-  touch();
+    auto shiftOf = [](BitmapDataChannel c) -> int {
+        switch (c) {
+            case BitmapDataChannel::RED:
+                return 16;
+            case BitmapDataChannel::GREEN:
+                return 8;
+            case BitmapDataChannel::BLUE:
+                return 0;
+            case BitmapDataChannel::ALPHA:
+                return 24;
+        }
+        return -1;
+    };
+    int ss = shiftOf(srcChannel), ds = shiftOf(destChannel);
+    if (ss < 0 || ds < 0) return;
+    if (ds == 24 && !transparent_) return;  // an opaque image keeps its alpha
+    SourceBlock b;
+    if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return;
+    std::uint32_t keep = ~(0xFFu << ds);
+    for (int j = 0; j < b.h; ++j)
+        for (int i = 0; i < b.w; ++i) {
+            std::uint32_t& d = pixels_[size_t(b.dy + j) * size_t(width_) + size_t(b.dx + i)];
+            d = (d & keep) | ((b.at(i, j) >> ss) & 0xFF) << ds;
+        }
+    touch();
 }
 
 void BitmapData::dispose() {
-  width_ = height_ = 0;
-  std::vector<std::uint32_t>().swap(pixels_);
-  std::vector<std::uint32_t>().swap(premul_);
-  touch();
+    width_ = height_ = 0;
+    std::vector<std::uint32_t>().swap(pixels_);
+    std::vector<std::uint32_t>().swap(premul_);
+    touch();
 }
 
 const std::uint32_t* BitmapData::premultiplied() const {
-  if (!premulValid_) {
-    premul_.resize(pixels_.size());
-    for (size_t i = 0; i < pixels_.size(); ++i) {
-      std::uint32_t p = pixels_[i], a = p >> 24;
-      if (a == 255) {
-        premul_[i] = p;
-      } else if (a == 0) {
-        premul_[i] = 0;
-      } else {
-        auto m = [&](int s) { return (((p >> s) & 0xFF) * a + 127) / 255; };
-        premul_[i] = a << 24 | m(16) << 16 | m(8) << 8 | m(0);
-      }
+    if (!premulValid_) {
+        premul_.resize(pixels_.size());
+        for (size_t i = 0; i < pixels_.size(); ++i) {
+            std::uint32_t p = pixels_[i], a = p >> 24;
+            if (a == 255) {
+                premul_[i] = p;
+            } else if (a == 0) {
+                premul_[i] = 0;
+            } else {
+                auto m = [&](int s) { return (((p >> s) & 0xFF) * a + 127) / 255; };
+                premul_[i] = a << 24 | m(16) << 16 | m(8) << 8 | m(0);
+            }
+        }
+        premulValid_ = true;
     }
-    premulValid_ = true;
-  }
-  return premul_.data();
+    return premul_.data();
 }
 
 void BitmapData::setFromPremultiplied(const std::uint32_t* data, int strideBytes) {
-  const std::uint32_t* before = premultiplied();
-  bool changed = false;
-  for (int y = 0; y < height_; ++y) {
-    const std::uint32_t* row =
-        reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(data) + size_t(y) * size_t(strideBytes));
-    const size_t base = size_t(y) * size_t(width_);
-    for (int x = 0; x < width_; ++x) {
-      std::uint32_t p = row[x];
-      if (p == before[base + size_t(x)]) continue;
-      changed = true;
-      std::uint32_t a = p >> 24, out;
-      if (a == 255) {
-        out = p;
-      } else if (a == 0) {
-        out = 0;
-      } else {
-        auto u = [&](int s) { return std::min<std::uint32_t>(255, (((p >> s) & 0xFF) * 255 + a / 2) / a); };
-        out = a << 24 | u(16) << 16 | u(8) << 8 | u(0);
-      }
-      pixels_[base + size_t(x)] = fix(out);
+    const std::uint32_t* before = premultiplied();
+    bool changed = false;
+    for (int y = 0; y < height_; ++y) {
+        const std::uint32_t* row = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(data) +
+                                                                          size_t(y) * size_t(strideBytes));
+        const size_t base = size_t(y) * size_t(width_);
+        for (int x = 0; x < width_; ++x) {
+            std::uint32_t p = row[x];
+            if (p == before[base + size_t(x)]) continue;
+            changed = true;
+            std::uint32_t a = p >> 24, out;
+            if (a == 255) {
+                out = p;
+            } else if (a == 0) {
+                out = 0;
+            } else {
+                auto u = [&](int s) { return std::min<std::uint32_t>(255, (((p >> s) & 0xFF) * 255 + a / 2) / a); };
+                out = a << 24 | u(16) << 16 | u(8) << 8 | u(0);
+            }
+            pixels_[base + size_t(x)] = fix(out);
+        }
     }
-  }
-  if (changed) touch();
+    if (changed) touch();
 }
 
 // ---- PNG ----
 
-std::shared_ptr<BitmapData> BitmapData::decodePng(const std::uint8_t* bytes, std::size_t size, const std::string& name) {
-  if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) throw ImageError("image '" + name + "' is not a PNG file");
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&img, bytes, size))
-    throw ImageError("image '" + name + "' is not a readable PNG: " + img.message);
-  if (img.width > kMaxSide || img.height > kMaxSide || (long long)img.width * img.height > kMaxPixels) {
-    png_image_free(&img);
-    throw ImageError("image '" + name + "' is too large (" + std::to_string(img.width) + " x " +
-                     std::to_string(img.height) + ")");
-  }
-  // Deflate expands at most 1032 times, and every pixel takes at least one
-  // bit (plus a filter byte per row): a file too short for its header's size
-  // is refused before the pixels are allocated.
-  const unsigned long long minRaw = (unsigned long long)img.height * (1 + (img.width + 7ull) / 8);
-  if (minRaw > 1032ull * size) {
-    png_image_free(&img);
-    throw ImageError("image '" + name + "' is a damaged PNG: too short for " + std::to_string(img.width) + " x " +
-                     std::to_string(img.height) + " pixels");
-  }
-  // Decoded straight into the pixels, in the byte order of a 0xAARRGGBB word,
-  // so the largest image is held once.
-  img.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-  auto out = std::make_shared<BitmapData>(int(img.width), int(img.height), true, 0);
-  if (!png_image_finish_read(&img, nullptr, out->mutablePixels(), 0, nullptr))
-    throw ImageError("image '" + name + "' is a damaged PNG: " + img.message);
-  return out;
+std::shared_ptr<BitmapData> BitmapData::decodePng(const std::uint8_t* bytes, std::size_t size,
+                                                  const std::string& name) {
+    if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) throw ImageError("image '" + name + "' is not a PNG file");
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, bytes, size))
+        throw ImageError("image '" + name + "' is not a readable PNG: " + img.message);
+    if (img.width > kMaxSide || img.height > kMaxSide || (long long)img.width * img.height > kMaxPixels) {
+        png_image_free(&img);
+        throw ImageError("image '" + name + "' is too large (" + std::to_string(img.width) + " x " +
+                         std::to_string(img.height) + ")");
+    }
+    // Deflate expands at most 1032 times, and every pixel takes at least one
+    // bit (plus a filter byte per row): a file too short for its header's size
+    // is refused before the pixels are allocated.
+    const unsigned long long minRaw = (unsigned long long)img.height * (1 + (img.width + 7ull) / 8);
+    if (minRaw > 1032ull * size) {
+        png_image_free(&img);
+        throw ImageError("image '" + name + "' is a damaged PNG: too short for " + std::to_string(img.width) + " x " +
+                         std::to_string(img.height) + " pixels");
+    }
+    // Decoded straight into the pixels, in the byte order of a 0xAARRGGBB word,
+    // so the largest image is held once.
+    img.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    auto out = std::make_shared<BitmapData>(int(img.width), int(img.height), true, 0);
+    if (!png_image_finish_read(&img, nullptr, out->mutablePixels(), 0, nullptr))
+        throw ImageError("image '" + name + "' is a damaged PNG: " + img.message);
+    return out;
 }
 
 std::shared_ptr<BitmapData> BitmapData::loadPng(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ImageError("cannot open image file '" + path + "'");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ImageError("cannot read image file '" + path + "'");
-  return decodePng(bytes, path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ImageError("cannot open image file '" + path + "'");
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw ImageError("cannot read image file '" + path + "'");
+    return decodePng(bytes, path);
 }
 
 std::vector<std::uint8_t> BitmapData::encodePng() const {
-  if (width_ == 0 || height_ == 0) throw ImageError("cannot encode an empty image as PNG");
-  std::vector<std::uint8_t> argb(pixels_.size() * 4);
-  for (size_t i = 0; i < pixels_.size(); ++i) {
-    std::uint32_t p = pixels_[i];
-    argb[i * 4] = std::uint8_t(p >> 24);
-    argb[i * 4 + 1] = std::uint8_t(p >> 16);
-    argb[i * 4 + 2] = std::uint8_t(p >> 8);
-    argb[i * 4 + 3] = std::uint8_t(p);
-  }
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  img.width = png_uint_32(width_);
-  img.height = png_uint_32(height_);
-  img.format = PNG_FORMAT_ARGB;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&img, nullptr, &size, 0, argb.data(), 0, nullptr))
-    throw ImageError(std::string("PNG encoding failed: ") + img.message);
-  std::vector<std::uint8_t> out(size);
-  if (!png_image_write_to_memory(&img, out.data(), &size, 0, argb.data(), 0, nullptr))
-    throw ImageError(std::string("PNG encoding failed: ") + img.message);
-  out.resize(size);
-  return out;
+    if (width_ == 0 || height_ == 0) throw ImageError("cannot encode an empty image as PNG");
+    std::vector<std::uint8_t> argb(pixels_.size() * 4);
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        std::uint32_t p = pixels_[i];
+        argb[i * 4] = std::uint8_t(p >> 24);
+        argb[i * 4 + 1] = std::uint8_t(p >> 16);
+        argb[i * 4 + 2] = std::uint8_t(p >> 8);
+        argb[i * 4 + 3] = std::uint8_t(p);
+    }
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = png_uint_32(width_);
+    img.height = png_uint_32(height_);
+    img.format = PNG_FORMAT_ARGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&img, nullptr, &size, 0, argb.data(), 0, nullptr))
+        throw ImageError(std::string("PNG encoding failed: ") + img.message);
+    std::vector<std::uint8_t> out(size);
+    if (!png_image_write_to_memory(&img, out.data(), &size, 0, argb.data(), 0, nullptr))
+        throw ImageError(std::string("PNG encoding failed: ") + img.message);
+    out.resize(size);
+    return out;
 }
 
 void BitmapData::savePng(const std::string& path) const {
-  std::vector<std::uint8_t> bytes = encodePng();
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw ImageError("cannot write image file '" + tmp + "'");
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(tmp.c_str());
-      throw ImageError("cannot write image file '" + tmp + "'");
+    std::vector<std::uint8_t> bytes = encodePng();
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) throw ImageError("cannot write image file '" + tmp + "'");
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(tmp.c_str());
+            throw ImageError("cannot write image file '" + tmp + "'");
+        }
     }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::remove(tmp.c_str());
-    throw ImageError("cannot replace image file '" + path + "': " + ec.message());
-  }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::remove(tmp.c_str());
+        throw ImageError("cannot replace image file '" + path + "': " + ec.message());
+    }
 }
 
 }  // namespace platform::display

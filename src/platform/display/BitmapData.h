@@ -19,8 +19,8 @@ class BitmapFilter;
 
 // A failure to read or write an image; the text names the file.
 class ImageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 
 enum class BitmapDataChannel : std::uint32_t { RED = 1, GREEN = 2, BLUE = 4, ALPHA = 8 };
@@ -30,113 +30,115 @@ enum class BitmapDataChannel : std::uint32_t { RED = 1, GREEN = 2, BLUE = 4, ALP
 // rectangle argument is clipped to the image. An opaque image (transparent
 // false) keeps every alpha at 0xFF.
 class BitmapData {
- public:
-  // Sizes below 0 count as 0; a size so large that the pixels cannot be held throws ImageError.
-  BitmapData(int width, int height, bool transparent = true, std::uint32_t fillColor = 0xFFFFFFFF);
-  BitmapData(const BitmapData&) = default;
-  BitmapData& operator=(const BitmapData&) = default;
+public:
+    // Sizes below 0 count as 0; a size so large that the pixels cannot be held throws ImageError.
+    BitmapData(int width, int height, bool transparent = true, std::uint32_t fillColor = 0xFFFFFFFF);
+    BitmapData(const BitmapData&) = default;
+    BitmapData& operator=(const BitmapData&) = default;
 
-  static std::shared_ptr<BitmapData> loadPng(const std::string& path);
-  // `name` is used in error texts.
-  static std::shared_ptr<BitmapData> decodePng(const std::uint8_t* bytes, std::size_t size,
-                                               const std::string& name = "<memory>");
-  static std::shared_ptr<BitmapData> decodePng(const std::vector<std::uint8_t>& bytes,
-                                               const std::string& name = "<memory>") {
-    return decodePng(bytes.data(), bytes.size(), name);
-  }
-  std::vector<std::uint8_t> encodePng() const;
-  // Written to a temporary file next to path, then renamed over it.
-  void savePng(const std::string& path) const;
+    static std::shared_ptr<BitmapData> loadPng(const std::string& path);
+    // `name` is used in error texts.
+    static std::shared_ptr<BitmapData> decodePng(const std::uint8_t* bytes, std::size_t size,
+                                                 const std::string& name = "<memory>");
+    static std::shared_ptr<BitmapData> decodePng(const std::vector<std::uint8_t>& bytes,
+                                                 const std::string& name = "<memory>") {
+        return decodePng(bytes.data(), bytes.size(), name);
+    }
+    std::vector<std::uint8_t> encodePng() const;
+    // Written to a temporary file next to path, then renamed over it.
+    void savePng(const std::string& path) const;
 
-  int width() const { return width_; }
-  int height() const { return height_; }
-  bool transparent() const { return transparent_; }
-  geom::Rectangle rect() const { return {0, 0, double(width_), double(height_)}; }
-  std::shared_ptr<BitmapData> clone() const { return std::make_shared<BitmapData>(*this); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool transparent() const { return transparent_; }
+    geom::Rectangle rect() const { return {0, 0, double(width_), double(height_)}; }
+    std::shared_ptr<BitmapData> clone() const { return std::make_shared<BitmapData>(*this); }
 
-  std::uint32_t getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
-  std::uint32_t getPixel32(int x, int y) const;
-  // Keeps the pixel's alpha (0xFF on a new pixel of an opaque image).
-  void setPixel(int x, int y, std::uint32_t rgb);
-  void setPixel32(int x, int y, std::uint32_t argb);
+    std::uint32_t getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
+    std::uint32_t getPixel32(int x, int y) const;
+    // Keeps the pixel's alpha (0xFF on a new pixel of an opaque image).
+    void setPixel(int x, int y, std::uint32_t rgb);
+    void setPixel32(int x, int y, std::uint32_t argb);
 
-  void fillRect(const geom::Rectangle& r, std::uint32_t argb);
+    void fillRect(const geom::Rectangle& r, std::uint32_t argb);
 
-  // Copies src's srcRect to destPoint. Without mergeAlpha the pixels are
-  // written whole; with it they are blended over the destination. With an
-  // alphaBitmap, each copied pixel's alpha is multiplied by the alpha of the
-  // matching alphaBitmap pixel (at alphaPoint + offset into srcRect); outside
-  // alphaBitmap that alpha is 0.
-  void copyPixels(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
-                  const BitmapData* alphaBitmap = nullptr, const geom::Point& alphaPoint = {},
-                  bool mergeAlpha = false);
+    // Copies src's srcRect to destPoint. Without mergeAlpha the pixels are
+    // written whole; with it they are blended over the destination. With an
+    // alphaBitmap, each copied pixel's alpha is multiplied by the alpha of the
+    // matching alphaBitmap pixel (at alphaPoint + offset into srcRect); outside
+    // alphaBitmap that alpha is 0.
+    void copyPixels(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
+                    const BitmapData* alphaBitmap = nullptr, const geom::Point& alphaPoint = {},
+                    bool mergeAlpha = false);
 
-  // Renders through the software renderer (linking platform_render provides
-  // these two). clipRect is in this image's pixels. `smoothing` smooths a
-  // BitmapData source; a display object's bitmaps and tile maps keep their
-  // own smoothing, so a capture of the stage looks as the stage is shown.
-  void draw(const DisplayObject& source, const geom::Matrix& matrix = {}, const ColorTransform* colorTransform = nullptr,
-            BlendMode blendMode = BlendMode::NORMAL, const geom::Rectangle* clipRect = nullptr, bool smoothing = false);
-  void draw(const BitmapData& source, const geom::Matrix& matrix = {}, const ColorTransform* colorTransform = nullptr,
-            BlendMode blendMode = BlendMode::NORMAL, const geom::Rectangle* clipRect = nullptr, bool smoothing = false);
+    // Renders through the software renderer (linking platform_render provides
+    // these two). clipRect is in this image's pixels. `smoothing` smooths a
+    // BitmapData source; a display object's bitmaps and tile maps keep their
+    // own smoothing, so a capture of the stage looks as the stage is shown.
+    void draw(const DisplayObject& source, const geom::Matrix& matrix = {},
+              const ColorTransform* colorTransform = nullptr, BlendMode blendMode = BlendMode::NORMAL,
+              const geom::Rectangle* clipRect = nullptr, bool smoothing = false);
+    void draw(const BitmapData& source, const geom::Matrix& matrix = {}, const ColorTransform* colorTransform = nullptr,
+              BlendMode blendMode = BlendMode::NORMAL, const geom::Rectangle* clipRect = nullptr,
+              bool smoothing = false);
 
-  // The filtered srcRect of src written at destPoint; src may be this image.
-  void applyFilter(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
-                   const BitmapFilter& filter);
+    // The filtered srcRect of src written at destPoint; src may be this image.
+    void applyFilter(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
+                     const BitmapFilter& filter);
 
-  // For each pixel of srcRect: when (pixel & mask) op (threshold & mask) holds,
-  // the destination pixel at destPoint becomes color; otherwise it becomes the
-  // source pixel when copySource, else stays. op is one of "<", "<=", ">",
-  // ">=", "==", "!="; another op throws std::invalid_argument. Returns the
-  // number of pixels that passed.
-  int threshold(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
-                const std::string& op, std::uint32_t threshold, std::uint32_t color = 0,
-                std::uint32_t mask = 0xFFFFFFFF, bool copySource = false);
+    // For each pixel of srcRect: when (pixel & mask) op (threshold & mask) holds,
+    // the destination pixel at destPoint becomes color; otherwise it becomes the
+    // source pixel when copySource, else stays. op is one of "<", "<=", ">",
+    // ">=", "==", "!="; another op throws std::invalid_argument. Returns the
+    // number of pixels that passed.
+    int threshold(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
+                  const std::string& op, std::uint32_t threshold, std::uint32_t color = 0,
+                  std::uint32_t mask = 0xFFFFFFFF, bool copySource = false);
 
-  // Four bytes per pixel, alpha, red, green, blue, row by row over the clipped rectangle.
-  std::vector<std::uint8_t> getPixels(const geom::Rectangle& r) const;
-  // The inverse of getPixels; returns the number of whole pixels written,
-  // which is less than the rectangle holds when the bytes run out.
-  int setPixels(const geom::Rectangle& r, const std::vector<std::uint8_t>& bytes);
+    // Four bytes per pixel, alpha, red, green, blue, row by row over the clipped rectangle.
+    std::vector<std::uint8_t> getPixels(const geom::Rectangle& r) const;
+    // The inverse of getPixels; returns the number of whole pixels written,
+    // which is less than the rectangle holds when the bytes run out.
+    int setPixels(const geom::Rectangle& r, const std::vector<std::uint8_t>& bytes);
 
-  void copyChannel(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
-                   BitmapDataChannel srcChannel, BitmapDataChannel destChannel);
+    void copyChannel(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
+                     BitmapDataChannel srcChannel, BitmapDataChannel destChannel);
 
-  // Frees the pixels; the image then reads as 0 x 0.
-  void dispose();
-  // Kept for callers that batch writes; writes are always visible at once.
-  void lock() {}
-  void unlock() {}
+    // Frees the pixels; the image then reads as 0 x 0.
+    void dispose();
+    // Kept for callers that batch writes; writes are always visible at once.
+    void lock() {}
+    void unlock() {}
 
-  // Raw straight pixels. mutablePixels() counts as a write.
-  const std::uint32_t* pixels() const { return pixels_.data(); }
-  std::uint32_t* mutablePixels() {
-    touch();
-    return pixels_.data();
-  }
-  // The pixels premultiplied by alpha (stride width * 4 bytes), computed on
-  // demand and cached until the next write.
-  const std::uint32_t* premultiplied() const;
-  // Changes on every write, so caches built from the pixels can tell they are stale.
-  std::uint64_t version() const { return version_; }
-  // Replaces the pixels from premultiplied ARGB of the same size (as a
-  // renderer produces them). A pixel whose premultiplied value did not change
-  // keeps its exact straight value, so faint pixels that were not drawn on do
-  // not drift through the round trip.
-  void setFromPremultiplied(const std::uint32_t* data, int strideBytes);
+    // Raw straight pixels. mutablePixels() counts as a write.
+    const std::uint32_t* pixels() const { return pixels_.data(); }
+    std::uint32_t* mutablePixels() {
+        touch();
+        return pixels_.data();
+    }
+    // The pixels premultiplied by alpha (stride width * 4 bytes), computed on
+    // demand and cached until the next write.
+    const std::uint32_t* premultiplied() const;
+    // Changes on every write, so caches built from the pixels can tell they are stale.
+    std::uint64_t version() const { return version_; }
+    // Replaces the pixels from premultiplied ARGB of the same size (as a
+    // renderer produces them). A pixel whose premultiplied value did not change
+    // keeps its exact straight value, so faint pixels that were not drawn on do
+    // not drift through the round trip.
+    void setFromPremultiplied(const std::uint32_t* data, int strideBytes);
 
- private:
-  // Every write takes a fresh number from one process-wide counter.
-  void touch();
-  std::uint32_t fix(std::uint32_t argb) const { return transparent_ ? argb : (argb | 0xFF000000u); }
+private:
+    // Every write takes a fresh number from one process-wide counter.
+    void touch();
+    std::uint32_t fix(std::uint32_t argb) const { return transparent_ ? argb : (argb | 0xFF000000u); }
 
-  int width_ = 0;
-  int height_ = 0;
-  bool transparent_ = true;
-  std::vector<std::uint32_t> pixels_;
-  std::uint64_t version_ = 0;
-  mutable std::vector<std::uint32_t> premul_;
-  mutable bool premulValid_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    bool transparent_ = true;
+    std::vector<std::uint32_t> pixels_;
+    std::uint64_t version_ = 0;
+    mutable std::vector<std::uint32_t> premul_;
+    mutable bool premulValid_ = false;
 };
 
 using BitmapDataPtr = std::shared_ptr<BitmapData>;

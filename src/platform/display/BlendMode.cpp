@@ -24,21 +24,21 @@ constexpr std::array<std::pair<std::string_view, BlendMode>, 13> kModes = {{
 }  // namespace
 
 std::optional<BlendMode> blendModeFromName(std::string_view name) {
-  for (const auto& [n, m] : kModes)
-    if (n == name) return m;
-  return std::nullopt;
+    for (const auto& [n, m] : kModes)
+        if (n == name) return m;
+    return std::nullopt;
 }
 
 std::string_view blendModeName(BlendMode mode) {
-  for (const auto& [n, m] : kModes)
-    if (m == mode) return n;
-  return "normal";
+    for (const auto& [n, m] : kModes)
+        if (m == mode) return n;
+    return "normal";
 }
 
 std::optional<BlendMode> blendModeFromNumber(int number) {
-  for (const auto& [n, m] : kModes)
-    if (static_cast<int>(m) == number) return m;
-  return std::nullopt;
+    for (const auto& [n, m] : kModes)
+        if (static_cast<int>(m) == number) return m;
+    return std::nullopt;
 }
 
 }  // namespace platform::display

@@ -7,19 +7,19 @@ namespace platform::display {
 
 // The display blend modes, numbered as the scene data numbers them.
 enum class BlendMode : int {
-  ADD = 0,
-  ALPHA = 1,
-  DARKEN = 2,
-  DIFFERENCE = 3,
-  ERASE = 4,
-  HARDLIGHT = 5,
-  INVERT = 6,
-  LIGHTEN = 8,
-  MULTIPLY = 9,
-  NORMAL = 10,
-  OVERLAY = 11,
-  SCREEN = 12,
-  SUBTRACT = 14,
+    ADD = 0,
+    ALPHA = 1,
+    DARKEN = 2,
+    DIFFERENCE = 3,
+    ERASE = 4,
+    HARDLIGHT = 5,
+    INVERT = 6,
+    LIGHTEN = 8,
+    MULTIPLY = 9,
+    NORMAL = 10,
+    OVERLAY = 11,
+    SCREEN = 12,
+    SUBTRACT = 14,
 };
 
 // Lower-case names ("add", "hardlight", ...); unknown names give nullopt.

@@ -9,79 +9,79 @@
 namespace platform::display {
 
 void DisplayObject::setAlpha(double v) {
-  if (!(v > 0)) v = 0;  // NaN too
-  if (v > 1) v = 1;
-  alpha_ = v;
+    if (!(v > 0)) v = 0;  // NaN too
+    if (v > 1) v = 1;
+    alpha_ = v;
 }
 
 geom::Matrix DisplayObject::transformMatrix() const {
-  if (explicitMatrix_) return matrix_;
-  double cs, sn;
-  geom::exactCosSin(rotation_ * std::numbers::pi / 180.0, cs, sn);
-  return {cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, x_, y_};
+    if (explicitMatrix_) return matrix_;
+    double cs, sn;
+    geom::exactCosSin(rotation_ * std::numbers::pi / 180.0, cs, sn);
+    return {cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, x_, y_};
 }
 
 void DisplayObject::setTransformMatrix(const geom::Matrix& m) {
-  matrix_ = m;
-  explicitMatrix_ = true;
-  x_ = m.tx;
-  y_ = m.ty;
-  scaleX_ = std::sqrt(m.a * m.a + m.b * m.b);
-  scaleY_ = std::sqrt(m.c * m.c + m.d * m.d);
-  if (m.a * m.d - m.b * m.c < 0) scaleY_ = -scaleY_;  // a mirror shows as a negative y scale
-  rotation_ = (m.a == 0 && m.b == 0) ? 0 : std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
+    matrix_ = m;
+    explicitMatrix_ = true;
+    x_ = m.tx;
+    y_ = m.ty;
+    scaleX_ = std::sqrt(m.a * m.a + m.b * m.b);
+    scaleY_ = std::sqrt(m.c * m.c + m.d * m.d);
+    if (m.a * m.d - m.b * m.c < 0) scaleY_ = -scaleY_;  // a mirror shows as a negative y scale
+    rotation_ = (m.a == 0 && m.b == 0) ? 0 : std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
 }
 
 geom::Rectangle DisplayObject::getBounds(const DisplayObject* space) const {
-  geom::Rectangle local = localBounds();
-  if (!space || space == this) return local;
-  geom::Matrix m = concatenatedMatrix();
-  m.concat(space->concatenatedMatrix().inverted());
-  return m.transformRect(local);
+    geom::Rectangle local = localBounds();
+    if (!space || space == this) return local;
+    geom::Matrix m = concatenatedMatrix();
+    m.concat(space->concatenatedMatrix().inverted());
+    return m.transformRect(local);
 }
 
 double DisplayObject::width() const {
-  geom::Rectangle r = localBounds();
-  return r.isEmpty() ? 0 : transformMatrix().transformRect(r).width;
+    geom::Rectangle r = localBounds();
+    return r.isEmpty() ? 0 : transformMatrix().transformRect(r).width;
 }
 
 double DisplayObject::height() const {
-  geom::Rectangle r = localBounds();
-  return r.isEmpty() ? 0 : transformMatrix().transformRect(r).height;
+    geom::Rectangle r = localBounds();
+    return r.isEmpty() ? 0 : transformMatrix().transformRect(r).height;
 }
 
 void DisplayObject::setWidth(double w) {
-  geom::Rectangle r = localBounds();
-  if (r.width > 0 && std::isfinite(w)) setScaleX(w / r.width);
+    geom::Rectangle r = localBounds();
+    if (r.width > 0 && std::isfinite(w)) setScaleX(w / r.width);
 }
 
 void DisplayObject::setHeight(double h) {
-  geom::Rectangle r = localBounds();
-  if (r.height > 0 && std::isfinite(h)) setScaleY(h / r.height);
+    geom::Rectangle r = localBounds();
+    if (r.height > 0 && std::isfinite(h)) setScaleY(h / r.height);
 }
 
 geom::Matrix DisplayObject::concatenatedMatrix() const {
-  geom::Matrix m = transformMatrix();
-  for (const DisplayObject* p = parent_; p; p = p->parent_) m.concat(p->transformMatrix());
-  return m;
+    geom::Matrix m = transformMatrix();
+    for (const DisplayObject* p = parent_; p; p = p->parent_) m.concat(p->transformMatrix());
+    return m;
 }
 
 geom::Point DisplayObject::localToGlobal(const geom::Point& p) const { return concatenatedMatrix().transformPoint(p); }
 
 geom::Point DisplayObject::globalToLocal(const geom::Point& p) const {
-  return concatenatedMatrix().inverted().transformPoint(p);
+    return concatenatedMatrix().inverted().transformPoint(p);
 }
 
 const DisplayObject* DisplayObject::root() const {
-  const DisplayObject* o = this;
-  while (o->parent_) o = o->parent_;
-  return o;
+    const DisplayObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
 }
 
 Stage* DisplayObject::stage() const {
-  // The cast is safe: root() is this object or one of its ancestors.
-  auto* r = const_cast<DisplayObject*>(root());
-  return dynamic_cast<Stage*>(r);
+    // The cast is safe: root() is this object or one of its ancestors.
+    auto* r = const_cast<DisplayObject*>(root());
+    return dynamic_cast<Stage*>(r);
 }
 
 }  // namespace platform::display

@@ -23,109 +23,109 @@ class Stage;
 // Events: "addedToStage" and "removedFromStage" reach every object of a
 // subtree that joins or leaves a tree whose root is a Stage.
 class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
- public:
-  DisplayObject() = default;
-  ~DisplayObject() override = default;
+public:
+    DisplayObject() = default;
+    ~DisplayObject() override = default;
 
-  double x() const { return x_; }
-  void setX(double v) {
-    x_ = v;
-    matrix_.tx = v;
-  }
-  double y() const { return y_; }
-  void setY(double v) {
-    y_ = v;
-    matrix_.ty = v;
-  }
-  double scaleX() const { return scaleX_; }
-  void setScaleX(double v) {
-    scaleX_ = v;
-    explicitMatrix_ = false;
-  }
-  double scaleY() const { return scaleY_; }
-  void setScaleY(double v) {
-    scaleY_ = v;
-    explicitMatrix_ = false;
-  }
-  // Degrees, clockwise on screen (y points down); stored as given.
-  double rotation() const { return rotation_; }
-  void setRotation(double degrees) {
-    rotation_ = degrees;
-    explicitMatrix_ = false;
-  }
-  // Clamped to 0..1 on set; NaN becomes 0.
-  double alpha() const { return alpha_; }
-  void setAlpha(double v);
-  bool visible() const { return visible_; }
-  void setVisible(bool v) { visible_ = v; }
-  const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
-  BlendMode blendMode() const { return blendMode_; }
-  void setBlendMode(BlendMode m) { blendMode_ = m; }
+    double x() const { return x_; }
+    void setX(double v) {
+        x_ = v;
+        matrix_.tx = v;
+    }
+    double y() const { return y_; }
+    void setY(double v) {
+        y_ = v;
+        matrix_.ty = v;
+    }
+    double scaleX() const { return scaleX_; }
+    void setScaleX(double v) {
+        scaleX_ = v;
+        explicitMatrix_ = false;
+    }
+    double scaleY() const { return scaleY_; }
+    void setScaleY(double v) {
+        scaleY_ = v;
+        explicitMatrix_ = false;
+    }
+    // Degrees, clockwise on screen (y points down); stored as given.
+    double rotation() const { return rotation_; }
+    void setRotation(double degrees) {
+        rotation_ = degrees;
+        explicitMatrix_ = false;
+    }
+    // Clamped to 0..1 on set; NaN becomes 0.
+    double alpha() const { return alpha_; }
+    void setAlpha(double v);
+    bool visible() const { return visible_; }
+    void setVisible(bool v) { visible_ = v; }
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    BlendMode blendMode() const { return blendMode_; }
+    void setBlendMode(BlendMode m) { blendMode_ = m; }
 
-  // Applied in order to the drawn object; the list is copied on set.
-  const std::vector<std::shared_ptr<BitmapFilter>>& filters() const { return filters_; }
-  void setFilters(std::vector<std::shared_ptr<BitmapFilter>> f) { filters_ = std::move(f); }
+    // Applied in order to the drawn object; the list is copied on set.
+    const std::vector<std::shared_ptr<BitmapFilter>>& filters() const { return filters_; }
+    void setFilters(std::vector<std::shared_ptr<BitmapFilter>> f) { filters_ = std::move(f); }
 
-  const ColorTransform& colorTransform() const { return colorTransform_; }
-  void setColorTransform(const ColorTransform& ct) { colorTransform_ = ct; }
+    const ColorTransform& colorTransform() const { return colorTransform_; }
+    void setColorTransform(const ColorTransform& ct) { colorTransform_ = ct; }
 
-  // Kept for code that asks for cached drawing; drawing is the same either way.
-  bool cacheAsBitmap() const { return cacheAsBitmap_; }
-  void setCacheAsBitmap(bool v) { cacheAsBitmap_ = v; }
-  bool mouseEnabled() const { return mouseEnabled_; }
-  void setMouseEnabled(bool v) { mouseEnabled_ = v; }
+    // Kept for code that asks for cached drawing; drawing is the same either way.
+    bool cacheAsBitmap() const { return cacheAsBitmap_; }
+    void setCacheAsBitmap(bool v) { cacheAsBitmap_ = v; }
+    bool mouseEnabled() const { return mouseEnabled_; }
+    void setMouseEnabled(bool v) { mouseEnabled_ = v; }
 
-  // Scale, then rotation, then translation by (x, y); or the matrix last
-  // given to setTransformMatrix, until scale or rotation is set again.
-  geom::Matrix transformMatrix() const;
-  // Places the object by a whole matrix (skew included). x, y, scale and
-  // rotation are read back from it; setting x or y afterwards moves the
-  // matrix, setting scale or rotation rebuilds it from the parts.
-  void setTransformMatrix(const geom::Matrix& m);
+    // Scale, then rotation, then translation by (x, y); or the matrix last
+    // given to setTransformMatrix, until scale or rotation is set again.
+    geom::Matrix transformMatrix() const;
+    // Places the object by a whole matrix (skew included). x, y, scale and
+    // rotation are read back from it; setting x or y afterwards moves the
+    // matrix, setting scale or rotation rebuilds it from the parts.
+    void setTransformMatrix(const geom::Matrix& m);
 
-  // The drawn extent in the object's own coordinates (children included).
-  virtual geom::Rectangle localBounds() const { return {}; }
-  // The extent in the coordinates of `space` (nullptr: the object's own).
-  geom::Rectangle getBounds(const DisplayObject* space) const;
-  // The extent's size in the parent's coordinates.
-  double width() const;
-  double height() const;
-  // Scales the object so its unrotated extent has this size; nothing
-  // happens when the object draws nothing.
-  void setWidth(double w);
-  void setHeight(double h);
-  // Local to stage (or tree root) coordinates, through every ancestor.
-  geom::Matrix concatenatedMatrix() const;
-  geom::Point localToGlobal(const geom::Point& p) const;
-  geom::Point globalToLocal(const geom::Point& p) const;
+    // The drawn extent in the object's own coordinates (children included).
+    virtual geom::Rectangle localBounds() const { return {}; }
+    // The extent in the coordinates of `space` (nullptr: the object's own).
+    geom::Rectangle getBounds(const DisplayObject* space) const;
+    // The extent's size in the parent's coordinates.
+    double width() const;
+    double height() const;
+    // Scales the object so its unrotated extent has this size; nothing
+    // happens when the object draws nothing.
+    void setWidth(double w);
+    void setHeight(double h);
+    // Local to stage (or tree root) coordinates, through every ancestor.
+    geom::Matrix concatenatedMatrix() const;
+    geom::Point localToGlobal(const geom::Point& p) const;
+    geom::Point globalToLocal(const geom::Point& p) const;
 
-  DisplayObjectContainer* parent() const { return parent_; }
-  // The stage this object is shown on, or nullptr.
-  Stage* stage() const;
-  // The topmost ancestor (this object when it has no parent).
-  const DisplayObject* root() const;
+    DisplayObjectContainer* parent() const { return parent_; }
+    // The stage this object is shown on, or nullptr.
+    Stage* stage() const;
+    // The topmost ancestor (this object when it has no parent).
+    const DisplayObject* root() const;
 
- private:
-  friend class DisplayObjectContainer;
-  DisplayObjectContainer* parent_ = nullptr;
-  bool leaving_ = false;  // its "removedFromStage" listeners are running
+private:
+    friend class DisplayObjectContainer;
+    DisplayObjectContainer* parent_ = nullptr;
+    bool leaving_ = false;  // its "removedFromStage" listeners are running
 
-  double x_ = 0;
-  double y_ = 0;
-  double scaleX_ = 1;
-  double scaleY_ = 1;
-  double rotation_ = 0;
-  double alpha_ = 1;
-  bool visible_ = true;
-  bool cacheAsBitmap_ = false;
-  bool mouseEnabled_ = true;
-  std::string name_;
-  BlendMode blendMode_ = BlendMode::NORMAL;
-  std::vector<std::shared_ptr<BitmapFilter>> filters_;
-  ColorTransform colorTransform_;
-  bool explicitMatrix_ = false;
-  geom::Matrix matrix_;  // used while explicitMatrix_
+    double x_ = 0;
+    double y_ = 0;
+    double scaleX_ = 1;
+    double scaleY_ = 1;
+    double rotation_ = 0;
+    double alpha_ = 1;
+    bool visible_ = true;
+    bool cacheAsBitmap_ = false;
+    bool mouseEnabled_ = true;
+    std::string name_;
+    BlendMode blendMode_ = BlendMode::NORMAL;
+    std::vector<std::shared_ptr<BitmapFilter>> filters_;
+    ColorTransform colorTransform_;
+    bool explicitMatrix_ = false;
+    geom::Matrix matrix_;  // used while explicitMatrix_
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

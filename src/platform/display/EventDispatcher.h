@@ -14,58 +14,58 @@ class EventDispatcher;
 // An event travels by its type name ("enterFrame", "resize", "mouseDown", ...).
 // Mouse and key events derive from this and add their fields.
 class Event {
- public:
-  explicit Event(std::string type) : type_(std::move(type)) {}
-  virtual ~Event() = default;
+public:
+    explicit Event(std::string type) : type_(std::move(type)) {}
+    virtual ~Event() = default;
 
-  const std::string& type() const { return type_; }
-  // Where the event was dispatched, and whose listeners are running now.
-  EventDispatcher* target() const { return target_; }
-  EventDispatcher* currentTarget() const { return currentTarget_; }
+    const std::string& type() const { return type_; }
+    // Where the event was dispatched, and whose listeners are running now.
+    EventDispatcher* target() const { return target_; }
+    EventDispatcher* currentTarget() const { return currentTarget_; }
 
-  // Stops the remaining listeners of the current dispatch.
-  void stopImmediatePropagation() { stopped_ = true; }
-  bool isStopped() const { return stopped_; }
+    // Stops the remaining listeners of the current dispatch.
+    void stopImmediatePropagation() { stopped_ = true; }
+    bool isStopped() const { return stopped_; }
 
- private:
-  friend class EventDispatcher;
-  std::string type_;
-  EventDispatcher* target_ = nullptr;
-  EventDispatcher* currentTarget_ = nullptr;
-  bool stopped_ = false;
+private:
+    friend class EventDispatcher;
+    std::string type_;
+    EventDispatcher* target_ = nullptr;
+    EventDispatcher* currentTarget_ = nullptr;
+    bool stopped_ = false;
 };
 
 class EventDispatcher {
- public:
-  using Listener = std::function<void(Event&)>;
-  using ListenerId = std::uint64_t;
+public:
+    using Listener = std::function<void(Event&)>;
+    using ListenerId = std::uint64_t;
 
-  EventDispatcher() = default;
-  EventDispatcher(const EventDispatcher&) = delete;
-  EventDispatcher& operator=(const EventDispatcher&) = delete;
-  virtual ~EventDispatcher() = default;
+    EventDispatcher() = default;
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+    virtual ~EventDispatcher() = default;
 
-  // Listeners run in the order added. The id removes the listener again.
-  ListenerId addEventListener(const std::string& type, Listener listener);
-  // Returns false when no such listener was registered for the type.
-  bool removeEventListener(const std::string& type, ListenerId id);
-  void removeAllEventListeners(const std::string& type);
-  bool hasEventListener(const std::string& type) const;
+    // Listeners run in the order added. The id removes the listener again.
+    ListenerId addEventListener(const std::string& type, Listener listener);
+    // Returns false when no such listener was registered for the type.
+    bool removeEventListener(const std::string& type, ListenerId id);
+    void removeAllEventListeners(const std::string& type);
+    bool hasEventListener(const std::string& type) const;
 
-  // Runs the listeners registered for event.type() at the time of the call;
-  // one removed during the dispatch does not run, one added does not run
-  // until the next dispatch. Returns true when any listener ran.
-  bool dispatchEvent(Event& event);
-  bool dispatchEvent(const std::string& type);
+    // Runs the listeners registered for event.type() at the time of the call;
+    // one removed during the dispatch does not run, one added does not run
+    // until the next dispatch. Returns true when any listener ran.
+    bool dispatchEvent(Event& event);
+    bool dispatchEvent(const std::string& type);
 
- private:
-  struct Entry {
-    ListenerId id;
-    std::shared_ptr<Listener> fn;
-    std::shared_ptr<bool> alive;
-  };
-  std::map<std::string, std::vector<Entry>, std::less<>> listeners_;
-  ListenerId nextId_ = 1;
+private:
+    struct Entry {
+        ListenerId id;
+        std::shared_ptr<Listener> fn;
+        std::shared_ptr<bool> alive;
+    };
+    std::map<std::string, std::vector<Entry>, std::less<>> listeners_;
+    ListenerId nextId_ = 1;
 };
 
 }  // namespace platform::display

@@ -6,13 +6,13 @@
 namespace platform::display {
 
 class Shape : public DisplayObject {
- public:
-  Graphics& graphics() { return graphics_; }
-  const Graphics& graphics() const { return graphics_; }
-  geom::Rectangle localBounds() const override { return graphics_.bounds(); }
+public:
+    Graphics& graphics() { return graphics_; }
+    const Graphics& graphics() const { return graphics_; }
+    geom::Rectangle localBounds() const override { return graphics_.bounds(); }
 
- private:
-  Graphics graphics_;
+private:
+    Graphics graphics_;
 };
 
 }  // namespace platform::display

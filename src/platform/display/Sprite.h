@@ -7,13 +7,15 @@ namespace platform::display {
 
 // A container with its own drawing, shown behind its children.
 class Sprite : public DisplayObjectContainer {
- public:
-  Graphics& graphics() { return graphics_; }
-  const Graphics& graphics() const { return graphics_; }
-  geom::Rectangle localBounds() const override { return graphics_.bounds().unionWith(DisplayObjectContainer::localBounds()); }
+public:
+    Graphics& graphics() { return graphics_; }
+    const Graphics& graphics() const { return graphics_; }
+    geom::Rectangle localBounds() const override {
+        return graphics_.bounds().unionWith(DisplayObjectContainer::localBounds());
+    }
 
- private:
-  Graphics graphics_;
+private:
+    Graphics graphics_;
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

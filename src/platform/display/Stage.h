@@ -11,30 +11,30 @@ namespace platform::display {
 // "enterFrame" once per rendered frame, "activate"/"deactivate" on focus
 // changes and "resize" (from setStageSize) when the size changes.
 class Stage : public DisplayObjectContainer {
- public:
-  Stage(int width = 0, int height = 0) : width_(width), height_(height) {}
+public:
+    Stage(int width = 0, int height = 0) : width_(width), height_(height) {}
 
-  int stageWidth() const { return width_; }
-  int stageHeight() const { return height_; }
-  // Dispatches "resize" on the stage when the size actually changed.
-  void setStageSize(int width, int height);
+    int stageWidth() const { return width_; }
+    int stageHeight() const { return height_; }
+    // Dispatches "resize" on the stage when the size actually changed.
+    void setStageSize(int width, int height);
 
-  // Background colour (RGB) the frame is cleared to.
-  std::uint32_t color() const { return color_; }
-  void setColor(std::uint32_t rgb) { color_ = rgb & 0xFFFFFF; }
-  double frameRate() const { return frameRate_; }
-  void setFrameRate(double fps) { frameRate_ = fps; }
+    // Background colour (RGB) the frame is cleared to.
+    std::uint32_t color() const { return color_; }
+    void setColor(std::uint32_t rgb) { color_ = rgb & 0xFFFFFF; }
+    double frameRate() const { return frameRate_; }
+    void setFrameRate(double fps) { frameRate_ = fps; }
 
-  // Dispatches an event of this type on the stage, then on every object below
-  // it (parents before children, back to front), as "enterFrame" reaches all.
-  // The objects are collected before the first listener runs.
-  void broadcast(const std::string& type);
+    // Dispatches an event of this type on the stage, then on every object below
+    // it (parents before children, back to front), as "enterFrame" reaches all.
+    // The objects are collected before the first listener runs.
+    void broadcast(const std::string& type);
 
- private:
-  int width_;
-  int height_;
-  std::uint32_t color_ = 0xFFFFFF;
-  double frameRate_ = 60;
+private:
+    int width_;
+    int height_;
+    std::uint32_t color_ = 0xFFFFFF;
+    double frameRate_ = 60;
 };
 
 }  // namespace platform::display

@@ -3,10 +3,10 @@
 namespace platform::geom {
 
 struct Point {
-  double x = 0;
-  double y = 0;
+    double x = 0;
+    double y = 0;
 
-  bool operator==(const Point&) const = default;
+    bool operator==(const Point&) const = default;
 };
 
 }  // namespace platform::geom

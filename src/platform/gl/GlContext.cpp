@@ -28,8 +28,7 @@ bool hasGl21() {
 void checkError(const char* where) {
     GLenum first = glGetError();
     if (first == GL_NO_ERROR) return;
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
     char buf[32];
     std::snprintf(buf, sizeof buf, "0x%04X", first);
     throw GlError(std::string("OpenGL error ") + buf + " in " + where);

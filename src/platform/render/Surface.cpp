@@ -11,86 +11,86 @@ namespace platform::render {
 
 namespace {
 std::uint32_t premultiply(std::uint32_t p) {
-  std::uint32_t a = p >> 24;
-  if (a == 255) return p;
-  if (a == 0) return 0;
-  auto m = [&](int s) { return (((p >> s) & 0xFF) * a + 127) / 255; };
-  return a << 24 | m(16) << 16 | m(8) << 8 | m(0);
+    std::uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    auto m = [&](int s) { return (((p >> s) & 0xFF) * a + 127) / 255; };
+    return a << 24 | m(16) << 16 | m(8) << 8 | m(0);
 }
 }  // namespace
 
 Surface::Surface(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
-  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface_);
-    throw std::runtime_error("cannot make a drawing surface of " + std::to_string(width_) + " x " +
-                             std::to_string(height_) + " pixels");
-  }
-  stride_ = cairo_image_surface_get_stride(surface_);
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface_);
+        throw std::runtime_error("cannot make a drawing surface of " + std::to_string(width_) + " x " +
+                                 std::to_string(height_) + " pixels");
+    }
+    stride_ = cairo_image_surface_get_stride(surface_);
 }
 
 Surface::~Surface() {
-  if (surface_) cairo_surface_destroy(surface_);
+    if (surface_) cairo_surface_destroy(surface_);
 }
 
 Surface::Surface(Surface&& o) noexcept
     : surface_(std::exchange(o.surface_, nullptr)), width_(o.width_), height_(o.height_), stride_(o.stride_) {}
 
 Surface& Surface::operator=(Surface&& o) noexcept {
-  if (this != &o) {
-    if (surface_) cairo_surface_destroy(surface_);
-    surface_ = std::exchange(o.surface_, nullptr);
-    width_ = o.width_;
-    height_ = o.height_;
-    stride_ = o.stride_;
-  }
-  return *this;
+    if (this != &o) {
+        if (surface_) cairo_surface_destroy(surface_);
+        surface_ = std::exchange(o.surface_, nullptr);
+        width_ = o.width_;
+        height_ = o.height_;
+        stride_ = o.stride_;
+    }
+    return *this;
 }
 
 std::uint32_t* Surface::data() {
-  cairo_surface_flush(surface_);
-  return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_));
+    cairo_surface_flush(surface_);
+    return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_));
 }
 
 const std::uint32_t* Surface::data() const {
-  cairo_surface_flush(surface_);
-  return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface_));
+    cairo_surface_flush(surface_);
+    return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface_));
 }
 
 std::uint32_t Surface::pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  const auto* base = reinterpret_cast<const std::uint8_t*>(data());
-  return reinterpret_cast<const std::uint32_t*>(base + size_t(y) * size_t(stride_))[x];
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    const auto* base = reinterpret_cast<const std::uint8_t*>(data());
+    return reinterpret_cast<const std::uint32_t*>(base + size_t(y) * size_t(stride_))[x];
 }
 
 std::uint32_t Surface::straightPixel(int x, int y) const {
-  std::uint32_t p = pixel(x, y), a = p >> 24;
-  if (a == 0) return 0;
-  if (a == 255) return p;
-  auto u = [&](int s) { return std::min<std::uint32_t>(255, (((p >> s) & 0xFF) * 255 + a / 2) / a); };
-  return a << 24 | u(16) << 16 | u(8) << 8 | u(0);
+    std::uint32_t p = pixel(x, y), a = p >> 24;
+    if (a == 0) return 0;
+    if (a == 255) return p;
+    auto u = [&](int s) { return std::min<std::uint32_t>(255, (((p >> s) & 0xFF) * 255 + a / 2) / a); };
+    return a << 24 | u(16) << 16 | u(8) << 8 | u(0);
 }
 
 void Surface::clear(std::uint32_t argb) {
-  std::uint32_t v = premultiply(argb);
-  auto* base = reinterpret_cast<std::uint8_t*>(data());
-  for (int y = 0; y < height_; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(base + size_t(y) * size_t(stride_));
-    std::fill_n(row, width_, v);
-  }
-  markDirty();
+    std::uint32_t v = premultiply(argb);
+    auto* base = reinterpret_cast<std::uint8_t*>(data());
+    for (int y = 0; y < height_; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(base + size_t(y) * size_t(stride_));
+        std::fill_n(row, width_, v);
+    }
+    markDirty();
 }
 
 void Surface::copyFrom(const display::BitmapData& bitmap) {
-  int w = std::min(width_, bitmap.width()), h = std::min(height_, bitmap.height());
-  if (w <= 0 || h <= 0) return;
-  const std::uint32_t* src = bitmap.premultiplied();
-  auto* base = reinterpret_cast<std::uint8_t*>(data());
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(base + size_t(y) * size_t(stride_));
-    std::copy_n(src + size_t(y) * size_t(bitmap.width()), w, row);
-  }
-  markDirty();
+    int w = std::min(width_, bitmap.width()), h = std::min(height_, bitmap.height());
+    if (w <= 0 || h <= 0) return;
+    const std::uint32_t* src = bitmap.premultiplied();
+    auto* base = reinterpret_cast<std::uint8_t*>(data());
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(base + size_t(y) * size_t(stride_));
+        std::copy_n(src + size_t(y) * size_t(bitmap.width()), w, row);
+    }
+    markDirty();
 }
 
 }  // namespace platform::render

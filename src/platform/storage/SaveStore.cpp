@@ -47,7 +47,8 @@ fs::path SaveStore::defaultFolder(std::string_view gameName) {
         base = xdg;
     } else {
         const char* home = std::getenv("HOME");
-        if (!home || !*home) throw StorageError("Cannot find the user data folder: neither XDG_DATA_HOME nor HOME is set");
+        if (!home || !*home)
+            throw StorageError("Cannot find the user data folder: neither XDG_DATA_HOME nor HOME is set");
         base = fs::path(home) / ".local" / "share";
     }
     return base / "trelvox" / encodeName(gameName);
@@ -67,7 +68,8 @@ std::string SaveStore::encodeName(std::string_view name) {
             out += hex[c & 15];
         }
     }
-    if (out.size() > kMaxEncoded) throw StorageError("Save name too long: \"" + std::string(name.substr(0, 40)) + "...\"");
+    if (out.size() > kMaxEncoded)
+        throw StorageError("Save name too long: \"" + std::string(name.substr(0, 40)) + "...\"");
     return out;
 }
 
@@ -203,7 +205,8 @@ WriteResult SaveStore::write(std::string_view slot, std::string_view bytes) {
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail("Cannot close save file " + tmp.string() + ": " + errnoText(errno));
-    if (beforeRename_ && !beforeRename_(tmp)) return fail("Cannot write save file " + file.string() + ": injected failure");
+    if (beforeRename_ && !beforeRename_(tmp))
+        return fail("Cannot write save file " + file.string() + ": injected failure");
     if (::rename(tmp.c_str(), file.c_str()) != 0)
         return fail("Cannot replace save file " + file.string() + ": " + errnoText(errno));
     syncFolder(folder_);

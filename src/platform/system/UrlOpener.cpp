@@ -37,8 +37,7 @@ bool isWebUrl(const std::string& url) {
     return first != '/' && first != '?' && first != '#' && first != '@' && first != ':';
 }
 
-SystemUrlOpener::SystemUrlOpener()
-    : launch_([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }) {}
+SystemUrlOpener::SystemUrlOpener() : launch_([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }) {}
 
 bool SystemUrlOpener::open(const std::string& url) {
     if (!isWebUrl(url)) return false;

@@ -29,8 +29,7 @@ void trace(TraceSite site, std::string_view message) {
         sink()(file, site.line, message);
         return;
     }
-    std::printf("%.*s:%d: %.*s\n", int(file.size()), file.data(), site.line, int(message.size()),
-                message.data());
+    std::printf("%.*s:%d: %.*s\n", int(file.size()), file.data(), site.line, int(message.size()), message.data());
     std::fflush(stdout);
 }
 

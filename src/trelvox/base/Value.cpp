@@ -17,8 +17,8 @@ void Value::nullIfEmptyRef() {
     std::visit(
         [this](auto& x) {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, ListRef> || std::is_same_v<T, MapRef> ||
-                          std::is_same_v<T, ObjectRef> || std::is_same_v<T, FunctionRef>) {
+            if constexpr (std::is_same_v<T, ListRef> || std::is_same_v<T, MapRef> || std::is_same_v<T, ObjectRef> ||
+                          std::is_same_v<T, FunctionRef>) {
                 if (!x) v_ = std::monostate{};
             }
         },
@@ -32,15 +32,24 @@ Value Value::call(const ValueList& args) const {
 
 const char* Value::kindName() const {
     switch (kind()) {
-        case Kind::Null: return "null";
-        case Kind::Bool: return "Bool";
-        case Kind::Int: return "Int";
-        case Kind::Float: return "Float";
-        case Kind::Text: return "String";
-        case Kind::List: return "Array";
-        case Kind::Map: return "Map";
-        case Kind::Object: return "Object";
-        case Kind::Function: return "Function";
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return "Bool";
+        case Kind::Int:
+            return "Int";
+        case Kind::Float:
+            return "Float";
+        case Kind::Text:
+            return "String";
+        case Kind::List:
+            return "Array";
+        case Kind::Map:
+            return "Map";
+        case Kind::Object:
+            return "Object";
+        case Kind::Function:
+            return "Function";
     }
     return "?";
 }
@@ -62,11 +71,16 @@ bool Value::equals(const Value& o) const {
     }
     if (a != b) return false;
     switch (a) {
-        case Kind::List: return listRef() == o.listRef();
-        case Kind::Map: return mapRef() == o.mapRef();
-        case Kind::Object: return objectRef() == o.objectRef();
-        case Kind::Function: return functionRef() == o.functionRef();
-        default: return false;
+        case Kind::List:
+            return listRef() == o.listRef();
+        case Kind::Map:
+            return mapRef() == o.mapRef();
+        case Kind::Object:
+            return objectRef() == o.objectRef();
+        case Kind::Function:
+            return functionRef() == o.functionRef();
+        default:
+            return false;
     }
 }
 
@@ -85,11 +99,16 @@ std::string formatFloat(double d) {
 
 std::string Value::toString() const {
     switch (kind()) {
-        case Kind::Null: return "null";
-        case Kind::Bool: return boolValue() ? "true" : "false";
-        case Kind::Int: return std::to_string(intValue());
-        case Kind::Float: return formatFloat(floatValue());
-        case Kind::Text: return text();
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return boolValue() ? "true" : "false";
+        case Kind::Int:
+            return std::to_string(intValue());
+        case Kind::Float:
+            return formatFloat(floatValue());
+        case Kind::Text:
+            return text();
         case Kind::List: {
             std::string s = "[";
             bool first = true;
@@ -110,8 +129,10 @@ std::string Value::toString() const {
             }
             return s + "}";
         }
-        case Kind::Object: return objectRef()->toString();
-        case Kind::Function: return "<function>";
+        case Kind::Object:
+            return objectRef()->toString();
+        case Kind::Function:
+            return "<function>";
     }
     return "";
 }
@@ -135,12 +156,18 @@ int truncateToInt(double d) {
 
 double Value::asNumber() const {
     switch (kind()) {
-        case Kind::Null: return 0;
-        case Kind::Float: return floatValue();
-        case Kind::Int: return intValue();
-        case Kind::Bool: return boolValue() ? 1 : 0;
-        case Kind::Text: return parseLeadingNumber(text());
-        default: return parseLeadingNumber(toString());
+        case Kind::Null:
+            return 0;
+        case Kind::Float:
+            return floatValue();
+        case Kind::Int:
+            return intValue();
+        case Kind::Bool:
+            return boolValue() ? 1 : 0;
+        case Kind::Text:
+            return parseLeadingNumber(text());
+        default:
+            return parseLeadingNumber(toString());
     }
 }
 

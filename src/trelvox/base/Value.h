@@ -133,6 +133,6 @@ public:
 // Number helpers shared by every caller that converts dynamic values.
 std::string formatFloat(double d);
 double parseLeadingNumber(std::string_view text);  // NaN when the text does not start with a number
-int truncateToInt(double d);                        // toward zero; NaN 0; clamps to the int range
+int truncateToInt(double d);                       // toward zero; NaN 0; clamps to the int range
 
 }  // namespace trelvox::base

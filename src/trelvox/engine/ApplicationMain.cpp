@@ -118,8 +118,12 @@ int ApplicationMain::create(const StartOptions& options) {
     gameData = options.gameData;
     errorListenerAdded = !Config::releaseMode;
     // The platform reads assets by path from the game folder; there is no manifest to load.
-    meta = {{"build", "1"},       {"company", "Trelvox"}, {"file", "My Game"},
-            {"name", "My Game"}, {"packageName", "com.trelvox.mygame"}, {"version", "1.0.0"}};
+    meta = {{"build", "1"},
+            {"company", "Trelvox"},
+            {"file", "My Game"},
+            {"name", "My Game"},
+            {"packageName", "com.trelvox.mygame"},
+            {"version", "1.0.0"}};
 
     screen = std::make_unique<WindowScreen>(app->window());
     Universal::initWindow(screen.get());
@@ -135,9 +139,12 @@ int ApplicationMain::create(const StartOptions& options) {
         Engine* eng = Engine::engine;
         if (!eng) return;
         using T = platform::app::WindowEvent::Type;
-        if (e.type == T::Restore) eng->onWindowRestore();
-        else if (e.type == T::Maximize) eng->onWindowMaximize();
-        else if (e.type == T::FullScreen) eng->onWindowFullScreen();
+        if (e.type == T::Restore)
+            eng->onWindowRestore();
+        else if (e.type == T::Maximize)
+            eng->onWindowMaximize();
+        else if (e.type == T::FullScreen)
+            eng->onWindowFullScreen();
     });
 
     universal = std::make_shared<Universal>();

@@ -78,19 +78,27 @@ bool isTextList(const Json& v) {
 std::string mismatch(Kind kind, const Json& v) {
     if (v.is_null()) return {};
     switch (kind) {
-    case Kind::Bool: return v.is_boolean() ? "" : "a boolean";
-    case Kind::Int: return isWholeInt(v) ? "" : "a whole number in the 32-bit range";
-    case Kind::Float: return v.is_number() ? "" : "a number";
-    case Kind::ScaleModeName: return v.is_string() ? "" : "a scale mode name";
-    case Kind::PhysicsModeName: return v.is_string() ? "" : "a physics mode name";
-    case Kind::Text: return v.is_string() ? "" : "a text";
-    case Kind::Scales: return isTextList(v) ? "" : "a list of scale names";
-    case Kind::Keys:
-        if (!v.is_object()) return "a map from control names to lists of key names";
-        for (const auto& [name, list] : v.items())
-            if (!isTextList(list)) return "a map from control names to lists of key names";
-        return {};
-    case Kind::Any: return {};
+        case Kind::Bool:
+            return v.is_boolean() ? "" : "a boolean";
+        case Kind::Int:
+            return isWholeInt(v) ? "" : "a whole number in the 32-bit range";
+        case Kind::Float:
+            return v.is_number() ? "" : "a number";
+        case Kind::ScaleModeName:
+            return v.is_string() ? "" : "a scale mode name";
+        case Kind::PhysicsModeName:
+            return v.is_string() ? "" : "a physics mode name";
+        case Kind::Text:
+            return v.is_string() ? "" : "a text";
+        case Kind::Scales:
+            return isTextList(v) ? "" : "a list of scale names";
+        case Kind::Keys:
+            if (!v.is_object()) return "a map from control names to lists of key names";
+            for (const auto& [name, list] : v.items())
+                if (!isTextList(list)) return "a map from control names to lists of key names";
+            return {};
+        case Kind::Any:
+            return {};
     }
     return {};
 }
@@ -103,53 +111,69 @@ const Json* field(const Json& data, const char* key) {
 
 void assign(const Setting& s, const Json* v, const std::string& fileName) {
     switch (s.kind) {
-    case Kind::Bool: *std::get<bool*>(s.target) = v && v->get<bool>(); break;
-    case Kind::Int: *std::get<int*>(s.target) = v ? int(v->get<double>()) : 0; break;
-    case Kind::Float: *std::get<double*>(s.target) = v ? v->get<double>() : 0.0; break;
-    case Kind::ScaleModeName:
-        *std::get<int*>(s.target) = v ? ScaleMode::fromString(v->get<std::string>()) : 0;
-        break;
-    case Kind::PhysicsModeName:
-        *std::get<int*>(s.target) = v ? PhysicsMode::fromString(v->get<std::string>()) : 0;
-        break;
-    case Kind::Keys: *std::get<KeyMap*>(s.target) = v ? Config::asMap(*v, fileName) : KeyMap{}; break;
-    case Kind::Scales: {
-        auto& out = *std::get<std::vector<Scale>*>(s.target);
-        out.clear();
-        if (v)
-            for (const auto& e : *v) out.push_back(Scale::fromString(e.get<std::string>()));
-        break;
-    }
-    case Kind::Text: {
-        auto& out = *std::get<std::optional<std::string>*>(s.target);
-        if (v) out = v->get_ref<const std::string&>();
-        else out.reset();
-        break;
-    }
-    case Kind::Any: *std::get<Json*>(s.target) = v ? *v : Json(); break;
+        case Kind::Bool:
+            *std::get<bool*>(s.target) = v && v->get<bool>();
+            break;
+        case Kind::Int:
+            *std::get<int*>(s.target) = v ? int(v->get<double>()) : 0;
+            break;
+        case Kind::Float:
+            *std::get<double*>(s.target) = v ? v->get<double>() : 0.0;
+            break;
+        case Kind::ScaleModeName:
+            *std::get<int*>(s.target) = v ? ScaleMode::fromString(v->get<std::string>()) : 0;
+            break;
+        case Kind::PhysicsModeName:
+            *std::get<int*>(s.target) = v ? PhysicsMode::fromString(v->get<std::string>()) : 0;
+            break;
+        case Kind::Keys:
+            *std::get<KeyMap*>(s.target) = v ? Config::asMap(*v, fileName) : KeyMap{};
+            break;
+        case Kind::Scales: {
+            auto& out = *std::get<std::vector<Scale>*>(s.target);
+            out.clear();
+            if (v)
+                for (const auto& e : *v) out.push_back(Scale::fromString(e.get<std::string>()));
+            break;
+        }
+        case Kind::Text: {
+            auto& out = *std::get<std::optional<std::string>*>(s.target);
+            if (v)
+                out = v->get_ref<const std::string&>();
+            else
+                out.reset();
+            break;
+        }
+        case Kind::Any:
+            *std::get<Json*>(s.target) = v ? *v : Json();
+            break;
     }
 }
 
 base::Value toValue(const Json& v) {
     switch (v.type()) {
-    case Json::value_t::boolean: return v.get<bool>();
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-        if (isWholeInt(v)) return v.get<int>();
-        return v.get<double>();
-    case Json::value_t::number_float: return v.get<double>();
-    case Json::value_t::string: return v.get<std::string>();
-    case Json::value_t::array: {
-        base::ValueList items;
-        for (const auto& e : v) items.push_back(toValue(e));
-        return base::Value::list(std::move(items));
-    }
-    case Json::value_t::object: {
-        base::Value m = base::Value::map();
-        for (const auto& [k, e] : v.items()) m.mapRef()->set(k, toValue(e));
-        return m;
-    }
-    default: return {};
+        case Json::value_t::boolean:
+            return v.get<bool>();
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+            if (isWholeInt(v)) return v.get<int>();
+            return v.get<double>();
+        case Json::value_t::number_float:
+            return v.get<double>();
+        case Json::value_t::string:
+            return v.get<std::string>();
+        case Json::value_t::array: {
+            base::ValueList items;
+            for (const auto& e : v) items.push_back(toValue(e));
+            return base::Value::list(std::move(items));
+        }
+        case Json::value_t::object: {
+            base::Value m = base::Value::map();
+            for (const auto& [k, e] : v.items()) m.mapRef()->set(k, toValue(e));
+            return m;
+        }
+        default:
+            return {};
     }
 }
 
@@ -184,9 +208,7 @@ void ConfigChanges::merge(const ConfigChanges& later) {
 
 std::map<std::string, std::string> Config::defines = Config::buildDefines();
 
-std::map<std::string, std::string> Config::buildDefines() {
-    return {{"desktop", "1"}, {"cpp", "1"}, {"linux", "1"}};
-}
+std::map<std::string, std::string> Config::buildDefines() { return {{"desktop", "1"}, {"cpp", "1"}, {"linux", "1"}}; }
 
 void Config::load() {
     std::optional<std::string> text;
@@ -217,7 +239,8 @@ void Config::setStaticFields(const std::string& fileName) {
 
 KeyMap Config::asMap(const Json& object, const std::string& fileName) {
     if (mismatch(Kind::Keys, object).size())
-        throw ConfigError(fileName, "keys", fileName + ": key \"keys\" must be a map from control names to lists of key names");
+        throw ConfigError(fileName, "keys",
+                          fileName + ": key \"keys\" must be a map from control names to lists of key names");
     KeyMap out;
     for (const auto& [name, list] : object.items()) {
         KeyBinding b{name, {}};
@@ -237,11 +260,13 @@ ConfigChanges Config::loadFromString(const std::string& text, bool checkChanges,
     try {
         parsed = Json::parse(text, [&](int depth, Json::parse_event_t, Json&) {
             if (depth > kMaxDepth)
-                throw ConfigError(fileName, "", fileName + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
+                throw ConfigError(fileName, "",
+                                  fileName + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
             return true;
         });
     } catch (const Json::parse_error& e) {
-        throw ConfigError(fileName, "", fileName + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
+        throw ConfigError(fileName, "",
+                          fileName + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
     } catch (const Json::exception& e) {
         // A number past the double range (2e308) is refused this way, without an offset.
         throw ConfigError(fileName, "", fileName + ": not valid JSON: " + e.what());
@@ -259,8 +284,10 @@ ConfigChanges Config::loadFromString(const std::string& text, bool checkChanges,
 
     ConfigChanges changes = detectChanges(*old, *data);
     if (!changes.empty()) {
-        if (pending_) pending_->merge(changes);
-        else pending_ = changes;
+        if (pending_)
+            pending_->merge(changes);
+        else
+            pending_ = changes;
     }
     return changes;
 }
@@ -275,14 +302,19 @@ ConfigChanges Config::detectChanges(const Json& oldData, const Json& newData) {
         if (before == after) continue;
         TRACE("value of " + key + " changed: " + before + " -> " + after);
         c.changedKeys.push_back(key);
-        if (key == "debugDraw") c.debugDraw = true;
-        else if (key == "disposeImages" || key == "physicsMode") gameReload = true;
+        if (key == "debugDraw")
+            c.debugDraw = true;
+        else if (key == "disposeImages" || key == "physicsMode")
+            gameReload = true;
         else if (key == "antialias" || key == "forceHiResAssets" || key == "gameScale" || key == "scaleMode" ||
                  key == "scales" || key == "stageHeight" || key == "stageWidth")
             screenReload = true;
-        else if (key == "keys") c.inputKeys = true;
-        else if (key == "releaseMode" || key == "useGciLogging") c.tracing = true;
-        else if (key == "showConsole") c.showConsole = true;
+        else if (key == "keys")
+            c.inputKeys = true;
+        else if (key == "releaseMode" || key == "useGciLogging")
+            c.tracing = true;
+        else if (key == "showConsole")
+            c.showConsole = true;
     }
     c.reload = gameReload ? ReloadAction::Game : screenReload ? ReloadAction::Screen : ReloadAction::None;
     return c;

@@ -13,13 +13,42 @@ namespace trelvox::engine {
 namespace {
 
 constexpr std::array<const char*, 36> kStageNames = {
-    "HandOver", "Step", "InputUpdate", "ActorPass", "Draw",
-    "Tweens", "PhysicsActiveArea", "MousePosition", "MousePressed", "MouseReleased", "MouseMoved", "TimedTasks",
-    "KeyStates", "UpdateListeners", "PhysicsStep", "Regions", "ClearDisableCollisionList", "ClearCollisionPairs",
-    "AnimationTimers", "Actors", "EndKeyPoll", "DisableCollisions", "AnimatedTiles", "TransitionUpdate",
-    "LayerScroll", "DebugLayer", "ScreenShake",
-    "ClearOverlays", "BindTransitionLayer", "ActorDrawing", "TileLayers", "EndTileUpdate", "SceneDrawing",
-    "StringCache", "TransitionDraw", "ShaderCapture",
+    "HandOver",
+    "Step",
+    "InputUpdate",
+    "ActorPass",
+    "Draw",
+    "Tweens",
+    "PhysicsActiveArea",
+    "MousePosition",
+    "MousePressed",
+    "MouseReleased",
+    "MouseMoved",
+    "TimedTasks",
+    "KeyStates",
+    "UpdateListeners",
+    "PhysicsStep",
+    "Regions",
+    "ClearDisableCollisionList",
+    "ClearCollisionPairs",
+    "AnimationTimers",
+    "Actors",
+    "EndKeyPoll",
+    "DisableCollisions",
+    "AnimatedTiles",
+    "TransitionUpdate",
+    "LayerScroll",
+    "DebugLayer",
+    "ScreenShake",
+    "ClearOverlays",
+    "BindTransitionLayer",
+    "ActorDrawing",
+    "TileLayers",
+    "EndTileUpdate",
+    "SceneDrawing",
+    "StringCache",
+    "TransitionDraw",
+    "ShaderCapture",
 };
 static_assert(kStageNames.size() == std::size_t(EngineStage::ShaderCapture) + 1);
 
@@ -163,7 +192,8 @@ void Engine::begin(int initSceneID) {
 void Engine::resetStatics() {
     if (engine) {
         if (engine->listenedStage_)
-            for (const auto& [type, id] : engine->stageListeners_) engine->listenedStage_->removeEventListener(type, id);
+            for (const auto& [type, id] : engine->stageListeners_)
+                engine->listenedStage_->removeEventListener(type, id);
         engine->stageListeners_.clear();
         engine->listenedStage_ = nullptr;
         if (engine->stats && engine->stats->parent()) engine->stats->parent()->removeChild(engine->stats.get());
@@ -372,8 +402,10 @@ void Engine::update(double elapsed) {
     // Animated tiles join with the tile layers.
 
     mark(EngineStage::TransitionUpdate);
-    if (leave && leave->isActive()) leave->update(elapsed);
-    else if (enter && enter->isActive()) enter->update(elapsed);
+    if (leave && leave->isActive())
+        leave->update(elapsed);
+    else if (enter && enter->isActive())
+        enter->update(elapsed);
 
     mark(EngineStage::LayerScroll);
     // Layer scrolling joins with the layer tree.
@@ -436,8 +468,10 @@ void Engine::draw() {
     // G.visitStringCache() joins with text drawing.
 
     mark(EngineStage::TransitionDraw);
-    if (leave && leave->isActive()) leave->draw();
-    else if (enter && enter->isActive()) enter->draw();
+    if (leave && leave->isActive())
+        leave->draw();
+    else if (enter && enter->isActive())
+        enter->draw();
 
     mark(EngineStage::ShaderCapture);
     // The first shader pass captures the frame once shaders join.

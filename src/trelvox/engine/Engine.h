@@ -40,14 +40,44 @@ public:
 // A test can have them written to Engine::stageLog.
 enum class EngineStage {
     // frame
-    HandOver, Step, InputUpdate, ActorPass, Draw,
+    HandOver,
+    Step,
+    InputUpdate,
+    ActorPass,
+    Draw,
     // step
-    Tweens, PhysicsActiveArea, MousePosition, MousePressed, MouseReleased, MouseMoved, TimedTasks, KeyStates,
-    UpdateListeners, PhysicsStep, Regions, ClearDisableCollisionList, ClearCollisionPairs, AnimationTimers, Actors,
-    EndKeyPoll, DisableCollisions, AnimatedTiles, TransitionUpdate, LayerScroll, DebugLayer, ScreenShake,
+    Tweens,
+    PhysicsActiveArea,
+    MousePosition,
+    MousePressed,
+    MouseReleased,
+    MouseMoved,
+    TimedTasks,
+    KeyStates,
+    UpdateListeners,
+    PhysicsStep,
+    Regions,
+    ClearDisableCollisionList,
+    ClearCollisionPairs,
+    AnimationTimers,
+    Actors,
+    EndKeyPoll,
+    DisableCollisions,
+    AnimatedTiles,
+    TransitionUpdate,
+    LayerScroll,
+    DebugLayer,
+    ScreenShake,
     // drawing pass
-    ClearOverlays, BindTransitionLayer, ActorDrawing, TileLayers, EndTileUpdate, SceneDrawing, StringCache,
-    TransitionDraw, ShaderCapture,
+    ClearOverlays,
+    BindTransitionLayer,
+    ActorDrawing,
+    TileLayers,
+    EndTileUpdate,
+    SceneDrawing,
+    StringCache,
+    TransitionDraw,
+    ShaderCapture,
 };
 const char* stageName(EngineStage s);
 
@@ -167,10 +197,10 @@ public:
     static void resetStatics();
 
     // ---- frame loop ----
-    void onUpdate();                    // "enterFrame": reads the platform timer
-    void advanceFrame(double now);      // the frame at that platform time
+    void onUpdate();                // "enterFrame": reads the platform timer
+    void advanceFrame(double now);  // the frame at that platform time
     void postUpdate(double currentTime);
-    void update(double elapsedMs);      // one fixed step
+    void update(double elapsedMs);  // one fixed step
     void draw();
 
     // ---- listener runners: each walks with its own trace position ----
@@ -180,11 +210,15 @@ public:
     template <class A, class B>
     static void invokeListeners3(base::ListenerList<A, B>& list, std::type_identity_t<A> a, std::type_identity_t<B> b);
     template <class A, class B, class C>
-    static void invokeListeners4(base::ListenerList<A, B, C>& list, std::type_identity_t<A> a, std::type_identity_t<B> b, std::type_identity_t<C> c);
+    static void invokeListeners4(base::ListenerList<A, B, C>& list, std::type_identity_t<A> a,
+                                 std::type_identity_t<B> b, std::type_identity_t<C> c);
     template <class A, class B, class C, class D>
-    static void invokeListeners5(base::ListenerList<A, B, C, D>& list, std::type_identity_t<A> a, std::type_identity_t<B> b, std::type_identity_t<C> c, std::type_identity_t<D> d);
+    static void invokeListeners5(base::ListenerList<A, B, C, D>& list, std::type_identity_t<A> a,
+                                 std::type_identity_t<B> b, std::type_identity_t<C> c, std::type_identity_t<D> d);
     template <class A, class B, class C, class D, class E>
-    static void invokeListeners6(base::ListenerList<A, B, C, D, E>& list, std::type_identity_t<A> a, std::type_identity_t<B> b, std::type_identity_t<C> c, std::type_identity_t<D> d, std::type_identity_t<E> e);
+    static void invokeListeners6(base::ListenerList<A, B, C, D, E>& list, std::type_identity_t<A> a,
+                                 std::type_identity_t<B> b, std::type_identity_t<C> c, std::type_identity_t<D> d,
+                                 std::type_identity_t<E> e);
     // Trace positions of the runners, by number of event arguments (0 to 5).
     static base::TraceSite invokeSite(int eventArguments);
 
@@ -261,15 +295,19 @@ void Engine::invokeListeners3(base::ListenerList<A, B>& list, std::type_identity
     list.walk(invokeSite(2), a, b);
 }
 template <class A, class B, class C>
-void Engine::invokeListeners4(base::ListenerList<A, B, C>& list, std::type_identity_t<A> a, std::type_identity_t<B> b, std::type_identity_t<C> c) {
+void Engine::invokeListeners4(base::ListenerList<A, B, C>& list, std::type_identity_t<A> a, std::type_identity_t<B> b,
+                              std::type_identity_t<C> c) {
     list.walk(invokeSite(3), a, b, c);
 }
 template <class A, class B, class C, class D>
-void Engine::invokeListeners5(base::ListenerList<A, B, C, D>& list, std::type_identity_t<A> a, std::type_identity_t<B> b, std::type_identity_t<C> c, std::type_identity_t<D> d) {
+void Engine::invokeListeners5(base::ListenerList<A, B, C, D>& list, std::type_identity_t<A> a,
+                              std::type_identity_t<B> b, std::type_identity_t<C> c, std::type_identity_t<D> d) {
     list.walk(invokeSite(4), a, b, c, d);
 }
 template <class A, class B, class C, class D, class E>
-void Engine::invokeListeners6(base::ListenerList<A, B, C, D, E>& list, std::type_identity_t<A> a, std::type_identity_t<B> b, std::type_identity_t<C> c, std::type_identity_t<D> d, std::type_identity_t<E> e) {
+void Engine::invokeListeners6(base::ListenerList<A, B, C, D, E>& list, std::type_identity_t<A> a,
+                              std::type_identity_t<B> b, std::type_identity_t<C> c, std::type_identity_t<D> d,
+                              std::type_identity_t<E> e) {
     list.walk(invokeSite(5), a, b, c, d, e);
 }
 

@@ -15,10 +15,10 @@ namespace trelvox::engine {
 // scripting boundary (keyboard and touch events, actors, collisions, the
 // drawing context) travel as Values.
 using NoArgListeners = base::ListenerList<>;
-using KeyStateListeners = base::ListenerList<bool, bool>;        // pressed, released
-using EventListeners = base::ListenerList<const base::Value&>;   // an event, actor or collision
-using GamepadListeners = base::ListenerList<const std::string&>; // the gamepad input's id
-using UpdateListeners = base::ListenerList<double>;              // elapsed milliseconds
+using KeyStateListeners = base::ListenerList<bool, bool>;                      // pressed, released
+using EventListeners = base::ListenerList<const base::Value&>;                 // an event, actor or collision
+using GamepadListeners = base::ListenerList<const std::string&>;               // the gamepad input's id
+using UpdateListeners = base::ListenerList<double>;                            // elapsed milliseconds
 using DrawListeners = base::ListenerList<const base::Value&, double, double>;  // G, x, y
 using BoolListeners = base::ListenerList<bool>;
 using PositionListeners = base::ListenerList<const base::Value&, bool, bool, bool, bool>;

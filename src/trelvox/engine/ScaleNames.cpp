@@ -17,11 +17,10 @@ const Scale& Scale::fromString(std::string_view text) {
 }
 
 namespace {
-constexpr std::array<const char*, 6> kScaleModeNames = {
-    "NO_SCALING", "FULLSCREEN", "STRETCH_TO_FIT", "SCALE_TO_FIT_LETTERBOX", "SCALE_TO_FIT_FILL",
-    "SCALE_TO_FIT_FULLSCREEN"};
-constexpr std::array<const char*, 3> kPhysicsModeNames = {"NORMAL_PHYSICS", "SIMPLE_PHYSICS",
-                                                          "MINIMAL_PHYSICS"};
+constexpr std::array<const char*, 6> kScaleModeNames = {"NO_SCALING",        "FULLSCREEN",
+                                                        "STRETCH_TO_FIT",    "SCALE_TO_FIT_LETTERBOX",
+                                                        "SCALE_TO_FIT_FILL", "SCALE_TO_FIT_FULLSCREEN"};
+constexpr std::array<const char*, 3> kPhysicsModeNames = {"NORMAL_PHYSICS", "SIMPLE_PHYSICS", "MINIMAL_PHYSICS"};
 }  // namespace
 
 int ScaleMode::fromString(std::string_view text) {

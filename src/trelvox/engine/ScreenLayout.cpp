@@ -57,16 +57,20 @@ ScreenLayout computeScreenLayout(const ScreenInput& in) {
         const double rx = out.windowWidth / out.gameWidth;
         const double ry = out.windowHeight / out.gameHeight;
         switch (mode) {
-        case ScaleMode::STRETCH_TO_FIT:
-            out.scaleX = rx;
-            out.scaleY = ry;
-            break;
-        case ScaleMode::SCALE_TO_FIT_LETTERBOX:
-        case ScaleMode::SCALE_TO_FIT_FULLSCREEN: out.scaleX = out.scaleY = std::min(rx, ry); break;
-        case ScaleMode::SCALE_TO_FIT_FILL: out.scaleX = out.scaleY = std::max(rx, ry); break;
-        default:  // NO_SCALING, FULLSCREEN
-            if (scale != out.windowScale) out.scaleX = out.scaleY = out.windowScale / scale;
-            break;
+            case ScaleMode::STRETCH_TO_FIT:
+                out.scaleX = rx;
+                out.scaleY = ry;
+                break;
+            case ScaleMode::SCALE_TO_FIT_LETTERBOX:
+            case ScaleMode::SCALE_TO_FIT_FULLSCREEN:
+                out.scaleX = out.scaleY = std::min(rx, ry);
+                break;
+            case ScaleMode::SCALE_TO_FIT_FILL:
+                out.scaleX = out.scaleY = std::max(rx, ry);
+                break;
+            default:  // NO_SCALING, FULLSCREEN
+                if (scale != out.windowScale) out.scaleX = out.scaleY = out.windowScale / scale;
+                break;
         }
         if (mode != ScaleMode::FULLSCREEN && mode != ScaleMode::SCALE_TO_FIT_FULLSCREEN) {
             out.x += (out.windowWidth - out.scaleX * out.gameWidth) / 2;

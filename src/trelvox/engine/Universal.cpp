@@ -51,8 +51,8 @@ void Universal::initScreen(bool fullScreen) {
 
     if (l.windowResize && window) window->resize(l.windowResize->width, l.windowResize->height);
     // The container above us (when it is not the stage) and this sprite start unscaled at the origin.
-    for (platform::display::DisplayObject* o :
-         {static_cast<platform::display::DisplayObject*>(parent()), static_cast<platform::display::DisplayObject*>(this)}) {
+    for (platform::display::DisplayObject* o : {static_cast<platform::display::DisplayObject*>(parent()),
+                                                static_cast<platform::display::DisplayObject*>(this)}) {
         if (!o || o == st) continue;
         o->setX(0);
         o->setY(0);

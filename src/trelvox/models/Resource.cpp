@@ -4,8 +4,7 @@
 
 namespace trelvox::models {
 
-Resource::Resource(int32_t ID, std::string name, int32_t atlasID)
-    : ID(ID), atlasID(atlasID), name(std::move(name)) {
+Resource::Resource(int32_t ID, std::string name, int32_t atlasID) : ID(ID), atlasID(atlasID), name(std::move(name)) {
     sID = std::to_string(ID) + "," + this->name;
 }
 

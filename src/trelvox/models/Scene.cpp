@@ -268,8 +268,7 @@ struct SceneLoader {
         return out;
     }
 
-    std::vector<std::shared_ptr<scene::Wireframe>> readWireframes(
-        qio::QelTypedList<rq::shape::QelWireframe>& list) {
+    std::vector<std::shared_ptr<scene::Wireframe>> readWireframes(qio::QelTypedList<rq::shape::QelWireframe>& list) {
         std::vector<std::shared_ptr<scene::Wireframe>> out;
         if (noPhysics()) return out;
         int32_t n = list.length();
@@ -328,8 +327,8 @@ struct SceneLoader {
     }
 
     // ---- tile file ----
-    std::map<int32_t, std::shared_ptr<scene::TileLayer>> readRawLayers(const std::vector<uint8_t>* bytes,
-                                                                       int32_t count, const std::string& file) {
+    std::map<int32_t, std::shared_ptr<scene::TileLayer>> readRawLayers(const std::vector<uint8_t>* bytes, int32_t count,
+                                                                       const std::string& file) {
         std::map<int32_t, std::shared_ptr<scene::TileLayer>> out;
         if (!bytes || count <= 0) return out;
         ByteReader in(*bytes);
@@ -424,8 +423,8 @@ void Scene::load() {
     auto newBehaviors = AttributeValues::readBehaviors(record->getSnippets());
     int32_t eventID = record->getEventSnippetID();
     if (eventID >= 0)
-        newBehaviors->set(std::to_string(eventID), std::make_shared<io::readers::BehaviorInstance>(
-                                                       eventID, std::make_shared<base::ValueMap>()));
+        newBehaviors->set(std::to_string(eventID),
+                          std::make_shared<io::readers::BehaviorInstance>(eventID, std::make_shared<base::ValueMap>()));
     auto newJoints = L.readJoints(record->getJoints());
     auto newRegions = L.readRegions(record->getRegions());
     auto newTerrain = L.readTerrainRegions(record->getTerrainRegions());

@@ -117,9 +117,7 @@ void ARGB::set24(int r8, int g8, int b8) {
     g = channelOf(g8);
     b = channelOf(b8);
 }
-int ARGB::get32() const {
-    return bits(u(byteOf(a)) << 24 | u(byteOf(r)) << 16 | u(byteOf(g)) << 8 | u(byteOf(b)));
-}
+int ARGB::get32() const { return bits(u(byteOf(a)) << 24 | u(byteOf(r)) << 16 | u(byteOf(g)) << 8 | u(byteOf(b))); }
 void ARGB::set32(int a8, int r8, int g8, int b8) {
     a = channelOf(a8);
     set24(r8, g8, b8);

@@ -17,8 +17,8 @@ constexpr double BYTE = 0.00392156862745098;
 
 constexpr Rows kIdentity = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
 
-const char* const kDeficiencyNames[8] = {"Protanopia",    "Protanomaly", "Deuteranopia",  "Deuteranomaly",
-                                         "Tritanopia",    "Tritanomaly", "Achromatopsia", "Achromatomaly"};
+const char* const kDeficiencyNames[8] = {"Protanopia", "Protanomaly", "Deuteranopia",  "Deuteranomaly",
+                                         "Tritanopia", "Tritanomaly", "Achromatopsia", "Achromatomaly"};
 
 // Red, green and blue rows (in red, in green, in blue) of each deficiency.
 constexpr double kDeficiency[8][3][3] = {
@@ -66,7 +66,9 @@ std::optional<ColorDeficiencyTypes> colorDeficiencyByName(std::string_view name)
 
 ColorMatrix::ColorMatrix() : m(kIdentity) {}
 ColorMatrix::ColorMatrix(const ColorMatrix& o)
-    : m(o.m), matrix(o.matrix), hueInitialized(o.hueInitialized),
+    : m(o.m),
+      matrix(o.matrix),
+      hueInitialized(o.hueInitialized),
       preHue(o.preHue ? std::make_unique<ColorMatrix>(*o.preHue) : nullptr),
       postHue(o.postHue ? std::make_unique<ColorMatrix>(*o.postHue) : nullptr) {}
 ColorMatrix& ColorMatrix::operator=(const ColorMatrix& o) {
@@ -388,8 +390,7 @@ ColorMatrix& ColorMatrix::mulMatrixMatrix(const ColorMatrix& a, const ColorMatri
     return target;
 }
 
-ColorMatrix& ColorMatrix::blendMatrixMatrix(const ColorMatrix& a, const ColorMatrix& b, ColorMatrix& target,
-                                            double t) {
+ColorMatrix& ColorMatrix::blendMatrixMatrix(const ColorMatrix& a, const ColorMatrix& b, ColorMatrix& target, double t) {
     for (std::size_t i = 0; i < 20; ++i) target.m[i] = a.m[i] * (1 - t) + b.m[i] * t;
     return target;
 }

@@ -17,7 +17,9 @@ namespace trelvox::utils {
 namespace detail {
 inline bool isNullValue(const base::Value& v) { return v.isNull(); }
 template <class T>
-bool isNullValue(const std::shared_ptr<T>& p) { return !p; }
+bool isNullValue(const std::shared_ptr<T>& p) {
+    return !p;
+}
 }  // namespace detail
 
 // A map whose missing values are made by the initializer on first request and

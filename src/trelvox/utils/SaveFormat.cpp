@@ -73,20 +73,25 @@ public:
 
     json value(const Value& v, const std::string& where, int depth) {
         switch (v.kind()) {
-            case Value::Kind::Null: return nullptr;
-            case Value::Kind::Bool: return v.boolValue();
-            case Value::Kind::Int: return v.intValue();
+            case Value::Kind::Null:
+                return nullptr;
+            case Value::Kind::Bool:
+                return v.boolValue();
+            case Value::Kind::Int:
+                return v.intValue();
             case Value::Kind::Float: {
                 double d = v.floatValue();
                 if (std::isnan(d)) return json{{"f", "NaN"}};
                 if (std::isinf(d)) return json{{"f", d > 0 ? "Infinity" : "-Infinity"}};
                 return json{{"f", d}};
             }
-            case Value::Kind::Text: return text(v.text());
+            case Value::Kind::Text:
+                return text(v.text());
             case Value::Kind::List: {
                 const void* key = v.listRef().get();
                 if (auto it = ids_.find(key); it != ids_.end()) return json{{"ref", it->second}};
-                if (depth >= SaveFormat::kMaxDepth) throw SaveFormatError("Cannot save " + where + ": nested too deeply");
+                if (depth >= SaveFormat::kMaxDepth)
+                    throw SaveFormatError("Cannot save " + where + ": nested too deeply");
                 int id = next_++;
                 ids_.emplace(key, id);
                 json items = json::array();
@@ -98,7 +103,8 @@ public:
             case Value::Kind::Map: {
                 const void* key = v.mapRef().get();
                 if (auto it = ids_.find(key); it != ids_.end()) return json{{"ref", it->second}};
-                if (depth >= SaveFormat::kMaxDepth) throw SaveFormatError("Cannot save " + where + ": nested too deeply");
+                if (depth >= SaveFormat::kMaxDepth)
+                    throw SaveFormatError("Cannot save " + where + ": nested too deeply");
                 int id = next_++;
                 ids_.emplace(key, id);
                 return json{{"id", id}, {"map", entries(*v.mapRef(), where, depth + 1)}};
@@ -106,7 +112,8 @@ public:
             case Value::Kind::Object:
                 throw SaveFormatError("Cannot save " + where + ": an object (" + v.objectRef()->typeName() +
                                       ") has no saved form");
-            case Value::Kind::Function: throw SaveFormatError("Cannot save " + where + ": a function has no saved form");
+            case Value::Kind::Function:
+                throw SaveFormatError("Cannot save " + where + ": a function has no saved form");
         }
         throw SaveFormatError("Cannot save " + where);
     }
@@ -155,8 +162,10 @@ public:
 
     Value value(const json& j, const std::string& where, int depth) {
         switch (j.type()) {
-            case json::value_t::null: return Value();
-            case json::value_t::boolean: return Value(j.get<bool>());
+            case json::value_t::null:
+                return Value();
+            case json::value_t::boolean:
+                return Value(j.get<bool>());
             case json::value_t::number_integer:
             case json::value_t::number_unsigned: {
                 if (j.is_number_unsigned() ? j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max())
@@ -165,10 +174,14 @@ public:
                     fail(where, "integer out of range");
                 return Value(int(j.get<std::int64_t>()));
             }
-            case json::value_t::number_float: fail(where, "untagged float");
-            case json::value_t::string: return Value(j.get<std::string>());
-            case json::value_t::object: return tagged(j, where, depth);
-            default: fail(where, "unexpected JSON value");
+            case json::value_t::number_float:
+                fail(where, "untagged float");
+            case json::value_t::string:
+                return Value(j.get<std::string>());
+            case json::value_t::object:
+                return tagged(j, where, depth);
+            default:
+                fail(where, "unexpected JSON value");
         }
     }
 
@@ -230,8 +243,10 @@ public:
     // not outlive a failed read.
     void release() {
         for (auto& [id, v] : seen_) {
-            if (v.isList()) v.listRef()->clear();
-            else if (v.isMap()) v.mapRef()->clear();
+            if (v.isList())
+                v.listRef()->clear();
+            else if (v.isMap())
+                v.mapRef()->clear();
         }
     }
 

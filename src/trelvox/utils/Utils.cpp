@@ -236,7 +236,9 @@ double Utils::angle(double x1, double y1, double x2, double y2) {
     return a < 0 ? a + 360 : a;
 }
 
-double Utils::distance(double x1, double y1, double x2, double y2) { return std::sqrt(distanceSquared(x1, y1, x2, y2)); }
+double Utils::distance(double x1, double y1, double x2, double y2) {
+    return std::sqrt(distanceSquared(x1, y1, x2, y2));
+}
 
 double Utils::distanceSquared(double x1, double y1, double x2, double y2) {
     return (x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1);

@@ -64,8 +64,9 @@ public:
     // ---- display tree ----
     // Calls fn for every descendant, each after its own descendants, in
     // child order; the container itself is not passed.
-    static void applyToAllChildren(platform::display::DisplayObjectContainer& container,
-                                   const std::function<void(const std::shared_ptr<platform::display::DisplayObject>&)>& fn);
+    static void applyToAllChildren(
+        platform::display::DisplayObjectContainer& container,
+        const std::function<void(const std::shared_ptr<platform::display::DisplayObject>&)>& fn);
     // Empties the container, every container and tile map below it first.
     static void removeAllChildren(platform::display::DisplayObjectContainer& container);
     static void removeAllTiles(platform::display::Tilemap& tiles);

@@ -96,7 +96,8 @@ Value Utils::clone(const Value& value) {
     std::vector<std::pair<const ValueMap*, ValueMap*>> maps;
     auto copyOf = [&](const Value& v) -> Value {
         switch (v.kind()) {
-            case Value::Kind::Function: return Value();
+            case Value::Kind::Function:
+                return Value();
             case Value::Kind::List: {
                 const void* key = v.listRef().get();
                 if (auto it = seen.find(key); it != seen.end()) return it->second;

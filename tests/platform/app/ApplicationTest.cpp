@@ -42,7 +42,8 @@ std::string describe(const PlatformEvent& e) {
     if (auto* k = std::get_if<KeyEvent>(&e))
         return std::string(k->type == KeyEvent::Type::Down ? "keydown " : "keyup ") + std::to_string(k->keyCode);
     if (auto* w = std::get_if<WindowEvent>(&e)) {
-        const char* names[] = {"resize", "focusin", "focusout", "minimize", "restore", "maximize", "fullscreen", "close"};
+        const char* names[] = {"resize",  "focusin",  "focusout",   "minimize",
+                               "restore", "maximize", "fullscreen", "close"};
         return std::string("window ") + names[static_cast<int>(w->type)] +
                (w->type == WindowEvent::Type::Resize ? " " + std::to_string(w->width) + "x" + std::to_string(w->height)
                                                      : "");
@@ -82,10 +83,12 @@ TEST(HeadlessLoop, RunsNFramesOfEnterFrameOnTheVirtualClock) {
 TEST(HeadlessLoop, InjectedEventsArriveInOrderBeforeTheFrame) {
     auto app = Application::createHeadless();
     std::vector<std::string> log;
-    app->onEvent.add([&](const PlatformEvent& e) { log.push_back(std::to_string(app->frameCount()) + " " + describe(e)); });
+    app->onEvent.add(
+        [&](const PlatformEvent& e) { log.push_back(std::to_string(app->frameCount()) + " " + describe(e)); });
     app->onMouse.add([&](const MouseEvent& m) { log.push_back("  typed mouse " + std::to_string(int(m.x))); });
     app->onKey.add([&](const KeyEvent& k) { log.push_back("  typed key " + std::to_string(k.keyCode)); });
-    app->stage().addEventListener("enterFrame", [&](Event&) { log.push_back(std::to_string(app->frameCount()) + " enterFrame"); });
+    app->stage().addEventListener("enterFrame",
+                                  [&](Event&) { log.push_back(std::to_string(app->frameCount()) + " enterFrame"); });
 
     app->injectAt(2, key(KeyEvent::Type::Up, 65));
     app->injectAt(1, mouse(MouseEvent::Type::Down, 10, 20));
@@ -95,9 +98,9 @@ TEST(HeadlessLoop, InjectedEventsArriveInOrderBeforeTheFrame) {
 
     app->run(3);
     const std::vector<std::string> expect = {
-        "0 mouse move 5,6",   "  typed mouse 5", "0 enterFrame",
-        "1 mouse down 10,20", "  typed mouse 10", "1 mouse up 11,21", "  typed mouse 11", "1 enterFrame",
-        "2 keyup 65",         "  typed key 65",   "2 keydown 37",     "  typed key 37",   "2 enterFrame",
+        "0 mouse move 5,6", "  typed mouse 5",  "0 enterFrame", "1 mouse down 10,20", "  typed mouse 10",
+        "1 mouse up 11,21", "  typed mouse 11", "1 enterFrame", "2 keyup 65",         "  typed key 65",
+        "2 keydown 37",     "  typed key 37",   "2 enterFrame",
     };
     EXPECT_EQ(log, expect);
 }
@@ -165,9 +168,8 @@ TEST(HeadlessLoop, ResizeAndFullScreenReachTheStage) {
     app->step();
 
     const std::vector<std::string> expect = {
-        "stage resize 800x600",  "window resize 800x600",   "window fullscreen",
-        "stage resize 1280x720", "window resize 1280x720", "stage resize 800x600",
-        "window resize 800x600",
+        "stage resize 800x600",   "window resize 800x600", "window fullscreen",     "stage resize 1280x720",
+        "window resize 1280x720", "stage resize 800x600",  "window resize 800x600",
     };
     EXPECT_EQ(log, expect);
 }
@@ -200,7 +202,8 @@ TEST(HeadlessLoop, SoundCompletionArrivesOnTheLoopBeforeEnterFrame) {
     std::vector<std::string> log;
     channel->onComplete([&] { log.push_back("complete " + std::to_string(app->frameCount())); });
     app->stage().addEventListener("enterFrame", [&](Event&) {
-        if (app->frameCount() >= 6 && app->frameCount() <= 7) log.push_back("enterFrame " + std::to_string(app->frameCount()));
+        if (app->frameCount() >= 6 && app->frameCount() <= 7)
+            log.push_back("enterFrame " + std::to_string(app->frameCount()));
     });
     app->run(10);
     // The seventh frame is the first with more than 100 ms behind it.

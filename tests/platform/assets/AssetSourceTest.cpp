@@ -32,8 +32,8 @@ public:
     }
     void write(const fs::path& at, const std::vector<std::uint8_t>& data) const {
         fs::create_directories(at.parent_path());
-        std::ofstream(at, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                                  static_cast<std::streamsize>(data.size()));
+        std::ofstream(at, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     }
 
 private:
@@ -85,7 +85,8 @@ TEST_F(AssetSources, BytesTextAndMissing) {
         EXPECT_EQ(src->text("assets/empty.txt"), std::optional<std::string>(""));
         EXPECT_TRUE(src->exists("assets/empty.txt"));
 
-        for (const char* missing : {"assets/data/nope.qel", "assets/folder", "Assets/data/game.qel", "assets/data/game.qel/x"}) {
+        for (const char* missing :
+             {"assets/data/nope.qel", "assets/folder", "Assets/data/game.qel", "assets/data/game.qel/x"}) {
             EXPECT_FALSE(src->bytes(missing).has_value()) << missing;
             EXPECT_FALSE(src->text(missing).has_value()) << missing;
             EXPECT_EQ(src->image(missing), nullptr) << missing;

@@ -31,9 +31,9 @@ TEST(Mixer, VolumeAndPanSetTheChannelLevels) {
         double volume, pan, left, right;
     };
     const Case cases[] = {
-        {1.0, 0.0, 0.5, 0.5},   {0.5, 0.0, 0.25, 0.25}, {1.0, -1.0, 0.5, 0.0}, {1.0, 1.0, 0.0, 0.5},
-        {1.0, 0.5, 0.25, 0.5},  {1.0, -0.25, 0.5, 0.375}, {0.0, 0.0, 0.0, 0.0}, {-3.0, 0.0, 0.0, 0.0},
-        {1.0, 7.0, 0.0, 0.5},   {NAN, NAN, 0.0, 0.0},
+        {1.0, 0.0, 0.5, 0.5},  {0.5, 0.0, 0.25, 0.25},   {1.0, -1.0, 0.5, 0.0}, {1.0, 1.0, 0.0, 0.5},
+        {1.0, 0.5, 0.25, 0.5}, {1.0, -0.25, 0.5, 0.375}, {0.0, 0.0, 0.0, 0.0},  {-3.0, 0.0, 0.0, 0.0},
+        {1.0, 7.0, 0.0, 0.5},  {NAN, NAN, 0.0, 0.0},
     };
     for (const auto& c : cases) {
         Mixer mixer(kRate);
@@ -141,7 +141,7 @@ TEST(Mixer, StoppedSoundsReportNoCompletion) {
     normal->onComplete([&] { ++c; });
     auto out = mixer.render(10);
     EXPECT_FLOAT_EQ(out[0], 1.0f);  // the stopped one adds nothing: 0.5 + 0.5
-    stoppedAfterEnd->stop();  // ended in the device thread, stopped before the loop saw it
+    stoppedAfterEnd->stop();        // ended in the device thread, stopped before the loop saw it
     EXPECT_EQ(mixer.dispatchCompletions(), 1u);
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 0);

@@ -77,7 +77,8 @@ std::vector<std::uint8_t> encodeOgg(const std::vector<float>& interleaved, int c
     return out;
 }
 
-std::vector<float> sine(double freq, double amplitude, int ms, int channels, int sampleRate, std::vector<double> gains) {
+std::vector<float> sine(double freq, double amplitude, int ms, int channels, int sampleRate,
+                        std::vector<double> gains) {
     std::size_t frames = static_cast<std::size_t>(ms) * static_cast<std::size_t>(sampleRate) / 1000;
     std::vector<float> out(frames * channels);
     for (std::size_t i = 0; i < frames; ++i) {

@@ -96,7 +96,8 @@ TEST(Sound, DamagedAudioDataNeverCrashes) {
     // Truncations and overwritten stretches past the headers: either a
     // shorter sound or an error, never a crash or a hang.
     for (std::size_t cut : {good.size() / 2, good.size() - 1, std::size_t{4200}}) {
-        std::vector<std::uint8_t> bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(std::min(cut, good.size())));
+        std::vector<std::uint8_t> bytes(good.begin(),
+                                        good.begin() + static_cast<std::ptrdiff_t>(std::min(cut, good.size())));
         try {
             auto s = Sound::fromBytes(bytes, "cut.ogg");
             EXPECT_LE(s->lengthMs(), 301.0);

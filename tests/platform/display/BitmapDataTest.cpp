@@ -18,385 +18,383 @@ namespace {
 
 // A 4 x 4 image whose pixel (x, y) is 0xFF000000 | (x << 16) | (y << 8) | 0x7 — each one tells where it came from.
 BitmapData numbered(int w = 4, int h = 4) {
-  BitmapData b(w, h, true, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.setPixel32(x, y, 0xFF000007u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8);
-  return b;
+    BitmapData b(w, h, true, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b.setPixel32(x, y, 0xFF000007u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8);
+    return b;
 }
 
 std::uint32_t tag(int x, int y) { return 0xFF000007u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8; }
 
 TEST(BitmapData, Construction) {
-  struct Case {
-    bool transparent;
-    std::uint32_t fill;
-    std::uint32_t expected;
-  };
-  const Case cases[] = {
-      {true, 0xFFFFFFFF, 0xFFFFFFFF},
-      {true, 0x00FF0000, 0x00FF0000},  // below 0x1000000: fully transparent
-      {true, 0x80102030, 0x80102030},
-      {false, 0x00FF0000, 0xFFFF0000},  // an opaque image has no alpha
-  };
-  for (const auto& c : cases) {
-    BitmapData b(3, 2, c.transparent, c.fill);
-    EXPECT_EQ(b.getPixel32(2, 1), c.expected) << std::hex << c.fill;
-  }
-  BitmapData d(2, 2);
-  EXPECT_EQ(d.getPixel32(0, 0), 0xFFFFFFFFu);  // default opaque white
-  EXPECT_TRUE(d.transparent());
-  EXPECT_EQ(BitmapData(-3, 5).width(), 0);
-  EXPECT_THROW(BitmapData(100000, 100000), ImageError);
+    struct Case {
+        bool transparent;
+        std::uint32_t fill;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {true, 0xFFFFFFFF, 0xFFFFFFFF},
+        {true, 0x00FF0000, 0x00FF0000},  // below 0x1000000: fully transparent
+        {true, 0x80102030, 0x80102030},
+        {false, 0x00FF0000, 0xFFFF0000},  // an opaque image has no alpha
+    };
+    for (const auto& c : cases) {
+        BitmapData b(3, 2, c.transparent, c.fill);
+        EXPECT_EQ(b.getPixel32(2, 1), c.expected) << std::hex << c.fill;
+    }
+    BitmapData d(2, 2);
+    EXPECT_EQ(d.getPixel32(0, 0), 0xFFFFFFFFu);  // default opaque white
+    EXPECT_TRUE(d.transparent());
+    EXPECT_EQ(BitmapData(-3, 5).width(), 0);
+    EXPECT_THROW(BitmapData(100000, 100000), ImageError);
 }
 
 TEST(BitmapData, OutsideReadsGiveZeroAndWritesAreSkipped) {
-  BitmapData b(2, 2, true, 0xFF112233);
-  const Point outside[] = {{-1, 0}, {0, -1}, {2, 0}, {0, 2}, {-100000, 7}};
-  for (auto p : outside) {
-    EXPECT_EQ(b.getPixel32(int(p.x), int(p.y)), 0u);
-    EXPECT_EQ(b.getPixel(int(p.x), int(p.y)), 0u);
-    b.setPixel32(int(p.x), int(p.y), 0xFFFF0000);
-    b.setPixel(int(p.x), int(p.y), 0xFF0000);
-  }
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 2; ++x) EXPECT_EQ(b.getPixel32(x, y), 0xFF112233u);
+    BitmapData b(2, 2, true, 0xFF112233);
+    const Point outside[] = {{-1, 0}, {0, -1}, {2, 0}, {0, 2}, {-100000, 7}};
+    for (auto p : outside) {
+        EXPECT_EQ(b.getPixel32(int(p.x), int(p.y)), 0u);
+        EXPECT_EQ(b.getPixel(int(p.x), int(p.y)), 0u);
+        b.setPixel32(int(p.x), int(p.y), 0xFFFF0000);
+        b.setPixel(int(p.x), int(p.y), 0xFF0000);
+    }
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(b.getPixel32(x, y), 0xFF112233u);
 }
 
 TEST(BitmapData, PixelAccessors) {
-  BitmapData b(2, 1, true, 0x40000000);
-  b.setPixel(0, 0, 0xABCDEF);  // keeps alpha
-  EXPECT_EQ(b.getPixel32(0, 0), 0x40ABCDEFu);
-  EXPECT_EQ(b.getPixel(0, 0), 0xABCDEFu);
-  b.setPixel32(1, 0, 0x01020304);
-  EXPECT_EQ(b.getPixel32(1, 0), 0x01020304u);  // straight storage: exact even at low alpha
+    BitmapData b(2, 1, true, 0x40000000);
+    b.setPixel(0, 0, 0xABCDEF);  // keeps alpha
+    EXPECT_EQ(b.getPixel32(0, 0), 0x40ABCDEFu);
+    EXPECT_EQ(b.getPixel(0, 0), 0xABCDEFu);
+    b.setPixel32(1, 0, 0x01020304);
+    EXPECT_EQ(b.getPixel32(1, 0), 0x01020304u);  // straight storage: exact even at low alpha
 
-  BitmapData opaque(1, 1, false, 0);
-  opaque.setPixel32(0, 0, 0x10203040);
-  EXPECT_EQ(opaque.getPixel32(0, 0), 0xFF203040u);
+    BitmapData opaque(1, 1, false, 0);
+    opaque.setPixel32(0, 0, 0x10203040);
+    EXPECT_EQ(opaque.getPixel32(0, 0), 0xFF203040u);
 }
 
 TEST(BitmapData, FillRectIsClipped) {
-  struct Case {
-    const char* name;
-    Rectangle r;
-    const char* rows;  // 4 x 3, '#' filled
-  };
-  const Case cases[] = {
-      {"inside", {1, 1, 2, 1}, "....|.##.|...."},
-      {"over the top left", {-2, -2, 3, 4}, "#...|#...|...."},
-      {"over the bottom right", {3, 2, 10, 10}, "....|....|...#"},
-      {"whole and more", {-5, -5, 50, 50}, "####|####|####"},
-      {"outside", {4, 0, 2, 2}, "....|....|...."},
-      {"negative size", {2, 2, -1, -1}, "....|....|...."},
-      {"fractions truncate", {0.9, 1.9, 1.9, 1.2}, "....|#...|...."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    BitmapData b(4, 3, true, 0);
-    b.fillRect(c.r, 0xFF00FF00);
-    std::string got;
-    for (int y = 0; y < 3; ++y) {
-      if (y) got += '|';
-      for (int x = 0; x < 4; ++x) got += b.getPixel32(x, y) ? '#' : '.';
+    struct Case {
+        const char* name;
+        Rectangle r;
+        const char* rows;  // 4 x 3, '#' filled
+    };
+    const Case cases[] = {
+        {"inside", {1, 1, 2, 1}, "....|.##.|...."},
+        {"over the top left", {-2, -2, 3, 4}, "#...|#...|...."},
+        {"over the bottom right", {3, 2, 10, 10}, "....|....|...#"},
+        {"whole and more", {-5, -5, 50, 50}, "####|####|####"},
+        {"outside", {4, 0, 2, 2}, "....|....|...."},
+        {"negative size", {2, 2, -1, -1}, "....|....|...."},
+        {"fractions truncate", {0.9, 1.9, 1.9, 1.2}, "....|#...|...."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapData b(4, 3, true, 0);
+        b.fillRect(c.r, 0xFF00FF00);
+        std::string got;
+        for (int y = 0; y < 3; ++y) {
+            if (y) got += '|';
+            for (int x = 0; x < 4; ++x) got += b.getPixel32(x, y) ? '#' : '.';
+        }
+        EXPECT_EQ(got, c.rows);
     }
-    EXPECT_EQ(got, c.rows);
-  }
 }
 
 TEST(BitmapData, CopyPixelsPlainIsClippedAtBothEnds) {
-  BitmapData src = numbered();
-  struct Case {
-    const char* name;
-    Rectangle srcRect;
-    Point dest;
-    Point probe;        // in the destination
-    std::uint32_t want; // expected there
-  };
-  const Case cases[] = {
-      {"straight copy", {1, 1, 2, 2}, {0, 0}, {1, 1}, tag(2, 2)},
-      {"source rect hanging over the left", {-1, 0, 3, 1}, {0, 0}, {1, 0}, tag(0, 0)},
-      {"nothing left of it written", {-1, 0, 3, 1}, {0, 0}, {0, 0}, 0},
-      {"negative destination", {0, 0, 4, 4}, {-2, -1}, {0, 0}, tag(2, 1)},
-      {"beyond the destination", {0, 0, 4, 4}, {3, 3}, {3, 3}, tag(0, 0)},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    BitmapData dst(4, 4, true, 0);
-    dst.copyPixels(src, c.srcRect, c.dest);
-    EXPECT_EQ(dst.getPixel32(int(c.probe.x), int(c.probe.y)), c.want);
-  }
+    BitmapData src = numbered();
+    struct Case {
+        const char* name;
+        Rectangle srcRect;
+        Point dest;
+        Point probe;         // in the destination
+        std::uint32_t want;  // expected there
+    };
+    const Case cases[] = {
+        {"straight copy", {1, 1, 2, 2}, {0, 0}, {1, 1}, tag(2, 2)},
+        {"source rect hanging over the left", {-1, 0, 3, 1}, {0, 0}, {1, 0}, tag(0, 0)},
+        {"nothing left of it written", {-1, 0, 3, 1}, {0, 0}, {0, 0}, 0},
+        {"negative destination", {0, 0, 4, 4}, {-2, -1}, {0, 0}, tag(2, 1)},
+        {"beyond the destination", {0, 0, 4, 4}, {3, 3}, {3, 3}, tag(0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapData dst(4, 4, true, 0);
+        dst.copyPixels(src, c.srcRect, c.dest);
+        EXPECT_EQ(dst.getPixel32(int(c.probe.x), int(c.probe.y)), c.want);
+    }
 }
 
 TEST(BitmapData, CopyPixelsOntoItselfReadsTheOldPixels) {
-  BitmapData b = numbered();
-  b.copyPixels(b, {0, 0, 3, 4}, {1, 0});
-  EXPECT_EQ(b.getPixel32(1, 0), tag(0, 0));
-  EXPECT_EQ(b.getPixel32(2, 0), tag(1, 0));
-  EXPECT_EQ(b.getPixel32(3, 0), tag(2, 0));
+    BitmapData b = numbered();
+    b.copyPixels(b, {0, 0, 3, 4}, {1, 0});
+    EXPECT_EQ(b.getPixel32(1, 0), tag(0, 0));
+    EXPECT_EQ(b.getPixel32(2, 0), tag(1, 0));
+    EXPECT_EQ(b.getPixel32(3, 0), tag(2, 0));
 }
 
 TEST(BitmapData, CopyPixelsWithoutMergeWritesAlphaWhole) {
-  BitmapData src(1, 1, true, 0x00000000);
-  BitmapData dst(1, 1, true, 0xFF123456);
-  dst.copyPixels(src, src.rect(), {0, 0});
-  EXPECT_EQ(dst.getPixel32(0, 0), 0u);
+    BitmapData src(1, 1, true, 0x00000000);
+    BitmapData dst(1, 1, true, 0xFF123456);
+    dst.copyPixels(src, src.rect(), {0, 0});
+    EXPECT_EQ(dst.getPixel32(0, 0), 0u);
 }
 
 TEST(BitmapData, CopyPixelsMergeBlendsOver) {
-  struct Case {
-    std::uint32_t src, dst, want;
-  };
-  const Case cases[] = {
-      {0xFFFF0000, 0xFF0000FF, 0xFFFF0000},
-      {0x00FF0000, 0xFF0000FF, 0xFF0000FF},
-      {0x80FF0000, 0xFF0000FF, 0xFF80007F},
-      {0x80FF0000, 0x00000000, 0x80FF0000},  // over nothing the colour stays exact
-  };
-  for (const auto& c : cases) {
-    BitmapData s(1, 1, true, c.src), d(1, 1, true, c.dst);
-    d.copyPixels(s, s.rect(), {0, 0}, nullptr, {}, true);
-    EXPECT_EQ(d.getPixel32(0, 0), c.want) << std::hex << c.src << " over " << c.dst;
-  }
+    struct Case {
+        std::uint32_t src, dst, want;
+    };
+    const Case cases[] = {
+        {0xFFFF0000, 0xFF0000FF, 0xFFFF0000},
+        {0x00FF0000, 0xFF0000FF, 0xFF0000FF},
+        {0x80FF0000, 0xFF0000FF, 0xFF80007F},
+        {0x80FF0000, 0x00000000, 0x80FF0000},  // over nothing the colour stays exact
+    };
+    for (const auto& c : cases) {
+        BitmapData s(1, 1, true, c.src), d(1, 1, true, c.dst);
+        d.copyPixels(s, s.rect(), {0, 0}, nullptr, {}, true);
+        EXPECT_EQ(d.getPixel32(0, 0), c.want) << std::hex << c.src << " over " << c.dst;
+    }
 }
 
 TEST(BitmapData, CopyPixelsWithAlphaBitmap) {
-  BitmapData src(2, 1, true, 0xFF336699);
-  BitmapData mask(2, 1, true, 0);
-  mask.setPixel32(0, 0, 0x80000000);
-  mask.setPixel32(1, 0, 0x00FFFFFF);
-  {
-    // The mask's alpha replaces (multiplies) the source alpha; the colour stays.
-    BitmapData dst(2, 1, true, 0);
-    dst.copyPixels(src, src.rect(), {0, 0}, &mask, {0, 0}, true);
-    EXPECT_EQ(dst.getPixel32(0, 0), 0x80336699u);
-    EXPECT_EQ(dst.getPixel32(1, 0), 0u);
-  }
-  {
-    // alphaPoint shifts the mask; where it runs out the alpha is 0.
-    BitmapData dst(2, 1, true, 0);
-    dst.copyPixels(src, src.rect(), {0, 0}, &mask, {1, 0}, false);
-    EXPECT_EQ(dst.getPixel32(0, 0), 0x00336699u);
-    EXPECT_EQ(dst.getPixel32(1, 0), 0x00336699u);
-  }
-  {
-    // Merged over an opaque destination the result blends.
-    BitmapData dst(1, 1, true, 0xFF000000);
-    dst.copyPixels(src, {0, 0, 1, 1}, {0, 0}, &mask, {0, 0}, true);
-    EXPECT_EQ(dst.getPixel32(0, 0), 0xFF1A334Du);
-  }
+    BitmapData src(2, 1, true, 0xFF336699);
+    BitmapData mask(2, 1, true, 0);
+    mask.setPixel32(0, 0, 0x80000000);
+    mask.setPixel32(1, 0, 0x00FFFFFF);
+    {
+        // The mask's alpha replaces (multiplies) the source alpha; the colour stays.
+        BitmapData dst(2, 1, true, 0);
+        dst.copyPixels(src, src.rect(), {0, 0}, &mask, {0, 0}, true);
+        EXPECT_EQ(dst.getPixel32(0, 0), 0x80336699u);
+        EXPECT_EQ(dst.getPixel32(1, 0), 0u);
+    }
+    {
+        // alphaPoint shifts the mask; where it runs out the alpha is 0.
+        BitmapData dst(2, 1, true, 0);
+        dst.copyPixels(src, src.rect(), {0, 0}, &mask, {1, 0}, false);
+        EXPECT_EQ(dst.getPixel32(0, 0), 0x00336699u);
+        EXPECT_EQ(dst.getPixel32(1, 0), 0x00336699u);
+    }
+    {
+        // Merged over an opaque destination the result blends.
+        BitmapData dst(1, 1, true, 0xFF000000);
+        dst.copyPixels(src, {0, 0, 1, 1}, {0, 0}, &mask, {0, 0}, true);
+        EXPECT_EQ(dst.getPixel32(0, 0), 0xFF1A334Du);
+    }
 }
 
 TEST(BitmapData, Threshold) {
-  BitmapData b(3, 1, true, 0);
-  b.setPixel32(0, 0, 0xFF00FF00);
-  b.setPixel32(1, 0, 0x8000FF00);  // same colour, not opaque
-  b.setPixel32(2, 0, 0xFF0000FF);
-  int n = b.threshold(b, b.rect(), {0, 0}, "==", 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF, true);
-  EXPECT_EQ(n, 1);
-  EXPECT_EQ(b.getPixel32(0, 0), 0xFFFF0000u);
-  EXPECT_EQ(b.getPixel32(1, 0), 0x8000FF00u);
-  EXPECT_EQ(b.getPixel32(2, 0), 0xFF0000FFu);
+    BitmapData b(3, 1, true, 0);
+    b.setPixel32(0, 0, 0xFF00FF00);
+    b.setPixel32(1, 0, 0x8000FF00);  // same colour, not opaque
+    b.setPixel32(2, 0, 0xFF0000FF);
+    int n = b.threshold(b, b.rect(), {0, 0}, "==", 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF, true);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(b.getPixel32(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(b.getPixel32(1, 0), 0x8000FF00u);
+    EXPECT_EQ(b.getPixel32(2, 0), 0xFF0000FFu);
 
-  struct Case {
-    const char* op;
-    const char* passes;  // of source alphas 0x10, 0x80, 0xF0 against 0x80 under an alpha mask
-  };
-  const Case cases[] = {{"<", "x.."}, {"<=", "xx."}, {">", "..x"}, {">=", ".xx"}, {"==", ".x."}, {"!=", "x.x"}};
-  BitmapData src(3, 1, true, 0);
-  src.setPixel32(0, 0, 0x10FFFFFF);
-  src.setPixel32(1, 0, 0x80FFFFFF);
-  src.setPixel32(2, 0, 0xF0FFFFFF);
-  for (const auto& c : cases) {
+    struct Case {
+        const char* op;
+        const char* passes;  // of source alphas 0x10, 0x80, 0xF0 against 0x80 under an alpha mask
+    };
+    const Case cases[] = {{"<", "x.."}, {"<=", "xx."}, {">", "..x"}, {">=", ".xx"}, {"==", ".x."}, {"!=", "x.x"}};
+    BitmapData src(3, 1, true, 0);
+    src.setPixel32(0, 0, 0x10FFFFFF);
+    src.setPixel32(1, 0, 0x80FFFFFF);
+    src.setPixel32(2, 0, 0xF0FFFFFF);
+    for (const auto& c : cases) {
+        BitmapData dst(3, 1, true, 0);
+        dst.threshold(src, src.rect(), {0, 0}, c.op, 0x80000000, 0xFF000001, 0xFF000000, false);
+        std::string got;
+        for (int x = 0; x < 3; ++x) got += dst.getPixel32(x, 0) == 0xFF000001 ? 'x' : '.';
+        EXPECT_EQ(got, c.passes) << c.op;
+    }
     BitmapData dst(3, 1, true, 0);
-    dst.threshold(src, src.rect(), {0, 0}, c.op, 0x80000000, 0xFF000001, 0xFF000000, false);
-    std::string got;
-    for (int x = 0; x < 3; ++x) got += dst.getPixel32(x, 0) == 0xFF000001 ? 'x' : '.';
-    EXPECT_EQ(got, c.passes) << c.op;
-  }
-  BitmapData dst(3, 1, true, 0);
-  EXPECT_THROW(dst.threshold(src, src.rect(), {0, 0}, "=<", 0, 0), std::invalid_argument);
+    EXPECT_THROW(dst.threshold(src, src.rect(), {0, 0}, "=<", 0, 0), std::invalid_argument);
 }
 
 TEST(BitmapData, ThresholdCopySourceFillsTheFailures) {
-  BitmapData src = numbered(2, 1);
-  BitmapData dst(2, 1, true, 0x12345678);
-  dst.threshold(src, src.rect(), {0, 0}, "==", tag(0, 0), 0xFF00FF00, 0xFFFFFFFF, true);
-  EXPECT_EQ(dst.getPixel32(0, 0), 0xFF00FF00u);
-  EXPECT_EQ(dst.getPixel32(1, 0), tag(1, 0));
+    BitmapData src = numbered(2, 1);
+    BitmapData dst(2, 1, true, 0x12345678);
+    dst.threshold(src, src.rect(), {0, 0}, "==", tag(0, 0), 0xFF00FF00, 0xFFFFFFFF, true);
+    EXPECT_EQ(dst.getPixel32(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(dst.getPixel32(1, 0), tag(1, 0));
 }
 
 TEST(BitmapData, CopyChannel) {
-  BitmapData src(2, 1, true, 0);
-  src.setPixel32(0, 0, 0x40AA0000);
-  src.setPixel32(1, 0, 0xC0000000);
-  BitmapData dst(2, 1, true, 0xFF123456);
-  dst.copyChannel(src, src.rect(), {0, 0}, BitmapDataChannel::ALPHA, BitmapDataChannel::ALPHA);
-  EXPECT_EQ(dst.getPixel32(0, 0), 0x40123456u);
-  EXPECT_EQ(dst.getPixel32(1, 0), 0xC0123456u);
-  dst.copyChannel(src, {0, 0, 1, 1}, {1, 0}, BitmapDataChannel::RED, BitmapDataChannel::BLUE);
-  EXPECT_EQ(dst.getPixel32(1, 0), 0xC01234AAu);
-  // An opaque destination keeps its alpha.
-  BitmapData opaque(1, 1, false, 0xFF000000);
-  opaque.copyChannel(src, src.rect(), {0, 0}, BitmapDataChannel::ALPHA, BitmapDataChannel::ALPHA);
-  EXPECT_EQ(opaque.getPixel32(0, 0), 0xFF000000u);
+    BitmapData src(2, 1, true, 0);
+    src.setPixel32(0, 0, 0x40AA0000);
+    src.setPixel32(1, 0, 0xC0000000);
+    BitmapData dst(2, 1, true, 0xFF123456);
+    dst.copyChannel(src, src.rect(), {0, 0}, BitmapDataChannel::ALPHA, BitmapDataChannel::ALPHA);
+    EXPECT_EQ(dst.getPixel32(0, 0), 0x40123456u);
+    EXPECT_EQ(dst.getPixel32(1, 0), 0xC0123456u);
+    dst.copyChannel(src, {0, 0, 1, 1}, {1, 0}, BitmapDataChannel::RED, BitmapDataChannel::BLUE);
+    EXPECT_EQ(dst.getPixel32(1, 0), 0xC01234AAu);
+    // An opaque destination keeps its alpha.
+    BitmapData opaque(1, 1, false, 0xFF000000);
+    opaque.copyChannel(src, src.rect(), {0, 0}, BitmapDataChannel::ALPHA, BitmapDataChannel::ALPHA);
+    EXPECT_EQ(opaque.getPixel32(0, 0), 0xFF000000u);
 }
 
 TEST(BitmapData, GetAndSetPixelsRoundTrip) {
-  BitmapData b = numbered();
-  std::vector<std::uint8_t> bytes = b.getPixels({1, 2, 2, 1});
-  ASSERT_EQ(bytes.size(), 8u);
-  // Big-endian ARGB per pixel.
-  EXPECT_EQ(bytes[0], 0xFF);
-  EXPECT_EQ(bytes[1], 0x01);
-  EXPECT_EQ(bytes[2], 0x02);
-  EXPECT_EQ(bytes[3], 0x07);
+    BitmapData b = numbered();
+    std::vector<std::uint8_t> bytes = b.getPixels({1, 2, 2, 1});
+    ASSERT_EQ(bytes.size(), 8u);
+    // Big-endian ARGB per pixel.
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0x01);
+    EXPECT_EQ(bytes[2], 0x02);
+    EXPECT_EQ(bytes[3], 0x07);
 
-  std::vector<std::uint8_t> all = b.getPixels(b.rect());
-  BitmapData c(4, 4, true, 0);
-  EXPECT_EQ(c.setPixels(c.rect(), all), 16);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(c.getPixel32(x, y), tag(x, y));
+    std::vector<std::uint8_t> all = b.getPixels(b.rect());
+    BitmapData c(4, 4, true, 0);
+    EXPECT_EQ(c.setPixels(c.rect(), all), 16);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(c.getPixel32(x, y), tag(x, y));
 
-  // A clipped rectangle reads only the inside.
-  EXPECT_EQ(b.getPixels({3, 3, 5, 5}).size(), 4u);
-  EXPECT_TRUE(b.getPixels({9, 9, 1, 1}).empty());
+    // A clipped rectangle reads only the inside.
+    EXPECT_EQ(b.getPixels({3, 3, 5, 5}).size(), 4u);
+    EXPECT_TRUE(b.getPixels({9, 9, 1, 1}).empty());
 }
 
 TEST(BitmapData, SetPixelsWithTooFewBytesWritesWhatIsThere) {
-  BitmapData b(2, 2, true, 0);
-  std::vector<std::uint8_t> bytes = {0xFF, 1, 2, 3, 0xFF, 4, 5, 6, 0xFF, 7};  // two and a half pixels
-  EXPECT_EQ(b.setPixels(b.rect(), bytes), 2);
-  EXPECT_EQ(b.getPixel32(0, 0), 0xFF010203u);
-  EXPECT_EQ(b.getPixel32(1, 0), 0xFF040506u);
-  EXPECT_EQ(b.getPixel32(0, 1), 0u);
+    BitmapData b(2, 2, true, 0);
+    std::vector<std::uint8_t> bytes = {0xFF, 1, 2, 3, 0xFF, 4, 5, 6, 0xFF, 7};  // two and a half pixels
+    EXPECT_EQ(b.setPixels(b.rect(), bytes), 2);
+    EXPECT_EQ(b.getPixel32(0, 0), 0xFF010203u);
+    EXPECT_EQ(b.getPixel32(1, 0), 0xFF040506u);
+    EXPECT_EQ(b.getPixel32(0, 1), 0u);
 }
 
 TEST(BitmapData, ApplyColorMatrixFilter) {
-  BitmapData src(1, 1, true, 0x80102030);
-  // Swap red and blue, double alpha, add 10 to green.
-  ColorMatrixFilter f({0, 0, 1, 0, 0, 0, 1, 0, 0, 10, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0});
-  BitmapData dst(2, 1, true, 0);
-  dst.applyFilter(src, src.rect(), {1, 0}, f);
-  EXPECT_EQ(dst.getPixel32(0, 0), 0u);
-  EXPECT_EQ(dst.getPixel32(1, 0), 0xFF302A10u);  // alpha 256 clamps to 255
-  // In place.
-  BitmapData self(1, 1, true, 0xFF010203);
-  self.applyFilter(self, self.rect(), {0, 0}, ColorMatrixFilter());
-  EXPECT_EQ(self.getPixel32(0, 0), 0xFF010203u);
+    BitmapData src(1, 1, true, 0x80102030);
+    // Swap red and blue, double alpha, add 10 to green.
+    ColorMatrixFilter f({0, 0, 1, 0, 0, 0, 1, 0, 0, 10, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0});
+    BitmapData dst(2, 1, true, 0);
+    dst.applyFilter(src, src.rect(), {1, 0}, f);
+    EXPECT_EQ(dst.getPixel32(0, 0), 0u);
+    EXPECT_EQ(dst.getPixel32(1, 0), 0xFF302A10u);  // alpha 256 clamps to 255
+    // In place.
+    BitmapData self(1, 1, true, 0xFF010203);
+    self.applyFilter(self, self.rect(), {0, 0}, ColorMatrixFilter());
+    EXPECT_EQ(self.getPixel32(0, 0), 0xFF010203u);
 }
 
 TEST(BitmapData, PremultipliedCacheFollowsWrites) {
-  BitmapData b(1, 1, true, 0x80FF0000);
-  EXPECT_EQ(b.premultiplied()[0], 0x80800000u);
-  auto v = b.version();
-  b.setPixel32(0, 0, 0xFF00FF00);
-  EXPECT_NE(b.version(), v);
-  EXPECT_EQ(b.premultiplied()[0], 0xFF00FF00u);
-  b.fillRect(b.rect(), 0);
-  EXPECT_EQ(b.premultiplied()[0], 0u);
+    BitmapData b(1, 1, true, 0x80FF0000);
+    EXPECT_EQ(b.premultiplied()[0], 0x80800000u);
+    auto v = b.version();
+    b.setPixel32(0, 0, 0xFF00FF00);
+    EXPECT_NE(b.version(), v);
+    EXPECT_EQ(b.premultiplied()[0], 0xFF00FF00u);
+    b.fillRect(b.rect(), 0);
+    EXPECT_EQ(b.premultiplied()[0], 0u);
 }
 
 TEST(BitmapData, DisposeEmptiesTheImage) {
-  BitmapData b(3, 3);
-  b.dispose();
-  EXPECT_EQ(b.width(), 0);
-  EXPECT_EQ(b.height(), 0);
-  EXPECT_EQ(b.getPixel32(0, 0), 0u);
-  b.setPixel32(0, 0, 1);
-  b.fillRect({0, 0, 5, 5}, 1);
-  EXPECT_TRUE(b.getPixels({0, 0, 5, 5}).empty());
+    BitmapData b(3, 3);
+    b.dispose();
+    EXPECT_EQ(b.width(), 0);
+    EXPECT_EQ(b.height(), 0);
+    EXPECT_EQ(b.getPixel32(0, 0), 0u);
+    b.setPixel32(0, 0, 1);
+    b.fillRect({0, 0, 5, 5}, 1);
+    EXPECT_TRUE(b.getPixels({0, 0, 5, 5}).empty());
 }
 
 // ---- PNG ----
 
 std::uint32_t crc32(const std::uint8_t* p, size_t n) {
-  std::uint32_t c = 0xFFFFFFFF;
-  for (size_t i = 0; i < n; ++i) {
-    c ^= p[i];
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
-  }
-  return ~c;
+    std::uint32_t c = 0xFFFFFFFF;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
 }
 
 std::filesystem::path tempPath(const std::string& name) {
-  return std::filesystem::temp_directory_path() / ("trelvox_display_" + std::to_string(::getpid()) + "_" + name);
+    return std::filesystem::temp_directory_path() / ("trelvox_display_" + std::to_string(::getpid()) + "_" + name);
 }
 
 TEST(BitmapDataPng, RoundTripKeepsEveryPixel) {
-  BitmapData b(3, 2, true, 0);
-  b.setPixel32(0, 0, 0xFFFF0000);
-  b.setPixel32(1, 0, 0x8000FF00);
-  b.setPixel32(2, 0, 0x010000FF);
-  b.setPixel32(0, 1, 0x00000000);
-  b.setPixel32(1, 1, 0xFF123456);
-  b.setPixel32(2, 1, 0x7F7F7F7F);
-  auto back = BitmapData::decodePng(b.encodePng());
-  ASSERT_EQ(back->width(), 3);
-  ASSERT_EQ(back->height(), 2);
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(back->getPixel32(x, y), b.getPixel32(x, y)) << x << "," << y;
+    BitmapData b(3, 2, true, 0);
+    b.setPixel32(0, 0, 0xFFFF0000);
+    b.setPixel32(1, 0, 0x8000FF00);
+    b.setPixel32(2, 0, 0x010000FF);
+    b.setPixel32(0, 1, 0x00000000);
+    b.setPixel32(1, 1, 0xFF123456);
+    b.setPixel32(2, 1, 0x7F7F7F7F);
+    auto back = BitmapData::decodePng(b.encodePng());
+    ASSERT_EQ(back->width(), 3);
+    ASSERT_EQ(back->height(), 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(back->getPixel32(x, y), b.getPixel32(x, y)) << x << "," << y;
 
-  auto path = tempPath("round.png");
-  b.savePng(path.string());
-  EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
-  auto loaded = BitmapData::loadPng(path.string());
-  EXPECT_EQ(loaded->getPixel32(1, 0), 0x8000FF00u);
-  std::filesystem::remove(path);
+    auto path = tempPath("round.png");
+    b.savePng(path.string());
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+    auto loaded = BitmapData::loadPng(path.string());
+    EXPECT_EQ(loaded->getPixel32(1, 0), 0x8000FF00u);
+    std::filesystem::remove(path);
 }
 
 void expectImageError(const std::vector<std::uint8_t>& bytes, const std::string& name) {
-  try {
-    BitmapData::decodePng(bytes, name);
-    ADD_FAILURE() << "no error for " << name;
-  } catch (const ImageError& e) {
-    EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
-  }
+    try {
+        BitmapData::decodePng(bytes, name);
+        ADD_FAILURE() << "no error for " << name;
+    } catch (const ImageError& e) {
+        EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
 }
 
 TEST(BitmapDataPng, DamagedFilesAreErrorsNamingTheFile) {
-  std::vector<std::uint8_t> good = BitmapData(4, 4, true, 0xFF00FF00).encodePng();
-  expectImageError({}, "empty.png");
-  expectImageError({'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, "notpng.png");
-  expectImageError(std::vector<std::uint8_t>(good.begin(), good.begin() + 20), "cut-header.png");
-  expectImageError(std::vector<std::uint8_t>(good.begin(), good.end() - 20), "cut-data.png");
+    std::vector<std::uint8_t> good = BitmapData(4, 4, true, 0xFF00FF00).encodePng();
+    expectImageError({}, "empty.png");
+    expectImageError({'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, "notpng.png");
+    expectImageError(std::vector<std::uint8_t>(good.begin(), good.begin() + 20), "cut-header.png");
+    expectImageError(std::vector<std::uint8_t>(good.begin(), good.end() - 20), "cut-data.png");
 
-  std::vector<std::uint8_t> flipped = good;
-  flipped[flipped.size() / 2 + 10] ^= 0x55;  // inside the compressed data
-  expectImageError(flipped, "flipped.png");
+    std::vector<std::uint8_t> flipped = good;
+    flipped[flipped.size() / 2 + 10] ^= 0x55;  // inside the compressed data
+    expectImageError(flipped, "flipped.png");
 
-  // A header claiming 100000 x 100000 pixels must not make us allocate them.
-  std::vector<std::uint8_t> huge = good;
-  const std::uint8_t dims[8] = {0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0};
-  std::copy(dims, dims + 8, huge.begin() + 16);
-  std::uint32_t crc = crc32(&huge[12], 17);
-  for (int i = 0; i < 4; ++i) huge[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
-  expectImageError(huge, "huge.png");
+    // A header claiming 100000 x 100000 pixels must not make us allocate them.
+    std::vector<std::uint8_t> huge = good;
+    const std::uint8_t dims[8] = {0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0};
+    std::copy(dims, dims + 8, huge.begin() + 16);
+    std::uint32_t crc = crc32(&huge[12], 17);
+    for (int i = 0; i < 4; ++i) huge[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
+    expectImageError(huge, "huge.png");
 }
 
 TEST(BitmapDataPng, MissingFileIsAnErrorNamingIt) {
-  std::string path = tempPath("does-not-exist.png").string();
-  try {
-    BitmapData::loadPng(path);
-    ADD_FAILURE();
-  } catch (const ImageError& e) {
-    EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
-  }
-  auto corrupt = tempPath("corrupt.png");
-  {
-    std::ofstream(corrupt, std::ios::binary) << "\x89PNG\r\n\x1a\n garbage";
-  }
-  try {
-    BitmapData::loadPng(corrupt.string());
-    ADD_FAILURE();
-  } catch (const ImageError& e) {
-    EXPECT_NE(std::string(e.what()).find(corrupt.string()), std::string::npos);
-  }
-  std::filesystem::remove(corrupt);
+    std::string path = tempPath("does-not-exist.png").string();
+    try {
+        BitmapData::loadPng(path);
+        ADD_FAILURE();
+    } catch (const ImageError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+    }
+    auto corrupt = tempPath("corrupt.png");
+    { std::ofstream(corrupt, std::ios::binary) << "\x89PNG\r\n\x1a\n garbage"; }
+    try {
+        BitmapData::loadPng(corrupt.string());
+        ADD_FAILURE();
+    } catch (const ImageError& e) {
+        EXPECT_NE(std::string(e.what()).find(corrupt.string()), std::string::npos);
+    }
+    std::filesystem::remove(corrupt);
 }
 
 TEST(BitmapDataPng, SaveIntoAMissingFolderFails) {
-  BitmapData b(1, 1);
-  EXPECT_THROW(b.savePng((tempPath("no-such-dir") / "x.png").string()), ImageError);
+    BitmapData b(1, 1);
+    EXPECT_THROW(b.savePng((tempPath("no-such-dir") / "x.png").string()), ImageError);
 }
 
 }  // namespace

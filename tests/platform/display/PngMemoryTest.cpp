@@ -89,13 +89,13 @@ void onMalloc(const volatile void*, std::size_t) {
     if (!gTracking) return;
     std::size_t now = __sanitizer_get_current_allocated_bytes();
     std::size_t peak = gPeak;
-    while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {}
 }
 void onFree(const volatile void*) {}
 
 bool canMeasure() {
-    static const bool installed = __sanitizer_get_current_allocated_bytes && __sanitizer_install_malloc_and_free_hooks &&
+    static const bool installed = __sanitizer_get_current_allocated_bytes &&
+                                  __sanitizer_install_malloc_and_free_hooks &&
                                   __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
     return installed;
 }

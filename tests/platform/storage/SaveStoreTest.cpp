@@ -82,8 +82,14 @@ TEST(SaveStoreFolder, UsesXdgDataHomeElseHome) {
     ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(SaveStore::defaultFolder("../up"), fs::path("/home/u/.local/share/trelvox/%2E%2E%2Fup"));
 
-    if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
-    if (oldHome) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
+    if (oldXdg)
+        ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 TEST(SaveStoreFiles, RoundTripAfterReopening) {

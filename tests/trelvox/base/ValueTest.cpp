@@ -34,14 +34,27 @@ TEST(Value, DynamicEquality) {
     auto obj = std::make_shared<Named>("hero");
     Value fn = Value::function([](const trelvox::base::ValueList&) { return Value(); });
     const EqualityCase cases[] = {
-        {1, 1.0, true},        {true, 1, true},          {false, 0, true},     {true, 1.0, true},
-        {"1", 1, false},       {"true", true, false},    {Value(), Value(), true},
-        {Value(), 0, false},   {Value(), "", false},     {"ab", "ab", true},   {"ab", "abc", false},
-        {2, 3, false},         {kNaN, kNaN, false},      {list, sameList, true},
-        {list, Value::list({1, 2}), false},              {Value(obj), "hero", true},
-        {Value(obj), "villain", false},                  {Value(obj), Value(obj), true},
+        {1, 1.0, true},
+        {true, 1, true},
+        {false, 0, true},
+        {true, 1.0, true},
+        {"1", 1, false},
+        {"true", true, false},
+        {Value(), Value(), true},
+        {Value(), 0, false},
+        {Value(), "", false},
+        {"ab", "ab", true},
+        {"ab", "abc", false},
+        {2, 3, false},
+        {kNaN, kNaN, false},
+        {list, sameList, true},
+        {list, Value::list({1, 2}), false},
+        {Value(obj), "hero", true},
+        {Value(obj), "villain", false},
+        {Value(obj), Value(obj), true},
         {Value(obj), Value(std::make_shared<Named>("hero")), false},
-        {fn, fn, true},        {fn, Value::function([](const trelvox::base::ValueList&) { return Value(); }), false},
+        {fn, fn, true},
+        {fn, Value::function([](const trelvox::base::ValueList&) { return Value(); }), false},
         {Value::map(), Value::map(), false},
     };
     for (const auto& c : cases) {
@@ -55,20 +68,29 @@ TEST(Value, TextForm) {
     m->set("b", 1);
     m->set("a", Value::list({true, "x"}));
     const std::pair<Value, std::string> cases[] = {
-        {Value(), "null"},        {true, "true"},        {-12, "-12"},
-        {3.0, "3"},               {-0.0, "-0"},          {0.1, "0.1"},
-        {1.0 / 3, "0.3333333333333333"},                 {1e21, "1e+21"},
-        {123456789012.0, "123456789012"},                {kNaN, "NaN"},
-        {kInf, "Infinity"},       {-kInf, "-Infinity"},  {"txt", "txt"},
-        {Value::list({1, 2.5, "a"}), "[1,2.5,a]"},       {Value(m), "{b => 1, a => [true,x]}"},
+        {Value(), "null"},
+        {true, "true"},
+        {-12, "-12"},
+        {3.0, "3"},
+        {-0.0, "-0"},
+        {0.1, "0.1"},
+        {1.0 / 3, "0.3333333333333333"},
+        {1e21, "1e+21"},
+        {123456789012.0, "123456789012"},
+        {kNaN, "NaN"},
+        {kInf, "Infinity"},
+        {-kInf, "-Infinity"},
+        {"txt", "txt"},
+        {Value::list({1, 2.5, "a"}), "[1,2.5,a]"},
+        {Value(m), "{b => 1, a => [true,x]}"},
     };
     for (const auto& [v, text] : cases) EXPECT_EQ(v.toString(), text);
 }
 
 TEST(Value, AsNumber) {
     const std::pair<Value, double> cases[] = {
-        {Value(), 0},   {false, 0},      {true, 1},          {7, 7},       {2.5, 2.5},
-        {"12.5kg", 12.5}, {"  7", 7},    {"-3e2x", -300},    {"0x1A", 26}, {"inf", kInf},
+        {Value(), 0},     {false, 0}, {true, 1},       {7, 7},       {2.5, 2.5},
+        {"12.5kg", 12.5}, {"  7", 7}, {"-3e2x", -300}, {"0x1A", 26}, {"inf", kInf},
     };
     for (const auto& [v, n] : cases) EXPECT_EQ(v.asNumber(), n) << v.toString();
     EXPECT_TRUE(std::isnan(Value("kg").asNumber()));
@@ -87,8 +109,8 @@ TEST(Value, AsBoolean) {
 
 TEST(Value, AsIntTruncatesWithDefinedEnds) {
     const std::pair<Value, int> cases[] = {
-        {2.9, 2},       {-2.9, -2},        {kNaN, 0},        {kInf, 2147483647},
-        {-kInf, -2147483647 - 1},          {1e12, 2147483647}, {"41.7", 41}, {true, 1},
+        {2.9, 2},           {-2.9, -2},   {kNaN, 0}, {kInf, 2147483647}, {-kInf, -2147483647 - 1},
+        {1e12, 2147483647}, {"41.7", 41}, {true, 1},
     };
     for (const auto& [v, n] : cases) EXPECT_EQ(v.asInt(), n) << v.toString();
 }

@@ -17,8 +17,9 @@ protected:
         saved_ = Config::defines;
         Config::defines = Config::buildDefines();
         Config::reset();
-        dir_ = fs::temp_directory_path() / ("trelvox-start-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("trelvox-start-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_ / "config");
     }
     void TearDown() override {
@@ -67,10 +68,15 @@ TEST_F(ApplicationMainTest, ReleaseModeSilencesTracingAfterTheConfiguration) {
 TEST_F(ApplicationMainTest, AnEscapingErrorPrintsAndGives255) {
     // A game folder's configuration is named by its full path, with the place of the fault.
     const std::string file = (dir_ / "config" / "game-config.json").string();
-    struct C { const char* name; const char* text; std::string expect; };
-    for (const C& c : std::vector<C>{{"broken json", R"({"stageWidth":)", "Error : " + file + ": not valid JSON at byte 15"},
-                                     {"wrong type", R"({"stageWidth":"x"})", "Error : " + file + ": key \"stageWidth\""},
-                                     {"missing", nullptr, "Error : config/game-config.json: configuration not found"}}) {
+    struct C {
+        const char* name;
+        const char* text;
+        std::string expect;
+    };
+    for (const C& c :
+         std::vector<C>{{"broken json", R"({"stageWidth":)", "Error : " + file + ": not valid JSON at byte 15"},
+                        {"wrong type", R"({"stageWidth":"x"})", "Error : " + file + ": key \"stageWidth\""},
+                        {"missing", nullptr, "Error : config/game-config.json: configuration not found"}}) {
         SCOPED_TRACE(c.name);
         fs::remove(dir_ / "config" / "game-config.json");
         if (c.text) writeConfig(c.text);
@@ -155,7 +161,8 @@ TEST_F(ApplicationMainTest, LiveReloadRebuildsTheGameOnce) {
     Universal::addReloadListener([&] { ++listenerRuns; });
     Engine::inFocus = false;
     Config::loadFromString(R"({"stageWidth":320,"stageHeight":240,"initSceneID":2,"releaseMode":false,
-      "physicsMode":"SIMPLE_PHYSICS","config-desktop":{"gameScale":1.0,"scales":["1x","2x"]}})", true);
+      "physicsMode":"SIMPLE_PHYSICS","config-desktop":{"gameScale":1.0,"scales":["1x","2x"]}})",
+                           true);
     // physicsMode is new (not visited); gameScale changed: a screen reload only.
     EXPECT_EQ(ApplicationMain::app->run(2), 0);
     EXPECT_EQ(Engine::engine, first);
@@ -164,7 +171,8 @@ TEST_F(ApplicationMainTest, LiveReloadRebuildsTheGameOnce) {
     EXPECT_EQ(ApplicationMain::app->window().width(), 320);
 
     Config::loadFromString(R"({"stageWidth":320,"stageHeight":240,"initSceneID":2,"releaseMode":false,
-      "physicsMode":"NORMAL_PHYSICS","config-desktop":{"gameScale":2.0,"scales":["1x","2x"]}})", true);
+      "physicsMode":"NORMAL_PHYSICS","config-desktop":{"gameScale":2.0,"scales":["1x","2x"]}})",
+                           true);
     EXPECT_EQ(ApplicationMain::app->run(2), 0);
     EXPECT_NE(Engine::engine, nullptr);
     EXPECT_NE(Engine::engine, first);

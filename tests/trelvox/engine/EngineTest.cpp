@@ -13,10 +13,10 @@
 namespace {
 
 using namespace trelvox::engine;
+using platform::display::Stage;
 using trelvox::base::ScriptText;
 using trelvox::base::Value;
 using trelvox::testing::TraceCapture;
-using platform::display::Stage;
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -101,7 +101,10 @@ TEST_F(EngineTest, DisplayTreeFromTheBottomUp) {
 }
 
 TEST_F(EngineTest, ConfigurationFlagsAtConstruction) {
-    struct C { const char* json; bool noPhysics, debugDraw, fullScreen, stats; };
+    struct C {
+        const char* json;
+        bool noPhysics, debugDraw, fullScreen, stats;
+    };
     for (C c : std::vector<C>{
              {R"({"physicsMode":"SIMPLE_PHYSICS"})", true, false, false, false},
              {R"({"physicsMode":"MINIMAL_PHYSICS"})", false, false, false, false},
@@ -141,14 +144,10 @@ struct DeltaCase {
 
 TEST_F(EngineTest, FrameDeltasToSteps) {
     const std::vector<DeltaCase> cases = {
-        {{250}, 19, 10, 200, 200},  // capped; the 10 left wait for the next frame
-        {{25}, 2, 5, 25, 25},
-        {{10}, 0, 10, 10, 10},  // exactly one step's worth does not step
-        {{10, 1}, 1, 1, 1, 11},
-        {{10, 10}, 1, 10, 10, 20},
-        {{0}, 0, 0, 0, 0},
-        {{200, 200}, 39, 10, 200, 400},
-        {{1000, 5}, 20, 5, 5, 205},
+        {{250}, 19, 10, 200, 200},                              // capped; the 10 left wait for the next frame
+        {{25}, 2, 5, 25, 25},           {{10}, 0, 10, 10, 10},  // exactly one step's worth does not step
+        {{10, 1}, 1, 1, 1, 11},         {{10, 10}, 1, 10, 10, 20},  {{0}, 0, 0, 0, 0},
+        {{200, 200}, 39, 10, 200, 400}, {{1000, 5}, 20, 5, 5, 205},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.deltas));
@@ -178,14 +177,42 @@ TEST_F(EngineTest, OrderOfTheStagesOfAFrame) {
     frame(15);
     using S = EngineStage;
     const std::vector<S> expected = {
-        S::HandOver, S::Step,
-        S::Tweens, S::PhysicsActiveArea, S::MousePosition, S::MousePressed, S::MouseReleased, S::MouseMoved,
-        S::TimedTasks, S::KeyStates, S::UpdateListeners, S::PhysicsStep, S::Regions, S::ClearDisableCollisionList,
-        S::ClearCollisionPairs, S::AnimationTimers, S::Actors, S::EndKeyPoll, S::DisableCollisions, S::AnimatedTiles,
-        S::TransitionUpdate, S::LayerScroll, S::DebugLayer, S::ScreenShake,
-        S::InputUpdate, S::ActorPass, S::Draw,
-        S::ClearOverlays, S::BindTransitionLayer, S::ActorDrawing, S::TileLayers, S::EndTileUpdate, S::SceneDrawing,
-        S::StringCache, S::TransitionDraw, S::ShaderCapture,
+        S::HandOver,
+        S::Step,
+        S::Tweens,
+        S::PhysicsActiveArea,
+        S::MousePosition,
+        S::MousePressed,
+        S::MouseReleased,
+        S::MouseMoved,
+        S::TimedTasks,
+        S::KeyStates,
+        S::UpdateListeners,
+        S::PhysicsStep,
+        S::Regions,
+        S::ClearDisableCollisionList,
+        S::ClearCollisionPairs,
+        S::AnimationTimers,
+        S::Actors,
+        S::EndKeyPoll,
+        S::DisableCollisions,
+        S::AnimatedTiles,
+        S::TransitionUpdate,
+        S::LayerScroll,
+        S::DebugLayer,
+        S::ScreenShake,
+        S::InputUpdate,
+        S::ActorPass,
+        S::Draw,
+        S::ClearOverlays,
+        S::BindTransitionLayer,
+        S::ActorDrawing,
+        S::TileLayers,
+        S::EndTileUpdate,
+        S::SceneDrawing,
+        S::StringCache,
+        S::TransitionDraw,
+        S::ShaderCapture,
     };
     std::vector<std::string> got, want;
     for (S s : log) got.push_back(stageName(s));
@@ -195,9 +222,8 @@ TEST_F(EngineTest, OrderOfTheStagesOfAFrame) {
 
 TEST_F(EngineTest, UpdateAndDrawListenersSeeTheStepAndTheFrame) {
     std::vector<std::string> calls;
-    engine->listeners->whenUpdatedListeners.add([&](double ms, UpdateListeners&) {
-        calls.push_back("update " + std::to_string(int(ms)));
-    });
+    engine->listeners->whenUpdatedListeners.add(
+        [&](double ms, UpdateListeners&) { calls.push_back("update " + std::to_string(int(ms))); });
     engine->listeners->whenDrawingListeners.add([&](const Value&, double x, double y, DrawListeners&) {
         calls.push_back("draw " + std::to_string(int(x)) + "," + std::to_string(int(y)));
     });
@@ -260,8 +286,14 @@ class FakeTransition : public TransitionPort {
 public:
     FakeTransition(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
     bool active = false, complete = false;
-    void start() override { log_.push_back(name_ + ".start"); active = true; }
-    void deactivate() override { log_.push_back(name_ + ".deactivate"); active = false; }
+    void start() override {
+        log_.push_back(name_ + ".start");
+        active = true;
+    }
+    void deactivate() override {
+        log_.push_back(name_ + ".deactivate");
+        active = false;
+    }
     void cleanup() override { log_.push_back(name_ + ".cleanup"); }
     bool isActive() const override { return active; }
     bool isComplete() const override { return complete; }
@@ -332,7 +364,8 @@ TEST_F(EngineTest, ConfigurationChangesWaitForTheNextFrame) {
         if (!reloaded) {
             reloaded = true;
             Config::loadFromString(R"({"stageWidth":320,"stageHeight":480,"gameScale":1,"scales":["1x"],
-                                       "initSceneID":4})", true);
+                                       "initSceneID":4})",
+                                   true);
         }
         screenWidthSeenInStep = Engine::screenWidth;
         (void)l;
@@ -366,9 +399,10 @@ TEST_F(EngineTest, GameReloadRetiresTheEngineForTheFrame) {
 }
 
 TEST_F(EngineTest, LiveStatsAndDebugDrawChanges) {
-    Config::loadFromString(R"({"stageWidth":640,"stageHeight":480,"scales":["1x"],"showConsole":false,"debugDraw":false})");
-    Config::loadFromString(R"({"stageWidth":640,"stageHeight":480,"scales":["1x"],"showConsole":true,"debugDraw":true})",
-                           true);
+    Config::loadFromString(
+        R"({"stageWidth":640,"stageHeight":480,"scales":["1x"],"showConsole":false,"debugDraw":false})");
+    Config::loadFromString(
+        R"({"stageWidth":640,"stageHeight":480,"scales":["1x"],"showConsole":true,"debugDraw":true})", true);
     EXPECT_FALSE(engine->stats);
     frame(1);
     EXPECT_TRUE(engine->stats);
@@ -520,14 +554,17 @@ TEST_F(EngineTest, OnScreenTestAndPhysicsActiveArea) {
     Engine::paddingTop = 0;
     Engine::paddingBottom = 5;
     // View plus paddings: x from 90 to 760, y from 0 to 485 (scene units).
-    struct C { double x, y, w, h; bool on; };
-    for (C c : std::vector<C>{{80, 10, 10, 10, true},    // right edge exactly on the left limit
-                               {79, 10, 10, 10, false},
-                               {760, 10, 10, 10, false},  // left edge exactly on the right limit
-                               {759.5, 10, 10, 10, true},
-                               {100, -10, 10, 10, true},  // bottom edge on the top limit
-                               {100, 485, 10, 10, false},
-                               {100, 484, 0, 0, true}}) {
+    struct C {
+        double x, y, w, h;
+        bool on;
+    };
+    for (C c : std::vector<C>{{80, 10, 10, 10, true},  // right edge exactly on the left limit
+                              {79, 10, 10, 10, false},
+                              {760, 10, 10, 10, false},  // left edge exactly on the right limit
+                              {759.5, 10, 10, 10, true},
+                              {100, -10, 10, 10, true},  // bottom edge on the top limit
+                              {100, 485, 10, 10, false},
+                              {100, 484, 0, 0, true}}) {
         EXPECT_EQ(Engine::boxOnScreen(c.x, c.y, c.w, c.h), c.on) << c.x << "," << c.y;
     }
     Engine::PhysicsBox b = Engine::physicsActiveArea();

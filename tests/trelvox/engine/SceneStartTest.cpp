@@ -107,14 +107,17 @@ TEST_F(SceneStartTest, BeginTakesTheActiveAtlasesAndTheDefaultAttributes) {
 TEST_F(SceneStartTest, UnknownIdsFallBackToTheInitialScene) {
     data.scenes = {4, 8};
     start();
-    struct C { int requested, loaded; };
+    struct C {
+        int requested, loaded;
+    };
     for (C c : {C{8, 8}, C{-1, 4}, C{99, 4}, C{4, 4}}) {
         SCOPED_TRACE(c.requested);
         const int before = engine->loadedSceneID();
         data.calls.clear();
         engine->cleanup();
         engine->loadScene(c.requested);
-        EXPECT_EQ(data.calls, (std::vector<std::string>{"unload " + std::to_string(before), "load " + std::to_string(c.loaded)}));
+        EXPECT_EQ(data.calls,
+                  (std::vector<std::string>{"unload " + std::to_string(before), "load " + std::to_string(c.loaded)}));
         EXPECT_EQ(engine->loadedSceneID(), c.loaded);
         EXPECT_TRUE(engine->isRunning());
     }

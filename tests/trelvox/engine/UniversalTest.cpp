@@ -57,12 +57,12 @@ TEST_F(UniversalTest, PlainWindowTracesItsSetUp) {
     Config::loadFromString(R"({"stageWidth":640,"stageHeight":480,"gameScale":1,"scales":["1x"]})");
     TraceCapture t;
     auto u = addRoot();
-    EXPECT_EQ(t.messages(), (std::vector<std::string>{
-                                "initScreen", "Game Width: 640", "Game Height: 480", "Game Scale: 1",
-                                "Window Width: 640", "Window Height: 480", "FullScreen Width: 1920",
-                                "FullScreen Height: 1080", "Enabled Scales: [1x]", "Scale Mode: NO_SCALING",
-                                "Theoretical Scale: 1", "Asset Scale: 1x", "Logical Width: 640",
-                                "Logical Height: 480", "Scale X: 1", "Scale Y: 1"}));
+    EXPECT_EQ(t.messages(),
+              (std::vector<std::string>{"initScreen", "Game Width: 640", "Game Height: 480", "Game Scale: 1",
+                                        "Window Width: 640", "Window Height: 480", "FullScreen Width: 1920",
+                                        "FullScreen Height: 1080", "Enabled Scales: [1x]", "Scale Mode: NO_SCALING",
+                                        "Theoretical Scale: 1", "Asset Scale: 1x", "Logical Width: 640",
+                                        "Logical Height: 480", "Scale X: 1", "Scale Y: 1"}));
     EXPECT_EQ(screen.calls, (std::vector<std::string>{"normal", "resize 640x480"}));
     EXPECT_EQ(Engine::stage, stage.get());
     EXPECT_EQ(u->x(), 0);

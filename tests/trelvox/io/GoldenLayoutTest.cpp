@@ -167,12 +167,12 @@ void checkParent(T& r, Ctx& ctx);
 #define FILL_BOOL(name, Name, E) \
     r.set##Name(true);           \
     ctx.written[#name] = Written('b');
-#define FILL_INT(name, Name, E)   \
-    {                             \
-        Written w('i');           \
-        w.i = ctx.nextInt();      \
-        r.set##Name(w.i);         \
-        ctx.written[#name] = w;   \
+#define FILL_INT(name, Name, E) \
+    {                           \
+        Written w('i');         \
+        w.i = ctx.nextInt();    \
+        r.set##Name(w.i);       \
+        ctx.written[#name] = w; \
     }
 #define FILL_FLOAT(name, Name, E) \
     {                             \
@@ -181,39 +181,39 @@ void checkParent(T& r, Ctx& ctx);
         r.set##Name(w.f);         \
         ctx.written[#name] = w;   \
     }
-#define FILL_STRING(name, Name, E)                      \
-    {                                                   \
-        Written w('s');                                 \
+#define FILL_STRING(name, Name, E)                            \
+    {                                                         \
+        Written w('s');                                       \
         w.s = "t\xC3\xA9xt " + std::to_string(ctx.nextInt()); \
-        r.set##Name(w.s);                               \
-        ctx.written[#name] = w;                         \
+        r.set##Name(w.s);                                     \
+        ctx.written[#name] = w;                               \
     }
-#define FILL_DYNAMIC(name, Name, E)    \
-    {                                  \
-        Written w('d');                \
-        w.i = ctx.nextInt();           \
-        r.set##Name(Value(int(w.i)));  \
-        ctx.written[#name] = w;        \
+#define FILL_DYNAMIC(name, Name, E)   \
+    {                                 \
+        Written w('d');               \
+        w.i = ctx.nextInt();          \
+        r.set##Name(Value(int(w.i))); \
+        ctx.written[#name] = w;       \
     }
-#define FILL_LIST(name, Name)                     \
-    {                                             \
-        Written w('L');                           \
-        w.count = 1 + ctx.nextInt() % 5;          \
-        auto& list = r.create##Name(w.count);     \
-        w.block = list.getAddress();              \
-        ctx.written[#name] = w;                   \
+#define FILL_LIST(name, Name)                 \
+    {                                         \
+        Written w('L');                       \
+        w.count = 1 + ctx.nextInt() % 5;      \
+        auto& list = r.create##Name(w.count); \
+        w.block = list.getAddress();          \
+        ctx.written[#name] = w;               \
     }
 #define FILL_INT_LIST(name, Name, E) FILL_LIST(name, Name)
 #define FILL_DYNAMIC_LIST(name, Name, E) FILL_LIST(name, Name)
 #define FILL_RECORD_LIST(name, Name, E) FILL_LIST(name, Name)
-#define FILL_INLINE(name, Name, E)     \
-    {                                  \
-        Written w('p');                \
-        w.f = ctx.nextFloat();         \
-        w.g = ctx.nextFloat();         \
-        r.get##Name().setX(w.f);       \
-        r.get##Name().setY(w.g);       \
-        ctx.written[#name] = w;        \
+#define FILL_INLINE(name, Name, E) \
+    {                              \
+        Written w('p');            \
+        w.f = ctx.nextFloat();     \
+        w.g = ctx.nextFloat();     \
+        r.get##Name().setX(w.f);   \
+        r.get##Name().setY(w.g);   \
+        ctx.written[#name] = w;    \
     }
 #define FILL_FIELD(KIND, name, Name, E) FILL_##KIND(name, Name, E)
 
@@ -222,17 +222,17 @@ void checkParent(T& r, Ctx& ctx);
 #define CHECK_FLOAT(name, Name, E) EXPECT_EQ(r.get##Name(), double(ctx.written[#name].f)) << #name;
 #define CHECK_STRING(name, Name, E) EXPECT_EQ(r.get##Name(), ctx.written[#name].s) << #name;
 #define CHECK_DYNAMIC(name, Name, E) EXPECT_EQ(r.get##Name().intValue(), ctx.written[#name].i) << #name;
-#define CHECK_LIST(name, Name)                                       \
-    {                                                                \
-        auto& list = r.get##Name();                                  \
-        EXPECT_EQ(&list, &r.get##Name()) << #name;                   \
+#define CHECK_LIST(name, Name)                                           \
+    {                                                                    \
+        auto& list = r.get##Name();                                      \
+        EXPECT_EQ(&list, &r.get##Name()) << #name;                       \
         EXPECT_EQ(list.getAddress(), ctx.written[#name].block) << #name; \
-        EXPECT_EQ(list.length(), ctx.written[#name].count) << #name; \
+        EXPECT_EQ(list.length(), ctx.written[#name].count) << #name;     \
     }
 #define CHECK_INT_LIST(name, Name, E) CHECK_LIST(name, Name)
 #define CHECK_DYNAMIC_LIST(name, Name, E) CHECK_LIST(name, Name)
 #define CHECK_RECORD_LIST(name, Name, E) CHECK_LIST(name, Name)
-#define CHECK_INLINE(name, Name, E)                                   \
+#define CHECK_INLINE(name, Name, E)                                         \
     EXPECT_EQ(r.get##Name().getX(), double(ctx.written[#name].f)) << #name; \
     EXPECT_EQ(r.get##Name().getY(), double(ctx.written[#name].g)) << #name;
 #define CHECK_FIELD(KIND, name, Name, E) CHECK_##KIND(name, Name, E)
@@ -298,10 +298,18 @@ void roundTrip(const ExpectedRecord& expected) {
         int32_t p = at + f.offset;
         ASSERT_EQ(f.kind[0], v.kind);
         switch (v.kind) {
-            case 'b': EXPECT_EQ(bytes[std::size_t(p)], 1); break;
-            case 'i': EXPECT_EQ(be32(bytes, p), v.i); break;
-            case 'f': EXPECT_EQ(be32(bytes, p), bits(v.f)); break;
-            case 's': EXPECT_EQ(reader->getString(be32(bytes, p)), v.s); break;
+            case 'b':
+                EXPECT_EQ(bytes[std::size_t(p)], 1);
+                break;
+            case 'i':
+                EXPECT_EQ(be32(bytes, p), v.i);
+                break;
+            case 'f':
+                EXPECT_EQ(be32(bytes, p), bits(v.f));
+                break;
+            case 's':
+                EXPECT_EQ(reader->getString(be32(bytes, p)), v.s);
+                break;
             case 'd':
                 EXPECT_EQ(be32(bytes, p), 1);
                 EXPECT_EQ(be32(bytes, p + 4), v.i);
@@ -327,13 +335,13 @@ void roundTrip(const ExpectedRecord& expected) {
 
 TEST(GoldenLayout, EveryRecordTypeMatchesTheFormat) {
     int covered = 0;
-#define ROUND_TRIP(CODE, NAME, STATIC, PARENT)                  \
-    {                                                           \
-        const ExpectedRecord* expected = findExpected(#NAME);               \
-        ASSERT_NE(expected, nullptr) << #NAME;                      \
-        EXPECT_EQ(expected->typecode, CODE);                        \
-        roundTrip<NAME>(*expected);                                 \
-        ++covered;                                              \
+#define ROUND_TRIP(CODE, NAME, STATIC, PARENT)                \
+    {                                                         \
+        const ExpectedRecord* expected = findExpected(#NAME); \
+        ASSERT_NE(expected, nullptr) << #NAME;                \
+        EXPECT_EQ(expected->typecode, CODE);                  \
+        roundTrip<NAME>(*expected);                           \
+        ++covered;                                            \
     }
 #define ROUND_TRIP_NAMESPACE(NS, RECORDS) RECORDS(ROUND_TRIP)
     TRELVOX_QEL_ALL_RECORDS(ROUND_TRIP_NAMESPACE)
@@ -345,8 +353,8 @@ TEST(GoldenLayout, TypeSetNumbersTheFormatsTypes) {
     ASSERT_EQ(types.size(), 55u);
     EXPECT_EQ(&Typedefs::get(), &Typedefs::get());
     EXPECT_EQ(Typedefs::get().getHash(), 0x86C42C6Au);
-    const char* basic[] = {"boolean", "integer", "float", "string", "list", "dynamic",
-                           "QelHeader", "QelTypeInfo", "QelFieldInfo"};
+    const char* basic[] = {"boolean", "integer",   "float",       "string",      "list",
+                           "dynamic", "QelHeader", "QelTypeInfo", "QelFieldInfo"};
     for (int i = 0; i < 9; ++i) EXPECT_EQ(types[std::size_t(i)]->getName(), basic[i]);
     for (const ExpectedRecord& r : kExpected) {
         const core::QelType* type = Typedefs::get().getType(r.typecode);

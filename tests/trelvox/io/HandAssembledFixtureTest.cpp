@@ -135,8 +135,20 @@ TEST(HandAssembledFixture, ResourcesFile) {
     int32_t anims = f.b.at();
     f.b.i32(1).i32(17);
     int32_t anim = f.b.at();
-    f.b.i32(3).i32(1).i32(durations).i32(64).i32(7).u8(1).i32(f.s("Walk")).i32(6).i32(16).i32(32).u8(0).i32(2)
-        .i32(256).i32(shapes);
+    f.b.i32(3)
+        .i32(1)
+        .i32(durations)
+        .i32(64)
+        .i32(7)
+        .u8(1)
+        .i32(f.s("Walk"))
+        .i32(6)
+        .i32(16)
+        .i32(32)
+        .u8(0)
+        .i32(2)
+        .i32(256)
+        .i32(shapes);
     int32_t sprite = f.b.at();
     f.b.i32(1).i32(f.s("desc")).i32(6).i32(f.s("Hero")).i32(7).u8(0).i32(64).i32(256).i32(anims);
     int32_t actor = f.b.at();
@@ -217,8 +229,20 @@ TEST(HandAssembledFixture, BehaviorsFile) {
     f.b.i32(f.s("number")).i32(2).f32(2.5f).i32(0).i32(0).i32(f.s("Speed")).u8(1).i32(12).i32(f.s("speed")).i32(0);
     int32_t list = f.b.at();
     f.b.i32(1).i32(46);
-    f.b.u8(1).i32(-1).i32(f.s("scripts.Mover")).i32(0).u8(0).i32(0).i32(100).i32(f.s("Mover")).i32(0).i32(0)
-        .i32(f.s("actor")).i32(attrs).i32(0).i32(0);
+    f.b.u8(1)
+        .i32(-1)
+        .i32(f.s("scripts.Mover"))
+        .i32(0)
+        .u8(0)
+        .i32(0)
+        .i32(100)
+        .i32(f.s("Mover"))
+        .i32(0)
+        .i32(0)
+        .i32(f.s("actor"))
+        .i32(attrs)
+        .i32(0)
+        .i32(0);
     f.root(4, list);
     auto reader = f.read(false);
     auto defs = reader->getRoot().as<qio::QelList>();
@@ -249,8 +273,21 @@ TEST(HandAssembledFixture, SceneFile) {
     int32_t snippets = f.b.at();
     f.b.i32(1).i32(50).u8(1).i32(44).i32(props);
     int32_t actors = f.b.at();
-    f.b.i32(1).i32(28).f32(89.9f).i32(3).u8(1).i32(2).i32(5).i32(0).f32(0.0f).f32(2.0f).i32(150).i32(40).i32(1)
-        .i32(2).i32(snippets);
+    f.b.i32(1)
+        .i32(28)
+        .f32(89.9f)
+        .i32(3)
+        .u8(1)
+        .i32(2)
+        .i32(5)
+        .i32(0)
+        .f32(0.0f)
+        .f32(2.0f)
+        .i32(150)
+        .i32(40)
+        .i32(1)
+        .i32(2)
+        .i32(snippets);
     int32_t color = f.b.at();
     f.b.i32(255);
     int32_t layer = f.b.at();
@@ -270,8 +307,24 @@ TEST(HandAssembledFixture, SceneFile) {
     int32_t terrain = f.b.at();
     f.b.i32(1).i32(45).i32(0).f32(7.0f).f32(8.0f);
     int32_t scene = f.b.at();
-    f.b.u8(1).i32(2).i32(0).i32(-1).zeros(16).i32(0).f32(0.0f).f32(9.8f).i32(480).i32(3).i32(f.s("Level")).i32(0)
-        .i32(0).i32(0).i32(32).i32(16).i32(0).i32(640);
+    f.b.u8(1)
+        .i32(2)
+        .i32(0)
+        .i32(-1)
+        .zeros(16)
+        .i32(0)
+        .f32(0.0f)
+        .f32(9.8f)
+        .i32(480)
+        .i32(3)
+        .i32(f.s("Level"))
+        .i32(0)
+        .i32(0)
+        .i32(0)
+        .i32(32)
+        .i32(16)
+        .i32(0)
+        .i32(640);
     f.b.i32(actors).i32(0).i32(layers).i32(joints).i32(regions).i32(0).i32(terrain).i32(0);
     ASSERT_EQ(f.b.at() - scene, 113);
     f.root(27, scene);

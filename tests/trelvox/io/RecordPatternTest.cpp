@@ -14,9 +14,9 @@ namespace {
 using namespace trelvox::io::qel;
 namespace qio = trelvox::qel::io;
 namespace core = trelvox::qel::core;
+using ::testing::HasSubstr;
 using trelvox::base::ObjectRef;
 using trelvox::base::Value;
-using ::testing::HasSubstr;
 
 using trelvox::testing::thrownText;
 
@@ -221,11 +221,21 @@ TEST(DynamicValues, EveryTypecodeDecodes) {
         }
         Value v = qio::QelDynamicHelper::readDynamic(reader, at);
         switch (code) {
-            case 0: EXPECT_TRUE(v.isBool()); break;
-            case 1: EXPECT_EQ(v.intValue(), target); break;
-            case 2: EXPECT_TRUE(v.isFloat()); break;
-            case 3: EXPECT_EQ(v.text(), ""); break;
-            case 4: EXPECT_TRUE(v.isNull()); break;
+            case 0:
+                EXPECT_TRUE(v.isBool());
+                break;
+            case 1:
+                EXPECT_EQ(v.intValue(), target);
+                break;
+            case 2:
+                EXPECT_TRUE(v.isFloat());
+                break;
+            case 3:
+                EXPECT_EQ(v.text(), "");
+                break;
+            case 4:
+                EXPECT_TRUE(v.isNull());
+                break;
             default: {
                 auto record = v.as<core::QelObject>();
                 ASSERT_TRUE(record);
@@ -312,7 +322,8 @@ TEST(MalformedInput, FaultsNameTheFileAndTheOffset) {
     int32_t scene = 24;
     int32_t actors = scene + scene::QelScene::actorInstances->getAddress();
     const Case cases[] = {
-        {[&](auto& b) { put(b, 16, 55); }, "bad.qel: malformed QEL data at offset 16: typecode 55 outside the type set"},
+        {[&](auto& b) { put(b, 16, 55); },
+         "bad.qel: malformed QEL data at offset 16: typecode 55 outside the type set"},
         {[&](auto& b) { put(b, 20, int32_t(b.size()) - 10); }, "record QelScene at address"},
         {[&](auto& b) { put(b, std::size_t(scene + 49), 9999); }, "string index 9999 outside the string table"},
         {[&](auto& b) { put(b, std::size_t(actors), -4); }, "list block address -4 outside the file"},

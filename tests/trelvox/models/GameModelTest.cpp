@@ -97,8 +97,10 @@ TEST_F(GameModelTest, ShapesAtlasesFormatsAttributesAndScenes) {
     f.atlases = {{.id = 1, .name = "Menu", .members = {4}, .allScenes = false},
                  {.id = 2, .name = "All", .members = {}, .allScenes = true}};
     f.autotileFormats = {{.id = 3, .name = "Blob", .cornerSets = 2, .flags = {0, 1, 1, 7, -1}}};
-    f.gameAttributes = {{"Lives", constant(3)}, {"Names", dynamicList({"a", "b"})},
-                        {"Nested", [](const Writer& w) { return mapList(w, {{"deep", constant(true)}}); }}};
+    f.gameAttributes = {
+        {"Lives", constant(3)}, {"Names", dynamicList({"a", "b"})}, {"Nested", [](const Writer& w) {
+                                                                         return mapList(w, {{"deep", constant(true)}});
+                                                                     }}};
     f.sceneHeaders = {{0, "Title"}, {5, "Level"}, {0, "Title again"}};
     TraceCapture traces;
     auto& m = f.load();

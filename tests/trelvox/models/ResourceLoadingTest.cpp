@@ -50,7 +50,8 @@ protected:
         sprite.animations[0] = a;
         return a;
     }
-    std::shared_ptr<platform::assets::MemoryAssetSource> assets = std::make_shared<platform::assets::MemoryAssetSource>();
+    std::shared_ptr<platform::assets::MemoryAssetSource> assets =
+        std::make_shared<platform::assets::MemoryAssetSource>();
 };
 
 // With images disposed, frames go to the upload hook; a GPU backend drops
@@ -106,7 +107,8 @@ TEST_F(ResourceLoadingTest, ReadableCheckWithoutFrames) {
 
 TEST_F(ResourceLoadingTest, SpriteSizeAndPartialReload) {
     Sprite sprite(2, 0, "Hero", 0, false);
-    sprite.animations[0] = Animation::make(0, "a", &sprite, {}, {}, true, false, 256, 64, 0, 0, {100, 100, 100}, 3, 3, 1);
+    sprite.animations[0] =
+        Animation::make(0, "a", &sprite, {}, {}, true, false, 256, 64, 0, 0, {100, 100, 100}, 3, 3, 1);
     EXPECT_EQ(sprite.get_width(), 85);
     EXPECT_EQ(sprite.get_height(), 64);
     twoFrames(sprite);

@@ -11,10 +11,14 @@ namespace trelvox::testing {
 inline void addSceneResources(GameFixture& f) {
     f.atlases = {{.id = 1, .name = "Always", .members = {}, .allScenes = true},
                  {.id = 2, .name = "Level", .members = {}, .allScenes = false}};
-    f.addTileset(20, "Ground",
-                 {TileSpec{.id = 0, .collision = 0}, TileSpec{.id = 1, .collision = -1},
-                  TileSpec{.id = 2, .collision = 3, .durations = {100, 100}}, TileSpec{.id = 3, .durations = {50, 50}}});
-    f.addActorType({.id = 1, .name = "Hero", .sprite = 2, .groupID = 4,
+    f.addTileset(
+        20, "Ground",
+        {TileSpec{.id = 0, .collision = 0}, TileSpec{.id = 1, .collision = -1},
+         TileSpec{.id = 2, .collision = 3, .durations = {100, 100}}, TileSpec{.id = 3, .durations = {50, 50}}});
+    f.addActorType({.id = 1,
+                    .name = "Hero",
+                    .sprite = 2,
+                    .groupID = 4,
                     .snippets = {{.id = 8, .attributes = {{1, "number", constant(1)}}}}});
     f.addSprite(2, "Hero", {AnimSpec{.id = 0}});
     f.addBackground(3, "Sky", 0, 0, 1, {100});

@@ -35,7 +35,8 @@ TEST(SceneRobustnessTest, MutatedFilesLoadOrFailCleanly) {
             a.setCustomized(true);
             writeSnippets(w, a.createSnippets(1), {{.id = 8, .attributes = {{1, "list", dynamicList({1, "a"})}}}});
         }
-        ShapeSpec ell{.id = 0, .kind = "polyregion", .points = {{0, 0}, {40, 0}, {40, 20}, {20, 20}, {20, 40}, {0, 40}}};
+        ShapeSpec ell{
+            .id = 0, .kind = "polyregion", .points = {{0, 0}, {40, 0}, {40, 20}, {20, 20}, {20, 40}, {0, 40}}};
         base::Value shape = writeShape(w, ell, 40, 40);
         auto& regions = s.createRegions(1);
         regions.getNextObject().setShape(shape);

@@ -91,7 +91,8 @@ std::vector<uint8_t> richScene() {
         for (auto& v : joints) jl.writeObject(v);
 
         // Regions: a concave polygon and a circle; terrain regions of both shapes.
-        ShapeSpec ell{.id = 0, .kind = "polyregion", .points = {{0, 0}, {40, 0}, {40, 20}, {20, 20}, {20, 40}, {0, 40}}};
+        ShapeSpec ell{
+            .id = 0, .kind = "polyregion", .points = {{0, 0}, {40, 0}, {40, 20}, {20, 20}, {20, 40}, {0, 40}}};
         ShapeSpec circle{.id = 0, .kind = "circle", .radius = 16};
         base::Value ellShape = writeShape(w, ell, 40, 40), circleShape = writeShape(w, circle);
         base::Value ellShape2 = writeShape(w, ell, 40, 40), circleShape2 = writeShape(w, circle);
@@ -132,7 +133,10 @@ std::vector<uint8_t> richScene() {
             int32_t aid, type;
             double scaleX, scaleY;
             bool customized;
-        } actors[] = {{100, 1, 2, 2, true}, {101, 1, 1, 1, false}, {101, 1, 0, 3, false}, {102, 55, 1, 1, false},
+        } actors[] = {{100, 1, 2, 2, true},
+                      {101, 1, 1, 1, false},
+                      {101, 1, 0, 3, false},
+                      {102, 55, 1, 1, false},
                       {103, 4, 1, 1, false}};
         auto& al = s.createActorInstances(5);
         for (auto& a : actors) {
@@ -290,9 +294,9 @@ TEST_P(SceneTest, AFailedLoadKeepsThePreviousContents) {
 TEST_P(SceneTest, SummaryNamesEverything) {
     scene().load();
     std::string text = io::data::describeScene(scene());
-    for (const char* part : {"Scene 2 \"Rich\"", "Layer 7 \"Ground\"", "tiles 20 x 15", "Background layer 8",
-                             "Actor 100: type 1 \"Hero\"", "behaviours 8", "Joint 3: line", "Region 11 \"Ell\"",
-                             "Terrain region 21", "Scene behaviours: 30, 31"})
+    for (const char* part :
+         {"Scene 2 \"Rich\"", "Layer 7 \"Ground\"", "tiles 20 x 15", "Background layer 8", "Actor 100: type 1 \"Hero\"",
+          "behaviours 8", "Joint 3: line", "Region 11 \"Ell\"", "Terrain region 21", "Scene behaviours: 30, 31"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 }
 

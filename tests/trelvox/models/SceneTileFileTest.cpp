@@ -27,7 +27,8 @@ void runCase(const TileCase& c) {
     addSceneResources(f);
     f.load();
     int32_t depth = c.depth >= 0 ? c.depth : int32_t(c.blocks.size());
-    f.assets->put(scenePath(1), sceneFile(1, c.width, c.height, c.tileSize, [&](const Writer& w, rq::scene::QelScene& s) {
+    f.assets->put(scenePath(1),
+                  sceneFile(1, c.width, c.height, c.tileSize, [&](const Writer& w, rq::scene::QelScene& s) {
                       s.setDepth(depth);
                       writeInteractiveLayers(w, s, c.layers);
                   }));
@@ -132,15 +133,25 @@ TEST(SceneTileFileTest, Table) {
          .raw = std::vector<uint8_t>{0xFF, 0xFF},
          .check = [](Scene& s) { EXPECT_EQ(tilesOf(s, 7)->tileCount(), 0); }},
         {.name = "no tile file", .blocks = {}, .check = [](Scene& s) { EXPECT_EQ(tilesOf(s, 7)->numRows, 7); }},
-        {.name = "a truncated file", .depth = 1, .blocks = {}, .raw = [] {
-             auto b = tileFile({{7, {{0, 20, 0, 1}, {0, 20, 0, 1}}}});
-             b.resize(b.size() - 3);
-             return b;
-         }(),
+        {.name = "a truncated file",
+         .depth = 1,
+         .blocks = {},
+         .raw =
+             [] {
+                 auto b = tileFile({{7, {{0, 20, 0, 1}, {0, 20, 0, 1}}}});
+                 b.resize(b.size() - 3);
+                 return b;
+             }(),
          .error = "layer 7: "},
-        {.name = "a file shorter than its lengths", .depth = 5, .blocks = {}, .raw = tileFile({{7, {}}}),
+        {.name = "a file shorter than its lengths",
+         .depth = 5,
+         .blocks = {},
+         .raw = tileFile({{7, {}}}),
          .error = "too short"},
-        {.name = "a block that ends before its header", .depth = 3, .blocks = {}, .raw = tileFile({{7, {}}}),
+        {.name = "a block that ends before its header",
+         .depth = 3,
+         .blocks = {},
+         .raw = tileFile({{7, {}}}),
          .error = "block 0 at offset 12 ends before its header"},
         {.name = "a block length that does not match its runs",
          .blocks = {{7, {{0, 20, 0, 1}}, 4}},
@@ -158,9 +169,15 @@ TEST(SceneTileFileTest, Table) {
                  EXPECT_EQ(s.animatedTiles.size(), 1u);
              },
          .trace = "Scene 1 (Tiles): layer 7: 4 tile cells past the last row"},
-        {.name = "a tile size of 0", .tileSize = 0, .blocks = {{7, {}}}, .error = "layer 7: Illegal Grid, sizes cannot be 0."},
+        {.name = "a tile size of 0",
+         .tileSize = 0,
+         .blocks = {{7, {}}},
+         .error = "layer 7: Illegal Grid, sizes cannot be 0."},
         {.name = "a tile size of 0 without a tile file", .tileSize = 0, .blocks = {}, .error = "layer 7: tile size 0"},
-        {.name = "a scene width of 0", .width = 0, .blocks = {{7, {}}}, .error = "layer 7: Illegal Grid, sizes cannot be 0."},
+        {.name = "a scene width of 0",
+         .width = 0,
+         .blocks = {{7, {}}},
+         .error = "layer 7: Illegal Grid, sizes cannot be 0."},
     };
     for (auto& c : cases) runCase(c);
 }

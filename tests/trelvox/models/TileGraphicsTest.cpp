@@ -46,8 +46,8 @@ protected:
         std::vector<int32_t> durations{0};
         std::shared_ptr<AutotileFormat> format{};
     };
-    std::shared_ptr<Tileset> makeTileset(int32_t across, int32_t down, int32_t tileSize, const std::vector<TileDef>& defs,
-                                         bool readable = false) {
+    std::shared_ptr<Tileset> makeTileset(int32_t across, int32_t down, int32_t tileSize,
+                                         const std::vector<TileDef>& defs, bool readable = false) {
         auto ts = std::make_shared<Tileset>(7, 0, "Ground", across, down, tileSize, tileSize, readable,
                                             std::vector<std::shared_ptr<Tile>>{});
         for (auto& d : defs) {
@@ -58,11 +58,14 @@ protected:
         }
         return ts;
     }
-    std::shared_ptr<platform::assets::MemoryAssetSource> assets = std::make_shared<platform::assets::MemoryAssetSource>();
+    std::shared_ptr<platform::assets::MemoryAssetSource> assets =
+        std::make_shared<platform::assets::MemoryAssetSource>();
 };
 
 // Every pixel tells its tile and its place: tile index, then local x and y.
-uint32_t sheetPixel(int tile, int x, int y) { return 0xFF000000u | uint32_t(tile) << 16 | uint32_t(x) << 8 | uint32_t(y); }
+uint32_t sheetPixel(int tile, int x, int y) {
+    return 0xFF000000u | uint32_t(tile) << 16 | uint32_t(x) << 8 | uint32_t(y);
+}
 
 BitmapData packedSheet(int across, int down, int W, int H, int extra) {
     BitmapData b(across * W + extra, down * H + extra, true, 0xFFABCDEF);
@@ -136,7 +139,8 @@ TEST_F(TileGraphicsTest, PaddedSheetPixelsAndRectangles) {
             EXPECT_EQ(r.width, W);
             EXPECT_EQ(r.height, H);
             EXPECT_EQ(padded.getPixel32(int(r.x), int(r.y)), sheetPixel(d.frameIndex, 0, 0));
-            EXPECT_EQ(padded.getPixel32(int(r.right()) - 1, int(r.bottom()) - 1), sheetPixel(d.frameIndex, W - 1, H - 1));
+            EXPECT_EQ(padded.getPixel32(int(r.right()) - 1, int(r.bottom()) - 1),
+                      sheetPixel(d.frameIndex, W - 1, H - 1));
         }
     }
 }
@@ -149,7 +153,7 @@ TEST_F(TileGraphicsTest, TileCellsInThePaddedSheet) {
         Rectangle expected;
     } cases[] = {{0, {27, 53, 24, 24}},  // row 2, column 1
                  {1, {1, 1, 24, 24}},
-                 {9, {0, 0, 24, 24}},    // beyond the tile list
+                 {9, {0, 0, 24, 24}},  // beyond the tile list
                  {-1, {0, 0, 24, 24}}};
     for (auto& c : cases) {
         Rectangle r = ts->getImageSourceForTile(c.id, 16, 16);
@@ -381,8 +385,9 @@ TEST_F(TileGraphicsTest, EachTileImageIsDecodedOncePerLoad) {
     // A tile that joins a loaded tileset loads at once.
     const std::string lateImage = "assets/graphics/1x/tileset-7-1.png";
     assets->putImage(lateImage, BitmapData(8, 4, true, 0xFF00FF00));
-    auto late = std::make_shared<Tile>(1, -1, "", 1, std::make_shared<const std::vector<int32_t>>(std::vector<int32_t>{50, 50}),
-                                       nullptr, nullptr, ts.get());
+    auto late =
+        std::make_shared<Tile>(1, -1, "", 1, std::make_shared<const std::vector<int32_t>>(std::vector<int32_t>{50, 50}),
+                               nullptr, nullptr, ts.get());
     EXPECT_EQ(counting->reads[lateImage], 1);
     EXPECT_TRUE(late->data);
 }

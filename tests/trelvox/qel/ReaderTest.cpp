@@ -22,8 +22,8 @@ using core::header::QelHeader;
 using testing::Bytes;
 using testing::HashedSet;
 using testing::hashedSet;
-using testing::readerOf;
 using ::testing::HasSubstr;
+using testing::readerOf;
 
 using trelvox::testing::thrownText;
 
@@ -196,7 +196,8 @@ TEST(QelReaderTypecodes, CodesOutsideTheSetAreErrors) {
     b.header(HashedSet::kHash, 99, 0);
     b.strings({});
     auto reader = readerOf(b.b);
-    EXPECT_THAT(thrownText([&] { reader->getRoot(); }), HasSubstr(malformedAt(16) + ": typecode 99 outside the type set"));
+    EXPECT_THAT(thrownText([&] { reader->getRoot(); }),
+                HasSubstr(malformedAt(16) + ": typecode 99 outside the type set"));
     b.put(16, -3);
     reader = readerOf(b.b);
     EXPECT_THAT(thrownText([&] { reader->readTypecode(16); }), HasSubstr("typecode -3 outside the type set"));

@@ -108,9 +108,14 @@ TEST(HeaderRecords, HaveTheFormatsLayout) {
         std::vector<std::pair<const char*, int32_t>> fields;
     };
     const Row rows[] = {
-        {QelHeader::QEL_HEADER, "QelHeader", 24,
+        {QelHeader::QEL_HEADER,
+         "QelHeader",
+         24,
          {{"version", 0}, {"typeTableHash", 4}, {"typeTablePointer", 8}, {"stringTablePointer", 12}, {"root", 16}}},
-        {QelTypeInfo::QEL_TYPE_INFO, "QelTypeInfo", 16, {{"name", 0}, {"parent", 4}, {"fieldsPointer", 8}, {"size", 12}}},
+        {QelTypeInfo::QEL_TYPE_INFO,
+         "QelTypeInfo",
+         16,
+         {{"name", 0}, {"parent", 4}, {"fieldsPointer", 8}, {"size", 12}}},
         {QelFieldInfo::QEL_FIELD_INFO, "QelFieldInfo", 12, {{"name", 0}, {"type", 4}, {"fieldAddress", 8}}},
     };
     for (const Row& row : rows) {

@@ -22,8 +22,8 @@ using core::header::QelFieldInfo;
 using core::header::QelTypeInfo;
 using testing::HashedSet;
 using testing::hashedSet;
-using testing::readerOf;
 using ::testing::HasSubstr;
+using testing::readerOf;
 
 using trelvox::testing::thrownText;
 
@@ -129,7 +129,8 @@ TEST(QelWalker, FindsOverDeepNesting) {
         lists.push_back(std::make_shared<QelDynamicList>(w));
         lists.back()->allocateNew(1);
     }
-    for (int i = 0; i + 1 < 200; ++i) lists[std::size_t(i)]->writeObject(base::Value(base::ObjectRef(lists[std::size_t(i) + 1])));
+    for (int i = 0; i + 1 < 200; ++i)
+        lists[std::size_t(i)]->writeObject(base::Value(base::ObjectRef(lists[std::size_t(i) + 1])));
     lists.back()->writeObject(base::Value(1));
     w->setRoot(base::Value(base::ObjectRef(lists.front())));
     auto fault = checkQelData(hashedSet(), w->finish(), "deep.qel");

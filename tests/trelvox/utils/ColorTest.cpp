@@ -12,7 +12,12 @@ TEST(Mathematics, RoundAndClamp) {
         double x;
         int expected;
     } cases[] = {
-        {2.5, 3}, {-2.5, -3}, {0.49, 0}, {-0.49, 0}, {0, 0}, {1.4999, 1},
+        {2.5, 3},
+        {-2.5, -3},
+        {0.49, 0},
+        {-0.49, 0},
+        {0, 0},
+        {1.4999, 1},
         {std::numeric_limits<double>::quiet_NaN(), 0},
         {1e300, std::numeric_limits<int>::max()},  // clamps instead of overflowing
         {-1e300, std::numeric_limits<int>::min()},

@@ -19,13 +19,13 @@ double curve(const char* name, double t) {
 }  // namespace
 
 TEST(Easing, FortyFiveCurvesInDeclarationOrder) {
-    const char* order[] = {"linear", "sineIn", "sineOut", "sineInOut", "sineOutIn", "quadIn", "quadOut", "quadInOut",
-                           "quadOutIn", "cubicIn", "cubicOut", "cubicInOut", "cubicOutIn", "quartIn", "quartOut",
-                           "quartInOut", "quartOutIn", "quintIn", "quintOut", "quintInOut", "quintOutIn", "expoIn",
-                           "expoOut", "expoInOut", "expoOutIn", "circIn", "circOut", "circInOut", "circOutIn",
-                           "bounceIn", "bounceOut", "bounceInOut", "bounceOutIn", "backIn", "backOut", "backInOut",
-                           "backOutIn", "elasticIn", "elasticOut", "elasticInOut", "elasticOutIn", "warpOut",
-                           "warpIn", "warpInOut", "warpOutIn"};
+    const char* order[] = {
+        "linear",       "sineIn",  "sineOut",  "sineInOut",  "sineOutIn",  "quadIn",    "quadOut",    "quadInOut",
+        "quadOutIn",    "cubicIn", "cubicOut", "cubicInOut", "cubicOutIn", "quartIn",   "quartOut",   "quartInOut",
+        "quartOutIn",   "quintIn", "quintOut", "quintInOut", "quintOutIn", "expoIn",    "expoOut",    "expoInOut",
+        "expoOutIn",    "circIn",  "circOut",  "circInOut",  "circOutIn",  "bounceIn",  "bounceOut",  "bounceInOut",
+        "bounceOutIn",  "backIn",  "backOut",  "backInOut",  "backOutIn",  "elasticIn", "elasticOut", "elasticInOut",
+        "elasticOutIn", "warpOut", "warpIn",   "warpInOut",  "warpOutIn"};
     ASSERT_EQ(std::size(order), std::size_t(Easing::count));
     for (int i = 0; i < Easing::count; ++i) {
         const auto& n = Easing::all()[i];
@@ -91,10 +91,14 @@ TEST(Easing, SampleValues) {
         {"cubicOutIn", 0.25, 0.4375, 0},
         {"quartOutIn", 0.25, 0.46875, 0},
         {"quintOutIn", 0.25, 0.484375, 0},
-        {"quadInOut", 0.5, 0.5, 0}, {"quadOutIn", 0.5, 0.5, 0},
-        {"cubicInOut", 0.5, 0.5, 0}, {"cubicOutIn", 0.5, 0.5, 0},
-        {"quartInOut", 0.5, 0.5, 0}, {"quartOutIn", 0.5, 0.5, 0},
-        {"quintInOut", 0.5, 0.5, 0}, {"quintOutIn", 0.5, 0.5, 0},
+        {"quadInOut", 0.5, 0.5, 0},
+        {"quadOutIn", 0.5, 0.5, 0},
+        {"cubicInOut", 0.5, 0.5, 0},
+        {"cubicOutIn", 0.5, 0.5, 0},
+        {"quartInOut", 0.5, 0.5, 0},
+        {"quartOutIn", 0.5, 0.5, 0},
+        {"quintInOut", 0.5, 0.5, 0},
+        {"quintOutIn", 0.5, 0.5, 0},
         // Expo
         {"expoIn", 0.5, 0.03125, 1e-15},
         {"expoOut", 0.5, 0.96875, 1e-15},
@@ -103,14 +107,21 @@ TEST(Easing, SampleValues) {
         // Sine: not exactly 0.5 with a correctly rounded cos
         {"sineInOut", 0.5, 0.49999999999999994, 0},
         // Circ outside 0..1
-        {"circIn", 1.5, 0, 0}, {"circIn", -2, 0, 0},
-        {"circOut", 2.5, 0, 0}, {"circOut", -0.5, 0, 0},
-        {"circInOut", 2, 0.5, 0}, {"circInOut", -1, 0.5, 0},
-        {"circOutIn", -0.5, 0, 0}, {"circOutIn", 1.5, 1, 0},
+        {"circIn", 1.5, 0, 0},
+        {"circIn", -2, 0, 0},
+        {"circOut", 2.5, 0, 0},
+        {"circOut", -0.5, 0, 0},
+        {"circInOut", 2, 0.5, 0},
+        {"circInOut", -1, 0.5, 0},
+        {"circOutIn", -0.5, 0, 0},
+        {"circOutIn", 1.5, 1, 0},
         // Warp
-        {"warpOut", 0.0001, 1, 0}, {"warpIn", 0.9999, 0, 0},
-        {"warpInOut", 0.5, 1, 0}, {"warpOutIn", 0.5, 0.5, 0},
-        {"warpInOut", 0.4999, 0, 0}, {"warpOutIn", -1, 0, 0},
+        {"warpOut", 0.0001, 1, 0},
+        {"warpIn", 0.9999, 0, 0},
+        {"warpInOut", 0.5, 1, 0},
+        {"warpOutIn", 0.5, 0.5, 0},
+        {"warpInOut", 0.4999, 0, 0},
+        {"warpOutIn", -1, 0, 0},
         {"linear", 0.3, 0.3, 0},
         {"linear", -2, -2, 0},
     };
@@ -141,7 +152,8 @@ TEST(Easing, OutMirrorsInAcrossFamilies) {
     for (const char* f : families) {
         for (double t : {0.1, 0.3, 0.55, 0.8}) {
             SCOPED_TRACE(std::string(f) + " " + std::to_string(t));
-            EXPECT_NEAR(curve((std::string(f) + "Out").c_str(), t), 1 - curve((std::string(f) + "In").c_str(), 1 - t), 1e-12);
+            EXPECT_NEAR(curve((std::string(f) + "Out").c_str(), t), 1 - curve((std::string(f) + "In").c_str(), 1 - t),
+                        1e-12);
         }
     }
 }

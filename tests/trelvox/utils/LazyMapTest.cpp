@@ -44,7 +44,7 @@ TEST(LazyMap, LoadsOnceAndHolds) {
     EXPECT_NE(again, r);
     EXPECT_EQ(calls, 5);
     EXPECT_EQ(m.keys(), (std::vector<int>{-1, 0, 7}));  // ascending
-    auto values = m.iterator();  // in the order of keys()
+    auto values = m.iterator();                         // in the order of keys()
     ASSERT_EQ(values.size(), 3u);
     EXPECT_EQ(values[0], nullptr);
     EXPECT_EQ(values[1]->id, 0);

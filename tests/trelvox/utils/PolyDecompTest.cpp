@@ -52,17 +52,23 @@ TEST(PolyDecomp, OutlineTable) {
         {"clockwise square is reversed", {{0, 10}, {10, 10}, {10, 0}, {0, 0}}, {"(0,0) (10,0) (10,10) (0,10)"}},
         {"duplicate point", {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}}, {"(0,0) (10,0) (10,10) (0,10)"}},
         {"collinear point", {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}, {"(0,0) (10,0) (10,10) (0,10)"}},
-        {"spike turning back is dropped", {{0, 0}, {10, 0}, {10, 10}, {10, 20}, {10, 10}, {0, 10}},
+        {"spike turning back is dropped",
+         {{0, 0}, {10, 0}, {10, 10}, {10, 20}, {10, 10}, {0, 10}},
          {"(0,0) (10,0) (10,10) (0,10)"}},
-        {"L", {{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 5}, {0, 5}},
+        {"L",
+         {{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 5}, {0, 5}},
          {"(10,0) (10,10) (5,10) (5,5)", "(5,5) (0,5) (0,0) (10,0)"}},
-        {"U", {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}},
+        {"U",
+         {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}},
          {"(30,0) (30,30) (20,30) (20,10)", "(0,0) (30,0) (20,10) (10,10)", "(10,10) (10,30) (0,30) (0,0)"}},
-        {"shallow notch, equal distances", {{0, 0}, {40, 0}, {40, 30}, {20, 20}, {0, 30}},
+        {"shallow notch, equal distances",
+         {{0, 0}, {40, 0}, {40, 30}, {20, 20}, {0, 30}},
          {"(20,20) (0,30) (0,0)", "(0,0) (40,0) (40,30) (20,20)"}},
-        {"deep notch", {{0, 0}, {100, 0}, {100, 50}, {55, 50}, {50, 10}, {45, 50}, {0, 50}},
+        {"deep notch",
+         {{0, 0}, {100, 0}, {100, 50}, {55, 50}, {50, 10}, {45, 50}, {0, 50}},
          {"(100,0) (100,50) (55,50) (50,10) (50,0)", "(50,10) (45,50) (0,50) (0,0) (50,0)"}},
-        {"deep notch from the reflex vertex", {{50, 10}, {45, 50}, {0, 50}, {0, 0}, {100, 0}, {100, 50}, {55, 50}},
+        {"deep notch from the reflex vertex",
+         {{50, 10}, {45, 50}, {0, 50}, {0, 0}, {100, 0}, {100, 50}, {55, 50}},
          {"(100,0) (100,50) (55,50) (50,10) (50,0)", "(50,10) (45,50) (0,50) (0,0) (50,0)"}},
         {"too few points after cleaning", {{0, 0}, {10, 0}, {10, 10}, {10, 10}}, {"(0,0) (10,0) (10,10)"}},
     };
@@ -102,7 +108,8 @@ TEST(PolyDecomp, HelpersFollowTheirDefinitions) {
 
 TEST(PolyDecomp, LargeConvexPiecesAreFannedToTheLimit) {
     Outline circle;
-    for (int k = 0; k < 20; ++k) circle.push_back({100 * std::cos(k * 0.3141592653589793), 100 * std::sin(k * 0.3141592653589793)});
+    for (int k = 0; k < 20; ++k)
+        circle.push_back({100 * std::cos(k * 0.3141592653589793), 100 * std::sin(k * 0.3141592653589793)});
     int whole = 0;
     PolyDecompBayazit(circle).decompose([&](const PolyDecompBayazit& p) { whole += int(p.points.size()); }, 0);
     EXPECT_EQ(whole, 20);
@@ -126,8 +133,8 @@ TEST(PolyDecomp, SelfIntersectingOutlinesEndWithAClearError) {
         EXPECT_NE(std::string(e.what()).find("self-intersecting"), std::string::npos) << e.what();
     }
     const Outline bad[] = {
-        {{0, 0}, {10, 10}, {10, 0}, {0, 10}},                           // bow tie
-        {{0, 0}, {50, 100}, {100, 0}, {0, 70}, {100, 70}},              // pentagram
+        {{0, 0}, {10, 10}, {10, 0}, {0, 10}},                            // bow tie
+        {{0, 0}, {50, 100}, {100, 0}, {0, 70}, {100, 70}},               // pentagram
         {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {50, -50}, {60, 200}},  // edges crossing the box
     };
     for (const auto& o : bad) {
@@ -149,8 +156,7 @@ TEST(PolyDecomp, SelfIntersectingOutlinesEndWithAClearError) {
     EXPECT_NO_FATAL_FAILURE({
         try {
             PolyDecompBayazit(loop).decompose([](const PolyDecompBayazit&) {});
-        } catch (const ScriptText&) {
-        }
+        } catch (const ScriptText&) {}
     });
 }
 

@@ -21,7 +21,8 @@ std::string doc(const std::string& entries) {
 // `n` lists, ids from `firstId`, each the only item of the one above; `inner` at the bottom.
 std::string nestedLists(int n, int firstId, const std::string& inner) {
     std::string s = inner;
-    for (int id = firstId + n - 1; id >= firstId; --id) s = R"({"id":)" + std::to_string(id) + R"(,"list":[)" + s + "]}";
+    for (int id = firstId + n - 1; id >= firstId; --id)
+        s = R"({"id":)" + std::to_string(id) + R"(,"list":[)" + s + "]}";
     return s;
 }
 
@@ -64,13 +65,13 @@ TEST(SaveFormatMalformed, RepeatedKeyIsRefused) { expectRefused(doc(R"(["a",1],[
 // A map that refers to itself and then fails must not stay alive through its own cycle.
 TEST(SaveFormatMalformed, FailedReadFreesCyclicValues) {
     if (!__sanitizer_get_current_allocated_bytes) GTEST_SKIP() << "needs AddressSanitizer's allocator";
-    const std::string text = doc(R"(["m",{"id":2,"map":[["self",{"ref":2}],["l",{"id":3,"list":[{"ref":3},{"ref":2}]}],)"
-                                 R"(["bad",{"ref":9}]]}])");
+    const std::string text =
+        doc(R"(["m",{"id":2,"map":[["self",{"ref":2}],["l",{"id":3,"list":[{"ref":3},{"ref":2}]}],)"
+            R"(["bad",{"ref":9}]]}])");
     auto readOnce = [&] {
         try {
             SaveFormat::decode(text, "slot.save");
-        } catch (const SaveFormatError&) {
-        }
+        } catch (const SaveFormatError&) {}
     };
     readOnce();  // first use may fill caches
     std::size_t before = __sanitizer_get_current_allocated_bytes();

@@ -94,7 +94,6 @@ void expectSampleRecord(const ValueMap& got) {
     EXPECT_EQ(got.get(std::string("\xfe key", 5)).intValue(), 1);
 }
 
-
 }  // namespace
 
 TEST(SaveFormat, RoundTripsEveryKind) {
@@ -171,7 +170,8 @@ TEST(SaveFormat, MalformedFilesAreClearErrors) {
         {R"({"format":"trelvox-save","version":1})", "missing data"},
         {R"({"format":"trelvox-save","version":1,"data":[["a",1.5]]})", "/data/0/1: untagged float"},
         {R"({"format":"trelvox-save","version":1,"data":[["a",{"ref":9}]]})", "unknown id"},
-        {R"({"format":"trelvox-save","version":1,"data":[["a",{"id":1,"list":[{"id":1,"list":[]}]}]]})", "id used twice"},
+        {R"({"format":"trelvox-save","version":1,"data":[["a",{"id":1,"list":[{"id":1,"list":[]}]}]]})",
+         "id used twice"},
         {R"({"format":"trelvox-save","version":1,"data":[["a",99999999999]]})", "out of range"},
         {R"({"format":"trelvox-save","version":1,"data":[["a"]]})", "[key, value] pair"},
         {R"({"format":"trelvox-save","version":1,"data":[["a",{"x":"f"}]]})", "odd hex"},
@@ -335,9 +335,7 @@ TEST_F(StoreTest, UnsavableValueFailsTheFlush) {
 
 TEST_F(StoreTest, CorruptFileIsReportedAndKeptAside) {
     fs::create_directories(store->files().folder());
-    {
-        std::ofstream(store->files().slotPath("mySave")) << R"({"format":"trelvox-save","version":1,"data":[["a",)";
-    }
+    { std::ofstream(store->files().slotPath("mySave")) << R"({"format":"trelvox-save","version":1,"data":[["a",)"; }
     TraceCapture trace;
     SharedObject& so = store->getLocal("mySave");
     EXPECT_TRUE(so.data->empty());
@@ -351,9 +349,7 @@ TEST_F(StoreTest, CorruptFileIsReportedAndKeptAside) {
 
     // loadMap does not call a corrupt store loaded.
     open();
-    {
-        std::ofstream(store->files().slotPath("_jc-pad")) << "garbage";
-    }
+    { std::ofstream(store->files().slotPath("_jc-pad")) << "garbage"; }
     ValueMap target;
     int result = -1;
     Utils::loadMap(target, "_jc-pad", [&](bool ok) { result = ok; });
@@ -438,8 +434,9 @@ TEST(LocalFiles, ConfinedToTheGameAndSaveFolders) {
     EXPECT_EQ(Utils::loadBytes("shot.png"), "saved");
     EXPECT_EQ(Utils::loadBytes("missing.bin"), "");
     TraceCapture trace;
-    for (const std::string& bad : std::vector<std::string>{"../secret", "assets/../../secret", (tmp.path() / "secret").string(), std::string(""),
-                            std::string("a\0b", 3)}) {
+    for (const std::string& bad :
+         std::vector<std::string>{"../secret", "assets/../../secret", (tmp.path() / "secret").string(), std::string(""),
+                                  std::string("a\0b", 3)}) {
         EXPECT_EQ(Utils::resolveLocalPath(bad), "") << bad;
         EXPECT_EQ(Utils::loadText(bad), "") << bad;
     }

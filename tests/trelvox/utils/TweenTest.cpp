@@ -32,15 +32,10 @@ protected:
 TEST_F(TweenTest, TimelineByDuration) {
     struct Case {
         int duration;
-        int completesAtStep;  // 0: inside the start call
+        int completesAtStep;     // 0: inside the start call
         std::vector<int> times;  // time after each step up to completion
     } cases[] = {
-        {25, 3, {10, 20, 25}},
-        {5, 1, {5}},
-        {0, 0, {}},
-        {-5, 1, {-5}},
-        {30, 3, {10, 20, 30}},
-        {10, 1, {10}},
+        {25, 3, {10, 20, 25}}, {5, 1, {5}}, {0, 0, {}}, {-5, 1, {-5}}, {30, 3, {10, 20, 30}}, {10, 1, {10}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("duration " + std::to_string(c.duration));

@@ -57,7 +57,8 @@ TEST(UtilsDisplay, RemoveAllChildrenEmptiesBottomUp) {
     EXPECT_EQ(t.a->numChildren(), 0);
     EXPECT_EQ(t.b->numChildren(), 0);
     EXPECT_EQ(map->numTiles(), 0);
-    for (DisplayObject* o : {static_cast<DisplayObject*>(t.b.get()), t.c.get(), t.d.get(), static_cast<DisplayObject*>(map.get())})
+    for (DisplayObject* o :
+         {static_cast<DisplayObject*>(t.b.get()), t.c.get(), t.d.get(), static_cast<DisplayObject*>(map.get())})
         EXPECT_EQ(o->parent(), nullptr);
 }
 

@@ -7,12 +7,12 @@
 
 #include "trelvox/base/ScriptText.h"
 
+using platform::geom::Point;
 using trelvox::base::ScriptText;
 using trelvox::base::Value;
 using trelvox::base::ValueList;
 using trelvox::base::ValueMap;
 using trelvox::utils::Utils;
-using platform::geom::Point;
 
 namespace {
 
@@ -40,12 +40,12 @@ TEST(UtilsLists, SearchUsesDynamicEquality) {
         {{Value(1), Value(2.0), Value(3)}, Value(2), 1},
         {{Value("a"), Value("b"), Value("b")}, Value("b"), 1},
         {{}, Value(1), -1},
-        {{Value("2")}, Value(2), -1},      // a text never equals a number
+        {{Value("2")}, Value(2), -1},  // a text never equals a number
         {{Value(0), Value(1)}, Value(true), 1},
         {{Value(false)}, Value(0.0), 0},
         {{Value(), Value(0)}, Value(), 0},  // null equals only null
         {{Value(0), Value("")}, Value(), -1},
-        {{Value(obj)}, Value("hello"), 0},  // an object meets a text by its text form
+        {{Value(obj)}, Value("hello"), 0},   // an object meets a text by its text form
         {{Value(list)}, L({Value(1)}), -1},  // other lists: identity only
         {{Value(list)}, Value(list), 0},
     };
@@ -83,8 +83,7 @@ TEST(UtilsLists, NextAndPrev) {
         bool loop;
         int next, prev;
     } cases[] = {
-        {3, true, 1, 2}, {3, false, 3, 2}, {1, false, 2, 1}, {1, true, 2, 3},
-        {9, true, 1, 2}, {9, false, 1, 1},
+        {3, true, 1, 2}, {3, false, 3, 2}, {1, false, 2, 1}, {1, true, 2, 3}, {9, true, 1, 2}, {9, false, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.current) + (c.loop ? " loop" : ""));
@@ -109,7 +108,7 @@ TEST(UtilsLists, Frames) {
     EXPECT_EQ(show(Utils::frames(0, 10, 2)), "[0,3,6,9]");
     EXPECT_EQ(show(Utils::frames(2, 2)), "[2]");
     EXPECT_EQ(show(Utils::frames(2147483646, 2147483647, 5)), "[2147483646]");  // no overflow past the end
-    EXPECT_THROW(Utils::frames(0, 10, -1), ScriptText);  // would never end
+    EXPECT_THROW(Utils::frames(0, 10, -1), ScriptText);                         // would never end
 }
 
 TEST(UtilsMaps, CountListAndCopy) {
@@ -133,8 +132,7 @@ TEST(UtilsNumbers, ClampScaleApproach) {
     struct Case {
         double value, min, max, expected;
     } clamps[] = {
-        {5, 0, 10, 5}, {-1, 0, 10, 0}, {11, 0, 10, 10}, {11, 10, 0, 10}, {-1, 10, 0, 0}, {3, 2, 2, 2},
-        {5, 10, 0, 5},
+        {5, 0, 10, 5}, {-1, 0, 10, 0}, {11, 0, 10, 10}, {11, 10, 0, 10}, {-1, 10, 0, 0}, {3, 2, 2, 2}, {5, 10, 0, 5},
     };
     for (const auto& c : clamps) EXPECT_EQ(Utils::clamp(c.value, c.min, c.max), c.expected);
     EXPECT_TRUE(std::isnan(Utils::clamp(NaN, 0, 1)));

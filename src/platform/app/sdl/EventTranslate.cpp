@@ -10,10 +10,14 @@ namespace {
 
 MouseButton buttonFrom(Uint8 b) {
     switch (b) {
-        case SDL_BUTTON_LEFT: return MouseButton::Left;
-        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-        case SDL_BUTTON_RIGHT: return MouseButton::Right;
-        default: return MouseButton::None;
+        case SDL_BUTTON_LEFT:
+            return MouseButton::Left;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::Middle;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::Right;
+        default:
+            return MouseButton::None;
     }
 }
 
@@ -32,13 +36,26 @@ std::optional<PlatformEvent> translateEvent(const SDL_Event& e, int windowWidth,
                     w.width = e.window.data1;
                     w.height = e.window.data2;
                     break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: w.type = WindowEvent::Type::FocusIn; break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: w.type = WindowEvent::Type::FocusOut; break;
-                case SDL_WINDOWEVENT_MINIMIZED: w.type = WindowEvent::Type::Minimize; break;
-                case SDL_WINDOWEVENT_RESTORED: w.type = WindowEvent::Type::Restore; break;
-                case SDL_WINDOWEVENT_MAXIMIZED: w.type = WindowEvent::Type::Maximize; break;
-                case SDL_WINDOWEVENT_CLOSE: w.type = WindowEvent::Type::Close; break;
-                default: return std::nullopt;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    w.type = WindowEvent::Type::FocusIn;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    w.type = WindowEvent::Type::FocusOut;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    w.type = WindowEvent::Type::Minimize;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    w.type = WindowEvent::Type::Restore;
+                    break;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    w.type = WindowEvent::Type::Maximize;
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    w.type = WindowEvent::Type::Close;
+                    break;
+                default:
+                    return std::nullopt;
             }
             return w;
         }

@@ -59,7 +59,8 @@ public:
     std::shared_ptr<models::Resource> loadResourceFromQel(int32_t id);
     void loadAllResourcesOfType(const ::trelvox::qel::core::QelType* type);
     std::shared_ptr<readers::BehaviorTemplate> loadBehaviorFromQel(int32_t id);
-    std::shared_ptr<models::Resource> readResource(const std::string& typeName, ::trelvox::qel::core::QelObject& record);
+    std::shared_ptr<models::Resource> readResource(const std::string& typeName,
+                                                   ::trelvox::qel::core::QelObject& record);
     std::vector<std::shared_ptr<models::actor::ActorType>> getAllActorTypes();
     void loadAtlas(int32_t id);
     void unloadAtlas(int32_t id);

@@ -62,15 +62,14 @@ std::string describeScene(const models::Scene& s) {
     o << "Layers (" << s.layers.size() << "):\n";
     for (auto& [id, layer] : s.layers) {
         std::ostringstream c;
-        c << "order " << layer->order << ", scroll (" << num(layer->scrollFactorX) << ", "
-          << num(layer->scrollFactorY) << "), opacity " << num(layer->alpha) << ", blend "
+        c << "order " << layer->order << ", scroll (" << num(layer->scrollFactorX) << ", " << num(layer->scrollFactorY)
+          << "), opacity " << num(layer->alpha) << ", blend "
           << (layer->blendMode ? platform::display::blendModeName(*layer->blendMode) : std::string_view("normal"));
         std::string common = c.str();
         if (auto l = std::dynamic_pointer_cast<models::scene::Layer>(layer)) {
             auto& t = *l->tiles;
             o << "  Layer " << id << " " << inQuotes(l->layerName) << ": " << common << ", tiles " << t.numCols << " x "
-              << t.numRows << ", " << t.tileCount() << " placed, " << (t.grid ? t.grid->solidCount() : 0)
-              << " solid\n";
+              << t.numRows << ", " << t.tileCount() << " placed, " << (t.grid ? t.grid->solidCount() : 0) << " solid\n";
         } else if (auto b = std::dynamic_pointer_cast<models::scene::layers::BackgroundLayer>(layer)) {
             o << "  Background layer " << id << " " << inQuotes(b->layerName) << ": " << common << ", resource "
               << b->resourceID << (b->model ? inQuotes(b->model->name, " ") : std::string(" (missing)"))

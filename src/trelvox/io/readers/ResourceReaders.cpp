@@ -66,9 +66,7 @@ std::shared_ptr<models::Resource> ActorTypeReader::read(::trelvox::qel::core::Qe
 
 // ---- sounds ------------------------------------------------------------------
 
-bool SoundReader::accepts(const std::string& typeName) const {
-    return typeName == typeNameOf<rq::QelMusic>();
-}
+bool SoundReader::accepts(const std::string& typeName) const { return typeName == typeNameOf<rq::QelMusic>(); }
 
 std::shared_ptr<models::Resource> SoundReader::read(::trelvox::qel::core::QelObject& record) const {
     auto* r = as<rq::QelMusic>(record);
@@ -86,10 +84,9 @@ bool TilesetReader::accepts(const std::string& typeName) const {
 std::shared_ptr<models::Resource> TilesetReader::read(::trelvox::qel::core::QelObject& record) const {
     auto* r = as<rq::scene::QelTileset>(record);
     if (!r) return nullptr;
-    auto tileset = std::make_shared<models::scene::Tileset>(r->getId(), r->getAtlasID(), r->getName(), r->getAcross(),
-                                                            r->getDown(), r->getTileWidth(), r->getTileHeight(),
-                                                            r->getReadableImages(),
-                                                            std::vector<std::shared_ptr<models::scene::Tile>>{});
+    auto tileset = std::make_shared<models::scene::Tileset>(
+        r->getId(), r->getAtlasID(), r->getName(), r->getAcross(), r->getDown(), r->getTileWidth(), r->getTileHeight(),
+        r->getReadableImages(), std::vector<std::shared_ptr<models::scene::Tile>>{});
     auto& tiles = r->getTiles();
     int32_t n = tiles.length();
     for (int32_t i = 0; i < n; ++i) {

@@ -54,9 +54,7 @@ std::shared_ptr<Animation> SpriteReader::readAnimation(rq::actortype::QelAnimati
                            double(originX), double(originY), std::move(durations), numFrames, across, down);
 }
 
-static bool isPolygonRecord(const base::Value& v) {
-    return v.as<rq::shape::QelPolygon>() != nullptr;
-}
+static bool isPolygonRecord(const base::Value& v) { return v.as<rq::shape::QelPolygon>() != nullptr; }
 
 Animation::SimpleShapes SpriteReader::readSimpleShapes(rq::actortype::QelAnimation& record) const {
     Animation::SimpleShapes map;

@@ -24,9 +24,15 @@ public:
     ActorType(int32_t ID, int32_t atlasID, std::string name, int32_t groupID, int32_t spriteID,
               io::readers::BehaviorMapRef behaviorValues, physics::B2BodyDef bodyDef, int32_t physicsMode,
               bool autoScale, bool pausable, bool ignoreGravity)
-        : Resource(ID, std::move(name), atlasID), groupID(groupID), spriteID(spriteID),
-          behaviorValues(std::move(behaviorValues)), bodyDef(std::move(bodyDef)), physicsMode(physicsMode),
-          autoScale(autoScale), pausable(pausable), ignoreGravity(ignoreGravity) {}
+        : Resource(ID, std::move(name), atlasID),
+          groupID(groupID),
+          spriteID(spriteID),
+          behaviorValues(std::move(behaviorValues)),
+          bodyDef(std::move(bodyDef)),
+          physicsMode(physicsMode),
+          autoScale(autoScale),
+          pausable(pausable),
+          ignoreGravity(ignoreGravity) {}
 
     std::string typeName() const override { return "ActorType"; }
 

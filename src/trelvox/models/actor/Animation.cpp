@@ -31,8 +31,8 @@ std::shared_ptr<Animation> Animation::make(int32_t animID, std::string animName,
                                            double originY, std::vector<int32_t> durations, int32_t frameCount,
                                            int32_t framesAcross, int32_t framesDown) {
     auto a = std::make_shared<Animation>(animID, std::move(animName), parent, std::move(simpleShapes),
-                                         std::move(physicsShapes), looping, sync, imgWidth, imgHeight, originX,
-                                         originY, std::move(durations), frameCount, framesAcross, framesDown);
+                                         std::move(physicsShapes), looping, sync, imgWidth, imgHeight, originX, originY,
+                                         std::move(durations), frameCount, framesAcross, framesDown);
     if (parent && frameCount > 1 && looping) allAnimations().push_back(a);
     return a;
 }
@@ -46,11 +46,23 @@ Animation::Animation(int32_t animID, std::string animName, Sprite* parent, Simpl
                      PhysicsShapes physicsShapes, bool looping, bool sync, int32_t imgWidth, int32_t imgHeight,
                      double originX, double originY, std::vector<int32_t> durations, int32_t frameCount,
                      int32_t framesAcross, int32_t framesDown)
-    : animID(animID), animName(std::move(animName)), parent(parent), simpleShapes(std::move(simpleShapes)),
-      physicsShapes(std::move(physicsShapes)), looping(looping), sync(sync), durations(std::move(durations)),
-      frameWidth(truncDiv(imgWidth, framesAcross)), frameHeight(truncDiv(imgHeight, framesDown)), originX(originX),
-      originY(originY), imgWidth(imgWidth), imgHeight(imgHeight), frameCount(frameCount),
-      framesAcross(framesAcross), framesDown(framesDown) {
+    : animID(animID),
+      animName(std::move(animName)),
+      parent(parent),
+      simpleShapes(std::move(simpleShapes)),
+      physicsShapes(std::move(physicsShapes)),
+      looping(looping),
+      sync(sync),
+      durations(std::move(durations)),
+      frameWidth(truncDiv(imgWidth, framesAcross)),
+      frameHeight(truncDiv(imgHeight, framesDown)),
+      originX(originX),
+      originY(originY),
+      imgWidth(imgWidth),
+      imgHeight(imgHeight),
+      frameCount(frameCount),
+      framesAcross(framesAcross),
+      framesDown(framesDown) {
     if (parent) {
         fillPlaceholders();
         if (GameModel::isAtlasActive(parent->atlasID)) loadGraphics();

@@ -31,9 +31,9 @@ public:
                                            int32_t framesAcross, int32_t framesDown);
 
     Animation(int32_t animID, std::string animName, Sprite* parent, SimpleShapes simpleShapes,
-              PhysicsShapes physicsShapes, bool looping, bool sync, int32_t imgWidth, int32_t imgHeight,
-              double originX, double originY, std::vector<int32_t> durations, int32_t frameCount,
-              int32_t framesAcross, int32_t framesDown);
+              PhysicsShapes physicsShapes, bool looping, bool sync, int32_t imgWidth, int32_t imgHeight, double originX,
+              double originY, std::vector<int32_t> durations, int32_t frameCount, int32_t framesAcross,
+              int32_t framesDown);
 
     int32_t animID;
     std::string animName;

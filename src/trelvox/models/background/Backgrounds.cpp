@@ -12,8 +12,11 @@ namespace trelvox::models::background {
 
 ImageBackground::ImageBackground(int32_t ID, int32_t atlasID, std::string name, std::vector<int32_t> durations,
                                  double parallaxX, double parallaxY, bool repeats)
-    : Resource(ID, std::move(name), atlasID), durations(std::move(durations)), parallaxX(parallaxX),
-      parallaxY(parallaxY), repeats(repeats) {
+    : Resource(ID, std::move(name), atlasID),
+      durations(std::move(durations)),
+      parallaxX(parallaxX),
+      parallaxY(parallaxY),
+      repeats(repeats) {
     if (isAtlasActive()) loadGraphics();
     repeated = false;
 }
@@ -52,8 +55,7 @@ void ImageBackground::drawRepeated(int32_t width, int32_t height) {
     if (height > h) height = height + h - (height % h);
     auto tiled = std::make_shared<platform::display::BitmapData>(std::max(width, w), std::max(height, h), true, 0);
     for (int32_t i = 0; i <= width / w; ++i)
-        for (int32_t j = 0; j <= height / h; ++j)
-            tiled->copyPixels(*img, img->rect(), {double(i) * w, double(j) * h});
+        for (int32_t j = 0; j <= height / h; ++j) tiled->copyPixels(*img, img->rect(), {double(i) * w, double(j) * h});
     img = tiled;
     repeated = true;
 }

@@ -61,10 +61,11 @@ public:
 // An image background that also scrolls at a constant velocity.
 class ScrollingBackground : public ImageBackground {
 public:
-    ScrollingBackground(int32_t ID, int32_t atlasID, std::string name, std::vector<int32_t> durations,
-                        double parallaxX, double parallaxY, bool repeats, double xVelocity, double yVelocity)
+    ScrollingBackground(int32_t ID, int32_t atlasID, std::string name, std::vector<int32_t> durations, double parallaxX,
+                        double parallaxY, bool repeats, double xVelocity, double yVelocity)
         : ImageBackground(ID, atlasID, std::move(name), std::move(durations), parallaxX, parallaxY, repeats),
-          xVelocity(xVelocity), yVelocity(yVelocity) {}
+          xVelocity(xVelocity),
+          yVelocity(yVelocity) {}
     std::string typeName() const override { return "ScrollingBackground"; }
     double xVelocity;
     double yVelocity;

@@ -33,9 +33,12 @@ const b2JointDef& jointBase(const JointDef& def) {
 
 const char* jointKind(const JointDef& def) {
     switch (def.index()) {
-        case 0: return "distance";
-        case 1: return "revolute";
-        default: return "line";
+        case 0:
+            return "distance";
+        case 1:
+            return "revolute";
+        default:
+            return "line";
     }
 }
 

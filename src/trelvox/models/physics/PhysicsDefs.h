@@ -22,8 +22,15 @@ struct B2BodyDef : b2BodyDef {
     bool& active = enabled;
 
     B2BodyDef() = default;
-    B2BodyDef(const B2BodyDef& o) : b2BodyDef(o), inertiaScale(o.inertiaScale), groupID(o.groupID),
-          ignoreGravity(o.ignoreGravity), friction(o.friction), bounciness(o.bounciness), mass(o.mass), aMass(o.aMass) {}
+    B2BodyDef(const B2BodyDef& o)
+        : b2BodyDef(o),
+          inertiaScale(o.inertiaScale),
+          groupID(o.groupID),
+          ignoreGravity(o.ignoreGravity),
+          friction(o.friction),
+          bounciness(o.bounciness),
+          mass(o.mass),
+          aMass(o.aMass) {}
     B2BodyDef& operator=(const B2BodyDef& o) {
         b2BodyDef::operator=(o);
         inertiaScale = o.inertiaScale;

@@ -36,7 +36,8 @@ AutotileFormat::AutotileFormat(std::string name, int32_t id, int32_t tilesAcross
     autotileArrayLength = int32_t(numbers.size());
     animCorners.assign(std::size_t(autotileArrayLength), nullptr);
     for (int p = 0; p < 256; ++p)
-        if (std::size_t(p) < corners.size()) animCorners[std::size_t(animIndex[std::size_t(p)])] = corners[std::size_t(p)];
+        if (std::size_t(p) < corners.size())
+            animCorners[std::size_t(animIndex[std::size_t(p)])] = corners[std::size_t(p)];
 }
 
 }  // namespace trelvox::models::scene

@@ -27,15 +27,15 @@ public:
     int32_t order;
     double scrollFactorX;
     double scrollFactorY;
-    double alpha;  // the opacity held within 0 to 1
+    double alpha;                                           // the opacity held within 0 to 1
     std::optional<platform::display::BlendMode> blendMode;  // none: normal
 };
 
 // An interactive layer over its tile layer; actors go on it.
 class Layer : public RegularLayer {
 public:
-    Layer(int32_t ID, std::string layerName, int32_t order, double scrollFactorX, double scrollFactorY,
-          double opacity, std::optional<platform::display::BlendMode> blendMode, std::shared_ptr<TileLayer> tiles)
+    Layer(int32_t ID, std::string layerName, int32_t order, double scrollFactorX, double scrollFactorY, double opacity,
+          std::optional<platform::display::BlendMode> blendMode, std::shared_ptr<TileLayer> tiles)
         : RegularLayer(ID, std::move(layerName), order, scrollFactorX, scrollFactorY, opacity, blendMode),
           tiles(std::move(tiles)) {}
     std::shared_ptr<TileLayer> tiles;

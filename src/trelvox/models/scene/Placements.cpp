@@ -9,8 +9,17 @@ namespace trelvox::models::scene {
 ActorInstance::ActorInstance(int32_t elementID, int32_t x, int32_t y, double scaleX, double scaleY, int32_t layerID,
                              int32_t orderInLayer, int32_t angle, int32_t groupID, int32_t actorID,
                              io::readers::BehaviorMapRef behaviorValues, bool isCustomized)
-    : elementID(elementID), x(x), y(y), scaleX(scaleX), scaleY(scaleY), layerID(layerID),
-      orderInLayer(orderInLayer), angle(angle), groupID(groupID), actorID(actorID), isCustomized(isCustomized),
+    : elementID(elementID),
+      x(x),
+      y(y),
+      scaleX(scaleX),
+      scaleY(scaleY),
+      layerID(layerID),
+      orderInLayer(orderInLayer),
+      angle(angle),
+      groupID(groupID),
+      actorID(actorID),
+      isCustomized(isCustomized),
       behaviorValues(std::move(behaviorValues)) {
     auto res = io::data::Data::get().resources.get(actorID);
     actorType = std::dynamic_pointer_cast<actor::ActorType>(res);

@@ -63,7 +63,12 @@ class TerrainDef {
 public:
     TerrainDef(ShapeList shapes, int32_t ID, std::string name, double x, double y, int32_t groupID = 0,
                int32_t fillColor = 0)
-        : x(x), y(y), shapes(std::move(shapes)), ID(ID), name(std::move(name)), groupID(groupID),
+        : x(x),
+          y(y),
+          shapes(std::move(shapes)),
+          ID(ID),
+          name(std::move(name)),
+          groupID(groupID),
           fillColor(fillColor) {}
     double x;
     double y;

@@ -15,14 +15,18 @@ using platform::geom::Rectangle;
 Tile::Tile(int32_t tileID, int32_t collisionID, std::string metadata, int32_t frameIndex,
            std::shared_ptr<const std::vector<int32_t>> durations, std::shared_ptr<AutotileFormat> autotileFormat,
            std::shared_ptr<std::map<int32_t, int32_t>> autotileMergeSet, Tileset* parent)
-    : tileID(tileID), collisionID(collisionID), metadata(std::move(metadata)), frameIndex(frameIndex),
-      parent(parent), durations(durations ? std::move(durations) : std::make_shared<const std::vector<int32_t>>()) {
+    : tileID(tileID),
+      collisionID(collisionID),
+      metadata(std::move(metadata)),
+      frameIndex(frameIndex),
+      parent(parent),
+      durations(durations ? std::move(durations) : std::make_shared<const std::vector<int32_t>>()) {
     if (autotileFormat) {
         this->autotileFormat = std::move(autotileFormat);
         this->autotileMergeSet = std::move(autotileMergeSet);
         for (int32_t i = 0; i < this->autotileFormat->autotileArrayLength; ++i)
-            autotiles.push_back(std::make_shared<Tile>(tileID, collisionID, this->metadata, frameIndex,
-                                                       this->durations, nullptr, nullptr, parent));
+            autotiles.push_back(std::make_shared<Tile>(tileID, collisionID, this->metadata, frameIndex, this->durations,
+                                                       nullptr, nullptr, parent));
     }
     // A tileset that loads later loads all its tiles then; only a tile that
     // joins an already loaded tileset decodes its image here (once, not twice).
@@ -113,7 +117,9 @@ std::vector<std::shared_ptr<BitmapData>> Tile::createAutotileAnimations(const Bi
     return strips;
 }
 
-std::string Tileset::imagePath() const { return GameAssets::graphicsFolder() + "tileset-" + std::to_string(ID) + ".png"; }
+std::string Tileset::imagePath() const {
+    return GameAssets::graphicsFolder() + "tileset-" + std::to_string(ID) + ".png";
+}
 
 void Tileset::loadGraphics() {
     if (graphicsLoaded) return;
@@ -146,7 +152,9 @@ std::shared_ptr<BitmapData> Tileset::convertPixels(const BitmapData& image) cons
             int x0 = c * (W + 2) + 1, y0 = r * (H + 2) + 1;
             out->copyPixels(image, {double(c) * W, double(r) * H, double(W), double(H)}, {double(x0), double(y0)});
             uint32_t* p = out->mutablePixels();
-            auto at = [&](int x, int y) -> uint32_t& { return p[std::size_t(y) * std::size_t(stride) + std::size_t(x)]; };
+            auto at = [&](int x, int y) -> uint32_t& {
+                return p[std::size_t(y) * std::size_t(stride) + std::size_t(x)];
+            };
             for (int x = x0; x < x0 + W; ++x) {
                 at(x, y0 - 1) = at(x, y0);
                 at(x, y0 + H) = at(x, y0 + H - 1);

@@ -70,10 +70,15 @@ public:
 // indexed by tile id (ids the data does not define hold null).
 class Tileset : public Resource {
 public:
-    Tileset(int32_t ID, int32_t atlasID, std::string name, int32_t framesAcross, int32_t framesDown,
-            int32_t tileWidth, int32_t tileHeight, bool readableImages, std::vector<std::shared_ptr<Tile>> tiles)
-        : Resource(ID, std::move(name), atlasID), framesAcross(framesAcross), framesDown(framesDown),
-          tileWidth(tileWidth), tileHeight(tileHeight), tiles(std::move(tiles)), readableImages(readableImages) {}
+    Tileset(int32_t ID, int32_t atlasID, std::string name, int32_t framesAcross, int32_t framesDown, int32_t tileWidth,
+            int32_t tileHeight, bool readableImages, std::vector<std::shared_ptr<Tile>> tiles)
+        : Resource(ID, std::move(name), atlasID),
+          framesAcross(framesAcross),
+          framesDown(framesDown),
+          tileWidth(tileWidth),
+          tileHeight(tileHeight),
+          tiles(std::move(tiles)),
+          readableImages(readableImages) {}
 
     std::string typeName() const override { return "Tileset"; }
 

@@ -5,8 +5,7 @@
 namespace trelvox::qel::core {
 
 void QelIO::malformed(int64_t offset, const std::string& what) const {
-    throw base::ScriptText(getFileName() + ": malformed QEL data at offset " + std::to_string(offset) + ": " +
-                           what);
+    throw base::ScriptText(getFileName() + ": malformed QEL data at offset " + std::to_string(offset) + ": " + what);
 }
 
 void QelIO::enterNested(int32_t address, const void* kind) {

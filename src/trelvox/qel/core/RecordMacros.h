@@ -48,20 +48,20 @@ const QelType* embeddedType() {
 
 // ---- class declaration -----------------------------------------------------
 
-#define TRELVOX_QEL_DECLARE_RECORD(CODE, NAME, STATIC, PARENT)                                            \
-    class NAME : public PARENT {                                                                          \
-    public:                                                                                               \
-        using Parent = PARENT;                                                                            \
-        static constexpr int32_t kTypecode = CODE;                                                        \
-        explicit NAME(std::shared_ptr<::trelvox::qel::core::QelIO> data);                                 \
-        static inline ::trelvox::qel::core::ComposedType* STATIC = nullptr;                               \
-        static ::trelvox::qel::core::ComposedType* staticType() { return STATIC; }                        \
-        static void initializeType();                                                                     \
-        static std::shared_ptr<::trelvox::qel::io::QelTypedList<NAME>> new_##NAME##_list(               \
-            std::shared_ptr<::trelvox::qel::core::QelIO> data);                                           \
-        ::trelvox::qel::core::ComposedType* getQelType() const override { return STATIC; }                \
-        std::string typeName() const override { return #NAME; }                                          \
-        TRELVOX_QEL_FIELDS_##NAME(TRELVOX_QEL_MEMBERS)                                                    \
+#define TRELVOX_QEL_DECLARE_RECORD(CODE, NAME, STATIC, PARENT)                             \
+    class NAME : public PARENT {                                                           \
+    public:                                                                                \
+        using Parent = PARENT;                                                             \
+        static constexpr int32_t kTypecode = CODE;                                         \
+        explicit NAME(std::shared_ptr<::trelvox::qel::core::QelIO> data);                  \
+        static inline ::trelvox::qel::core::ComposedType* STATIC = nullptr;                \
+        static ::trelvox::qel::core::ComposedType* staticType() { return STATIC; }         \
+        static void initializeType();                                                      \
+        static std::shared_ptr<::trelvox::qel::io::QelTypedList<NAME>> new_##NAME##_list(  \
+            std::shared_ptr<::trelvox::qel::core::QelIO> data);                            \
+        ::trelvox::qel::core::ComposedType* getQelType() const override { return STATIC; } \
+        std::string typeName() const override { return #NAME; }                            \
+        TRELVOX_QEL_FIELDS_##NAME(TRELVOX_QEL_MEMBERS)                                     \
     };
 
 #define TRELVOX_QEL_FORWARD_RECORD(CODE, NAME, STATIC, PARENT) class NAME;
@@ -69,19 +69,19 @@ const QelType* embeddedType() {
 #define TRELVOX_QEL_MEMBERS(KIND, name, Name, ELEM) TRELVOX_QEL_MEMBERS_##KIND(name, Name, ELEM)
 #define TRELVOX_QEL_AT(name) (address_ + name->getAddress())
 
-#define TRELVOX_QEL_MEMBERS_BOOL(name, Name, ELEM)                                 \
-    static inline ::trelvox::qel::core::QelField* name = nullptr;                  \
-    bool get##Name() const { return io_->getBool(TRELVOX_QEL_AT(name)); }          \
+#define TRELVOX_QEL_MEMBERS_BOOL(name, Name, ELEM)                        \
+    static inline ::trelvox::qel::core::QelField* name = nullptr;         \
+    bool get##Name() const { return io_->getBool(TRELVOX_QEL_AT(name)); } \
     void set##Name(bool newValue_) { io_->writeBool(TRELVOX_QEL_AT(name), newValue_); }
 
-#define TRELVOX_QEL_MEMBERS_INT(name, Name, ELEM)                                  \
-    static inline ::trelvox::qel::core::QelField* name = nullptr;                  \
-    int32_t get##Name() const { return io_->getInt(TRELVOX_QEL_AT(name)); }        \
+#define TRELVOX_QEL_MEMBERS_INT(name, Name, ELEM)                           \
+    static inline ::trelvox::qel::core::QelField* name = nullptr;           \
+    int32_t get##Name() const { return io_->getInt(TRELVOX_QEL_AT(name)); } \
     void set##Name(int32_t newValue_) { io_->writeInt(TRELVOX_QEL_AT(name), newValue_); }
 
-#define TRELVOX_QEL_MEMBERS_FLOAT(name, Name, ELEM)                                \
-    static inline ::trelvox::qel::core::QelField* name = nullptr;                  \
-    double get##Name() const { return io_->getFloat(TRELVOX_QEL_AT(name)); }       \
+#define TRELVOX_QEL_MEMBERS_FLOAT(name, Name, ELEM)                          \
+    static inline ::trelvox::qel::core::QelField* name = nullptr;            \
+    double get##Name() const { return io_->getFloat(TRELVOX_QEL_AT(name)); } \
     void set##Name(double newValue_) { io_->writeFloat(TRELVOX_QEL_AT(name), newValue_); }
 
 #define TRELVOX_QEL_MEMBERS_STRING(name, Name, ELEM)                                       \
@@ -89,26 +89,26 @@ const QelType* embeddedType() {
     const std::string& get##Name() const { return io_->readString(TRELVOX_QEL_AT(name)); } \
     void set##Name(std::string_view newValue_) { io_->writeString(TRELVOX_QEL_AT(name), newValue_); }
 
-#define TRELVOX_QEL_MEMBERS_DYNAMIC(name, Name, ELEM)                                                      \
-    static inline ::trelvox::qel::core::QelField* name = nullptr;                                          \
-    ::trelvox::base::Value get##Name() const {                                                             \
-        return ::trelvox::qel::io::QelDynamicHelper::readDynamic(data_, TRELVOX_QEL_AT(name));             \
-    }                                                                                                      \
-    void set##Name(const ::trelvox::base::Value& newValue_) {                                                \
-        ::trelvox::qel::io::QelDynamicHelper::writeDynamic(*io_, TRELVOX_QEL_AT(name), newValue_);         \
+#define TRELVOX_QEL_MEMBERS_DYNAMIC(name, Name, ELEM)                                              \
+    static inline ::trelvox::qel::core::QelField* name = nullptr;                                  \
+    ::trelvox::base::Value get##Name() const {                                                     \
+        return ::trelvox::qel::io::QelDynamicHelper::readDynamic(data_, TRELVOX_QEL_AT(name));     \
+    }                                                                                              \
+    void set##Name(const ::trelvox::base::Value& newValue_) {                                      \
+        ::trelvox::qel::io::QelDynamicHelper::writeDynamic(*io_, TRELVOX_QEL_AT(name), newValue_); \
     }
 
-#define TRELVOX_QEL_MEMBERS_LIST_OF(CURSOR, name, Name)                 \
-    static inline ::trelvox::qel::core::QelField* name = nullptr;       \
-    CURSOR _##name;                                                     \
-    CURSOR& get##Name() {                                               \
-        _##name.setAddress(io_->getInt(TRELVOX_QEL_AT(name)));         \
-        return _##name;                                                 \
-    }                                                                   \
-    CURSOR& create##Name(int32_t count_) {                               \
-        int32_t block_ = _##name.allocateNew(count_);                     \
-        io_->writeInt(TRELVOX_QEL_AT(name), block_);                     \
-        return _##name;                                                 \
+#define TRELVOX_QEL_MEMBERS_LIST_OF(CURSOR, name, Name)           \
+    static inline ::trelvox::qel::core::QelField* name = nullptr; \
+    CURSOR _##name;                                               \
+    CURSOR& get##Name() {                                         \
+        _##name.setAddress(io_->getInt(TRELVOX_QEL_AT(name)));    \
+        return _##name;                                           \
+    }                                                             \
+    CURSOR& create##Name(int32_t count_) {                        \
+        int32_t block_ = _##name.allocateNew(count_);             \
+        io_->writeInt(TRELVOX_QEL_AT(name), block_);              \
+        return _##name;                                           \
     }
 
 #define TRELVOX_QEL_MEMBERS_INT_LIST(name, Name, ELEM) \
@@ -118,33 +118,32 @@ const QelType* embeddedType() {
 #define TRELVOX_QEL_MEMBERS_RECORD_LIST(name, Name, ELEM) \
     TRELVOX_QEL_MEMBERS_LIST_OF(::trelvox::qel::io::QelTypedList<ELEM>, name, Name)
 
-#define TRELVOX_QEL_MEMBERS_INLINE(name, Name, ELEM)                \
-    static inline ::trelvox::qel::core::QelField* name = nullptr;   \
-    ELEM _##name;                                                   \
-    ELEM& get##Name() {                                             \
-        _##name.setAddress(TRELVOX_QEL_AT(name));                   \
-        return _##name;                                             \
+#define TRELVOX_QEL_MEMBERS_INLINE(name, Name, ELEM)              \
+    static inline ::trelvox::qel::core::QelField* name = nullptr; \
+    ELEM _##name;                                                 \
+    ELEM& get##Name() {                                           \
+        _##name.setAddress(TRELVOX_QEL_AT(name));                 \
+        return _##name;                                           \
     }
 
 // ---- definitions -----------------------------------------------------------
 
-#define TRELVOX_QEL_DEFINE_RECORD(CODE, NAME, STATIC, PARENT)                                                \
-    NAME::NAME(std::shared_ptr<::trelvox::qel::core::QelIO> data)                                            \
-        : PARENT(data) TRELVOX_QEL_FIELDS_##NAME(TRELVOX_QEL_INIT) {}                                        \
-    void NAME::initializeType() {                                                                            \
-        if (STATIC) return;                                                                                  \
-        ::trelvox::qel::core::detail::initializeParent<PARENT>();                                            \
-        auto* recordType = new ::trelvox::qel::core::ComposedType(#NAME);                                    \
-        recordType->setInstantiator(                                                                         \
-            [](const std::shared_ptr<::trelvox::qel::core::QelIO>& d)                                        \
-                -> std::shared_ptr<::trelvox::qel::core::QelObject> { return std::make_shared<NAME>(d); });  \
-        ::trelvox::qel::core::detail::inheritParent<PARENT>(*recordType);                                    \
-        TRELVOX_QEL_FIELDS_##NAME(TRELVOX_QEL_CREATE_FIELD)                                                  \
-        STATIC = recordType;                                                                                 \
-    }                                                                                                        \
+#define TRELVOX_QEL_DEFINE_RECORD(CODE, NAME, STATIC, PARENT)                                               \
+    NAME::NAME(std::shared_ptr<::trelvox::qel::core::QelIO> data)                                           \
+        : PARENT(data) TRELVOX_QEL_FIELDS_##NAME(TRELVOX_QEL_INIT) {}                                       \
+    void NAME::initializeType() {                                                                           \
+        if (STATIC) return;                                                                                 \
+        ::trelvox::qel::core::detail::initializeParent<PARENT>();                                           \
+        auto* recordType = new ::trelvox::qel::core::ComposedType(#NAME);                                   \
+        recordType->setInstantiator(                                                                        \
+            [](const std::shared_ptr<::trelvox::qel::core::QelIO>& d)                                       \
+                -> std::shared_ptr<::trelvox::qel::core::QelObject> { return std::make_shared<NAME>(d); }); \
+        ::trelvox::qel::core::detail::inheritParent<PARENT>(*recordType);                                   \
+        TRELVOX_QEL_FIELDS_##NAME(TRELVOX_QEL_CREATE_FIELD) STATIC = recordType;                            \
+    }                                                                                                       \
     std::shared_ptr<::trelvox::qel::io::QelTypedList<NAME>> NAME::new_##NAME##_list(                        \
-        std::shared_ptr<::trelvox::qel::core::QelIO> data) {                                                 \
-        return std::make_shared<::trelvox::qel::io::QelTypedList<NAME>>(std::move(data));                    \
+        std::shared_ptr<::trelvox::qel::core::QelIO> data) {                                                \
+        return std::make_shared<::trelvox::qel::io::QelTypedList<NAME>>(std::move(data));                   \
     }
 
 #define TRELVOX_QEL_INIT(KIND, name, Name, ELEM) TRELVOX_QEL_INIT_##KIND(name)

@@ -60,7 +60,7 @@ base::Value QelDynamicHelper::readDynamic(const std::shared_ptr<core::QelIO>& da
 }
 
 base::Value QelDynamicHelper::readDynamicUsingPool(const std::shared_ptr<core::QelIO>& data, int32_t address,
-                                                    QelObjectPool& pool) {
+                                                   QelObjectPool& pool) {
     return decode(data, address, [&](const QelType* type) {
         auto found = pool.find(type);
         if (found != pool.end()) return found->second;

@@ -7,8 +7,7 @@ namespace trelvox::qel::io {
 
 using core::QelTypes;
 
-QelListBase::QelListBase(std::shared_ptr<core::QelIO> data, const core::QelType* type)
-    : QelObject(std::move(data)) {
+QelListBase::QelListBase(std::shared_ptr<core::QelIO> data, const core::QelType* type) : QelObject(std::move(data)) {
     if (type) {
         type_ = type;
         elementSize_ = type->getSize();
@@ -60,8 +59,7 @@ QelIntList::QelIntList(std::shared_ptr<core::QelIO> data) : QelListBase(std::mov
 QelFloatList::QelFloatList(std::shared_ptr<core::QelIO> data) : QelListBase(std::move(data), QelTypes::FLOAT) {}
 QelStringList::QelStringList(std::shared_ptr<core::QelIO> data) : QelListBase(std::move(data), QelTypes::STRING) {}
 QelBoolList::QelBoolList(std::shared_ptr<core::QelIO> data) : QelListBase(std::move(data), QelTypes::BOOLEAN) {}
-QelDynamicList::QelDynamicList(std::shared_ptr<core::QelIO> data)
-    : QelListBase(std::move(data), QelTypes::DYNAMIC) {}
+QelDynamicList::QelDynamicList(std::shared_ptr<core::QelIO> data) : QelListBase(std::move(data), QelTypes::DYNAMIC) {}
 
 base::Value QelDynamicList::readObject() { return QelDynamicHelper::readDynamic(data_, next()); }
 

@@ -114,7 +114,8 @@ protected:
 template <class T>
 class QelTypedList : public QelList {
 public:
-    explicit QelTypedList(std::shared_ptr<core::QelIO> data) : QelList(data, elementType(), std::make_shared<T>(data)) {}
+    explicit QelTypedList(std::shared_ptr<core::QelIO> data)
+        : QelList(data, elementType(), std::make_shared<T>(data)) {}
 
     T& getNextObject() { return static_cast<T&>(QelList::getNextObject()); }
     T& getObject() const { return static_cast<T&>(*obj_); }

@@ -23,7 +23,9 @@ constexpr int32_t kHeaderSize = 24;
 
 // A non-owning handle for the reader's own header object, so the reader does
 // not keep itself alive.
-std::shared_ptr<core::QelIO> selfHandle(core::QelIO* io) { return std::shared_ptr<core::QelIO>(std::shared_ptr<void>(), io); }
+std::shared_ptr<core::QelIO> selfHandle(core::QelIO* io) {
+    return std::shared_ptr<core::QelIO>(std::shared_ptr<void>(), io);
+}
 
 int32_t be32(const std::vector<uint8_t>& bytes, std::size_t at) {
     uint32_t v = 0;
@@ -113,9 +115,7 @@ int32_t QelReader::readInt(int32_t address) const {
 
 bool QelReader::readBool(int32_t address) const { return byteAt(address) != 0; }
 
-double QelReader::readFloat(int32_t address) const {
-    return double(std::bit_cast<float>(uint32_t(readInt(address))));
-}
+double QelReader::readFloat(int32_t address) const { return double(std::bit_cast<float>(uint32_t(readInt(address)))); }
 
 const std::string& QelReader::readString(int32_t address) {
     int32_t index = readInt(address);
@@ -137,8 +137,7 @@ void QelReader::decodeString(int32_t index) {
     int64_t entry = int64_t(stringTableAddress_) + 4 + 4 * int64_t(index);
     int32_t at = readInt(int32_t(entry));
     if (at < 0 || int64_t(at) + 4 > getLength())
-        malformed(entry, "string " + std::to_string(index) + " at address " + std::to_string(at) +
-                             " outside the file");
+        malformed(entry, "string " + std::to_string(index) + " at address " + std::to_string(at) + " outside the file");
     int32_t length = readInt(at);
     if (length < 0 || int64_t(at) + 4 + length > getLength())
         malformed(at, "string " + std::to_string(index) + " of " + std::to_string(length) +
@@ -174,28 +173,29 @@ void QelReader::checkListBlock(int32_t address, int32_t count, const QelType* el
 
 void QelReader::checkRecord(int32_t address, const QelType* type) const {
     if (address < 0 || int64_t(address) + std::max(type->getSize(), 0) > getLength())
-        malformed(address, "record " + type->getName() + " at address " + std::to_string(address) +
-                               " does not fit in the file");
+        malformed(address,
+                  "record " + type->getName() + " at address " + std::to_string(address) + " does not fit in the file");
 }
 
 void QelReader::checkTable(int32_t address, int32_t count, int32_t entrySize, int64_t whereStored,
                            const char* what) const {
     if (count < 0) malformed(whereStored, std::string("negative ") + what + " count " + std::to_string(count));
     if (int64_t(address) + 4 + int64_t(count) * entrySize > getLength())
-        malformed(whereStored, std::string(what) + " of " + std::to_string(count) + " entries does not fit in the file");
+        malformed(whereStored,
+                  std::string(what) + " of " + std::to_string(count) + " entries does not fit in the file");
 }
 
 void QelReader::readStoredTypes() {
     int32_t table = header_.getTypeTablePointer();
     if (table <= 0 || table > getLength())
-        malformed(QelHeader::typeTablePointer->getAddress(), "type table address " + std::to_string(table) +
-                                                                 " outside the file");
+        malformed(QelHeader::typeTablePointer->getAddress(),
+                  "type table address " + std::to_string(table) + " outside the file");
     int32_t count = readInt(table);
     checkTable(table, count, 4, table, "type table");
 
     std::unordered_map<std::string, const QelType*> primitives;
-    for (const QelType* t : {QelTypes::BOOLEAN, QelTypes::INTEGER, QelTypes::FLOAT, QelTypes::STRING,
-                             QelTypes::LIST, QelTypes::DYNAMIC})
+    for (const QelType* t :
+         {QelTypes::BOOLEAN, QelTypes::INTEGER, QelTypes::FLOAT, QelTypes::STRING, QelTypes::LIST, QelTypes::DYNAMIC})
         primitives.emplace(t->getName(), t);
 
     auto self = selfHandle(this);

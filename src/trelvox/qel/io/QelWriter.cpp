@@ -51,10 +51,11 @@ std::vector<uint8_t> QelWriter::finish() {
 }
 
 uint8_t* QelWriter::span(int32_t address, int32_t width) {
-    if (finished_ && address != header_.getAddress()) throw base::ScriptText("QEL writer " + fileName_ + " is finished");
+    if (finished_ && address != header_.getAddress())
+        throw base::ScriptText("QEL writer " + fileName_ + " is finished");
     if (address < 0 || int64_t(address) + width > int64_t(data_.size()))
-        throw base::ScriptText("QEL writer " + fileName_ + ": write of " + std::to_string(width) +
-                               " bytes at offset " + std::to_string(address) + " outside the allocated data");
+        throw base::ScriptText("QEL writer " + fileName_ + ": write of " + std::to_string(width) + " bytes at offset " +
+                               std::to_string(address) + " outside the allocated data");
     return data_.data() + address;
 }
 
@@ -80,9 +81,7 @@ bool QelWriter::readBool(int32_t address) const {
     return address >= 0 && std::size_t(address) < data_.size() && data_[std::size_t(address)] != 0;
 }
 
-double QelWriter::readFloat(int32_t address) const {
-    return double(std::bit_cast<float>(uint32_t(readInt(address))));
-}
+double QelWriter::readFloat(int32_t address) const { return double(std::bit_cast<float>(uint32_t(readInt(address)))); }
 
 const std::string& QelWriter::readString(int32_t address) {
     int32_t index = readInt(address);

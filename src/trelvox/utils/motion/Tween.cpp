@@ -60,8 +60,10 @@ void TweenObject::update(std::int32_t elapsed) {
         bool* outer;
         bool* gone;
         ~Restore() {
-            if (!*gone) self->destroyed_ = outer;
-            else if (outer) *outer = true;
+            if (!*gone)
+                self->destroyed_ = outer;
+            else if (outer)
+                *outer = true;
         }
     } restore{this, outer, &gone};
     if (time == duration) {

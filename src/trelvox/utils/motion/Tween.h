@@ -59,8 +59,8 @@ private:
     friend class TweenManager;
     std::ptrdiff_t activeIndex_ = -1;  // position in the running list, -1 when not there
     std::uint64_t listGeneration_ = 0;
-    std::uint64_t starts_ = 0;         // counts starts, to see a restart from a callback
-    bool* destroyed_ = nullptr;        // set while a callback of this tween runs
+    std::uint64_t starts_ = 0;   // counts starts, to see a restart from a callback
+    bool* destroyed_ = nullptr;  // set while a callback of this tween runs
 };
 
 class TweenTimer : public TweenObject {

@@ -187,7 +187,8 @@ class GameFixture {
 public:
     using RecordMaker = std::function<base::Value(const Writer&)>;
 
-    std::shared_ptr<platform::assets::MemoryAssetSource> assets = std::make_shared<platform::assets::MemoryAssetSource>();
+    std::shared_ptr<platform::assets::MemoryAssetSource> assets =
+        std::make_shared<platform::assets::MemoryAssetSource>();
 
     // game.qel
     std::vector<std::pair<int32_t, std::string>> groups;

@@ -60,9 +60,9 @@ TEST_F(DataTest, MissesAreTracedOnEveryRequest) {
     EXPECT_FALSE(d.resourceMap.get("Nope"));
     EXPECT_FALSE(d.resources.get(9)) << "no reader takes a custom block";
     EXPECT_FALSE(d.behaviors.get(12));
-    std::vector<std::string> expected{"Error: resource with id 77 doesn't exist.",
-                                      "Error: resource with id 77 doesn't exist.",
-                                      "Resource with name Nope doesn't exist.", "Resource with name Nope doesn't exist."};
+    std::vector<std::string> expected{
+        "Error: resource with id 77 doesn't exist.", "Error: resource with id 77 doesn't exist.",
+        "Resource with name Nope doesn't exist.", "Resource with name Nope doesn't exist."};
     EXPECT_EQ(traces.messages(), expected) << "custom blocks and missing behaviours are silent";
 }
 
@@ -120,8 +120,10 @@ TEST_F(DataTest, BehaviourTemplates) {
                   {{.id = 1, .name = "speed", .type = "number", .hidden = false, .value = constant(0.5)},
                    {.id = 2, .name = "path", .type = "list", .hidden = true, .value = dynamicList({1, 2})},
                    {.id = 1, .name = "speed2", .type = "number"}});
-    f.addBehavior(11, "Events", true, {{.id = 3, .name = "x", .type = "map", .hidden = false,
-                                        .value = [](const Writer& w) { return mapList(w, {{"a", constant(1)}}); }}});
+    f.addBehavior(11, "Events", true,
+                  {{.id = 3, .name = "x", .type = "map", .hidden = false, .value = [](const Writer& w) {
+                        return mapList(w, {{"a", constant(1)}});
+                    }}});
     f.install();
     Data& d = Data::get();
     auto mover = d.behaviors.get(10);
@@ -248,7 +250,9 @@ TEST(DataRobustnessTest, MutatedDataFilesLoadOrFailCleanly) {
     f.gameAttributes = {{"m", [](const Writer& w) { return mapList(w, {{"k", dynamicList({1})}}); }}};
     f.addActorType({.id = 1, .name = "Hero", .sprite = 2, .snippets = {{.id = 8, .attributes = {{1, "map", {}}}}}});
     f.addSprite(2, "Hero",
-                {AnimSpec{.id = 0, .frames = 2, .durations = {10, 20},
+                {AnimSpec{.id = 0,
+                          .frames = 2,
+                          .durations = {10, 20},
                           .shapes = {ShapeSpec{.id = 1, .kind = "polygon", .points = {{0, 0}, {4, 0}, {4, 4}, {0, 4}}},
                                      ShapeSpec{.id = 2, .kind = "circle", .radius = 3}}}},
                 0, 1);

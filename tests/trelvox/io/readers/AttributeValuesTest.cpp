@@ -35,7 +35,10 @@ SnippetSpec one(std::string type, std::function<base::Value(const Writer&)> valu
 }
 
 TEST(AttributeValuesTest, BehaviourMapsKeepEnabledSnippetsByDecimalId) {
-    SnippetFile file({{.id = 5}, {.id = 7, .enabled = false}, {.id = 12}, {.id = -3},
+    SnippetFile file({{.id = 5},
+                      {.id = 7, .enabled = false},
+                      {.id = 12},
+                      {.id = -3},
                       {.id = 5, .attributes = {{2, "text", constant("later")}}}});
     auto map = file.behaviors();
     std::vector<std::string> keys;
@@ -59,13 +62,14 @@ TEST(AttributeValuesTest, ListAndMapAttributes) {
         std::string text;  // "null", a value's text form, or "cursor"
     } cases[] = {
         {"list of dynamic values", one("list", dynamicList({1, "a", true})), "[1,a,true]"},
-        {"typed int list under list", one("list",
-                                          [](const Writer& w) {
-                                              auto l = std::make_shared<qio::QelIntList>(w);
-                                              l->allocateNew(1);
-                                              l->writeInt(4);
-                                              return base::Value(base::ObjectRef(l));
-                                          }),
+        {"typed int list under list",
+         one("list",
+             [](const Writer& w) {
+                 auto l = std::make_shared<qio::QelIntList>(w);
+                 l->allocateNew(1);
+                 l->writeInt(4);
+                 return base::Value(base::ObjectRef(l));
+             }),
          "null"},
         {"List with a capital", one("List", dynamicList({1})), "cursor"},
         {"number stays as decoded", one("number", constant(3.5)), "3.5"},
@@ -73,7 +77,9 @@ TEST(AttributeValuesTest, ListAndMapAttributes) {
         {"nested map",
          one("map",
              [](const Writer& w) {
-                 return mapList(w, {{"a", constant(1)}, {"b", [](const Writer& w2) { return mapList(w2, {{"c", constant(2)}}); }}});
+                 return mapList(w, {{"a", constant(1)}, {"b", [](const Writer& w2) {
+                                                             return mapList(w2, {{"c", constant(2)}});
+                                                         }}});
              }),
          "{a => 1, b => {c => 2}}"},
     };

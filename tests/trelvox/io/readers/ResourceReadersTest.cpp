@@ -53,7 +53,7 @@ TEST_F(ReadersTest, EachReaderAcceptsExactlyItsTypeName) {
 }
 
 TEST_F(ReadersTest, DurationsRoundDownToWholeSteps) {
-    std::pair<int32_t, int32_t> cases[] = {{25, 20}, {9, 0},     {100, 100}, {10, 10}, {99, 90},
+    std::pair<int32_t, int32_t> cases[] = {{25, 20}, {9, 0},    {100, 100}, {10, 10},  {99, 90},
                                            {0, 0},   {-5, -10}, {-10, -10}, {-11, -20}};
     for (auto [in, out] : cases) EXPECT_EQ(roundDuration(in), out) << in;
 }
@@ -64,13 +64,21 @@ TEST_F(ReadersTest, ActorTypeBodyTypesAndGravity) {
         bool ignoreGravity;
         b2BodyType expected;
         bool typeIgnoresGravity;
-    } cases[] = {{0, false, b2_staticBody, true},  {1, false, b2_kinematicBody, true}, {2, false, b2_dynamicBody, false},
-                 {3, false, b2_dynamicBody, false}, {-1, true, b2_dynamicBody, true}};
+    } cases[] = {{0, false, b2_staticBody, true},
+                 {1, false, b2_kinematicBody, true},
+                 {2, false, b2_dynamicBody, false},
+                 {3, false, b2_dynamicBody, false},
+                 {-1, true, b2_dynamicBody, true}};
     ActorTypeReader reader;
     for (auto& c : cases) {
         GameFixture f;
-        f.addActorType({.id = 7, .name = "T", .sprite = 3, .groupID = 5, .bodyType = c.bodyType,
-                        .eventSnippetID = 0, .ignoreGravity = c.ignoreGravity,
+        f.addActorType({.id = 7,
+                        .name = "T",
+                        .sprite = 3,
+                        .groupID = 5,
+                        .bodyType = c.bodyType,
+                        .eventSnippetID = 0,
+                        .ignoreGravity = c.ignoreGravity,
                         .snippets = {{.id = 0, .attributes = {{1, "number", constant(2)}}},
                                      {.id = 4, .attributes = {{1, "text", constant("x")}}}}});
         auto t = std::dynamic_pointer_cast<models::actor::ActorType>(
@@ -154,7 +162,8 @@ TEST_F(ReadersTest, TilesetsKeepSparseTileListsByID) {
     GameFixture g;
     g.autotileFormats = f.autotileFormats;
     g.load();
-    g.addTileset(9, "T", {TileSpec{.id = 1, .collision = 0, .durations = {25, 9, 100}, .autotile = 2, .merge = {4, 4, 7}}});
+    g.addTileset(9, "T",
+                 {TileSpec{.id = 1, .collision = 0, .durations = {25, 9, 100}, .autotile = 2, .merge = {4, 4, 7}}});
     auto u = std::dynamic_pointer_cast<models::scene::Tileset>(
         TilesetReader().read(*record<rq::scene::QelTileset>(g.resources[0])));
     auto& tile = *u->tiles[1];
@@ -177,11 +186,21 @@ TEST_F(ReadersTest, SpriteAnimationsFramesAndShapes) {
     ShapeSpec wire{.id = 6, .kind = "wireframe", .points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
     ShapeSpec none{.id = 7, .kind = "none"};
     f.addSprite(3, "S",
-                {AnimSpec{.id = 0, .width = 96, .height = 40, .across = 3, .down = 1, .frames = 3,
+                {AnimSpec{.id = 0,
+                          .width = 96,
+                          .height = 40,
+                          .across = 3,
+                          .down = 1,
+                          .frames = 3,
                           .durations = {10, 25, 99},
                           .shapes = {rect, backwards, truncated, triangle, circle, wire, none}},
                  AnimSpec{.id = 1, .width = 100, .across = 3, .frames = 3},
-                 AnimSpec{.id = 0, .name = "again", .width = 96, .height = 40, .across = 3, .frames = 3,
+                 AnimSpec{.id = 0,
+                          .name = "again",
+                          .width = 96,
+                          .height = 40,
+                          .across = 3,
+                          .frames = 3,
                           .durations = {10, 25, 99},
                           .shapes = {rect, backwards, truncated, triangle, circle, wire, none}}});
     TraceCapture traces;

@@ -30,14 +30,22 @@ TEST_F(ShapeReaderTest, PolygonsAreOffsetConvertedAndWoundPositively) {
         std::optional<int32_t> w, h;
         V expected;
     } cases[] = {
-        {"counter-clockwise on screen is reversed", {{0, 0}, {0, 20}, {20, 20}, {20, 0}}, 20, 20,
+        {"counter-clockwise on screen is reversed",
+         {{0, 0}, {0, 20}, {20, 20}, {20, 0}},
+         20,
+         20,
          {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}}},
-        {"the other order is kept", {{0, 0}, {20, 0}, {20, 20}, {0, 20}}, 20, 20,
-         {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}},
+        {"the other order is kept", {{0, 0}, {20, 0}, {20, 20}, {0, 20}}, 20, 20, {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}},
         {"no frame size, no offset", {{0, 0}, {20, 0}, {20, 20}}, std::nullopt, std::nullopt, {{0, 0}, {2, 0}, {2, 2}}},
-        {"an odd width offsets by the truncated half", {{0, 0}, {33, 0}, {33, 10}}, 33, 10,
+        {"an odd width offsets by the truncated half",
+         {{0, 0}, {33, 0}, {33, 10}},
+         33,
+         10,
          {{-1.6f, -0.5f}, {1.7f, -0.5f}, {1.7f, 0.5f}}},
-        {"a straight start does not decide", {{0, 0}, {10, 0}, {20, 0}, {20, -10}}, std::nullopt, std::nullopt,
+        {"a straight start does not decide",
+         {{0, 0}, {10, 0}, {20, 0}, {20, -10}},
+         std::nullopt,
+         std::nullopt,
          {{2, -1}, {2, 0}, {1, 0}, {0, 0}}},
     };
     for (auto& c : cases) {
