@@ -1,6 +1,7 @@
 // qel dump FILE   prints every record reachable from the root as JSON
 // qel check FILE  walks everything; prints the first fault and exits 1, or
 //                 prints "ok" and exits 0
+// qel build SOURCE_DIR OUT_DIR  compiles game sources into a game folder
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "compiler/Compiler.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/io/data/SceneSummary.h"
 #include "trelvox/io/qel/Typedefs.h"
@@ -96,7 +98,8 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: qel dump FILE | qel check FILE | qel scene GAME_FOLDER ID\n");
+    std::fprintf(stderr,
+                 "usage: qel dump FILE | qel check FILE | qel scene GAME_FOLDER ID | qel build SOURCE_DIR OUT_DIR\n");
     return 2;
 }
 
@@ -130,6 +133,7 @@ int sceneCommand(const std::string& folder, const std::string& idText) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "scene") return sceneCommand(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "build") return compiler::buildCommand(argv[2], argv[3]);
     if (argc != 3) return usage();
     std::string command = argv[1], path = argv[2];
     if (command != "dump" && command != "check") return usage();
