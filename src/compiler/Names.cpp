@@ -31,6 +31,7 @@ void Names::add(std::int32_t id, const std::string& name, const Node& at) {
     Names* nameTable = sharedNames_ ? sharedNames_ : this;
     idTable->claimId(id, "the " + kind_ + " " + (name.empty() ? std::to_string(id) : "\"" + name + "\""), at);
     byId_[id] = name;
+    if (idTable != this) idTable->byId_[id] = name;
     if (name.empty()) return;
     if (sharedNamesAllowed_) {
         if (nameUses_[name]++ == 0) byName_[name] = id;
@@ -38,6 +39,7 @@ void Names::add(std::int32_t id, const std::string& name, const Node& at) {
     }
     nameTable->claimName(name, "the " + kind_ + " " + std::to_string(id), at);
     byName_[name] = id;
+    if (nameTable != this) nameTable->byName_[name] = id;
 }
 
 void Names::addBuiltIn(std::int32_t id, const std::string& name) {

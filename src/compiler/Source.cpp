@@ -105,7 +105,13 @@ public:
         pendingPath_ = std::move(path);
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+        errorAt = position;
+        error = e.what();
+        return false;
+    }
+    std::optional<std::size_t> errorAt;
+    std::string error;
 
 private:
     // Containers being filled, outermost first. A container changes only
@@ -191,29 +197,20 @@ std::shared_ptr<const SourceFile> SourceFile::parse(std::string text, std::strin
     TreeBuilder builder(f->root_, f->offsets_, taken);
     const char* begin = text.data();
     CountingIterator first{begin, begin, &taken}, last{begin + text.size(), begin, &taken};
-    bool ok = false;
-    std::string failure;
-    try {
-        ok = Json::sax_parse(first, last, &builder, Json::input_format_t::json, true, comments);
-    } catch (const Json::exception& e) {
-        failure = parseMessage(e.what());
-    }
+    bool ok = Json::sax_parse(first, last, &builder, Json::input_format_t::json, true, comments);
     if (builder.duplicateAt) {
         int line = f->lineOf(*builder.duplicateAt);
         throw CompileError(f->name_ + ":" + std::to_string(line) + ": " + builder.duplicatePath +
                            ": the key is given twice");
     }
     if (!ok) {
-        // The parser stops where it found the fault; that is `taken`.
-        std::size_t at = std::min(taken, text.size());
-        int line = f->lineOf(at > 0 ? at - 1 : 0);
-        std::size_t column = at - f->lineStarts_[std::size_t(line - 1)];
-        if (failure.empty()) {
-            // The builder refused the value: only binary values do that, and JSON text has none.
-            failure = "unexpected value";
-        }
-        throw CompileError(f->name_ + ":" + std::to_string(line) + ":" + std::to_string(column == 0 ? 1 : column) +
-                           ": not valid JSON: " + failure);
+        // The parser's position counts the characters read, the faulty one included.
+        std::size_t at = std::min(builder.errorAt.value_or(taken), text.size());
+        std::size_t last = at > 0 ? at - 1 : 0;
+        int line = f->lineOf(last);
+        std::size_t column = last - f->lineStarts_[std::size_t(line - 1)] + 1;
+        throw CompileError(f->name_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON: " +
+                           parseMessage(builder.error.empty() ? "unexpected value" : builder.error));
     }
     return f;
 }
