@@ -78,6 +78,11 @@ private:
     trelvox::testing::TempFolder folder_{"trelvox-sources"};
 };
 
+// Sources of a game with every record kind: two scenes (the initial one,
+// "Level" of id 3, holds all scene records), an actor type with its sprite,
+// backgrounds, a tileset, a font, sounds, behaviours and game attributes.
+void writeRichGame(const SourceFolder& src);
+
 inline std::string text(const GameFiles& files, const std::string& path) {
     auto it = files.find(path);
     if (it == files.end()) return "(missing " + path + ")";
