@@ -52,8 +52,12 @@ std::string systemError(const std::string& what, const fs::path& p) {
 
 // A new empty folder beside `target`, named after it.
 fs::path folderBeside(const fs::path& target, const char* purpose) {
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + "." + purpose + "-XXXXXX")).string();
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".";
+    name += purpose;
+    name += "-XXXXXX";
+    std::string pattern = (target.parent_path() / name).string();
     if (!::mkdtemp(pattern.data())) throw CompileError(systemError("cannot make a folder beside", target));
     return pattern;
 }
