@@ -1,6 +1,7 @@
 #include "compiler/Compiler.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -122,6 +123,10 @@ void writeGameFolder(const GameFiles& files, const fs::path& outDir) {
 
     fs::path made = folderBeside(out, "new");
     try {
+        // A temporary folder is the owner's alone; the game folder is not.
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::chmod(made.c_str(), 0777 & ~mask) != 0) throw CompileError(systemError("cannot open up", made));
         for (auto& [path, bytes] : files) writeFile(made / path, bytes);
         if (!exists) {
             if (::rename(made.c_str(), out.c_str()) != 0) throw CompileError(systemError("cannot put in place", out));

@@ -243,24 +243,28 @@ void writeGame(Build& b, const Node& game) {
 void writeConfig(Build& b, const Node& config, const Node& game) {
     Json out = config.json();
     Fields f(game);
-    std::int32_t initial = 0;
-    if (auto scene = f.opt("initialScene")) {
-        initial = b.scenes.resolve(*scene);
+    auto scene = f.opt("initialScene");
+    auto controls = f.opt("controls");
+    // What the game gives replaces the configuration's own; a build section
+    // that gives it too would win on its platform, unseen.
+    forEachSection(config, [&](const Node& section) {
+        if (section.path().empty()) return;
+        for (auto& [key, value] : section.members()) {
+            if (key == "initSceneID" && scene)
+                value.fail("the initial scene is given in game.json; a section may not give another");
+            if (key == "keys" && controls)
+                value.fail("the controls are given in game.json; a section may not give others");
+        }
+    });
+    if (scene) {
+        out["initSceneID"] = b.scenes.resolve(*scene);
     } else {
         auto it = config.json().find("initSceneID");
         if (it == config.json().end())
             game.fail("needs \"initialScene\": the scene the game starts in (or the configuration's initSceneID)");
-        initial = b.scenes.resolve(Node(config.fileRef(), &*it, "initSceneID"));
+        b.scenes.resolve(Node(config.fileRef(), &*it, "initSceneID"));
     }
-    out["initSceneID"] = initial;
-    if (auto controls = f.opt("controls")) {
-        bool keysToo = false;
-        forEachSection(config, [&](const Node& section) { keysToo = keysToo || section.json().contains("keys"); });
-        if (keysToo)
-            controls->fail("the controls are given here and as \"keys\" in " + config.file().name() +
-                           "; give them in one place");
-        out["keys"] = controls->json();
-    }
+    if (controls) out["keys"] = controls->json();
     b.putText("config/game-config.json", out.dump(2) + "\n");
 }
 

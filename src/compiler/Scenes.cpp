@@ -232,7 +232,7 @@ void writeScene(Build& b, const Node& scene) {
     std::int32_t id = f.reqInteger("id", 0);
     std::string name = f.reqName("name");
     std::string description = f.text("description");
-    auto [width, height] = f.req("size").asIntPair(0, INT32_MAX);
+    auto [width, height] = f.req("size").asIntPair(1, INT32_MAX);
     std::pair<std::int32_t, std::int32_t> tileSize{32, 32};
     if (auto t = f.opt("tileSize")) tileSize = t->asIntPair(1, INT32_MAX);
     std::int32_t columns = width / tileSize.first, rows = height / tileSize.second;
@@ -245,11 +245,15 @@ void writeScene(Build& b, const Node& scene) {
     auto terrainRegions = f.list("terrainRegions");
     auto joints = f.list("joints");
     SceneNames names;
+    // Placements, regions and joints may share a name; a reference by it then fails.
     names.actors.allowSharedNames();
+    names.regions.allowSharedNames();
+    names.joints.allowSharedNames();
     auto layerIds = declareList(names.layers, layers);
     auto actorIds = declareList(names.actors, actors);
     auto regionIds = declareList(names.regions, regions);
     Names terrainNames("terrain region");
+    terrainNames.allowSharedNames();
     auto terrainIds = declareList(terrainNames, terrainRegions);
     auto jointIds = declareList(names.joints, joints);
 

@@ -31,9 +31,9 @@ std::vector<std::uint8_t> readSourceBytes(const fs::path& file, const std::strin
 namespace {
 
 bool plainKey(std::string_view key) {
-    if (key.empty() || (key[0] >= '0' && key[0] <= '9')) return false;
+    if (key.empty() || (key[0] >= '0' && key[0] <= '9') || key[0] == '-') return false;
     return std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     });
 }
 

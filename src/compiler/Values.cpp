@@ -15,11 +15,11 @@ constexpr std::array<std::string_view, 21> kAttributeTypes = {
 
 base::Value wholeNumber(const Node& value) { return base::Value(int(value.asInt())); }
 
-// A placement, region or joint of the scene: by id or, inside a scene, by name.
-base::Value sceneThing(const Node& value, const Names* names) {
-    if (value.isString() && !names) value.fail("names a scene's " + std::string("element") + " outside a scene");
-    if (!names) return wholeNumber(value);
-    return base::Value(int(names->resolve(value)));
+// A placement, region or joint of the scene: by id, or inside a scene by name.
+base::Value sceneThing(const Node& value, const Names* names, const char* kind) {
+    if (names) return base::Value(int(names->resolve(value)));
+    if (value.isString()) value.fail(std::string("names ") + kind + " by name outside a scene; give its id");
+    return wholeNumber(value);
 }
 
 }  // namespace
@@ -123,9 +123,9 @@ base::Value encodeValue(Build& b, const Writer& w, const std::string& type, cons
         if (!value.isObject()) value.fail("must be an object");
         return encodeAny(w, value);
     }
-    if (type == "actor") return sceneThing(value, scene ? &scene->actors : nullptr);
-    if (type == "region") return sceneThing(value, scene ? &scene->regions : nullptr);
-    if (type == "joint") return sceneThing(value, scene ? &scene->joints : nullptr);
+    if (type == "actor") return sceneThing(value, scene ? &scene->actors : nullptr, "an actor");
+    if (type == "region") return sceneThing(value, scene ? &scene->regions : nullptr, "a region");
+    if (type == "joint") return sceneThing(value, scene ? &scene->joints : nullptr, "a joint");
     value.fail("has the unknown attribute type \"" + type + "\"");
 }
 

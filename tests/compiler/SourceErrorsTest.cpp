@@ -178,11 +178,11 @@ TEST(SourceErrors, EachFaultIsNamedWithItsFileLineAndField) {
         {"a group id taken by the engine",
          {{"game.json", "{\"initialScene\": 0, \"groups\": [\n {\"id\": 3, \"name\": \"Cards\"}]}"}},
          "game.json:2: groups[0]: id 3 is taken by the engine's group \"Actors\" (built in)"},
-        {"controls in two places",
-         {{"config/game-config.json", R"({"scales": ["1x"], "keys": {"up": ["UP"]}})"},
-          {"game.json", "{\"initialScene\": 0,\n \"controls\": {\"jump\": [\"SPACE\"]}}"}},
-         "game.json:2: controls: the controls are given here and as \"keys\" in config/game-config.json; give them in "
-         "one place"},
+        {"controls in game.json and in a build section",
+         {{"config/game-config.json", "{\"scales\": [\"1x\"], \"config-desktop\": {\n \"keys\": {\"up\": [\"UP\"]}}}"},
+          {"game.json", R"({"initialScene": 0, "controls": {"jump": ["SPACE"]}})"}},
+         "config/game-config.json:2: config-desktop.keys: the controls are given in game.json; a section may not give "
+         "others"},
         {"a blend mode that does not exist",
          {{"scenes/start.json", scene(R"("layers": [{"name": "Main", "blend": "mutliply"}])")}},
          "scenes/start.json:2: layers[0].blend: is not a blend mode (add, alpha, darken, difference, erase, hardlight, "
