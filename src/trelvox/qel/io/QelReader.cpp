@@ -61,7 +61,7 @@ void QelReader::readData(std::vector<uint8_t> bytes, std::string fileName) {
 
     stringTableAddress_ = header_.getStringTablePointer();
     if (stringTableAddress_ < 0 || stringTableAddress_ > getLength())
-        malformed(QelHeader::stringTablePointer->getAddress(),
+        malformed(QelHeader::stringTablePointerOffset,
                   "string table address " + std::to_string(stringTableAddress_) + " outside the file");
     int32_t count = readInt(stringTableAddress_);
     checkTable(stringTableAddress_, count, 4, stringTableAddress_, "string table");
@@ -77,9 +77,7 @@ void QelReader::readData(std::vector<uint8_t> bytes, std::string fileName) {
     readStoredTypes();
 }
 
-base::Value QelReader::getRoot() {
-    return QelDynamicHelper::readDynamic(shared_from_this(), QelHeader::root->getAddress());
-}
+base::Value QelReader::getRoot() { return QelDynamicHelper::readDynamic(shared_from_this(), QelHeader::rootOffset); }
 
 std::optional<std::string> QelReader::canRead(const std::vector<uint8_t>* bytes) const {
     if (!bytes) return "Missing header";
@@ -188,7 +186,7 @@ void QelReader::checkTable(int32_t address, int32_t count, int32_t entrySize, in
 void QelReader::readStoredTypes() {
     int32_t table = header_.getTypeTablePointer();
     if (table <= 0 || table > getLength())
-        malformed(QelHeader::typeTablePointer->getAddress(),
+        malformed(QelHeader::typeTablePointerOffset,
                   "type table address " + std::to_string(table) + " outside the file");
     int32_t count = readInt(table);
     checkTable(table, count, 4, table, "type table");
@@ -215,7 +213,7 @@ void QelReader::readStoredTypes() {
         int32_t fieldsAt = info.getFieldsPointer();
         if (fieldsAt != 0) {
             if (fieldsAt < 0 || fieldsAt > getLength())
-                malformed(at + QelTypeInfo::fieldsPointer->getAddress(), "field list address outside the file");
+                malformed(at + QelTypeInfo::fieldsPointerOffset, "field list address outside the file");
             int32_t fieldCount = readInt(fieldsAt);
             checkTable(fieldsAt, fieldCount, 12, fieldsAt, "field list");
             for (int32_t j = 0; j < fieldCount; ++j) {

@@ -85,7 +85,9 @@ public:
 
     // Gives a compiled record type the field offsets of the stored type of
     // the same name (stored type information only); fields the stored type
-    // lacks keep their offsets. Changes the shared type for the whole process.
+    // lacks keep their offsets. Changes the shared type model for the whole
+    // process (what the walker and reflection read); the record classes'
+    // getters keep their compiled offsets.
     void reconfigureComposition(core::ComposedType& type) const;
 
 private:

@@ -27,7 +27,7 @@ void QelWalker::count(int32_t address) {
     if (--budget_ < 0) reader_->malformed(address, "data expands far beyond the file's size");
 }
 
-void QelWalker::walkRoot() { walkDynamic(core::header::QelHeader::root->getAddress()); }
+void QelWalker::walkRoot() { walkDynamic(core::header::QelHeader::rootOffset); }
 
 void QelWalker::walkDynamic(int32_t address) {
     count(address);
