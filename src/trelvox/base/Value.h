@@ -105,7 +105,8 @@ public:
     bool operator==(const Value& other) const { return equals(other); }
 
     // The text form: whole floats print without ".0", other floats in their
-    // shortest round-trip form; lists as "[a,b]", maps as "{k => v, ...}".
+    // shortest round-trip form; lists as "[a,b]", maps as "{k => v, ...}". A
+    // list or map met again inside itself prints as "[...]" or "{...}".
     std::string toString() const;
 
     // Conversions with defined results for every kind.
