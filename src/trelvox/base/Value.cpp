@@ -18,8 +18,8 @@ void Value::nullIfEmptyRef() {
     std::visit(
         [this](auto& x) {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, ListRef> || std::is_same_v<T, MapRef> || std::is_same_v<T, ObjectRef> ||
-                          std::is_same_v<T, FunctionRef>) {
+            if constexpr (std::is_same_v<T, SharedText> || std::is_same_v<T, ListRef> || std::is_same_v<T, MapRef> ||
+                          std::is_same_v<T, ObjectRef> || std::is_same_v<T, FunctionRef>) {
                 if (!x) v_ = std::monostate{};
             }
         },

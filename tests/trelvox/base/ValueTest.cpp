@@ -158,9 +158,23 @@ TEST(Value, ListsAreSharedReferences) {
     EXPECT_EQ(a.listRef()->size(), 2u);
 }
 
+TEST(Value, TextsAreSharedAndNeverChange) {
+    Value a("a long enough text to live on the heap, not inside the string");
+    Value b = a;
+    EXPECT_EQ(&a.text(), &b.text());
+    b = Value("other");
+    EXPECT_EQ(a.text(), "a long enough text to live on the heap, not inside the string");
+    auto stored = std::make_shared<const std::string>("stored");
+    Value fromShared(stored);
+    EXPECT_EQ(fromShared.kind(), Value::Kind::Text);
+    EXPECT_EQ(fromShared.sharedText(), stored);
+    EXPECT_TRUE(fromShared.equals(Value(std::string("stored"))));
+}
+
 TEST(Value, NullReferencesBecomeNull) {
     EXPECT_TRUE(Value(trelvox::base::ListRef()).isNull());
     EXPECT_TRUE(Value(trelvox::base::ObjectRef()).isNull());
+    EXPECT_TRUE(Value(trelvox::base::SharedText()).isNull());
 }
 
 TEST(Value, CallingANonFunctionThrowsText) {
