@@ -1,7 +1,9 @@
 // links: trelvox_io
 // Reading every record of a scene file with 100,000 customised actor
 // placements (two behaviours of three attribute values each), against a
-// baseline that only touches the same bytes.
+// baseline that only touches the same bytes. And reading the values of game
+// attributes that all name one long stored text, against attributes of the
+// same count whose texts are all different and as many bytes in all.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -114,5 +116,49 @@ void TouchSameBytes(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(TouchSameBytes)->Unit(benchmark::kMillisecond);
+
+constexpr int kAttributeCount = 2000;
+constexpr int kLongText = 256 << 10;
+
+// A game file whose attributes' values are texts: all one text of
+// kLongText bytes, or each a different one of kLongText / kAttributeCount.
+const std::vector<uint8_t>& attributeFile(bool oneText) {
+    auto make = [](bool one) {
+        auto w = std::make_shared<trelvox::qel::io::QelWriter>(Typedefs::get());
+        auto game = std::make_shared<game::QelGame>(w);
+        game->allocateNew();
+        auto& attributes = game->createGameAttributes(kAttributeCount);
+        const std::string shared(kLongText, 's');
+        for (int i = 0; i < kAttributeCount; ++i) {
+            auto& a = attributes.getNextObject();
+            a.setKey("attribute" + std::to_string(i));
+            std::string own = std::to_string(i);
+            own.resize(kLongText / kAttributeCount, 'd');
+            a.setValue(Value(one ? shared : own));
+        }
+        w->setRoot(Value(ObjectRef(game)));
+        return w->finish();
+    };
+    static const std::vector<uint8_t> one = make(true), distinct = make(false);
+    return oneText ? one : distinct;
+}
+
+// Every attribute's value taken out, as the game model keeps them.
+void ReadAttributeTexts(benchmark::State& state, bool oneText) {
+    auto reader = std::make_shared<trelvox::qel::io::QelReader>(Typedefs::get(), false, true);
+    reader->readData(attributeFile(oneText), "attributes.qel");
+    auto game = reader->getRoot().as<game::QelGame>();
+    std::vector<Value> values;
+    values.reserve(kAttributeCount);
+    for (auto _ : state) {
+        values.clear();
+        auto& attributes = game->getGameAttributes();
+        for (int i = 0, n = attributes.length(); i < n; ++i) values.push_back(attributes.getNextObject().getValue());
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.counters["file bytes"] = double(attributeFile(oneText).size());
+}
+BENCHMARK_CAPTURE(ReadAttributeTexts, OneTextNamedByAll, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReadAttributeTexts, EachTextItsOwn, false)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

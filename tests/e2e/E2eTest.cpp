@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -295,6 +296,68 @@ TEST(QelTool, BuildsTheGameFromItsSources) {
     Result usage = run({"build", sources.string()}, dir, QEL_EXE);
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.err.find("qel build SOURCE_DIR OUT_DIR"), std::string::npos) << usage.err;
+}
+
+}  // namespace
+
+namespace {
+
+// A QEL file whose root is a list of `uses` dynamic values that all name one
+// stored text of `length` bytes: small on disk, huge once every use is
+// written out. Assembled by hand: this test links none of the libraries.
+std::string fileNamingOneTextManyTimes(int length, int uses) {
+    std::string b;
+    auto i32 = [&](std::uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) b += char((v >> s) & 0xFF);
+    };
+    i32(1), i32(0x86C42C6Au), i32(0), i32(0), i32(4), i32(24);  // header, root: the list at 24
+    i32(std::uint32_t(uses)), i32(5);                           // a block of dynamic values
+    for (int i = 0; i < uses; ++i) i32(3), i32(1);              // text, string 1
+    std::uint32_t table = std::uint32_t(b.size());
+    i32(2), i32(table + 12), i32(table + 16), i32(0), i32(std::uint32_t(length));
+    b.append(std::size_t(length), 'x');
+    for (int i = 0; i < 4; ++i) b[std::size_t(12 + i)] = char((table >> (24 - 8 * i)) & 0xFF);
+    return b;
+}
+
+// Every failure of the tool is a message on standard error and status 1,
+// never an abort; nothing is half printed.
+TEST(QelTool, EveryFaultEndsInAMessageAndStatusOne) {
+    TempDir dir;
+    fs::path folder = dir.path() / "folder.qel";
+    fs::create_directories(folder);
+    fs::path fifo = dir.path() / "pipe.qel";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::path expanding = dir.path() / "expanding.qel";
+    writeText(expanding, fileNamingOneTextManyTimes(50000, 2000));  // 66 KB; its dump would be 100 MB
+    fs::path truncated = dir.path() / "truncated.qel";
+    writeText(truncated, fileNamingOneTextManyTimes(100, 10).substr(0, 60));
+    struct Case {
+        std::vector<std::string> args;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {{"check", folder.string()}, folder.string() + " is not a regular file"},
+        {{"dump", folder.string()}, folder.string() + " is not a regular file"},
+        {{"check", fifo.string()}, fifo.string() + " is not a regular file"},
+        {{"dump", (dir.path() / "missing.qel").string()}, "missing.qel: no such file"},
+        {{"dump", expanding.string()}, expanding.string() + ": the dump would be larger than"},
+        {{"check", truncated.string()}, truncated.string() + ": malformed QEL data at offset"},
+        {{"dump", truncated.string()}, truncated.string() + ": malformed QEL data at offset"},
+        {{"scene", folder.string(), "0"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+        Result r = run(c.args, dir, QEL_EXE);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.fault), std::string::npos) << r.err;
+        EXPECT_FALSE(r.err.empty());
+    }
+    // Named many times, the text is still read once: the file checks.
+    Result check = run({"check", expanding.string()}, dir, QEL_EXE);
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.out, "ok\n");
 }
 
 }  // namespace

@@ -2,17 +2,20 @@
 // qel check FILE  walks everything; prints the first fault and exits 1, or
 //                 prints "ok" and exits 0
 // qel build SOURCE_DIR OUT_DIR  compiles game sources into a game folder
+// Every error ends in a message on standard error and exit status 1 (2 for
+// wrong arguments).
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <exception>
 #include <iostream>
-#include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "compiler/Compiler.h"
+#include "platform/storage/RegularFile.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/io/data/SceneSummary.h"
 #include "trelvox/io/qel/Typedefs.h"
@@ -25,77 +28,111 @@ using trelvox::qel::io::QelReader;
 using trelvox::qel::io::QelVisitor;
 using trelvox::qel::io::QelWalker;
 
-// Builds the JSON tree of the walk: a record is an object with "$type" and
-// "$address" before its fields, a list an array, a dynamic its value.
-class JsonBuilder : public QelVisitor {
+// The QEL format addresses at most 2 GiB.
+constexpr std::uintmax_t kMaxFileSize = INT32_MAX;
+
+// What the dump may print for one file: the JSON of an honest file is a few
+// times its size, but a file can name one long text or one large list any
+// number of times.
+std::uintmax_t dumpLimit(std::size_t fileSize) { return 64 * std::uintmax_t(fileSize) + (4u << 20); }
+
+// Streams the JSON text of the walk, in the layout of a two-space indented
+// dump: a record is an object with "$type" and "$address" before its fields,
+// a list an array, a dynamic its value. With no output it only counts, so
+// the size can be known (and refused) before a byte is printed.
+class JsonStream : public QelVisitor {
 public:
-    nlohmann::ordered_json result;
+    JsonStream(std::FILE* out, std::uintmax_t limit, std::string fileName)
+        : out_(out), limit_(limit), fileName_(std::move(fileName)) {}
+
+    std::uintmax_t written() const { return written_; }
 
     void beginRecord(const trelvox::qel::core::ComposedType& type, int32_t address) override {
-        nlohmann::ordered_json record = nlohmann::ordered_json::object();
-        record["$type"] = type.getName();
-        record["$address"] = address;
-        open(std::move(record));
+        open('{');
+        member("$type");
+        scalar(nlohmann::json(type.getName()));
+        member("$address");
+        scalar(nlohmann::json(address));
     }
-    void endRecord() override { close(); }
-    void field(const trelvox::qel::core::QelField& field) override { keys_.back() = field.getName(); }
-    void beginList(const trelvox::qel::core::QelType*, int32_t, int32_t) override {
-        open(nlohmann::ordered_json::array());
-    }
-    void endList() override { close(); }
+    void endRecord() override { close('}'); }
+    void field(const trelvox::qel::core::QelField& field) override { member(field.getName()); }
+    void beginList(const trelvox::qel::core::QelType*, int32_t, int32_t) override { open('['); }
+    void endList() override { close(']'); }
     void value(const trelvox::base::Value& v) override {
         using Kind = trelvox::base::Value::Kind;
-        nlohmann::ordered_json j;
         switch (v.kind()) {
             case Kind::Bool:
-                j = v.boolValue();
-                break;
+                return scalar(nlohmann::json(v.boolValue()));
             case Kind::Int:
-                j = v.intValue();
-                break;
+                return scalar(nlohmann::json(v.intValue()));
             case Kind::Float:
-                j = v.floatValue();
-                break;
+                return scalar(nlohmann::json(v.floatValue()));
             case Kind::Text:
-                j = v.text();
-                break;
+                // Refused before a long text is formatted in vain.
+                if (written_ + v.text().size() > limit_) refuse();
+                return scalar(nlohmann::json(v.text()));
             default:
-                j = nullptr;
-                break;
+                return scalar(nlohmann::json(nullptr));
         }
-        place(std::move(j));
     }
+    void finish() { emit("\n"); }
 
 private:
-    void open(nlohmann::ordered_json node) {
-        stack_.push_back(std::move(node));
-        keys_.emplace_back();
-    }
-    void close() {
-        nlohmann::ordered_json node = std::move(stack_.back());
-        stack_.pop_back();
-        keys_.pop_back();
-        place(std::move(node));
-    }
-    void place(nlohmann::ordered_json node) {
-        if (stack_.empty()) {
-            result = std::move(node);
-        } else if (stack_.back().is_array()) {
-            stack_.back().push_back(std::move(node));
-        } else {
-            stack_.back()[keys_.back()] = std::move(node);
-        }
-    }
-    std::vector<nlohmann::ordered_json> stack_;
-    std::vector<std::string> keys_;
-};
+    struct Level {
+        bool empty = true;
+        bool object = false;
+    };
 
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
+    [[noreturn]] void refuse() const {
+        throw trelvox::base::ScriptText(fileName_ + ": the dump would be larger than " + std::to_string(limit_) +
+                                        " bytes, far beyond the file's size (the file names its data many times over)");
+    }
+    void emit(std::string_view text) {
+        written_ += text.size();
+        if (written_ > limit_) refuse();
+        if (out_ && std::fwrite(text.data(), 1, text.size(), out_) != text.size())
+            throw trelvox::base::ScriptText("can't write the dump of " + fileName_);
+    }
+    void indent() {
+        emit("\n");
+        for (std::size_t i = 0; i < levels_.size(); ++i) emit("  ");
+    }
+    // Starts the next item of the open array (an object's items start at member()).
+    void item() {
+        if (levels_.empty() || levels_.back().object) return;
+        if (!levels_.back().empty) emit(",");
+        levels_.back().empty = false;
+        indent();
+    }
+    void member(const std::string& name) {
+        if (!levels_.back().empty) emit(",");
+        levels_.back().empty = false;
+        indent();
+        emit(nlohmann::json(name).dump());
+        emit(": ");
+    }
+    void scalar(const nlohmann::json& j) {
+        item();
+        emit(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    }
+    void open(char bracket) {
+        item();
+        emit(std::string_view(&bracket, 1));
+        levels_.push_back({true, bracket == '{'});
+    }
+    void close(char bracket) {
+        bool empty = levels_.back().empty;
+        levels_.pop_back();
+        if (!empty) indent();
+        emit(std::string_view(&bracket, 1));
+    }
+
+    std::FILE* out_;
+    std::uintmax_t limit_;
+    std::string fileName_;
+    std::uintmax_t written_ = 0;
+    std::vector<Level> levels_;
+};
 
 int usage() {
     std::fprintf(stderr,
@@ -117,46 +154,67 @@ bool parseSceneID(const std::string& text, int32_t& id) {
 
 // Loads one scene of a game folder through the engine's readers and prints
 // what it holds.
-int sceneCommand(const std::string& folder, const std::string& idText) {
-    int32_t id = 0;
-    if (!parseSceneID(idText, id)) return usage();
-    try {
-        std::cout << trelvox::io::data::loadSceneSummary(folder, id);
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
+int sceneCommand(const std::string& folder, int32_t id) {
+    std::cout << trelvox::io::data::loadSceneSummary(folder, id);
+    std::cout.flush();
+    if (!std::cout) throw trelvox::base::ScriptText("can't write the description of scene " + std::to_string(id));
+    return 0;
+}
+
+int fileCommand(const std::string& command, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string message;
+    switch (platform::storage::readRegularFile(path, kMaxFileSize, "QEL file", bytes, message)) {
+        case platform::storage::ReadStatus::Ok:
+            break;
+        case platform::storage::ReadStatus::Missing:
+            throw trelvox::base::ScriptText(path + ": no such file");
+        case platform::storage::ReadStatus::Unreadable:
+            throw trelvox::base::ScriptText(message);
     }
+    std::size_t size = bytes.size();
+    auto reader = std::make_shared<QelReader>(trelvox::io::qel::Typedefs::get(), false, true);
+    reader->readData(std::move(bytes), path);
+    if (command == "check") {
+        QelVisitor ignore;
+        QelWalker(reader, ignore).walkRoot();
+        std::printf("ok\n");
+    } else {
+        // Measured first, printed second: a file whose dump is refused prints nothing.
+        JsonStream measure(nullptr, dumpLimit(size), path);
+        QelWalker(reader, measure).walkRoot();
+        JsonStream print(stdout, dumpLimit(size), path);
+        QelWalker(reader, print).walkRoot();
+        print.finish();
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw trelvox::base::ScriptText("can't write the output");
+    return 0;
+}
+
+int run(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "build") return compiler::buildCommand(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "scene") {
+        int32_t id = 0;
+        if (!parseSceneID(argv[3], id)) return usage();
+        return sceneCommand(argv[2], id);
+    }
+    if (argc != 3) return usage();
+    std::string command = argv[1];
+    if (command != "dump" && command != "check") return usage();
+    return fileCommand(command, argv[2]);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "scene") return sceneCommand(argv[2], argv[3]);
-    if (argc == 4 && std::string(argv[1]) == "build") return compiler::buildCommand(argv[2], argv[3]);
-    if (argc != 3) return usage();
-    std::string command = argv[1], path = argv[2];
-    if (command != "dump" && command != "check") return usage();
-    std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes)) {
-        std::fprintf(stderr, "%s: can't open the file\n", path.c_str());
-        return 1;
-    }
-    auto reader = std::make_shared<QelReader>(trelvox::io::qel::Typedefs::get(), false, true);
     try {
-        reader->readData(std::move(bytes), path);
-        if (command == "check") {
-            QelVisitor ignore;
-            QelWalker(reader, ignore).walkRoot();
-            std::printf("ok\n");
-            return 0;
-        }
-        JsonBuilder builder;
-        QelWalker(reader, builder).walkRoot();
-        std::cout << builder.result.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-        return 0;
-    } catch (const trelvox::base::ScriptText& e) {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "qel: out of memory%s%s\n", argc >= 3 ? " on " : "", argc >= 3 ? argv[argc - 1] : "");
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
-        return 1;
+    } catch (...) {
+        std::fprintf(stderr, "qel: unexpected error\n");
     }
+    return 1;
 }

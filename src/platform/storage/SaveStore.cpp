@@ -1,11 +1,13 @@
 #include "platform/storage/SaveStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,9 +37,48 @@ void syncFolder(const fs::path& folder) {
     }
 }
 
+// A leading dot keeps temporary files apart from slot files, whose encoded
+// names never start with one: ".<slot file>.tmp-<pid>-<n>".
+std::string temporaryFor(const std::string& slotFile, pid_t pid, std::uint64_t n) {
+    return "." + slotFile + ".tmp-" + std::to_string(pid) + "-" + std::to_string(n);
+}
+
+bool allDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether `name` is a temporary file name, and of which process.
+bool temporaryName(const std::string& name, pid_t& pid) {
+    std::string_view v(name);
+    auto mark = v.rfind(".tmp-");
+    if (v.size() < 2 || v[0] != '.' || mark == std::string_view::npos) return false;
+    std::string_view slotFile = v.substr(1, mark - 1), tail = v.substr(mark + 5);
+    auto dash = tail.find('-');
+    if (dash == std::string_view::npos || !allDigits(tail.substr(0, dash)) || !allDigits(tail.substr(dash + 1)))
+        return false;
+    if (slotFile.size() <= std::strlen(kSuffix) || !slotFile.ends_with(kSuffix)) return false;
+    if (tail.substr(0, dash).size() > 9) return false;  // not a pid
+    pid = pid_t(std::stol(std::string(tail.substr(0, dash))));
+    return pid > 0;
+}
+
 }  // namespace
 
-SaveStore::SaveStore(fs::path folder) : folder_(std::move(folder)) {}
+SaveStore::SaveStore(fs::path folder) : folder_(std::move(folder)) { removeAbandonedTemporaries(); }
+
+void SaveStore::removeAbandonedTemporaries() {
+    std::error_code ec;
+    fs::directory_iterator it(folder_, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        pid_t writer = 0;
+        if (!temporaryName(name, writer) || writer == ::getpid()) continue;
+        // A process that is still running may be about to rename it.
+        if (::kill(writer, 0) == 0 || errno == EPERM) continue;
+        std::error_code ignored;
+        if (fs::is_regular_file(fs::symlink_status(it->path(), ignored))) fs::remove(it->path(), ignored);
+    }
+}
 
 fs::path SaveStore::defaultFolder(std::string_view gameName) {
     fs::path base;
@@ -102,58 +143,7 @@ bool SaveStore::exists(std::string_view slot) const {
 }
 
 ReadResult SaveStore::read(std::string_view slot) const {
-    ReadResult r;
-    fs::path file = slotPath(slot);
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        int e = errno;
-        if (e == ENOENT) {
-            r.status = ReadStatus::Missing;
-        } else {
-            r.status = ReadStatus::Unreadable;
-            r.message = "Cannot open save file " + file.string() + ": " + errnoText(e);
-        }
-        return r;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        r.status = ReadStatus::Unreadable;
-        r.message = "Save file " + file.string() + " is not a regular file";
-        return r;
-    }
-    if (std::uintmax_t(st.st_size) > kMaxFileSize) {
-        ::close(fd);
-        r.status = ReadStatus::Unreadable;
-        r.message = "Save file " + file.string() + " is too large (" + std::to_string(st.st_size) + " bytes)";
-        return r;
-    }
-    std::string bytes;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            r.status = ReadStatus::Unreadable;
-            r.message = "Cannot read save file " + file.string() + " at offset " + std::to_string(bytes.size()) + ": " +
-                        errnoText(e);
-            return r;
-        }
-        if (n == 0) break;
-        if (bytes.size() + std::size_t(n) > kMaxFileSize) {
-            ::close(fd);
-            r.status = ReadStatus::Unreadable;
-            r.message = "Save file " + file.string() + " is too large";
-            return r;
-        }
-        bytes.append(buf, std::size_t(n));
-    }
-    ::close(fd);
-    r.status = ReadStatus::Ok;
-    r.bytes = std::move(bytes);
-    return r;
+    return readRegularFile(slotPath(slot), kMaxFileSize, "save file");
 }
 
 WriteResult SaveStore::write(std::string_view slot, std::string_view bytes) {
@@ -171,15 +161,7 @@ WriteResult SaveStore::write(std::string_view slot, std::string_view bytes) {
         r.message = "Cannot create save folder " + folder_.string() + ": " + ec.message();
         return r;
     }
-    // A leading dot keeps temporary files apart from slot files, whose
-    // encoded names never start with one.
-    std::string tmpName(1, '.');
-    tmpName.append(file.filename().string());
-    tmpName.append(".tmp-");
-    tmpName.append(std::to_string(::getpid()));
-    tmpName.append("-");
-    tmpName.append(std::to_string(++tempCounter_));
-    fs::path tmp = folder_ / tmpName;
+    fs::path tmp = folder_ / temporaryFor(file.filename().string(), ::getpid(), ++tempCounter_);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         r.message = "Cannot create temporary save file " + tmp.string() + ": " + errnoText(errno);

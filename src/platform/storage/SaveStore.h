@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/storage/RegularFile.h"
+
 namespace platform::storage {
 
 // A slot name or folder name that cannot be stored (empty, or too long once
@@ -14,18 +16,6 @@ namespace platform::storage {
 class StorageError : public std::runtime_error {
 public:
     explicit StorageError(const std::string& what) : std::runtime_error(what) {}
-};
-
-enum class ReadStatus {
-    Ok,          // the slot's bytes were read
-    Missing,     // no file for the slot: a new, empty save
-    Unreadable,  // a file exists but could not be read; see message
-};
-
-struct ReadResult {
-    ReadStatus status = ReadStatus::Missing;
-    std::string bytes;
-    std::string message;  // names the file and the cause when not Ok
 };
 
 struct WriteResult {
@@ -36,13 +26,16 @@ struct WriteResult {
 // One file per slot in one folder. Slot names are encoded so that a file
 // name built from them never leaves the folder; every write goes to a
 // temporary file in the same folder, is synced and then renamed over the slot
-// file, so a failed write leaves the previous save intact.
+// file, so a failed write leaves the previous save intact. A slot reads only
+// from a regular file (Missing when there is none: a new, empty save).
 class SaveStore {
 public:
     // Largest save file read back; a larger one is reported unreadable rather
     // than loaded into memory.
     static constexpr std::uintmax_t kMaxFileSize = 64u << 20;
 
+    // Removes the temporary files that a write killed before its rename left
+    // behind (those of processes no longer running).
     explicit SaveStore(std::filesystem::path folder);
 
     // The user's data folder for a game: $XDG_DATA_HOME (else ~/.local/share)
@@ -74,6 +67,8 @@ public:
     void setBeforeRenameHook(BeforeRenameHook hook) { beforeRename_ = std::move(hook); }
 
 private:
+    void removeAbandonedTemporaries();
+
     std::filesystem::path folder_;
     BeforeRenameHook beforeRename_;
     std::uint64_t tempCounter_ = 0;

@@ -62,7 +62,7 @@ public:
                 if (!e) throw ScriptText("Null Function Pointer");
                 (*e)(args..., *this);
                 current_ = saved;
-                if (contains(e)) ++pos;
+                if (stillListed(pos, e)) ++pos;
             } catch (const ScriptText& t) {
                 current_ = saved;
                 trace(site, t.what());
@@ -75,6 +75,13 @@ public:
     }
 
 private:
+    // Whether the entry just called at `pos` is still listed. It almost
+    // always still sits in its slot; only when it does not is the list
+    // searched, so a walk stays linear in the number of entries.
+    bool stillListed(std::size_t pos, const Entry& e) const {
+        return (pos < entries_.size() && entries_[pos] == e) || contains(e);
+    }
+
     std::vector<Entry> entries_;
     const Entry* current_ = nullptr;
 };

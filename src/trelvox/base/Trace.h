@@ -31,4 +31,6 @@ std::string_view traceFileName(const char* file);
 }  // namespace trelvox::base
 
 #define TRELVOX_TRACE_SITE (::trelvox::base::TraceSite{__FILE__, __LINE__})
-#define TRACE(message) ::trelvox::base::trace(TRELVOX_TRACE_SITE, (message))
+// The message is formatted only when tracing is on.
+#define TRACE(message) \
+    (::trelvox::base::traceEnabled() ? ::trelvox::base::trace(TRELVOX_TRACE_SITE, (message)) : void())

@@ -1,5 +1,6 @@
 #include "trelvox/base/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -17,8 +18,8 @@ void Value::nullIfEmptyRef() {
     std::visit(
         [this](auto& x) {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, ListRef> || std::is_same_v<T, MapRef> || std::is_same_v<T, ObjectRef> ||
-                          std::is_same_v<T, FunctionRef>) {
+            if constexpr (std::is_same_v<T, SharedText> || std::is_same_v<T, ListRef> || std::is_same_v<T, MapRef> ||
+                          std::is_same_v<T, ObjectRef> || std::is_same_v<T, FunctionRef>) {
                 if (!x) v_ = std::monostate{};
             }
         },
@@ -97,6 +98,50 @@ std::string formatFloat(double d) {
     return std::string(buf, r.ptr);
 }
 
+namespace {
+
+// Appends the text form of a list or map. `open` holds the lists and maps
+// being printed: one met again inside itself prints as a marker, so cyclic
+// values (which clone keeps) have a finite text form.
+void appendContainer(const Value& v, std::string& out, std::vector<const void*>& open) {
+    const void* self = v.isList() ? static_cast<const void*>(v.listRef().get()) : v.mapRef().get();
+    if (std::find(open.begin(), open.end(), self) != open.end()) {
+        out += v.isList() ? "[...]" : "{...}";
+        return;
+    }
+    open.push_back(self);
+    auto append = [&](const Value& item) {
+        if (item.isList() || item.isMap())
+            appendContainer(item, out, open);
+        else
+            out += item.toString();
+    };
+    if (v.isList()) {
+        out += '[';
+        bool first = true;
+        for (const Value& item : *v.listRef()) {
+            if (!first) out += ',';
+            first = false;
+            append(item);
+        }
+        out += ']';
+    } else {
+        out += '{';
+        bool first = true;
+        for (const auto& [k, item] : *v.mapRef()) {
+            if (!first) out += ", ";
+            first = false;
+            out += k;
+            out += " => ";
+            append(item);
+        }
+        out += '}';
+    }
+    open.pop_back();
+}
+
+}  // namespace
+
 std::string Value::toString() const {
     switch (kind()) {
         case Kind::Null:
@@ -109,25 +154,12 @@ std::string Value::toString() const {
             return formatFloat(floatValue());
         case Kind::Text:
             return text();
-        case Kind::List: {
-            std::string s = "[";
-            bool first = true;
-            for (const Value& v : *listRef()) {
-                if (!first) s += ",";
-                first = false;
-                s += v.toString();
-            }
-            return s + "]";
-        }
+        case Kind::List:
         case Kind::Map: {
-            std::string s = "{";
-            bool first = true;
-            for (const auto& [k, v] : *mapRef()) {
-                if (!first) s += ", ";
-                first = false;
-                s += k + " => " + v.toString();
-            }
-            return s + "}";
+            std::string out;
+            std::vector<const void*> open;
+            appendContainer(*this, out, open);
+            return out;
         }
         case Kind::Object:
             return objectRef()->toString();

@@ -20,6 +20,9 @@ class ValueMap;
 using ValueList = std::vector<Value>;
 using ListRef = std::shared_ptr<ValueList>;
 using MapRef = std::shared_ptr<ValueMap>;
+// Texts never change once made, so values share them: copying a text value
+// copies a reference, not the characters.
+using SharedText = std::shared_ptr<const std::string>;
 
 // Anything the engine hands to scripts by reference: actors, behaviours,
 // resources. Subclasses give their text form and, where reflection needs it,
@@ -38,7 +41,8 @@ using FunctionRef = std::shared_ptr<Function>;
 
 // The dynamic value that crosses the scripting boundary. Lists and maps are
 // shared: copying a Value copies the reference, so the game changes them in
-// place. Int and Float stay distinct kinds.
+// place. Texts are shared too, but immutable. Int and Float stay distinct
+// kinds.
 class Value {
 public:
     enum class Kind { Null, Bool, Int, Float, Text, List, Map, Object, Function };
@@ -48,9 +52,10 @@ public:
     Value(bool b) : v_(b) {}
     Value(int i) : v_(i) {}
     Value(double d) : v_(d) {}
-    Value(const char* s) : v_(std::string(s)) {}
-    Value(std::string s) : v_(std::move(s)) {}
-    Value(std::string_view s) : v_(std::string(s)) {}
+    Value(const char* s) : v_(std::make_shared<const std::string>(s)) {}
+    Value(std::string s) : v_(std::make_shared<const std::string>(std::move(s))) {}
+    Value(std::string_view s) : v_(std::make_shared<const std::string>(s)) {}
+    Value(SharedText s) : v_(std::move(s)) { nullIfEmptyRef(); }
     Value(ListRef l) : v_(std::move(l)) { nullIfEmptyRef(); }
     Value(MapRef m) : v_(std::move(m)) { nullIfEmptyRef(); }
     Value(ObjectRef o) : v_(std::move(o)) { nullIfEmptyRef(); }
@@ -83,7 +88,8 @@ public:
     bool boolValue() const { return std::get<bool>(v_); }
     int intValue() const { return std::get<int>(v_); }
     double floatValue() const { return std::get<double>(v_); }
-    const std::string& text() const { return std::get<std::string>(v_); }
+    const std::string& text() const { return *std::get<SharedText>(v_); }
+    const SharedText& sharedText() const { return std::get<SharedText>(v_); }
     const ListRef& listRef() const { return std::get<ListRef>(v_); }
     const MapRef& mapRef() const { return std::get<MapRef>(v_); }
     const ObjectRef& objectRef() const { return std::get<ObjectRef>(v_); }
@@ -105,7 +111,8 @@ public:
     bool operator==(const Value& other) const { return equals(other); }
 
     // The text form: whole floats print without ".0", other floats in their
-    // shortest round-trip form; lists as "[a,b]", maps as "{k => v, ...}".
+    // shortest round-trip form; lists as "[a,b]", maps as "{k => v, ...}". A
+    // list or map met again inside itself prints as "[...]" or "{...}".
     std::string toString() const;
 
     // Conversions with defined results for every kind.
@@ -117,7 +124,7 @@ public:
 
 private:
     void nullIfEmptyRef();
-    std::variant<std::monostate, bool, int, double, std::string, ListRef, MapRef, ObjectRef, FunctionRef> v_;
+    std::variant<std::monostate, bool, int, double, SharedText, ListRef, MapRef, ObjectRef, FunctionRef> v_;
 };
 
 // The map kind of Value: text keys, insertion order. get answers null for a

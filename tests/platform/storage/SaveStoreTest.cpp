@@ -4,9 +4,16 @@
 
 #include "support/TempFolder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -147,6 +154,59 @@ TEST(SaveStoreFiles, UnreadableFilesAreReportedNotEmpty) {
     r = store.read("big");
     EXPECT_EQ(r.status, ReadStatus::Unreadable);
     EXPECT_NE(r.message.find("too large"), std::string::npos) << r.message;
+}
+
+// A FIFO in the slot's place is refused at once; opening it to read would
+// otherwise wait for a writer forever.
+TEST(SaveStoreFiles, AFifoSlotIsRefusedWithoutWaiting) {
+    TempFolder tmp;
+    SaveStore store(tmp.path());
+    fs::path fifo = store.slotPath("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto pending = std::async(std::launch::async, [&] { return store.read("pipe"); });
+    if (pending.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // lets the blocked read end
+        if (unblock >= 0) ::close(unblock);
+        FAIL() << "reading a FIFO slot blocked";
+    }
+    auto r = pending.get();
+    EXPECT_EQ(r.status, ReadStatus::Unreadable);
+    EXPECT_NE(r.message.find("pipe.save is not a regular file"), std::string::npos) << r.message;
+    EXPECT_TRUE(fs::is_fifo(fifo)) << "left where it is";
+}
+
+// Temporary files of a write that was killed before its rename are removed
+// when a store opens the folder again; those of a running writer stay.
+TEST(SaveStoreFiles, TemporariesOfKilledWritesAreRemovedAtTheNextStart) {
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);  // a process that no longer runs
+    const std::string dead = std::to_string(gone), self = std::to_string(::getpid()),
+                      running = std::to_string(::getppid());
+    struct Case {
+        std::string name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {".mySave.save.tmp-" + dead + "-1", false},
+        {".%2E%2E.save.tmp-" + dead + "-12", false},
+        {".mySave.save.tmp-" + self + "-3", true},     // this process may be writing it
+        {".mySave.save.tmp-" + running + "-1", true},  // so may a running one
+        {"mySave.save", true},
+        {"mySave.save.corrupt-1", true},
+        {".mySave.save.tmp-" + dead, true},  // not a name the store makes
+        {".mySave.txt.tmp-" + dead + "-1", true},
+        {"notes.tmp-" + dead + "-1", true},
+    };
+    TempFolder tmp;
+    for (const Case& c : cases) std::ofstream(tmp.path() / c.name) << "x";
+    SaveStore store(tmp.path());
+    std::set<std::string> expected;
+    for (const Case& c : cases)
+        if (c.kept) expected.insert(c.name);
+    EXPECT_EQ(filesIn(tmp.path()), expected);
+    EXPECT_EQ(store.read("mySave").bytes, "x");
 }
 
 TEST(SaveStoreFiles, WriteIntoAFileInsteadOfAFolderFails) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,6 +93,54 @@ TEST(ListenerList, RemoveThenThrowAdvancesPastTheMovedEntry) {
     list.add([&](int, List&) { calls.push_back("c"); });
     list.walk(kSite, 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"c"}));
+}
+
+// After a call the walk advances when the called entry is still listed
+// anywhere, not only in its own slot; the entry behind it is then skipped.
+TEST(ListenerList, AdvancesWhenTheCalledEntryIsListedAnywhere) {
+    struct Case {
+        const char* name;
+        bool twice;                                             // `first` listed twice in a row
+        std::function<void(List&, const List::Entry&)> during;  // what `first` does in its first call
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"removes the entry before it",
+         false,
+         [](List& l, const List::Entry&) { l.remove(l.at(0)); },
+         {"zero", "first", "third"}},
+        {"removes itself and appends itself again",
+         false,
+         [](List& l, const List::Entry& self) {
+             l.removeCurrent();
+             l.add(self);
+         },
+         {"zero", "first", "third", "first"}},
+        {"removes one of its two occurrences",
+         true,
+         [](List& l, const List::Entry& self) { l.remove(self); },
+         {"zero", "first", "second", "third"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        List list;
+        std::vector<std::string> calls;
+        bool once = false;
+        List::Entry first;
+        list.add([&](int, List&) { calls.push_back("zero"); });
+        first = list.add([&](int, List& l) {
+            calls.push_back("first");
+            if (!once) {
+                once = true;
+                c.during(l, first);
+            }
+        });
+        if (c.twice) list.add(first);
+        list.add([&](int, List&) { calls.push_back("second"); });
+        list.add([&](int, List&) { calls.push_back("third"); });
+        list.walk(kSite, 0);
+        EXPECT_EQ(calls, c.calls);
+    }
 }
 
 TEST(ListenerList, OtherErrorsEndTheWalkAndGoUp) {

@@ -24,6 +24,24 @@ TEST(Trace, SilencedTracingDropsLines) {
     EXPECT_EQ(capture.messages(), std::vector<std::string>{"kept"});
 }
 
+// A silenced trace must not pay for its message: the text is not even made.
+TEST(Trace, SilencedTracingDoesNotFormatTheMessage) {
+    trelvox::testing::TraceCapture capture;
+    int formatted = 0;
+    auto message = [&](int n) {
+        ++formatted;
+        return "step " + std::to_string(n);
+    };
+    for (bool enabled : {false, true, false}) {
+        trelvox::base::setTraceEnabled(enabled);
+        TRACE(message(formatted));
+        if (enabled) TRACE(message(formatted));  // also as the body of an if
+    }
+    trelvox::base::setTraceEnabled(true);
+    EXPECT_EQ(formatted, 2);
+    EXPECT_EQ(capture.messages(), (std::vector<std::string>{"step 0", "step 1"}));
+}
+
 TEST(Trace, StdoutFormat) {
     ::testing::internal::CaptureStdout();
     trelvox::base::trace({"a/src/x.cpp", 5}, "msg");

@@ -87,6 +87,42 @@ TEST(Value, TextForm) {
     for (const auto& [v, text] : cases) EXPECT_EQ(v.toString(), text);
 }
 
+// Lists and maps that contain themselves (clone keeps such cycles) print a
+// marker where a value being printed is met again inside itself.
+TEST(Value, CyclicValuesHaveAFiniteTextFormAndEquality) {
+    Value self = Value::list({1});
+    self.listRef()->push_back(self);
+    Value map = Value::map();
+    map.mapRef()->set("self", map);
+    map.mapRef()->set("in", Value::list({map, 2}));
+    Value a = Value::list(), b = Value::list({a});
+    a.listRef()->push_back(b);
+    Value shared = Value::list({1});
+    Value twice = Value::list({shared, shared});
+    Value holder = Value::list({self, map});
+
+    const std::pair<Value, std::string> texts[] = {
+        {self, "[1,[...]]"},
+        {map, "{self => {...}, in => [{...},2]}"},
+        {a, "[[[...]]]"},
+        {twice, "[[1],[1]]"},  // shared but not cyclic: printed in full
+        {holder, "[[1,[...]],{self => {...}, in => [{...},2]}]"},
+    };
+    for (const auto& [v, text] : texts) EXPECT_EQ(v.toString(), text);
+
+    // Equality with a text goes through the text form, so it ends too.
+    EXPECT_TRUE(self.equals(Value("[1,[...]]")));
+    EXPECT_FALSE(Value("x").equals(map));
+    EXPECT_TRUE(self.equals(self));
+    EXPECT_FALSE(a.equals(b));
+    EXPECT_FALSE(self.asBoolean());
+    EXPECT_TRUE(std::isnan(map.asNumber()));
+
+    // Break the cycles so that the values are freed.
+    for (const Value& v : {self, a}) v.listRef()->clear();
+    map.mapRef()->clear();
+}
+
 TEST(Value, AsNumber) {
     const std::pair<Value, double> cases[] = {
         {Value(), 0},     {false, 0}, {true, 1},       {7, 7},       {2.5, 2.5},
@@ -122,9 +158,23 @@ TEST(Value, ListsAreSharedReferences) {
     EXPECT_EQ(a.listRef()->size(), 2u);
 }
 
+TEST(Value, TextsAreSharedAndNeverChange) {
+    Value a("a long enough text to live on the heap, not inside the string");
+    Value b = a;
+    EXPECT_EQ(&a.text(), &b.text());
+    b = Value("other");
+    EXPECT_EQ(a.text(), "a long enough text to live on the heap, not inside the string");
+    auto stored = std::make_shared<const std::string>("stored");
+    Value fromShared(stored);
+    EXPECT_EQ(fromShared.kind(), Value::Kind::Text);
+    EXPECT_EQ(fromShared.sharedText(), stored);
+    EXPECT_TRUE(fromShared.equals(Value(std::string("stored"))));
+}
+
 TEST(Value, NullReferencesBecomeNull) {
     EXPECT_TRUE(Value(trelvox::base::ListRef()).isNull());
     EXPECT_TRUE(Value(trelvox::base::ObjectRef()).isNull());
+    EXPECT_TRUE(Value(trelvox::base::SharedText()).isNull());
 }
 
 TEST(Value, CallingANonFunctionThrowsText) {

@@ -164,78 +164,78 @@ void fillParent(T& r, Ctx& ctx);
 template <class Parent, class T>
 void checkParent(T& r, Ctx& ctx);
 
-#define FILL_BOOL(name, Name, E) \
-    r.set##Name(true);           \
+#define FILL_BOOL(name, getter, setter) \
+    r.setter(true);                     \
     ctx.written[#name] = Written('b');
-#define FILL_INT(name, Name, E) \
-    {                           \
-        Written w('i');         \
-        w.i = ctx.nextInt();    \
-        r.set##Name(w.i);       \
-        ctx.written[#name] = w; \
+#define FILL_INT(name, getter, setter) \
+    {                                  \
+        Written w('i');                \
+        w.i = ctx.nextInt();           \
+        r.setter(w.i);                 \
+        ctx.written[#name] = w;        \
     }
-#define FILL_FLOAT(name, Name, E) \
-    {                             \
-        Written w('f');           \
-        w.f = ctx.nextFloat();    \
-        r.set##Name(w.f);         \
-        ctx.written[#name] = w;   \
+#define FILL_FLOAT(name, getter, setter) \
+    {                                    \
+        Written w('f');                  \
+        w.f = ctx.nextFloat();           \
+        r.setter(w.f);                   \
+        ctx.written[#name] = w;          \
     }
-#define FILL_STRING(name, Name, E)                            \
+#define FILL_STRING(name, getter, setter)                     \
     {                                                         \
         Written w('s');                                       \
         w.s = "t\xC3\xA9xt " + std::to_string(ctx.nextInt()); \
-        r.set##Name(w.s);                                     \
+        r.setter(w.s);                                        \
         ctx.written[#name] = w;                               \
     }
-#define FILL_DYNAMIC(name, Name, E)   \
-    {                                 \
-        Written w('d');               \
-        w.i = ctx.nextInt();          \
-        r.set##Name(Value(int(w.i))); \
-        ctx.written[#name] = w;       \
+#define FILL_DYNAMIC(name, getter, setter) \
+    {                                      \
+        Written w('d');                    \
+        w.i = ctx.nextInt();               \
+        r.setter(Value(int(w.i)));         \
+        ctx.written[#name] = w;            \
     }
-#define FILL_LIST(name, Name)                 \
-    {                                         \
-        Written w('L');                       \
-        w.count = 1 + ctx.nextInt() % 5;      \
-        auto& list = r.create##Name(w.count); \
-        w.block = list.getAddress();          \
-        ctx.written[#name] = w;               \
+#define FILL_LIST(name, creator)         \
+    {                                    \
+        Written w('L');                  \
+        w.count = 1 + ctx.nextInt() % 5; \
+        auto& list = r.creator(w.count); \
+        w.block = list.getAddress();     \
+        ctx.written[#name] = w;          \
     }
-#define FILL_INT_LIST(name, Name, E) FILL_LIST(name, Name)
-#define FILL_DYNAMIC_LIST(name, Name, E) FILL_LIST(name, Name)
-#define FILL_RECORD_LIST(name, Name, E) FILL_LIST(name, Name)
-#define FILL_INLINE(name, Name, E) \
-    {                              \
-        Written w('p');            \
-        w.f = ctx.nextFloat();     \
-        w.g = ctx.nextFloat();     \
-        r.get##Name().setX(w.f);   \
-        r.get##Name().setY(w.g);   \
-        ctx.written[#name] = w;    \
+#define FILL_INT_LIST(name, getter, creator) FILL_LIST(name, creator)
+#define FILL_DYNAMIC_LIST(name, getter, creator) FILL_LIST(name, creator)
+#define FILL_RECORD_LIST(name, getter, creator, E) FILL_LIST(name, creator)
+#define FILL_INLINE(name, getter, E) \
+    {                                \
+        Written w('p');              \
+        w.f = ctx.nextFloat();       \
+        w.g = ctx.nextFloat();       \
+        r.getter().setX(w.f);        \
+        r.getter().setY(w.g);        \
+        ctx.written[#name] = w;      \
     }
-#define FILL_FIELD(KIND, name, Name, E) FILL_##KIND(name, Name, E)
+#define FILL_FIELD(KIND, name, ...) FILL_##KIND(name, __VA_ARGS__)
 
-#define CHECK_BOOL(name, Name, E) EXPECT_TRUE(r.get##Name()) << #name;
-#define CHECK_INT(name, Name, E) EXPECT_EQ(r.get##Name(), ctx.written[#name].i) << #name;
-#define CHECK_FLOAT(name, Name, E) EXPECT_EQ(r.get##Name(), double(ctx.written[#name].f)) << #name;
-#define CHECK_STRING(name, Name, E) EXPECT_EQ(r.get##Name(), ctx.written[#name].s) << #name;
-#define CHECK_DYNAMIC(name, Name, E) EXPECT_EQ(r.get##Name().intValue(), ctx.written[#name].i) << #name;
-#define CHECK_LIST(name, Name)                                           \
+#define CHECK_BOOL(name, getter, setter) EXPECT_TRUE(r.getter()) << #name;
+#define CHECK_INT(name, getter, setter) EXPECT_EQ(r.getter(), ctx.written[#name].i) << #name;
+#define CHECK_FLOAT(name, getter, setter) EXPECT_EQ(r.getter(), double(ctx.written[#name].f)) << #name;
+#define CHECK_STRING(name, getter, setter) EXPECT_EQ(r.getter(), ctx.written[#name].s) << #name;
+#define CHECK_DYNAMIC(name, getter, setter) EXPECT_EQ(r.getter().intValue(), ctx.written[#name].i) << #name;
+#define CHECK_LIST(name, getter)                                         \
     {                                                                    \
-        auto& list = r.get##Name();                                      \
-        EXPECT_EQ(&list, &r.get##Name()) << #name;                       \
+        auto& list = r.getter();                                         \
+        EXPECT_EQ(&list, &r.getter()) << #name;                          \
         EXPECT_EQ(list.getAddress(), ctx.written[#name].block) << #name; \
         EXPECT_EQ(list.length(), ctx.written[#name].count) << #name;     \
     }
-#define CHECK_INT_LIST(name, Name, E) CHECK_LIST(name, Name)
-#define CHECK_DYNAMIC_LIST(name, Name, E) CHECK_LIST(name, Name)
-#define CHECK_RECORD_LIST(name, Name, E) CHECK_LIST(name, Name)
-#define CHECK_INLINE(name, Name, E)                                         \
-    EXPECT_EQ(r.get##Name().getX(), double(ctx.written[#name].f)) << #name; \
-    EXPECT_EQ(r.get##Name().getY(), double(ctx.written[#name].g)) << #name;
-#define CHECK_FIELD(KIND, name, Name, E) CHECK_##KIND(name, Name, E)
+#define CHECK_INT_LIST(name, getter, creator) CHECK_LIST(name, getter)
+#define CHECK_DYNAMIC_LIST(name, getter, creator) CHECK_LIST(name, getter)
+#define CHECK_RECORD_LIST(name, getter, creator, E) CHECK_LIST(name, getter)
+#define CHECK_INLINE(name, getter, E)                                    \
+    EXPECT_EQ(r.getter().getX(), double(ctx.written[#name].f)) << #name; \
+    EXPECT_EQ(r.getter().getY(), double(ctx.written[#name].g)) << #name;
+#define CHECK_FIELD(KIND, name, ...) CHECK_##KIND(name, __VA_ARGS__)
 
 #define GENERATE_FILL_AND_CHECK(CODE, NAME, STATIC, PARENT) \
     [[maybe_unused]] void fill(NAME& r, Ctx& ctx) {         \

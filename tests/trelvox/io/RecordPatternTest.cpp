@@ -3,6 +3,9 @@
 
 #include "support/Thrown.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/io/qel/QelRecords.h"
 #include "trelvox/qel/io/QelReader.h"
@@ -186,6 +189,47 @@ TEST(RecordPattern, InitializeTypeTwiceChangesNothing) {
     EXPECT_EQ(type->getFields().size(), 5u);
     EXPECT_EQ(shape::QelCircle::position->getType(), shape::QelPoint::QEL_POINT);
     EXPECT_EQ(shape::QelPolygon::points->getType(), core::QelTypes::LIST);
+}
+
+// Offsets are compile-time constants of the record classes.
+static_assert(scene::QelScene::kSize == 113 && actortype::QelAnimation::nameOffset == 21);
+
+// A record written and read on data whose type set is the bare one, in a
+// fresh process where no engine record type has been initialised: the
+// getters and setters must not depend on the type model.
+TEST(RecordPattern, RecordsReadAndWriteBeforeTheirTypeIsInitialised) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a new process, so no type exists yet
+    auto readBeforeInitialising = [] {
+        if (actortype::QelAnimation::staticType() || scene::layers::QelInteractiveLayer::staticType()) {
+            std::fprintf(stderr, "a record type was initialised before the test\n");
+            std::_Exit(2);
+        }
+        core::QelTypedefSet bare;
+        auto w = std::make_shared<qio::QelWriter>(bare);
+        actortype::QelAnimation animation(w);
+        animation.allocateNew();
+        animation.setAcross(3);
+        animation.setName("walk");
+        animation.setWidth(-7);
+        scene::layers::QelInteractiveLayer layer(w);
+        layer.allocateNew();
+        animation.createDurations(2).writeInt(40);
+        layer.setOpacity(60);
+        layer.setColor(0x123456);
+        auto reader = std::make_shared<qio::QelReader>(bare, false, false);
+        reader->readData(w->finish(), "bare.qel");
+        actortype::QelAnimation a(reader);
+        a.setAddress(animation.getAddress());
+        scene::layers::QelInteractiveLayer l(reader);
+        l.setAddress(layer.getAddress());
+        bool ok = layer.getAddress() - animation.getAddress() == actortype::QelAnimation::kSize && a.getAcross() == 3 &&
+                  a.getName() == "walk" && a.getWidth() == -7 && a.getDurations().length() == 2 &&
+                  a.getDurations().readInt() == 40 && l.getOpacity() == 60 && l.getColor() == 0x123456 &&
+                  !actortype::QelAnimation::staticType();
+        std::fprintf(stderr, "%s\n", ok ? "read" : "misread");
+        std::_Exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(readBeforeInitialising(), ::testing::ExitedWithCode(0), "read");
 }
 
 TEST(RecordPattern, RecordsPastTheEndReadZerosAndEmptyLists) {

@@ -126,6 +126,34 @@ TEST_P(QelReaderStrings, DecodesUtf8AndEmptyTexts) {
     EXPECT_EQ(&reader->readString(fields), &reader->readString(fields));
 }
 
+// A string stored once and named many times is one text in memory: every
+// value decoded from it (dynamic fields, list elements, walks) shares it, and
+// it outlives the reader.
+TEST_P(QelReaderStrings, OneStoredStringIsSharedByEveryValueNamingIt) {
+    const std::string big(1 << 20, 'x');
+    constexpr int kUses = 2000;
+    Bytes b;
+    b.header(HashedSet::kHash);
+    int32_t list = b.at();
+    b.i32(kUses).i32(5);  // a block of dynamic values, all naming string 1
+    for (int i = 0; i < kUses; ++i) b.i32(3).i32(1);
+    b.put(16, 4);  // the root: that list
+    b.put(20, list);
+    b.strings({"", big});
+    auto reader = readerOf(b.b, GetParam());
+    base::SharedText first = reader->readSharedString(list + 12);
+    EXPECT_EQ(first.get(), &reader->readString(list + 12));
+    base::ValueList values;
+    auto cursor = reader->getRoot().as<QelDynamicList>();
+    ASSERT_TRUE(cursor);
+    for (int i = 0; i < kUses; ++i) values.push_back(cursor->readObject());
+    for (const base::Value& v : values) ASSERT_EQ(v.sharedText(), first);
+    base::Value copy = values.back();
+    EXPECT_EQ(&copy.text(), first.get());
+    reader.reset();
+    EXPECT_EQ(copy.text().size(), big.size());
+}
+
 TEST_P(QelReaderStrings, RejectsIndexesOutsideTheTable) {
     Bytes b;
     b.header(HashedSet::kHash);

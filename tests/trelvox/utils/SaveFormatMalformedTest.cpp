@@ -44,20 +44,40 @@ TEST(SaveFormatMalformed, NumbersPastTheDoubleRangeAreRefused) {
     expectRefused(doc(R"(["a",)" + std::string(400, '9') + "]"));
 }
 
-// A repeated key replaces a value whose lists may be referred to later, at
-// a greater depth: such a file would read but could never be saved again.
+// Whatever reads must save again, and the saved text must read back to the
+// same values: nesting at the limit, references met deeper than where their
+// list was given, cycles and shared values.
 TEST(SaveFormatMalformed, WhatReadsSavesAgain) {
     const int deep = SaveFormat::kMaxDepth - 1;
-    std::string text = doc(R"(["a",)" + nestedLists(deep, 1, "1") + R"(],["a",0],["b",)" +
-                           nestedLists(deep - 1, 5000, R"({"ref":1})") + "]");
-    MapRef data;
-    try {
-        data = SaveFormat::decode(text, "slot.save");
-    } catch (const SaveFormatError& e) {
-        EXPECT_NE(std::string(e.what()).find("slot.save"), std::string::npos) << e.what();
-        return;
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"nested to the limit, the outermost list referred to from the bottom of another",
+         doc(R"(["a",)" + nestedLists(deep, 1, "1") + R"(],["b",)" + nestedLists(deep - 1, 5000, R"({"ref":1})") +
+             "]")},
+        {"the innermost list referred to from near the top",
+         doc(R"(["a",)" + nestedLists(deep, 1, "2") + R"(],["b",{"id":900,"list":[{"ref":)" + std::to_string(deep) +
+             "}]}]")},
+        {"a map inside itself and a list in two places",
+         doc(R"(["m",{"id":1,"map":[["self",{"ref":1}],["l",{"id":2,"list":[1,{"f":2.5}]}]]}],["l",{"ref":2}])")},
+        {"two maps in a cycle",
+         doc(R"(["p",{"id":7,"map":[["q",{"id":3,"map":[["p",{"ref":7}]]}]]}],["q",{"ref":3}])")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapRef data;
+        ASSERT_NO_THROW(data = SaveFormat::decode(c.text, "slot.save"));
+        std::string saved;
+        ASSERT_NO_THROW(saved = SaveFormat::encode(*data));
+        MapRef again;
+        ASSERT_NO_THROW(again = SaveFormat::decode(saved, "slot.save"));
+        EXPECT_EQ(SaveFormat::encode(*again), saved) << "the values read back differ";
+        for (const MapRef& m : {data, again})  // break the cycles so the values are freed
+            for (const auto& [k, v] : *m)
+                if (v.isMap()) v.mapRef()->clear();
     }
-    EXPECT_NO_THROW(SaveFormat::encode(*data));
 }
 
 TEST(SaveFormatMalformed, RepeatedKeyIsRefused) { expectRefused(doc(R"(["a",1],["a",2])")); }

@@ -4,7 +4,7 @@
 // table from which the record classes, the type set and the tests are made.
 // Entries are grouped by namespace; within the whole table they stay in
 // typecode order, which is part of the file format. Field lists are in
-// declaration order: offsets follow from it (see RecordMacros.h).
+// declaration order: the compiled offsets follow from it (see RecordMacros.h).
 
 #include "trelvox/qel/core/RecordMacros.h"
 
@@ -98,353 +98,357 @@
     N(trelvox::io::qel::snippet, TRELVOX_QEL_RECORDS_SNIPPET)        \
     N(trelvox::io::qel::game::autotile, TRELVOX_QEL_RECORDS_AUTOTILE)
 
-// ---- fields: F(kind, field, Field, element class) ---------------------------
+// ---- fields: F(kind, field, accessors..., [element class]) -------------------
+// Each entry names the accessors it generates (see RecordMacros.h).
 
-#define TRELVOX_QEL_FIELDS_QelResource(F)  \
-    F(INT, atlasID, AtlasID, _)            \
-    F(STRING, description, Description, _) \
-    F(INT, id, Id, _)                      \
-    F(STRING, name, Name, _)
+#define TRELVOX_QEL_FIELDS_QelResource(F)                  \
+    F(INT, atlasID, getAtlasID, setAtlasID)                \
+    F(STRING, description, getDescription, setDescription) \
+    F(INT, id, getId, setId)                               \
+    F(STRING, name, getName, setName)
 
-#define TRELVOX_QEL_FIELDS_QelBackground(F)       \
-    F(BOOL, readableImages, ReadableImages, _)    \
-    F(INT_LIST, durations, Durations, _)          \
-    F(INT, height, Height, _)                     \
-    F(INT, numFrames, NumFrames, _)               \
-    F(BOOL, repeats, Repeats, _)                  \
-    F(BOOL, resized, Resized, _)                  \
-    F(INT, width, Width, _)                       \
-    F(FLOAT, xParallaxFactor, XParallaxFactor, _) \
-    F(FLOAT, xVelocity, XVelocity, _)             \
-    F(FLOAT, yParallaxFactor, YParallaxFactor, _) \
-    F(FLOAT, yVelocity, YVelocity, _)
+#define TRELVOX_QEL_FIELDS_QelBackground(F)                           \
+    F(BOOL, readableImages, getReadableImages, setReadableImages)     \
+    F(INT_LIST, durations, getDurations, createDurations)             \
+    F(INT, height, getHeight, setHeight)                              \
+    F(INT, numFrames, getNumFrames, setNumFrames)                     \
+    F(BOOL, repeats, getRepeats, setRepeats)                          \
+    F(BOOL, resized, getResized, setResized)                          \
+    F(INT, width, getWidth, setWidth)                                 \
+    F(FLOAT, xParallaxFactor, getXParallaxFactor, setXParallaxFactor) \
+    F(FLOAT, xVelocity, getXVelocity, setXVelocity)                   \
+    F(FLOAT, yParallaxFactor, getYParallaxFactor, setYParallaxFactor) \
+    F(FLOAT, yVelocity, getYVelocity, setYVelocity)
 
-#define TRELVOX_QEL_FIELDS_QelCustomBlock(F) \
-    F(STRING, blocktag, Blocktag, _)         \
-    F(STRING, blocktype, Blocktype, _)       \
-    F(STRING, code, Code, _)                 \
-    F(BOOL, global, Global, _)               \
-    F(STRING, gui, Gui, _)                   \
-    F(STRING, message, Message, _)           \
-    F(STRING, returnType, ReturnType, _)     \
-    F(INT, snippetID, SnippetID, _)          \
-    F(RECORD_LIST, blanks, Blanks, TRELVOX_QEL_NS::QelBlank)
+#define TRELVOX_QEL_FIELDS_QelCustomBlock(F)            \
+    F(STRING, blocktag, getBlocktag, setBlocktag)       \
+    F(STRING, blocktype, getBlocktype, setBlocktype)    \
+    F(STRING, code, getCode, setCode)                   \
+    F(BOOL, global, getGlobal, setGlobal)               \
+    F(STRING, gui, getGui, setGui)                      \
+    F(STRING, message, getMessage, setMessage)          \
+    F(STRING, returnType, getReturnType, setReturnType) \
+    F(INT, snippetID, getSnippetID, setSnippetID)       \
+    F(RECORD_LIST, blanks, getBlanks, createBlanks, TRELVOX_QEL_NS::QelBlank)
 
 #define TRELVOX_QEL_FIELDS_QelBlank(F) \
-    F(STRING, name, Name, _)           \
-    F(STRING, type, Type, _)
+    F(STRING, name, getName, setName)  \
+    F(STRING, type, getType, setType)
 
-#define TRELVOX_QEL_FIELDS_QelFont(F)          \
-    F(STRING, alphabet, Alphabet, _)           \
-    F(BOOL, readableImages, ReadableImages, _) \
-    F(INT, height, Height, _)                  \
-    F(STRING, offsets, Offsets, _)             \
-    F(BOOL, prerendered, Prerendered, _)       \
-    F(INT, rowHeight, RowHeight, _)
+#define TRELVOX_QEL_FIELDS_QelFont(F)                             \
+    F(STRING, alphabet, getAlphabet, setAlphabet)                 \
+    F(BOOL, readableImages, getReadableImages, setReadableImages) \
+    F(INT, height, getHeight, setHeight)                          \
+    F(STRING, offsets, getOffsets, setOffsets)                    \
+    F(BOOL, prerendered, getPrerendered, setPrerendered)          \
+    F(INT, rowHeight, getRowHeight, setRowHeight)
 
-#define TRELVOX_QEL_FIELDS_QelMusic(F) \
-    F(BOOL, loop, Loop, _)             \
-    F(INT, pan, Pan, _)                \
-    F(BOOL, stream, Stream, _)         \
-    F(STRING, type, Type, _)           \
-    F(INT, volume, Volume, _)
+#define TRELVOX_QEL_FIELDS_QelMusic(F)    \
+    F(BOOL, loop, getLoop, setLoop)       \
+    F(INT, pan, getPan, setPan)           \
+    F(BOOL, stream, getStream, setStream) \
+    F(STRING, type, getType, setType)     \
+    F(INT, volume, getVolume, setVolume)
 
-#define TRELVOX_QEL_FIELDS_QelActorType(F)      \
-    F(FLOAT, angularDamping, AngularDamping, _) \
-    F(BOOL, autoScale, AutoScale, _)            \
-    F(INT, bodyType, BodyType, _)               \
-    F(BOOL, continuous, Continuous, _)          \
-    F(INT, eventSnippetID, EventSnippetID, _)   \
-    F(BOOL, fixedRotation, FixedRotation, _)    \
-    F(FLOAT, friction, Friction, _)             \
-    F(INT, groupID, GroupID, _)                 \
-    F(BOOL, ignoreGravity, IgnoreGravity, _)    \
-    F(FLOAT, inertia, Inertia, _)               \
-    F(FLOAT, linearDamping, LinearDamping, _)   \
-    F(FLOAT, mass, Mass, _)                     \
-    F(BOOL, pausable, Pausable, _)              \
-    F(INT, physicsMode, PhysicsMode, _)         \
-    F(FLOAT, restitution, Restitution, _)       \
-    F(INT, sprite, Sprite, _)                   \
-    F(BOOL, isStatic, IsStatic, _)              \
-    F(RECORD_LIST, snippets, Snippets, TRELVOX_QEL_NS::snippet::QelSnippet)
+#define TRELVOX_QEL_FIELDS_QelActorType(F)                         \
+    F(FLOAT, angularDamping, getAngularDamping, setAngularDamping) \
+    F(BOOL, autoScale, getAutoScale, setAutoScale)                 \
+    F(INT, bodyType, getBodyType, setBodyType)                     \
+    F(BOOL, continuous, getContinuous, setContinuous)              \
+    F(INT, eventSnippetID, getEventSnippetID, setEventSnippetID)   \
+    F(BOOL, fixedRotation, getFixedRotation, setFixedRotation)     \
+    F(FLOAT, friction, getFriction, setFriction)                   \
+    F(INT, groupID, getGroupID, setGroupID)                        \
+    F(BOOL, ignoreGravity, getIgnoreGravity, setIgnoreGravity)     \
+    F(FLOAT, inertia, getInertia, setInertia)                      \
+    F(FLOAT, linearDamping, getLinearDamping, setLinearDamping)    \
+    F(FLOAT, mass, getMass, setMass)                               \
+    F(BOOL, pausable, getPausable, setPausable)                    \
+    F(INT, physicsMode, getPhysicsMode, setPhysicsMode)            \
+    F(FLOAT, restitution, getRestitution, setRestitution)          \
+    F(INT, sprite, getSprite, setSprite)                           \
+    F(BOOL, isStatic, getIsStatic, setIsStatic)                    \
+    F(RECORD_LIST, snippets, getSnippets, createSnippets, TRELVOX_QEL_NS::snippet::QelSnippet)
 
-#define TRELVOX_QEL_FIELDS_QelSprite(F)           \
-    F(INT, defaultAnimation, DefaultAnimation, _) \
-    F(BOOL, readableImages, ReadableImages, _)    \
-    F(INT, height, Height, _)                     \
-    F(INT, width, Width, _)                       \
-    F(RECORD_LIST, animations, Animations, TRELVOX_QEL_NS::actortype::QelAnimation)
+#define TRELVOX_QEL_FIELDS_QelSprite(F)                                \
+    F(INT, defaultAnimation, getDefaultAnimation, setDefaultAnimation) \
+    F(BOOL, readableImages, getReadableImages, setReadableImages)      \
+    F(INT, height, getHeight, setHeight)                               \
+    F(INT, width, getWidth, setWidth)                                  \
+    F(RECORD_LIST, animations, getAnimations, createAnimations, TRELVOX_QEL_NS::actortype::QelAnimation)
 
-#define TRELVOX_QEL_FIELDS_QelAnimation(F) \
-    F(INT, across, Across, _)              \
-    F(INT, down, Down, _)                  \
-    F(INT_LIST, durations, Durations, _)   \
-    F(INT, height, Height, _)              \
-    F(INT, id, Id, _)                      \
-    F(BOOL, loop, Loop, _)                 \
-    F(STRING, name, Name, _)               \
-    F(INT, numFrames, NumFrames, _)        \
-    F(INT, originX, OriginX, _)            \
-    F(INT, originY, OriginY, _)            \
-    F(BOOL, sync, Sync, _)                 \
-    F(INT, version, Version, _)            \
-    F(INT, width, Width, _)                \
-    F(RECORD_LIST, shapes, Shapes, TRELVOX_QEL_NS::actortype::QelAnimShape)
+#define TRELVOX_QEL_FIELDS_QelAnimation(F)                \
+    F(INT, across, getAcross, setAcross)                  \
+    F(INT, down, getDown, setDown)                        \
+    F(INT_LIST, durations, getDurations, createDurations) \
+    F(INT, height, getHeight, setHeight)                  \
+    F(INT, id, getId, setId)                              \
+    F(BOOL, loop, getLoop, setLoop)                       \
+    F(STRING, name, getName, setName)                     \
+    F(INT, numFrames, getNumFrames, setNumFrames)         \
+    F(INT, originX, getOriginX, setOriginX)               \
+    F(INT, originY, getOriginY, setOriginY)               \
+    F(BOOL, sync, getSync, setSync)                       \
+    F(INT, version, getVersion, setVersion)               \
+    F(INT, width, getWidth, setWidth)                     \
+    F(RECORD_LIST, shapes, getShapes, createShapes, TRELVOX_QEL_NS::actortype::QelAnimShape)
 
-#define TRELVOX_QEL_FIELDS_QelAnimShape(F) \
-    F(DYNAMIC, shape, Shape, _)            \
-    F(FLOAT, density, Density, _)          \
-    F(FLOAT, friction, Friction, _)        \
-    F(INT, groupID, GroupID, _)            \
-    F(INT, id, Id, _)                      \
-    F(STRING, name, Name, _)               \
-    F(FLOAT, restitution, Restitution, _)  \
-    F(BOOL, sensor, Sensor, _)
+#define TRELVOX_QEL_FIELDS_QelAnimShape(F)                \
+    F(DYNAMIC, shape, getShape, setShape)                 \
+    F(FLOAT, density, getDensity, setDensity)             \
+    F(FLOAT, friction, getFriction, setFriction)          \
+    F(INT, groupID, getGroupID, setGroupID)               \
+    F(INT, id, getId, setId)                              \
+    F(STRING, name, getName, setName)                     \
+    F(FLOAT, restitution, getRestitution, setRestitution) \
+    F(BOOL, sensor, getSensor, setSensor)
 
-#define TRELVOX_QEL_FIELDS_QelGame(F)                                                                   \
-    F(RECORD_LIST, shapes, Shapes, TRELVOX_QEL_NS::game::QelCollisionShape)                             \
-    F(RECORD_LIST, atlases, Atlases, TRELVOX_QEL_NS::game::QelAtlas)                                    \
-    F(RECORD_LIST, autotileFormats, AutotileFormats, TRELVOX_QEL_NS::game::autotile::QelAutotileFormat) \
-    F(RECORD_LIST, groups, Groups, TRELVOX_QEL_NS::game::QelCollisionGroup)                             \
-    F(RECORD_LIST, cgroups, Cgroups, TRELVOX_QEL_NS::game::QelCollisionPair)                            \
-    F(RECORD_LIST, gameAttributes, GameAttributes, TRELVOX_QEL_NS::snippet::QelMapElement)
+#define TRELVOX_QEL_FIELDS_QelGame(F)                                                          \
+    F(RECORD_LIST, shapes, getShapes, createShapes, TRELVOX_QEL_NS::game::QelCollisionShape)   \
+    F(RECORD_LIST, atlases, getAtlases, createAtlases, TRELVOX_QEL_NS::game::QelAtlas)         \
+    F(RECORD_LIST, autotileFormats, getAutotileFormats, createAutotileFormats,                 \
+      TRELVOX_QEL_NS::game::autotile::QelAutotileFormat)                                       \
+    F(RECORD_LIST, groups, getGroups, createGroups, TRELVOX_QEL_NS::game::QelCollisionGroup)   \
+    F(RECORD_LIST, cgroups, getCgroups, createCgroups, TRELVOX_QEL_NS::game::QelCollisionPair) \
+    F(RECORD_LIST, gameAttributes, getGameAttributes, createGameAttributes, TRELVOX_QEL_NS::snippet::QelMapElement)
 
-#define TRELVOX_QEL_FIELDS_QelAtlas(F) \
-    F(INT, id, Id, _)                  \
-    F(STRING, name, Name, _)           \
-    F(INT_LIST, members, Members, _)   \
-    F(BOOL, allScenes, AllScenes, _)
+#define TRELVOX_QEL_FIELDS_QelAtlas(F)              \
+    F(INT, id, getId, setId)                        \
+    F(STRING, name, getName, setName)               \
+    F(INT_LIST, members, getMembers, createMembers) \
+    F(BOOL, allScenes, getAllScenes, setAllScenes)
 
 #define TRELVOX_QEL_FIELDS_QelCollisionShape(F) \
-    F(INT, id, Id, _)                           \
-    F(RECORD_LIST, points, Points, TRELVOX_QEL_NS::shape::QelPoint)
+    F(INT, id, getId, setId)                    \
+    F(RECORD_LIST, points, getPoints, createPoints, TRELVOX_QEL_NS::shape::QelPoint)
 
 #define TRELVOX_QEL_FIELDS_QelCollisionGroup(F) \
-    F(INT, id, Id, _)                           \
-    F(STRING, name, Name, _)
+    F(INT, id, getId, setId)                    \
+    F(STRING, name, getName, setName)
 
 #define TRELVOX_QEL_FIELDS_QelCollisionPair(F) \
-    F(INT, group1, Group1, _)                  \
-    F(INT, group2, Group2, _)
+    F(INT, group1, getGroup1, setGroup1)       \
+    F(INT, group2, getGroup2, setGroup2)
 
-#define TRELVOX_QEL_FIELDS_QelSceneHeader(F) \
-    F(INT, id, Id, _)                        \
-    F(STRING, name, Name, _)                 \
-    F(STRING, description, Description, _)   \
-    F(STRING, format, Format, _)
+#define TRELVOX_QEL_FIELDS_QelSceneHeader(F)               \
+    F(INT, id, getId, setId)                               \
+    F(STRING, name, getName, setName)                      \
+    F(STRING, description, getDescription, setDescription) \
+    F(STRING, format, getFormat, setFormat)
 
-#define TRELVOX_QEL_FIELDS_QelTileset(F)       \
-    F(INT, across, Across, _)                  \
-    F(INT, down, Down, _)                      \
-    F(BOOL, readableImages, ReadableImages, _) \
-    F(INT, tileWidth, TileWidth, _)            \
-    F(INT, tileHeight, TileHeight, _)          \
-    F(RECORD_LIST, tiles, Tiles, TRELVOX_QEL_NS::scene::QelTile)
+#define TRELVOX_QEL_FIELDS_QelTileset(F)                          \
+    F(INT, across, getAcross, setAcross)                          \
+    F(INT, down, getDown, setDown)                                \
+    F(BOOL, readableImages, getReadableImages, setReadableImages) \
+    F(INT, tileWidth, getTileWidth, setTileWidth)                 \
+    F(INT, tileHeight, getTileHeight, setTileHeight)              \
+    F(RECORD_LIST, tiles, getTiles, createTiles, TRELVOX_QEL_NS::scene::QelTile)
 
-#define TRELVOX_QEL_FIELDS_QelTile(F)    \
-    F(INT, collision, Collision, _)      \
-    F(STRING, metadata, Metadata, _)     \
-    F(INT_LIST, durations, Durations, _) \
-    F(INT, frames, Frames, _)            \
-    F(INT, id, Id, _)                    \
-    F(INT, order, Order, _)              \
-    F(INT, autotile, Autotile, _)        \
-    F(INT_LIST, autotileMerge, AutotileMerge, _)
+#define TRELVOX_QEL_FIELDS_QelTile(F)                     \
+    F(INT, collision, getCollision, setCollision)         \
+    F(STRING, metadata, getMetadata, setMetadata)         \
+    F(INT_LIST, durations, getDurations, createDurations) \
+    F(INT, frames, getFrames, setFrames)                  \
+    F(INT, id, getId, setId)                              \
+    F(INT, order, getOrder, setOrder)                     \
+    F(INT, autotile, getAutotile, setAutotile)            \
+    F(INT_LIST, autotileMerge, getAutotileMerge, createAutotileMerge)
 
-#define TRELVOX_QEL_FIELDS_QelScene(F)                                                      \
-    F(BOOL, retainAtlases, RetainAtlases, _)                                                \
-    F(INT, depth, Depth, _)                                                                 \
-    F(STRING, description, Description, _)                                                  \
-    F(INT, eventSnippetID, EventSnippetID, _)                                               \
-    F(INT, extendedHeight, ExtendedHeight, _)                                               \
-    F(INT, extendedWidth, ExtendedWidth, _)                                                 \
-    F(INT, extendedX, ExtendedX, _)                                                         \
-    F(INT, extendedY, ExtendedY, _)                                                         \
-    F(STRING, format, Format, _)                                                            \
-    F(FLOAT, gravityX, GravityX, _)                                                         \
-    F(FLOAT, gravityY, GravityY, _)                                                         \
-    F(INT, height, Height, _)                                                               \
-    F(INT, id, Id, _)                                                                       \
-    F(STRING, name, Name, _)                                                                \
-    F(STRING, revision, Revision, _)                                                        \
-    F(INT, savecount, Savecount, _)                                                         \
-    F(INT, tileDepth, TileDepth, _)                                                         \
-    F(INT, tileHeight, TileHeight, _)                                                       \
-    F(INT, tileWidth, TileWidth, _)                                                         \
-    F(STRING, type, Type, _)                                                                \
-    F(INT, width, Width, _)                                                                 \
-    F(RECORD_LIST, actorInstances, ActorInstances, TRELVOX_QEL_NS::scene::QelActorInstance) \
-    F(INT_LIST, atlasMembers, AtlasMembers, _)                                              \
-    F(DYNAMIC_LIST, layers, Layers, _)                                                      \
-    F(DYNAMIC_LIST, joints, Joints, _)                                                      \
-    F(RECORD_LIST, regions, Regions, TRELVOX_QEL_NS::scene::physics::QelRegion)             \
-    F(RECORD_LIST, snippets, Snippets, TRELVOX_QEL_NS::snippet::QelSnippet)                 \
-    F(RECORD_LIST, terrain, Terrain, TRELVOX_QEL_NS::shape::QelWireframe)                   \
-    F(RECORD_LIST, terrainRegions, TerrainRegions, TRELVOX_QEL_NS::scene::physics::QelTerrainRegion)
+#define TRELVOX_QEL_FIELDS_QelScene(F)                                                                               \
+    F(BOOL, retainAtlases, getRetainAtlases, setRetainAtlases)                                                       \
+    F(INT, depth, getDepth, setDepth)                                                                                \
+    F(STRING, description, getDescription, setDescription)                                                           \
+    F(INT, eventSnippetID, getEventSnippetID, setEventSnippetID)                                                     \
+    F(INT, extendedHeight, getExtendedHeight, setExtendedHeight)                                                     \
+    F(INT, extendedWidth, getExtendedWidth, setExtendedWidth)                                                        \
+    F(INT, extendedX, getExtendedX, setExtendedX)                                                                    \
+    F(INT, extendedY, getExtendedY, setExtendedY)                                                                    \
+    F(STRING, format, getFormat, setFormat)                                                                          \
+    F(FLOAT, gravityX, getGravityX, setGravityX)                                                                     \
+    F(FLOAT, gravityY, getGravityY, setGravityY)                                                                     \
+    F(INT, height, getHeight, setHeight)                                                                             \
+    F(INT, id, getId, setId)                                                                                         \
+    F(STRING, name, getName, setName)                                                                                \
+    F(STRING, revision, getRevision, setRevision)                                                                    \
+    F(INT, savecount, getSavecount, setSavecount)                                                                    \
+    F(INT, tileDepth, getTileDepth, setTileDepth)                                                                    \
+    F(INT, tileHeight, getTileHeight, setTileHeight)                                                                 \
+    F(INT, tileWidth, getTileWidth, setTileWidth)                                                                    \
+    F(STRING, type, getType, setType)                                                                                \
+    F(INT, width, getWidth, setWidth)                                                                                \
+    F(RECORD_LIST, actorInstances, getActorInstances, createActorInstances, TRELVOX_QEL_NS::scene::QelActorInstance) \
+    F(INT_LIST, atlasMembers, getAtlasMembers, createAtlasMembers)                                                   \
+    F(DYNAMIC_LIST, layers, getLayers, createLayers)                                                                 \
+    F(DYNAMIC_LIST, joints, getJoints, createJoints)                                                                 \
+    F(RECORD_LIST, regions, getRegions, createRegions, TRELVOX_QEL_NS::scene::physics::QelRegion)                    \
+    F(RECORD_LIST, snippets, getSnippets, createSnippets, TRELVOX_QEL_NS::snippet::QelSnippet)                       \
+    F(RECORD_LIST, terrain, getTerrain, createTerrain, TRELVOX_QEL_NS::shape::QelWireframe)                          \
+    F(RECORD_LIST, terrainRegions, getTerrainRegions, createTerrainRegions,                                          \
+      TRELVOX_QEL_NS::scene::physics::QelTerrainRegion)
 
-#define TRELVOX_QEL_FIELDS_QelActorInstance(F) \
-    F(FLOAT, angle, Angle, _)                  \
-    F(INT, aid, Aid, _)                        \
-    F(BOOL, customized, Customized, _)         \
-    F(INT, groupID, GroupID, _)                \
-    F(INT, id, Id, _)                          \
-    F(STRING, name, Name, _)                   \
-    F(FLOAT, scaleX, ScaleX, _)                \
-    F(FLOAT, scaleY, ScaleY, _)                \
-    F(INT, x, X, _)                            \
-    F(INT, y, Y, _)                            \
-    F(INT, z, Z, _)                            \
-    F(INT, orderInLayer, OrderInLayer, _)      \
-    F(RECORD_LIST, snippets, Snippets, TRELVOX_QEL_NS::snippet::QelSnippet)
+#define TRELVOX_QEL_FIELDS_QelActorInstance(F)             \
+    F(FLOAT, angle, getAngle, setAngle)                    \
+    F(INT, aid, getAid, setAid)                            \
+    F(BOOL, customized, getCustomized, setCustomized)      \
+    F(INT, groupID, getGroupID, setGroupID)                \
+    F(INT, id, getId, setId)                               \
+    F(STRING, name, getName, setName)                      \
+    F(FLOAT, scaleX, getScaleX, setScaleX)                 \
+    F(FLOAT, scaleY, getScaleY, setScaleY)                 \
+    F(INT, x, getX, setX)                                  \
+    F(INT, y, getY, setY)                                  \
+    F(INT, z, getZ, setZ)                                  \
+    F(INT, orderInLayer, getOrderInLayer, setOrderInLayer) \
+    F(RECORD_LIST, snippets, getSnippets, createSnippets, TRELVOX_QEL_NS::snippet::QelSnippet)
 
-#define TRELVOX_QEL_FIELDS_QelColorBackground(F) F(INT, color, Color, _)
+#define TRELVOX_QEL_FIELDS_QelColorBackground(F) F(INT, color, getColor, setColor)
 
 #define TRELVOX_QEL_FIELDS_QelGradientBackground(F) \
-    F(INT, color1, Color1, _)                       \
-    F(INT, color2, Color2, _)
+    F(INT, color1, getColor1, setColor1)            \
+    F(INT, color2, getColor2, setColor2)
 
-#define TRELVOX_QEL_FIELDS_QelLayer(F)        \
-    F(INT, id, Id, _)                         \
-    F(STRING, name, Name, _)                  \
-    F(INT, order, Order, _)                   \
-    F(INT, opacity, Opacity, _)               \
-    F(STRING, blendmode, Blendmode, _)        \
-    F(FLOAT, scrollFactorX, ScrollFactorX, _) \
-    F(FLOAT, scrollFactorY, ScrollFactorY, _) \
-    F(BOOL, visible, Visible, _)              \
-    F(BOOL, locked, Locked, _)
+#define TRELVOX_QEL_FIELDS_QelLayer(F)                          \
+    F(INT, id, getId, setId)                                    \
+    F(STRING, name, getName, setName)                           \
+    F(INT, order, getOrder, setOrder)                           \
+    F(INT, opacity, getOpacity, setOpacity)                     \
+    F(STRING, blendmode, getBlendmode, setBlendmode)            \
+    F(FLOAT, scrollFactorX, getScrollFactorX, setScrollFactorX) \
+    F(FLOAT, scrollFactorY, getScrollFactorY, setScrollFactorY) \
+    F(BOOL, visible, getVisible, setVisible)                    \
+    F(BOOL, locked, getLocked, setLocked)
 
-#define TRELVOX_QEL_FIELDS_QelInteractiveLayer(F) F(INT, color, Color, _)
+#define TRELVOX_QEL_FIELDS_QelInteractiveLayer(F) F(INT, color, getColor, setColor)
 
-#define TRELVOX_QEL_FIELDS_QelImageBackground(F) \
-    F(INT, resourceID, ResourceID, _)            \
-    F(BOOL, customScroll, CustomScroll, _)
+#define TRELVOX_QEL_FIELDS_QelImageBackground(F)     \
+    F(INT, resourceID, getResourceID, setResourceID) \
+    F(BOOL, customScroll, getCustomScroll, setCustomScroll)
 
-#define TRELVOX_QEL_FIELDS_QelJoint(F) \
-    F(INT, id, Id, _)                  \
-    F(STRING, name, Name, _)           \
-    F(INT, actor1, Actor1, _)          \
-    F(INT, actor2, Actor2, _)          \
-    F(BOOL, collide, Collide, _)
+#define TRELVOX_QEL_FIELDS_QelJoint(F)   \
+    F(INT, id, getId, setId)             \
+    F(STRING, name, getName, setName)    \
+    F(INT, actor1, getActor1, setActor1) \
+    F(INT, actor2, getActor2, setActor2) \
+    F(BOOL, collide, getCollide, setCollide)
 
-#define TRELVOX_QEL_FIELDS_QelStickJoint(F) \
-    F(FLOAT, damping, Damping, _)           \
-    F(FLOAT, frequency, Frequency, _)
+#define TRELVOX_QEL_FIELDS_QelStickJoint(F)   \
+    F(FLOAT, damping, getDamping, setDamping) \
+    F(FLOAT, frequency, getFrequency, setFrequency)
 
 #define TRELVOX_QEL_FIELDS_QelHingeJoint(F) \
-    F(BOOL, limit, Limit, _)                \
-    F(BOOL, motor, Motor, _)                \
-    F(FLOAT, lower, Lower, _)               \
-    F(FLOAT, upper, Upper, _)               \
-    F(FLOAT, torque, Torque, _)             \
-    F(FLOAT, speed, Speed, _)
+    F(BOOL, limit, getLimit, setLimit)      \
+    F(BOOL, motor, getMotor, setMotor)      \
+    F(FLOAT, lower, getLower, setLower)     \
+    F(FLOAT, upper, getUpper, setUpper)     \
+    F(FLOAT, torque, getTorque, setTorque)  \
+    F(FLOAT, speed, getSpeed, setSpeed)
 
 #define TRELVOX_QEL_FIELDS_QelSlidingJoint(F) \
-    F(BOOL, limit, Limit, _)                  \
-    F(BOOL, motor, Motor, _)                  \
-    F(FLOAT, lower, Lower, _)                 \
-    F(FLOAT, upper, Upper, _)                 \
-    F(FLOAT, force, Force, _)                 \
-    F(FLOAT, speed, Speed, _)                 \
-    F(FLOAT, x, X, _)                         \
-    F(FLOAT, y, Y, _)
+    F(BOOL, limit, getLimit, setLimit)        \
+    F(BOOL, motor, getMotor, setMotor)        \
+    F(FLOAT, lower, getLower, setLower)       \
+    F(FLOAT, upper, getUpper, setUpper)       \
+    F(FLOAT, force, getForce, setForce)       \
+    F(FLOAT, speed, getSpeed, setSpeed)       \
+    F(FLOAT, x, getX, setX)                   \
+    F(FLOAT, y, getY, setY)
 
-#define TRELVOX_QEL_FIELDS_QelRegion(F) \
-    F(INT, color, Color, _)             \
-    F(INT, id, Id, _)                   \
-    F(STRING, name, Name, _)            \
-    F(DYNAMIC, shape, Shape, _)         \
-    F(INT, x, X, _)                     \
-    F(INT, y, Y, _)
+#define TRELVOX_QEL_FIELDS_QelRegion(F)   \
+    F(INT, color, getColor, setColor)     \
+    F(INT, id, getId, setId)              \
+    F(STRING, name, getName, setName)     \
+    F(DYNAMIC, shape, getShape, setShape) \
+    F(INT, x, getX, setX)                 \
+    F(INT, y, getY, setY)
 
-#define TRELVOX_QEL_FIELDS_QelTerrainRegion(F) F(INT, groupID, GroupID, _)
+#define TRELVOX_QEL_FIELDS_QelTerrainRegion(F) F(INT, groupID, getGroupID, setGroupID)
 
 #define TRELVOX_QEL_FIELDS_QelPoint(F) \
-    F(FLOAT, x, X, _)                  \
-    F(FLOAT, y, Y, _)
+    F(FLOAT, x, getX, setX)            \
+    F(FLOAT, y, getY, setY)
 
 #define TRELVOX_QEL_FIELDS_QelShape(F)
 
-#define TRELVOX_QEL_FIELDS_QelCircle(F)                            \
-    F(INLINE, position, Position, TRELVOX_QEL_NS::shape::QelPoint) \
-    F(FLOAT, radius, Radius, _)
+#define TRELVOX_QEL_FIELDS_QelCircle(F)                               \
+    F(INLINE, position, getPosition, TRELVOX_QEL_NS::shape::QelPoint) \
+    F(FLOAT, radius, getRadius, setRadius)
 
-#define TRELVOX_QEL_FIELDS_QelPolygon(F) F(RECORD_LIST, points, Points, TRELVOX_QEL_NS::shape::QelPoint)
+#define TRELVOX_QEL_FIELDS_QelPolygon(F) \
+    F(RECORD_LIST, points, getPoints, createPoints, TRELVOX_QEL_NS::shape::QelPoint)
 
 #define TRELVOX_QEL_FIELDS_QelPolyRegion(F) \
-    F(INT, width, Width, _)                 \
-    F(INT, height, Height, _)
+    F(INT, width, getWidth, setWidth)       \
+    F(INT, height, getHeight, setHeight)
 
-#define TRELVOX_QEL_FIELDS_QelWireframe(F) F(INLINE, position, Position, TRELVOX_QEL_NS::shape::QelPoint)
+#define TRELVOX_QEL_FIELDS_QelWireframe(F) F(INLINE, position, getPosition, TRELVOX_QEL_NS::shape::QelPoint)
 
-#define TRELVOX_QEL_FIELDS_QelSnippetDef(F)                                          \
-    F(BOOL, attachedEvent, AttachedEvent, _)                                         \
-    F(INT, actorID, ActorID, _)                                                      \
-    F(STRING, classname, Classname, _)                                               \
-    F(STRING, description, Description, _)                                           \
-    F(BOOL, design, Design, _)                                                       \
-    F(INT, drawOrder, DrawOrder, _)                                                  \
-    F(INT, id, Id, _)                                                                \
-    F(STRING, name, Name, _)                                                         \
-    F(STRING, packageName, PackageName, _)                                           \
-    F(INT, sceneID, SceneID, _)                                                      \
-    F(STRING, type, Type, _)                                                         \
-    F(RECORD_LIST, attributes, Attributes, TRELVOX_QEL_NS::snippet::QelAttributeDef) \
-    F(RECORD_LIST, blocks, Blocks, TRELVOX_QEL_NS::snippet::QelBlock)                \
-    F(RECORD_LIST, events, Events, TRELVOX_QEL_NS::snippet::QelEvent)
+#define TRELVOX_QEL_FIELDS_QelSnippetDef(F)                                                               \
+    F(BOOL, attachedEvent, getAttachedEvent, setAttachedEvent)                                            \
+    F(INT, actorID, getActorID, setActorID)                                                               \
+    F(STRING, classname, getClassname, setClassname)                                                      \
+    F(STRING, description, getDescription, setDescription)                                                \
+    F(BOOL, design, getDesign, setDesign)                                                                 \
+    F(INT, drawOrder, getDrawOrder, setDrawOrder)                                                         \
+    F(INT, id, getId, setId)                                                                              \
+    F(STRING, name, getName, setName)                                                                     \
+    F(STRING, packageName, getPackageName, setPackageName)                                                \
+    F(INT, sceneID, getSceneID, setSceneID)                                                               \
+    F(STRING, type, getType, setType)                                                                     \
+    F(RECORD_LIST, attributes, getAttributes, createAttributes, TRELVOX_QEL_NS::snippet::QelAttributeDef) \
+    F(RECORD_LIST, blocks, getBlocks, createBlocks, TRELVOX_QEL_NS::snippet::QelBlock)                    \
+    F(RECORD_LIST, events, getEvents, createEvents, TRELVOX_QEL_NS::snippet::QelEvent)
 
-#define TRELVOX_QEL_FIELDS_QelAttributeDef(F) \
-    F(STRING, type, Type, _)                  \
-    F(DYNAMIC, defaultValue, DefaultValue, _) \
-    F(STRING, description, Description, _)    \
-    F(STRING, dropdown, Dropdown, _)          \
-    F(STRING, fullname, Fullname, _)          \
-    F(BOOL, hidden, Hidden, _)                \
-    F(INT, id, Id, _)                         \
-    F(STRING, name, Name, _)                  \
-    F(INT, order, Order, _)
+#define TRELVOX_QEL_FIELDS_QelAttributeDef(F)                  \
+    F(STRING, type, getType, setType)                          \
+    F(DYNAMIC, defaultValue, getDefaultValue, setDefaultValue) \
+    F(STRING, description, getDescription, setDescription)     \
+    F(STRING, dropdown, getDropdown, setDropdown)              \
+    F(STRING, fullname, getFullname, setFullname)              \
+    F(BOOL, hidden, getHidden, setHidden)                      \
+    F(INT, id, getId, setId)                                   \
+    F(STRING, name, getName, setName)                          \
+    F(INT, order, getOrder, setOrder)
 
 #define TRELVOX_QEL_FIELDS_QelBlock(F) \
-    F(STRING, type, Type, _)           \
-    F(INT, id, Id, _)                  \
-    F(INT, blockID, BlockID, _)
+    F(STRING, type, getType, setType)  \
+    F(INT, id, getId, setId)           \
+    F(INT, blockID, getBlockID, setBlockID)
 
-#define TRELVOX_QEL_FIELDS_QelEvent(F)     \
-    F(STRING, displayName, DisplayName, _) \
-    F(BOOL, enabled, Enabled, _)           \
-    F(INT, id, Id, _)                      \
-    F(STRING, name, Name, _)               \
-    F(INT, order, Order, _)                \
-    F(BOOL, repeats, Repeats, _)
+#define TRELVOX_QEL_FIELDS_QelEvent(F)                     \
+    F(STRING, displayName, getDisplayName, setDisplayName) \
+    F(BOOL, enabled, getEnabled, setEnabled)               \
+    F(INT, id, getId, setId)                               \
+    F(STRING, name, getName, setName)                      \
+    F(INT, order, getOrder, setOrder)                      \
+    F(BOOL, repeats, getRepeats, setRepeats)
 
-#define TRELVOX_QEL_FIELDS_QelSnippet(F) \
-    F(BOOL, enabled, Enabled, _)         \
-    F(INT, id, Id, _)                    \
-    F(RECORD_LIST, properties, Properties, TRELVOX_QEL_NS::snippet::QelAttribute)
+#define TRELVOX_QEL_FIELDS_QelSnippet(F)     \
+    F(BOOL, enabled, getEnabled, setEnabled) \
+    F(INT, id, getId, setId)                 \
+    F(RECORD_LIST, properties, getProperties, createProperties, TRELVOX_QEL_NS::snippet::QelAttribute)
 
 #define TRELVOX_QEL_FIELDS_QelAttribute(F) \
-    F(INT, id, Id, _)                      \
-    F(STRING, type, Type, _)               \
-    F(DYNAMIC, value, Value, _)
+    F(INT, id, getId, setId)               \
+    F(STRING, type, getType, setType)      \
+    F(DYNAMIC, value, getValue, setValue)
 
 #define TRELVOX_QEL_FIELDS_QelMapElement(F) \
-    F(STRING, key, Key, _)                  \
-    F(DYNAMIC, value, Value, _)
+    F(STRING, key, getKey, setKey)          \
+    F(DYNAMIC, value, getValue, setValue)
 
-#define TRELVOX_QEL_FIELDS_QelAutotileFormat(F)                                  \
-    F(INT, id, Id, _)                                                            \
-    F(STRING, name, Name, _)                                                     \
-    F(INT, across, Across, _)                                                    \
-    F(INT, down, Down, _)                                                        \
-    F(RECORD_LIST, corners, Corners, TRELVOX_QEL_NS::game::autotile::QelCorners) \
-    F(INT_LIST, flags, Flags, _)
+#define TRELVOX_QEL_FIELDS_QelAutotileFormat(F)                                                    \
+    F(INT, id, getId, setId)                                                                       \
+    F(STRING, name, getName, setName)                                                              \
+    F(INT, across, getAcross, setAcross)                                                           \
+    F(INT, down, getDown, setDown)                                                                 \
+    F(RECORD_LIST, corners, getCorners, createCorners, TRELVOX_QEL_NS::game::autotile::QelCorners) \
+    F(INT_LIST, flags, getFlags, createFlags)
 
-#define TRELVOX_QEL_FIELDS_QelCorners(F)                               \
-    F(INLINE, topLeft, TopLeft, TRELVOX_QEL_NS::shape::QelPoint)       \
-    F(INLINE, topRight, TopRight, TRELVOX_QEL_NS::shape::QelPoint)     \
-    F(INLINE, bottomLeft, BottomLeft, TRELVOX_QEL_NS::shape::QelPoint) \
-    F(INLINE, bottomRight, BottomRight, TRELVOX_QEL_NS::shape::QelPoint)
+#define TRELVOX_QEL_FIELDS_QelCorners(F)                                  \
+    F(INLINE, topLeft, getTopLeft, TRELVOX_QEL_NS::shape::QelPoint)       \
+    F(INLINE, topRight, getTopRight, TRELVOX_QEL_NS::shape::QelPoint)     \
+    F(INLINE, bottomLeft, getBottomLeft, TRELVOX_QEL_NS::shape::QelPoint) \
+    F(INLINE, bottomRight, getBottomRight, TRELVOX_QEL_NS::shape::QelPoint)
 
 // ---- forward declarations of every record class -----------------------------
 

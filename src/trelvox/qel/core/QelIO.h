@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "trelvox/base/Value.h"
+
 namespace trelvox::qel::core {
 
 class QelType;
@@ -22,6 +24,12 @@ public:
     virtual double readFloat(int32_t address) const = 0;  // binary32, widened exactly
     virtual int32_t readInt(int32_t address) const = 0;
     virtual const std::string& readString(int32_t address) = 0;
+    // The same text as a shared one, for values that keep it: the reader
+    // hands out its own table entry, so naming one stored string many times
+    // never copies it.
+    virtual base::SharedText readSharedString(int32_t address) {
+        return std::make_shared<const std::string>(readString(address));
+    }
     virtual void writeInt(int32_t address, int32_t value) = 0;
     virtual void writeBool(int32_t address, bool value) = 0;
     virtual void writeFloat(int32_t address, double value) = 0;

@@ -40,6 +40,8 @@ protected:
 class QelRecord : public QelObject {
 public:
     using QelObject::QelObject;
+    // A record class's fields start after its parent's kSize bytes.
+    static constexpr int32_t kSize = 0;
     virtual void allocateNew() { setAddress(io_->allocate(getQelType()->getSize())); }
 };
 

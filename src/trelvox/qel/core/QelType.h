@@ -38,7 +38,8 @@ protected:
 };
 
 // One field of a record type: name, declared type and byte offset inside the
-// record. Getters read getAddress() at every call.
+// record. The record classes' getters use the same offsets compiled in (see
+// RecordMacros.h); the descriptors serve reflection and the file walker.
 class QelField {
 public:
     QelField(std::string name, const QelType* type, int32_t address)

@@ -43,7 +43,7 @@ base::Value decode(const std::shared_ptr<core::QelIO>& data, int32_t address, Ma
     if (type == QelTypes::BOOLEAN) return base::Value(data->readBool(address + 4));
     if (type == QelTypes::FLOAT) return base::Value(data->readFloat(address + 4));
     if (type == QelTypes::INTEGER) return base::Value(int(data->readInt(address + 4)));
-    if (type == QelTypes::STRING) return base::Value(data->readString(address + 4));
+    if (type == QelTypes::STRING) return base::Value(data->readSharedString(address + 4));
     if (type == QelTypes::LIST) return readList(data, address);
     int32_t recordAddress = data->readInt(address + 4);
     if (type != QelTypes::DYNAMIC) data->checkRecord(recordAddress, type);

@@ -49,7 +49,6 @@ void QelReader::readData(std::vector<uint8_t> bytes, std::string fileName) {
     exposeBytes(data_.data(), data_.size());
     fileName_ = std::move(fileName);
     stringTable_.clear();
-    decoded_.clear();
     typeTable_.clear();
     subTypeMap_.clear();
     storedTypes_.clear();
@@ -61,12 +60,11 @@ void QelReader::readData(std::vector<uint8_t> bytes, std::string fileName) {
 
     stringTableAddress_ = header_.getStringTablePointer();
     if (stringTableAddress_ < 0 || stringTableAddress_ > getLength())
-        malformed(QelHeader::stringTablePointer->getAddress(),
+        malformed(QelHeader::stringTablePointerOffset,
                   "string table address " + std::to_string(stringTableAddress_) + " outside the file");
     int32_t count = readInt(stringTableAddress_);
     checkTable(stringTableAddress_, count, 4, stringTableAddress_, "string table");
-    stringTable_.assign(std::size_t(count), std::string());
-    decoded_.assign(std::size_t(count), 0);
+    stringTable_.assign(std::size_t(count), nullptr);
     if (initStringList_)
         for (int32_t i = 0; i < count; ++i) decodeString(i);
 
@@ -77,9 +75,7 @@ void QelReader::readData(std::vector<uint8_t> bytes, std::string fileName) {
     readStoredTypes();
 }
 
-base::Value QelReader::getRoot() {
-    return QelDynamicHelper::readDynamic(shared_from_this(), QelHeader::root->getAddress());
-}
+base::Value QelReader::getRoot() { return QelDynamicHelper::readDynamic(shared_from_this(), QelHeader::rootOffset); }
 
 std::optional<std::string> QelReader::canRead(const std::vector<uint8_t>* bytes) const {
     if (!bytes) return "Missing header";
@@ -117,19 +113,15 @@ bool QelReader::readBool(int32_t address) const { return byteAt(address) != 0; }
 
 double QelReader::readFloat(int32_t address) const { return double(std::bit_cast<float>(uint32_t(readInt(address)))); }
 
-const std::string& QelReader::readString(int32_t address) {
-    int32_t index = readInt(address);
-    if (index < 0 || index >= getStringCount())
-        malformed(address, "string index " + std::to_string(index) + " outside the string table of " +
-                               std::to_string(getStringCount()) + " entries");
-    if (!decoded_[std::size_t(index)]) decodeString(index);
-    return stringTable_[std::size_t(index)];
-}
+const std::string& QelReader::readString(int32_t address) { return *sharedString(readInt(address), address); }
 
-const std::string& QelReader::getString(int32_t index) {
+base::SharedText QelReader::readSharedString(int32_t address) { return sharedString(readInt(address), address); }
+
+const base::SharedText& QelReader::sharedString(int32_t index, int32_t where) {
     if (index < 0 || index >= getStringCount())
-        malformed(stringTableAddress_, "string index " + std::to_string(index) + " outside the string table");
-    if (!decoded_[std::size_t(index)]) decodeString(index);
+        malformed(where, "string index " + std::to_string(index) + " outside the string table of " +
+                             std::to_string(getStringCount()) + " entries");
+    if (!stringTable_[std::size_t(index)]) decodeString(index);
     return stringTable_[std::size_t(index)];
 }
 
@@ -142,8 +134,8 @@ void QelReader::decodeString(int32_t index) {
     if (length < 0 || int64_t(at) + 4 + length > getLength())
         malformed(at, "string " + std::to_string(index) + " of " + std::to_string(length) +
                           " bytes runs past the end of the file");
-    stringTable_[std::size_t(index)].assign(reinterpret_cast<const char*>(data_.data()) + at + 4, std::size_t(length));
-    decoded_[std::size_t(index)] = 1;
+    stringTable_[std::size_t(index)] =
+        std::make_shared<const std::string>(reinterpret_cast<const char*>(data_.data()) + at + 4, std::size_t(length));
 }
 
 const QelType* QelReader::readTypecode(int32_t address) const {
@@ -188,7 +180,7 @@ void QelReader::checkTable(int32_t address, int32_t count, int32_t entrySize, in
 void QelReader::readStoredTypes() {
     int32_t table = header_.getTypeTablePointer();
     if (table <= 0 || table > getLength())
-        malformed(QelHeader::typeTablePointer->getAddress(),
+        malformed(QelHeader::typeTablePointerOffset,
                   "type table address " + std::to_string(table) + " outside the file");
     int32_t count = readInt(table);
     checkTable(table, count, 4, table, "type table");
@@ -215,7 +207,7 @@ void QelReader::readStoredTypes() {
         int32_t fieldsAt = info.getFieldsPointer();
         if (fieldsAt != 0) {
             if (fieldsAt < 0 || fieldsAt > getLength())
-                malformed(at + QelTypeInfo::fieldsPointer->getAddress(), "field list address outside the file");
+                malformed(at + QelTypeInfo::fieldsPointerOffset, "field list address outside the file");
             int32_t fieldCount = readInt(fieldsAt);
             checkTable(fieldsAt, fieldCount, 12, fieldsAt, "field list");
             for (int32_t j = 0; j < fieldCount; ++j) {

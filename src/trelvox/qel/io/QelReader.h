@@ -58,6 +58,7 @@ public:
     double readFloat(int32_t address) const override;
     int32_t readInt(int32_t address) const override;
     const std::string& readString(int32_t address) override;
+    base::SharedText readSharedString(int32_t address) override;
     const core::QelType* readTypecode(int32_t address) const override;
 
     void writeInt(int32_t address, int32_t value) override;
@@ -79,13 +80,15 @@ public:
     const std::vector<uint8_t>& getData() const { return data_; }
     int32_t getStringCount() const { return int32_t(stringTable_.size()); }
     // The string of table entry `index` (checked), decoded on first use.
-    const std::string& getString(int32_t index);
+    const std::string& getString(int32_t index) { return *sharedString(index, stringTableAddress_); }
     // The header record object at address 0 (it does not keep the reader alive).
     core::header::QelHeader& getHeader() { return header_; }
 
     // Gives a compiled record type the field offsets of the stored type of
     // the same name (stored type information only); fields the stored type
-    // lacks keep their offsets. Changes the shared type for the whole process.
+    // lacks keep their offsets. Changes the shared type model for the whole
+    // process (what the walker and reflection read); the record classes'
+    // getters keep their compiled offsets.
     void reconfigureComposition(core::ComposedType& type) const;
 
 private:
@@ -93,12 +96,13 @@ private:
         return address >= 0 && uint64_t(address) < data_.size() ? data_[std::size_t(address)] : 0;
     }
     void decodeString(int32_t index);
+    // Table entry `index`, checked (a fault names `where`) and decoded on first use.
+    const base::SharedText& sharedString(int32_t index, int32_t where);
     void readStoredTypes();
     void checkTable(int32_t address, int32_t count, int32_t entrySize, int64_t whereStored, const char* what) const;
 
     std::vector<uint8_t> data_;
-    std::vector<std::string> stringTable_;
-    std::vector<uint8_t> decoded_;
+    std::vector<base::SharedText> stringTable_;  // null until decoded
     std::vector<const core::QelType*> typeTable_;
     std::unordered_map<std::string, const core::QelType*> subTypeMap_;
     std::vector<std::unique_ptr<core::QelType>> storedTypes_;

@@ -27,7 +27,7 @@ void QelWalker::count(int32_t address) {
     if (--budget_ < 0) reader_->malformed(address, "data expands far beyond the file's size");
 }
 
-void QelWalker::walkRoot() { walkDynamic(core::header::QelHeader::root->getAddress()); }
+void QelWalker::walkRoot() { walkDynamic(core::header::QelHeader::rootOffset); }
 
 void QelWalker::walkDynamic(int32_t address) {
     count(address);
@@ -35,7 +35,7 @@ void QelWalker::walkDynamic(int32_t address) {
     if (type == QelTypes::BOOLEAN) return visitor_.value(base::Value(reader_->readBool(address + 4)));
     if (type == QelTypes::INTEGER) return visitor_.value(base::Value(int(reader_->readInt(address + 4))));
     if (type == QelTypes::FLOAT) return visitor_.value(base::Value(reader_->readFloat(address + 4)));
-    if (type == QelTypes::STRING) return visitor_.value(base::Value(reader_->readString(address + 4)));
+    if (type == QelTypes::STRING) return visitor_.value(base::Value(reader_->readSharedString(address + 4)));
     if (type == QelTypes::LIST) {
         int32_t block = reader_->readInt(address + 4);
         if (block == 0) return visitor_.value(base::Value());
@@ -66,7 +66,7 @@ void QelWalker::walkElement(const QelType* type, int32_t address) {
     if (type == QelTypes::BOOLEAN) return visitor_.value(base::Value(reader_->readBool(address)));
     if (type == QelTypes::INTEGER) return visitor_.value(base::Value(int(reader_->readInt(address))));
     if (type == QelTypes::FLOAT) return visitor_.value(base::Value(reader_->readFloat(address)));
-    if (type == QelTypes::STRING) return visitor_.value(base::Value(reader_->readString(address)));
+    if (type == QelTypes::STRING) return visitor_.value(base::Value(reader_->readSharedString(address)));
     if (type == QelTypes::DYNAMIC) return walkDynamic(address);
     if (type == QelTypes::LIST) {
         int32_t block = reader_->readInt(address);

@@ -10,23 +10,23 @@
     R(7, QelTypeInfo, QEL_TYPE_INFO, ::trelvox::qel::core::QelRecord) \
     R(8, QelFieldInfo, QEL_FIELD_INFO, ::trelvox::qel::core::QelRecord)
 
-#define TRELVOX_QEL_FIELDS_QelHeader(F)               \
-    F(INT, version, Version, _)                       \
-    F(INT, typeTableHash, TypeTableHash, _)           \
-    F(INT, typeTablePointer, TypeTablePointer, _)     \
-    F(INT, stringTablePointer, StringTablePointer, _) \
-    F(DYNAMIC, root, Root, _)
+#define TRELVOX_QEL_FIELDS_QelHeader(F)                                      \
+    F(INT, version, getVersion, setVersion)                                  \
+    F(INT, typeTableHash, getTypeTableHash, setTypeTableHash)                \
+    F(INT, typeTablePointer, getTypeTablePointer, setTypeTablePointer)       \
+    F(INT, stringTablePointer, getStringTablePointer, setStringTablePointer) \
+    F(DYNAMIC, root, getRoot, setRoot)
 
-#define TRELVOX_QEL_FIELDS_QelTypeInfo(F)   \
-    F(STRING, name, Name, _)                \
-    F(STRING, parent, Parent, _)            \
-    F(INT, fieldsPointer, FieldsPointer, _) \
-    F(INT, size, Size, _)
+#define TRELVOX_QEL_FIELDS_QelTypeInfo(F)                     \
+    F(STRING, name, getName, setName)                         \
+    F(STRING, parent, getParent, setParent)                   \
+    F(INT, fieldsPointer, getFieldsPointer, setFieldsPointer) \
+    F(INT, size, getSize, setSize)
 
 #define TRELVOX_QEL_FIELDS_QelFieldInfo(F) \
-    F(STRING, name, Name, _)               \
-    F(STRING, type, Type, _)               \
-    F(INT, fieldAddress, FieldAddress, _)
+    F(STRING, name, getName, setName)      \
+    F(STRING, type, getType, setType)      \
+    F(INT, fieldAddress, getFieldAddress, setFieldAddress)
 
 namespace trelvox::qel::core::header {
 TRELVOX_QEL_HEADER_RECORDS(TRELVOX_QEL_DECLARE_RECORD)
