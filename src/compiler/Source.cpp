@@ -1,8 +1,9 @@
 #include "compiler/Source.h"
 
+#include "platform/storage/RegularFile.h"
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -11,20 +12,16 @@ namespace compiler {
 namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> readSourceBytes(const fs::path& file, const std::string& shown, std::size_t maxBytes) {
-    std::error_code ec;
-    auto status = fs::status(file, ec);
-    if (ec || !fs::exists(status)) throw CompileError(shown + ": no such file");
-    if (!fs::is_regular_file(status)) throw CompileError(shown + ": not a regular file");
-    auto size = fs::file_size(file, ec);
-    if (ec) throw CompileError(shown + ": cannot read the file size: " + ec.message());
-    if (size > maxBytes)
-        throw CompileError(shown + ": too large (" + std::to_string(size) + " bytes, at most " +
-                           std::to_string(maxBytes) + ")");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw CompileError(shown + ": cannot be opened");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (in.gcount() != std::streamsize(bytes.size())) throw CompileError(shown + ": cannot be read whole");
+    std::vector<std::uint8_t> bytes;
+    std::string message;
+    auto status = platform::storage::readRegularFile(file, maxBytes, "file", bytes, message);
+    if (status == platform::storage::ReadStatus::Missing) throw CompileError(shown + ": no such file");
+    if (status != platform::storage::ReadStatus::Ok) {
+        // The message names the full path; the sources are named from their folder.
+        auto at = message.find(file.string());
+        if (at != std::string::npos) message.replace(at, file.string().size(), shown);
+        throw CompileError(message);
+    }
     return bytes;
 }
 

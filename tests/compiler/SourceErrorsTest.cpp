@@ -142,6 +142,10 @@ TEST(SourceErrors, EachFaultIsNamedWithItsFileLineAndField) {
          {{"resources/hero.json", kHero}},
          "resources/hero.json:2: "
          "actorTypes[0].sprite.animations[0].image: resources/hero.svg: no such file"},
+        {"art that is a folder",
+         {{"resources/hero.json", kHero}, {"resources/hero.svg/inside.txt", "x"}},
+         "resources/hero.json:2: actorTypes[0].sprite.animations[0].image: File resources/hero.svg is not a regular "
+         "file"},
         {"art outside the source folder",
          {{"resources/hero.json", R"({"actorTypes": [
   {"id": 1, "name": "Hero", "sprite": {"id": 2, "animations": [{"name": "idle", "image": "../../hero.svg"}]}}
