@@ -24,6 +24,7 @@ struct Entry {
     std::int32_t id;
     std::string kind;  // the key of its array, or "sprite"
     Node node;
+    std::string name;
     std::string owner;  // the actor type's name, for a sprite
 };
 
@@ -429,23 +430,36 @@ base::Value soundRecord(Build& b, const Writer& w, std::int32_t id, const std::s
 
 }  // namespace
 
-void declareResources(Build& b, const Node& file) {
-    Fields f(file);
+namespace {
+// Every resource of a file in list order, a sprite defined in an actor type
+// right after it: its kind's key (or "sprite"), node, id and name (a sprite's
+// name defaults to its actor type's).
+template <class Visit>
+void eachResource(Fields& file, Visit visit) {
     for (const Kind& k : kKinds)
-        for (auto& entry : f.list(k.key)) {
+        for (auto& entry : file.list(k.key)) {
             Fields e(entry);
             std::int32_t id = e.reqInteger("id", 0);
             std::string name = e.reqName("name");
-            (b.*k.names).add(id, name, entry);
-            if (std::string(k.key) != "actorTypes") continue;
-            std::int32_t group = 3;
-            if (auto g = e.opt("group")) group = b.groups.resolve(*g);
-            b.actorTypeGroups[id] = group;
+            visit(k, entry, id, name, "");
             if (auto s = e.opt("sprite"); s && s->isObject()) {
                 Fields sf(*s);
-                b.sprites.add(sf.reqInteger("id", 0), sf.text("name", name), *s);
+                visit(Kind{"sprite", &Build::sprites}, *s, sf.reqInteger("id", 0), sf.text("name", name), name);
             }
         }
+}
+}  // namespace
+
+void declareResources(Build& b, const Node& file) {
+    Fields f(file);
+    eachResource(f,
+                 [&](const Kind& k, const Node& entry, std::int32_t id, const std::string& name, const std::string&) {
+                     (b.*k.names).add(id, name, entry);
+                     if (std::string(k.key) != "actorTypes") return;
+                     std::int32_t group = 3;
+                     if (auto g = Fields(entry).opt("group")) group = b.groups.resolve(*g);
+                     b.actorTypeGroups[id] = group;
+                 });
     f.finish();
 }
 
@@ -453,15 +467,10 @@ void writeResources(Build& b, const std::vector<Node>& files) {
     std::vector<Entry> entries;
     for (auto& file : files) {
         Fields f(file);
-        for (const Kind& k : kKinds)
-            for (auto& entry : f.list(k.key)) {
-                Fields e(entry);
-                std::int32_t id = e.reqInteger("id", 0);
-                std::string name = e.reqName("name");
-                entries.push_back({id, k.key, entry, ""});
-                if (auto s = e.opt("sprite"); s && s->isObject())
-                    entries.push_back({Fields(*s).reqInteger("id", 0), "sprite", *s, name});
-            }
+        eachResource(f, [&](const Kind& k, const Node& entry, std::int32_t id, const std::string& name,
+                            const std::string& owner) {
+            entries.push_back({id, k.key, entry, name, owner});
+        });
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) { return x.id < y.id; });
 
@@ -470,8 +479,10 @@ void writeResources(Build& b, const std::vector<Node>& files) {
     list->allocateNew(std::int32_t(entries.size()));
     for (auto& e : entries) {
         Fields f(e.node);
-        std::int32_t id = f.reqInteger("id", 0);
-        std::string name = e.kind == "sprite" ? f.text("name", e.owner) : f.reqName("name");
+        f.opt("id");
+        f.opt("name");
+        std::int32_t id = e.id;
+        const std::string& name = e.name;
         base::Value record;
         if (e.kind == "sprite") {
             auto r = std::make_shared<rq::actortype::QelSprite>(w);

@@ -151,6 +151,26 @@ void writeRegion(Record& r, const Writer& w, Fields& f, std::int32_t id, std::in
     r.setShape(regionShape(w, f));
 }
 
+// A hinge or a sliding joint: its limit, and its motor with a torque or a force.
+template <class Record, class SetStrength>
+std::shared_ptr<Record> limitedJoint(const Writer& w, Fields& f, const char* strength, SetStrength setStrength) {
+    std::optional<std::pair<double, double>> limit;
+    if (auto l = f.opt("limit")) limit = l->asPair();
+    auto r = std::make_shared<Record>(w);
+    r->allocateNew();
+    r->setLimit(bool(limit));
+    r->setLower(limit ? limit->first : 0);
+    r->setUpper(limit ? limit->second : 0);
+    if (auto m = f.opt("motor")) {
+        Fields mf(*m);
+        r->setMotor(true);
+        setStrength(*r, mf.number(strength, 0));
+        r->setSpeed(mf.number("speed", 0));
+        mf.finish();
+    }
+    return r;
+}
+
 base::Value jointRecord(const Writer& w, Fields& f, std::int32_t id, const SceneNames& names) {
     Node kindNode = f.req("kind");
     const std::string& kind = kindNode.asString();
@@ -163,9 +183,6 @@ base::Value jointRecord(const Writer& w, Fields& f, std::int32_t id, const Scene
     else if (kind == "stick")
         actors[1].fail("a stick joint joins two actors; only a hinge or a sliding joint may join the ground (null)");
     std::shared_ptr<rq::scene::physics::QelJoint> joint;
-    std::optional<std::pair<double, double>> limit;
-    if (kind != "stick")
-        if (auto l = f.opt("limit")) limit = l->asPair();
     if (kind == "stick") {
         auto r = std::make_shared<rq::scene::physics::QelStickJoint>(w);
         r->allocateNew();
@@ -173,32 +190,11 @@ base::Value jointRecord(const Writer& w, Fields& f, std::int32_t id, const Scene
         r->setFrequency(f.number("frequency", 0));
         joint = r;
     } else if (kind == "hinge") {
-        auto r = std::make_shared<rq::scene::physics::QelHingeJoint>(w);
-        r->allocateNew();
-        r->setLimit(bool(limit));
-        r->setLower(limit ? limit->first : 0);
-        r->setUpper(limit ? limit->second : 0);
-        if (auto m = f.opt("motor")) {
-            Fields mf(*m);
-            r->setMotor(true);
-            r->setTorque(mf.number("torque", 0));
-            r->setSpeed(mf.number("speed", 0));
-            mf.finish();
-        }
-        joint = r;
+        joint =
+            limitedJoint<rq::scene::physics::QelHingeJoint>(w, f, "torque", [](auto& r, double v) { r.setTorque(v); });
     } else {
-        auto r = std::make_shared<rq::scene::physics::QelSlidingJoint>(w);
-        r->allocateNew();
-        r->setLimit(bool(limit));
-        r->setLower(limit ? limit->first : 0);
-        r->setUpper(limit ? limit->second : 0);
-        if (auto m = f.opt("motor")) {
-            Fields mf(*m);
-            r->setMotor(true);
-            r->setForce(mf.number("force", 0));
-            r->setSpeed(mf.number("speed", 0));
-            mf.finish();
-        }
+        auto r =
+            limitedJoint<rq::scene::physics::QelSlidingJoint>(w, f, "force", [](auto& r, double v) { r.setForce(v); });
         auto axis = std::make_pair(1.0, 0.0);
         if (auto a = f.opt("axis")) axis = a->asPair();
         if (axis.first == 0 && axis.second == 0) f.req("axis").fail("the axis needs a direction");
