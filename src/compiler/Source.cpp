@@ -75,7 +75,9 @@ public:
     TreeBuilder(Json& root, std::unordered_map<std::string, std::size_t>& offsets, const std::size_t& taken)
         : root_(root), offsets_(offsets), taken_(taken) {}
 
-    std::optional<std::size_t> duplicateAt;
+    // Deeper values would only ask for deep recursion of whoever reads them.
+    static constexpr std::size_t kMaxDepth = 100;
+    std::optional<std::size_t> duplicateAt, tooDeepAt;
     std::string duplicatePath;
 
     bool null() { return place(Json(nullptr), 1); }
@@ -137,6 +139,10 @@ private:
         return true;
     }
     bool open(Json&& v) {
+        if (stack_.size() >= kMaxDepth) {
+            tooDeepAt = taken_ > 0 ? taken_ - 1 : 0;
+            return false;
+        }
         auto [slot, path] = next();
         *slot = std::move(v);
         offsets_[path] = taken_ > 0 ? taken_ - 1 : 0;
@@ -200,6 +206,10 @@ std::shared_ptr<const SourceFile> SourceFile::parse(std::string text, std::strin
         throw CompileError(f->name_ + ":" + std::to_string(line) + ": " + builder.duplicatePath +
                            ": the key is given twice");
     }
+    if (builder.tooDeepAt)
+        throw CompileError(f->name_ + ":" + std::to_string(f->lineOf(*builder.tooDeepAt)) +
+                           ": lists and objects are nested more than " + std::to_string(TreeBuilder::kMaxDepth) +
+                           " deep");
     if (!ok) {
         // The parser's position counts the characters read, the faulty one included.
         std::size_t at = std::min(builder.errorAt.value_or(taken), text.size());

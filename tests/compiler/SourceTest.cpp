@@ -55,6 +55,8 @@ TEST(Source, FaultsNameTheirPlace) {
         {"a comment where comments are not allowed", "{\"a\": 1 // no\n}", false,
          "f.json:1:9: not valid JSON: syntax error while parsing object - invalid literal; last read: '1 /'; expected "
          "'}'"},
+        {"nesting without end", "[\n" + std::string(200, '[') + std::string(200, ']') + "]", true,
+         "f.json:2: lists and objects are nested more than 100 deep"},
         {"nothing at all", "", true,
          "f.json:1:1: not valid JSON: syntax error while parsing value - unexpected end of input; expected '[', '{', "
          "or a literal"},
