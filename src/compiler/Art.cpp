@@ -160,6 +160,9 @@ std::shared_ptr<const Art> Art::load(const Node& path, const fs::path& sourceDir
 
 BitmapData Art::sheet(const Scale& scale, int across, int down, const Node& at) const {
     if (across < 1 || down < 1) at.fail("a sheet needs at least one cell across and down");
+    if (std::int64_t(across) * down > kMaxCells)
+        at.fail("a sheet of " + std::to_string(across) + " by " + std::to_string(down) + " cells is more than " +
+                std::to_string(kMaxCells));
     if (width_ % across != 0)
         at.fail(shown_ + " is " + std::to_string(width_) + " wide, which is not " + std::to_string(across) +
                 " whole cells across");

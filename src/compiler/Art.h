@@ -30,6 +30,8 @@ int scaledPixels(int units, double factor);
 // The most pixels one image may have on a side; larger art is refused rather
 // than rendered.
 constexpr int kMaxImageSide = 8192;
+// The most cells (frames, tiles) one sheet may be cut into.
+constexpr int kMaxCells = 32768;
 
 // An image named by a source: an SVG file, rendered at every scale, or PNG
 // files given per scale by a name holding "{scale}" ("hero-{scale}.png" is

@@ -66,11 +66,10 @@ void writeIntList(qio::QelIntList& list, const std::vector<std::int32_t>& values
 
 // ---- actor types and sprites --------------------------------------------------
 
-base::Value shapeRecord(Build& b, const Writer& w, Fields& f) {
+base::Value shapeRecord(const Writer& w, Fields& f) {
     int kinds = int(f.has("box")) + int(f.has("polygon")) + int(f.has("circle"));
     if (kinds != 1)
         f.node().fail("needs one of \"box\" [x, y, width, height], \"polygon\" or \"circle\" [x, y, radius]");
-    (void)b;
     if (auto c = f.opt("circle")) {
         auto v = c->items(3);
         double radius = v[2].asNumber();
@@ -89,7 +88,11 @@ base::Value shapeRecord(Build& b, const Writer& w, Fields& f) {
         if (!(bw > 0 && bh > 0)) box->fail("a box needs a width and a height above 0");
         points = {{x, y}, {x + bw, y}, {x + bw, y + bh}, {x, y + bh}};
     } else {
-        points = readPoints(f.req("polygon"), 3);
+        // The engine makes one physics polygon of an animation's shape, and
+        // such a polygon has at most 8 corners.
+        Node list = f.req("polygon");
+        points = readPoints(list, 3);
+        if (points.size() > 8) list.fail("a collision polygon has at most 8 points");
     }
     auto polygon = std::make_shared<rq::shape::QelPolygon>(w);
     polygon->allocateNew();
@@ -172,7 +175,7 @@ void writeSprite(Build& b, const Writer& w, rq::actortype::QelSprite& sprite, st
             Fields sf(shapes[k]);
             sf.opt("id");
             std::string shapeName = sf.text("name");
-            base::Value shape = shapeRecord(b, w, sf);
+            base::Value shape = shapeRecord(w, sf);
             double density = sf.number("density", 0), friction = sf.number("friction", 0.2),
                    restitution = sf.number("restitution", 0);
             bool sensor = sf.boolean("sensor", false);
@@ -299,6 +302,8 @@ base::Value tilesetRecord(Build& b, const Writer& w, std::int32_t id, const std:
                        std::to_string(sheet->height()) + ", which is not whole tiles of " + std::to_string(tw) +
                        " by " + std::to_string(th));
     std::int32_t across = sheet->width() / tw, down = sheet->height() / th, cells = across * down;
+    if (cells > kMaxCells)
+        imageNode.fail("holds " + std::to_string(cells) + " tiles; a tileset has at most " + std::to_string(kMaxCells));
     for (const Scale& s : b.scales)
         b.putImage(Build::graphics(s) + "tileset-" + std::to_string(id) + ".png",
                    sheet->sheet(s, across, down, imageNode), imageNode);

@@ -165,6 +165,13 @@ TEST(SourceErrors, EachFaultIsNamedWithItsFileLineAndField) {
          "resources/hero.json:2: actorTypes[0].sprite.animations[0].image: resources/hero.svg is 16 wide, which is not "
          "3 whole "
          "cells across"},
+        {"a collision polygon of more corners than the physics has",
+         {{"resources/hero.json", R"({"actorTypes": [
+  {"id": 1, "name": "Hero", "sprite": {"id": 2, "animations": [{"name": "idle", "image": "hero.svg", "shapes": [
+   {"polygon": [[0, 0], [1, 0], [2, 1], [3, 2], [3, 3], [2, 4], [1, 4], [0, 3], [0, 2]]}]}]}}]})"},
+          {"resources/hero.svg", svg}},
+         "resources/hero.json:3: actorTypes[0].sprite.animations[0].shapes[0].polygon: a collision polygon has at most "
+         "8 points"},
         {"frames without durations",
          {{"resources/hero.json", R"({"actorTypes": [
   {"id": 1, "name": "Hero", "sprite": {"id": 2, "animations": [{"name": "run", "image": "hero.svg",
