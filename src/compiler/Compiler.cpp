@@ -72,10 +72,14 @@ void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     if (!out.flush()) throw CompileError("cannot write " + path.string());
 }
 
+// A folder the build may replace: one that holds a game, or no files at
+// all (build tools make the folders of an output before the output).
 bool isGameFolder(const fs::path& dir) {
     std::error_code ec;
-    if (fs::is_empty(dir, ec) && !ec) return true;
-    return fs::is_regular_file(dir / "assets" / "data" / "game.qel", ec);
+    if (fs::is_regular_file(dir / "assets" / "data" / "game.qel", ec)) return true;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (!it->is_directory(ec) || it->is_symlink(ec)) return false;
+    return !ec;
 }
 
 }  // namespace

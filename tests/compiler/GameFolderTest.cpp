@@ -77,8 +77,8 @@ TEST(GameFolder, ReplacesAGameFolderWholeAndNothingElse) {
     }
     EXPECT_EQ(tree(out.path() / "notes").at("todo.txt"), "keep");
     EXPECT_EQ(entries(out.path()), (std::vector<std::string>{"file", "game", "notes"}));
-    // An empty folder is filled.
-    fs::create_directories(out.path() / "empty");
+    // A folder without files is filled.
+    fs::create_directories(out.path() / "empty/assets/data");
     buildGame(src.path(), out.path() / "empty");
     EXPECT_TRUE(fs::exists(out.path() / "empty/assets/data/game.qel"));
 }
