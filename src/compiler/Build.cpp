@@ -97,19 +97,7 @@ int writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::stri
     std::sort(chars.begin(), chars.end());
     chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
     if (alphabet)
-        for (char32_t c : chars) {
-            // UTF-8 of the character.
-            if (c < 0x80) {
-                *alphabet += char(c);
-            } else if (c < 0x800) {
-                *alphabet += char(0xC0 | (c >> 6));
-                *alphabet += char(0x80 | (c & 0x3F));
-            } else {
-                *alphabet += char(0xE0 | (c >> 12));
-                *alphabet += char(0x80 | ((c >> 6) & 0x3F));
-                *alphabet += char(0x80 | (c & 0x3F));
-            }
-        }
+        for (char32_t c : chars) *alphabet += encodeUtf8(c);
     FontFace face(std::move(bytes), shown, file);
     int lineHeight = 0;
     for (std::size_t i = 0; i < outputs.size(); ++i) {

@@ -12,8 +12,6 @@ namespace compiler {
 // The characters every generated font holds: printable Latin-1 (the
 // no-break space included) and the typographic apostrophe U+2019.
 std::vector<char32_t> baseCharacters();
-// Code points of a UTF-8 text; fails at the node on a malformed one.
-std::vector<char32_t> decodeUtf8(const std::string& text, const Node& at);
 
 // A bitmap font made from a TrueType or OpenType font: the descriptor the
 // engine's font reader parses (AngelCode BMFont, XML form) and its one page.

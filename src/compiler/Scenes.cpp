@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "compiler/Build.h"
-#include "compiler/Fonts.h"
 
 namespace compiler {
 

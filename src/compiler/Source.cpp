@@ -374,4 +374,43 @@ void Fields::finish() const {
             Node(node_.fileRef(), &it.value(), memberPath(node_.path(), it.key())).fail("unknown field");
 }
 
+std::vector<char32_t> decodeUtf8(const std::string& text, const Node& at) {
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < text.size();) {
+        auto b = static_cast<unsigned char>(text[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0 || i + std::size_t(extra) >= text.size()) at.fail("is not valid UTF-8 text");
+        char32_t c = extra == 0 ? b : char32_t(b & (0x3F >> extra));
+        for (int k = 1; k <= extra; ++k) {
+            auto n = static_cast<unsigned char>(text[i + std::size_t(k)]);
+            if ((n >> 6) != 0x2) at.fail("is not valid UTF-8 text");
+            c = (c << 6) | (n & 0x3F);
+        }
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) at.fail("is not valid UTF-8 text");
+        out.push_back(c);
+        i += std::size_t(extra) + 1;
+    }
+    return out;
+}
+
+std::string encodeUtf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
 }  // namespace compiler

@@ -140,4 +140,8 @@ private:
     std::vector<std::string> used_;
 };
 
+// Code points of a UTF-8 text of a source; fails at the node on a malformed one.
+std::vector<char32_t> decodeUtf8(const std::string& text, const Node& at);
+std::string encodeUtf8(char32_t c);
+
 }  // namespace compiler
