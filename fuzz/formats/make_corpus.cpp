@@ -1,5 +1,5 @@
 // Writes small seed inputs for the format fuzzers, made in code:
-//   formats_make_corpus <dir>   ->  <dir>/png, <dir>/ogg, <dir>/config, <dir>/save
+//   formats_make_corpus <dir>   ->  <dir>/png, <dir>/ogg, <dir>/config, <dir>/save, <dir>/source
 #include <png.h>
 
 #include <cmath>
@@ -136,6 +136,21 @@ void saveSeeds(const fs::path& dir) {
     write(dir / "empty.save", SaveFormat::encode(ValueMap{}));
 }
 
+// ---- Game sources: JSON with comments ----
+
+void sourceSeeds(const fs::path& dir) {
+    write(dir / "scene.json", std::string(R"(// a scene
+{
+  "id": 3, "name": "Level", "size": [32, 24], "tileSize": [8, 8], /* comment */ "gravity": [0, 9.5],
+  "background": {"gradient": ["#FF0000", "#0000FF"]},
+  "layers": [{"id": 5, "name": "Front", "tiles": {"legend": {"#": ["Ground", 0], "\u00e9": {"tile": 1}},
+              "rows": ["#..#", "\u00e9\u00e9##"]}}],
+  "actors": [{"type": "Hero", "x": 4, "y": 5, "scale": [2, 3], "behaviors": [{"behavior": 1, "values": {
+              "odd key": null, "list": [1, 2.5e3, -0, true, {"k": []}]}}]}]
+})"));
+    write(dir / "twice.json", std::string("{\"a\": {\"x\": 1,\n\"x\": 2}}"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,11 +160,12 @@ int main(int argc, char** argv) {
     }
     try {
         fs::path root = argv[1];
-        for (const char* sub : {"png", "ogg", "config", "save"}) fs::create_directories(root / sub);
+        for (const char* sub : {"png", "ogg", "config", "save", "source"}) fs::create_directories(root / sub);
         pngSeeds(root / "png");
         oggSeeds(root / "ogg");
         configSeeds(root / "config");
         saveSeeds(root / "save");
+        sourceSeeds(root / "source");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "formats_make_corpus: %s\n", e.what());
         return 1;

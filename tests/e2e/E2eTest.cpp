@@ -265,6 +265,41 @@ TEST(QelTool, ChecksDumpsAndDescribesTheDemoGame) {
     }
 }
 
+// qel build on the game's sources: the same sources give the same dumps; a
+// faulty source is reported with its place and writes nothing.
+TEST(QelTool, BuildsTheGameFromItsSources) {
+    TempDir dir;
+    fs::path a = dir.path() / "a", b = dir.path() / "b";
+    for (const fs::path& out : {a, b}) {
+        Result r = run({"build", TRELVOX_GAME_SOURCES, out.string()}, dir, QEL_EXE);
+        ASSERT_EQ(r.status, 0) << r.err;
+        // "qel build: OUT: N scenes, M files"
+        EXPECT_EQ(r.out.rfind("qel build: " + out.string() + ": ", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find(" files\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    for (const char* file : {"game.qel", "scenes.qel", "resources.qel", "behaviors.qel", "scene-0.qel"}) {
+        Result da = run({"dump", (a / "assets/data" / file).string()}, dir, QEL_EXE);
+        Result db = run({"dump", (b / "assets/data" / file).string()}, dir, QEL_EXE);
+        EXPECT_EQ(da.status, 0) << file << da.err;
+        EXPECT_EQ(da.out, db.out) << file;
+    }
+
+    fs::path sources = dir.path() / "sources";
+    fs::copy(TRELVOX_GAME_SOURCES, sources, fs::copy_options::recursive);
+    writeText(sources / "scenes/demo.json", "{\"id\": 0, \"name\": \"Demo\",\n \"size\": [640, \"480\"]}");
+    fs::path c = dir.path() / "c";
+    Result bad = run({"build", sources.string(), c.string()}, dir, QEL_EXE);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, "qel build: scenes/demo.json:2: size[1]: must be a whole number\n");
+    EXPECT_FALSE(fs::exists(c));
+
+    Result usage = run({"build", sources.string()}, dir, QEL_EXE);
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.err.find("qel build SOURCE_DIR OUT_DIR"), std::string::npos) << usage.err;
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 // qel dump FILE   prints every record reachable from the root as JSON
 // qel check FILE  walks everything; prints the first fault and exits 1, or
 //                 prints "ok" and exits 0
+// qel build SOURCE_DIR OUT_DIR  compiles game sources into a game folder
 // Every error ends in a message on standard error and exit status 1 (2 for
 // wrong arguments).
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "compiler/Compiler.h"
 #include "platform/storage/RegularFile.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/io/data/SceneSummary.h"
@@ -133,7 +135,8 @@ private:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: qel dump FILE | qel check FILE | qel scene GAME_FOLDER ID\n");
+    std::fprintf(stderr,
+                 "usage: qel dump FILE | qel check FILE | qel scene GAME_FOLDER ID | qel build SOURCE_DIR OUT_DIR\n");
     return 2;
 }
 
@@ -189,6 +192,7 @@ int fileCommand(const std::string& command, const std::string& path) {
 }
 
 int run(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "build") return compiler::buildCommand(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "scene") {
         int32_t id = 0;
         if (!parseSceneID(argv[3], id)) return usage();

@@ -1,0 +1,147 @@
+#pragma once
+
+// What the parts of one build share. Internal to the compiler.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "compiler/Art.h"
+#include "compiler/Compiler.h"
+#include "compiler/Names.h"
+#include "compiler/Source.h"
+#include "trelvox/io/qel/QelRecords.h"
+#include "trelvox/qel/io/QelWriter.h"
+
+namespace compiler {
+
+namespace base = ::trelvox::base;
+namespace rq = ::trelvox::io::qel;
+namespace qio = ::trelvox::qel::io;
+using Writer = std::shared_ptr<qio::QelWriter>;
+
+Writer newWriter(const std::string& fileName);
+std::vector<std::uint8_t> finish(const Writer& w, const base::Value& root);
+
+// One attribute of a behaviour definition, as instances give it values.
+struct AttributeDef {
+    std::int32_t id;
+    std::string name;
+    std::string type;
+};
+
+// What instances need of a behaviour definition.
+struct BehaviorDef {
+    std::int32_t id;
+    std::string name;
+    bool actor;  // an actor behaviour; otherwise a scene behaviour
+    std::vector<AttributeDef> attributes;
+    const AttributeDef* find(const std::string& key) const;
+};
+
+// The ids and names of the placements, regions and joints of the scene being
+// compiled, for values and joints that name them.
+struct SceneNames {
+    Names layers{"layer"};
+    Names actors{"actor"};
+    Names regions{"region"};
+    Names joints{"joint"};
+};
+
+struct Build {
+    std::filesystem::path sourceDir;
+    std::vector<Scale> scales;
+    GameFiles files;
+
+    Names groups{"group"};
+    Names atlases{"atlas"};
+    Names tileShapes{"tile shape"};
+    Names autotileFormats{"autotile format"};
+    std::map<std::int32_t, std::pair<int, int>> autotileBlocks;  // format id: tiles across and down
+    // All resources share one id space; all but sprites one name space.
+    Names resources{"resource"};
+    Names actorTypes{"actor type", &resources, &resources};
+    Names sprites{"sprite", &resources, nullptr};
+    Names backgrounds{"background", &resources, &resources};
+    Names tilesets{"tileset", &resources, &resources};
+    Names fonts{"font", &resources, &resources};
+    Names sounds{"sound", &resources, &resources};
+    Names behaviors{"behavior"};
+    Names scenes{"scene"};
+    std::map<std::int32_t, BehaviorDef> behaviorDefs;
+    std::set<std::string> controls;
+    std::set<std::string> gameAttributes;
+    // Resource id to the atlas that holds it; resources no atlas names are in atlas 0.
+    std::map<std::int32_t, std::int32_t> atlasOf;
+    // The group of each actor type, and the tile ids of each tileset.
+    std::map<std::int32_t, std::int32_t> actorTypeGroups;
+    std::map<std::int32_t, std::set<std::int32_t>> tilesetTiles;
+
+    // Adds a file of the game folder; a path made twice is a fault of the compiler's own.
+    void put(const std::string& path, std::vector<std::uint8_t> bytes);
+    void putText(const std::string& path, const std::string& text);
+    void putImage(const std::string& path, const BitmapData& image, const Node& at);
+    // "assets/graphics/<scale>/".
+    static std::string graphics(const Scale& s) { return "assets/graphics/" + s.name + "/"; }
+    std::shared_ptr<const Art> art(const Node& path) const { return Art::load(path, sourceDir, scales); }
+    std::int32_t atlasIdOf(std::int32_t resource) const;
+};
+
+// The ids of a list of elements: an element's own "id" (a whole number, 0
+// or more), or for those without one the ids after the highest one given,
+// in list order.
+std::vector<std::int32_t> listIds(const std::vector<Node>& items);
+
+// Points [[x, y], ...] written into a point list made with `count` elements.
+std::vector<std::pair<double, double>> readPoints(const Node& list, std::size_t atLeast);
+void writePoints(qio::QelTypedList<rq::shape::QelPoint>& list, const std::vector<std::pair<double, double>>& points);
+
+// The glyphs of a font source ({"file", "size", "characters"}) written as a
+// descriptor and page at each (path stem, factor): "<stem>.fnt" and
+// "<stem>.png". Gives the line height at the first stem, and the characters.
+int writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::string, double>>& outputs,
+                   std::string* alphabet = nullptr);
+
+// The parts of a build, each over the root nodes of its source files. The
+// declare steps run over every file first, so that any file may refer to
+// what another declares.
+void declareGame(Build& b, const Node& game);
+void declareResources(Build& b, const Node& file);
+void declareBehaviors(Build& b, const Node& file);
+void declareScene(Build& b, const Node& scene);
+
+void writeGame(Build& b, const Node& game);
+void writeResources(Build& b, const std::vector<Node>& files);
+void writeBehaviors(Build& b, const std::vector<Node>& files);
+void writeScenes(Build& b, const std::vector<Node>& scenes);
+
+// The configuration: the scales it allows (checked) and the controls its keys
+// name; written last with the initial scene and the game's controls.
+void readConfig(Build& b, const Node& config);
+void writeConfig(Build& b, const Node& config, const Node& game);
+
+// ---- values ------------------------------------------------------------------
+
+// The attribute type names the engine converts; any other is refused.
+bool knownAttributeType(const std::string& type);
+
+// A value of a source written as the stored value of an attribute of `type`:
+// numbers, texts and truth values as they are, references by id or name to
+// the id they name, lists and maps as QEL lists. Scene names are known inside
+// a scene only.
+base::Value encodeValue(Build& b, const Writer& w, const std::string& type, const Node& value, const SceneNames* scene);
+// Any JSON value as a stored value: arrays as dynamic lists, objects as maps.
+base::Value encodeAny(const Writer& w, const Node& value);
+// A colour: "#RRGGBB", "#AARRGGBB" or a whole number.
+std::int32_t colorOf(const Node& value);
+
+// The behaviours attached to an actor type, a placement or a scene:
+// [{"behavior": name or id, "enabled": true, "values": {attribute: value}}].
+void writeBehaviorList(Build& b, const Writer& w, qio::QelTypedList<rq::snippet::QelSnippet>& list,
+                       const std::vector<Node>& entries, bool actor, const SceneNames* scene);
+
+}  // namespace compiler

@@ -1,0 +1,177 @@
+#include "compiler/Fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace compiler {
+
+namespace {
+
+std::string hexCode(char32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", unsigned(c));
+    return buf;
+}
+
+std::string xmlAttribute(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+struct Glyph {
+    char32_t code;
+    int width, height, left, top, advance;
+    std::vector<std::uint8_t> coverage;  // width × height, row by row
+    int x = 0, y = 0;                    // place on the page
+};
+
+// 26.6 fixed point to whole pixels, rounded.
+int pixelsOf(FT_Pos v) { return int((v + 32) >> 6); }
+
+}  // namespace
+
+std::vector<char32_t> baseCharacters() {
+    std::vector<char32_t> out;
+    for (char32_t c = 0x20; c <= 0x7E; ++c) out.push_back(c);
+    for (char32_t c = 0xA0; c <= 0xFF; ++c) out.push_back(c);
+    out.push_back(0x2019);
+    return out;
+}
+
+FontFace::FontFace(std::vector<std::uint8_t> bytes, std::string shown, const Node& at)
+    : bytes_(std::move(bytes)), shown_(std::move(shown)) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) at.fail("FreeType could not be started");
+    library_ = library;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, bytes_.data(), FT_Long(bytes_.size()), 0, &face) != 0) {
+        FT_Done_FreeType(library);
+        library_ = nullptr;
+        at.fail(shown_ + " is not a TrueType or OpenType font");
+    }
+    face_ = face;
+    if (!FT_IS_SCALABLE(face)) {
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        face_ = library_ = nullptr;
+        at.fail(shown_ + " is not a scalable font");
+    }
+}
+
+FontFace::~FontFace() {
+    if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+    if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+}
+
+BitmapFontFiles FontFace::rasterise(int pixels, const std::vector<char32_t>& characters, const std::string& pageFile,
+                                    const Node& at) const {
+    auto face = static_cast<FT_Face>(face_);
+    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0)
+        at.fail(shown_ + " cannot be set to " + std::to_string(pixels) + " pixels");
+    std::vector<Glyph> glyphs;
+    glyphs.reserve(characters.size());
+    for (char32_t c : characters) {
+        FT_UInt index = FT_Get_Char_Index(face, FT_ULong(c));
+        if (index == 0) at.fail(shown_ + " has no glyph for " + hexCode(c));
+        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0)
+            at.fail(shown_ + " cannot draw the glyph of " + hexCode(c));
+        FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.rows > 0 && bm.width > 0)
+            at.fail(shown_ + " draws " + hexCode(c) + " in a pixel mode other than grey levels");
+        Glyph g{c, int(bm.width), int(bm.rows), slot->bitmap_left, slot->bitmap_top, pixelsOf(slot->advance.x), {}};
+        g.coverage.resize(std::size_t(g.width) * std::size_t(g.height));
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                g.coverage[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] =
+                    bm.buffer[std::ptrdiff_t(y) * bm.pitch + x];
+        glyphs.push_back(std::move(g));
+    }
+
+    // Rows of glyphs with a pixel between them. The pixel at (0, 0) stays
+    // clear: the engine widens empty glyphs (the no-break space) to 1 by 1
+    // there.
+    long long area = 0;
+    int widest = 0;
+    for (auto& g : glyphs) {
+        area += (long long)(g.width + 1) * (g.height + 1);
+        widest = std::max(widest, g.width);
+    }
+    int pageWidth = 64;
+    while ((long long)pageWidth * pageWidth < area * 5 / 4 || pageWidth < widest + 2) pageWidth *= 2;
+    int x = 1, y = 1, rowHeight = 0;
+    for (auto& g : glyphs) {
+        if (g.width == 0 || g.height == 0) continue;
+        if (x + g.width + 1 > pageWidth) {
+            x = 1;
+            y += rowHeight + 1;
+            rowHeight = 0;
+        }
+        g.x = x;
+        g.y = y;
+        x += g.width + 1;
+        rowHeight = std::max(rowHeight, g.height);
+    }
+    int pageHeight = y + rowHeight + 1;
+    if (pageWidth > kMaxImageSide || pageHeight > kMaxImageSide)
+        at.fail("the glyphs of " + shown_ + " at " + std::to_string(pixels) + " pixels do not fit one page");
+
+    BitmapFontFiles out;
+    // White glyphs whose coverage is their alpha: the engine tints them.
+    out.page = BitmapData(pageWidth, pageHeight, true, 0x00FFFFFF);
+    std::uint32_t* px = out.page.mutablePixels();
+    for (auto& g : glyphs)
+        for (int gy = 0; gy < g.height; ++gy)
+            for (int gx = 0; gx < g.width; ++gx) {
+                std::uint32_t a = g.coverage[std::size_t(gy) * std::size_t(g.width) + std::size_t(gx)];
+                px[std::size_t(g.y + gy) * std::size_t(pageWidth) + std::size_t(g.x + gx)] = (a << 24) | 0xFFFFFF;
+            }
+
+    int ascender = pixelsOf(face->size->metrics.ascender);
+    out.lineHeight = pixelsOf(face->size->metrics.height);
+    std::string family = face->family_name ? face->family_name : "";
+    std::string& d = out.descriptor;
+    d += "<?xml version=\"1.0\"?>\n<font>\n";
+    d += "  <info face=\"" + xmlAttribute(family) + "\" size=\"" + std::to_string(pixels) +
+         "\" bold=\"0\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" "
+         "padding=\"0,0,0,0\" spacing=\"1,1\" lspace=\"0\"/>\n";
+    d += "  <common lineHeight=\"" + std::to_string(out.lineHeight) + "\" base=\"" + std::to_string(ascender) +
+         "\" scaleW=\"" + std::to_string(pageWidth) + "\" scaleH=\"" + std::to_string(pageHeight) +
+         "\" pages=\"1\" packed=\"0\"/>\n";
+    d += "  <pages>\n    <page id=\"0\" file=\"" + xmlAttribute(pageFile) + "\"/>\n  </pages>\n";
+    d += "  <chars count=\"" + std::to_string(glyphs.size()) + "\">\n";
+    for (auto& g : glyphs) {
+        bool empty = g.width == 0 || g.height == 0;
+        d += "    <char id=\"" + std::to_string(unsigned(g.code)) + "\" x=\"" + std::to_string(empty ? 0 : g.x) +
+             "\" y=\"" + std::to_string(empty ? 0 : g.y) + "\" width=\"" + std::to_string(g.width) + "\" height=\"" +
+             std::to_string(g.height) + "\" xoffset=\"" + std::to_string(empty ? 0 : g.left) + "\" yoffset=\"" +
+             std::to_string(empty ? 0 : ascender - g.top) + "\" xadvance=\"" + std::to_string(g.advance) +
+             "\" page=\"0\" chnl=\"15\"/>\n";
+    }
+    d += "  </chars>\n</font>\n";
+    return out;
+}
+
+}  // namespace compiler

@@ -1,0 +1,416 @@
+#include "compiler/Source.h"
+
+#include "platform/storage/RegularFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <system_error>
+
+namespace compiler {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> readSourceBytes(const fs::path& file, const std::string& shown, std::size_t maxBytes) {
+    std::vector<std::uint8_t> bytes;
+    std::string message;
+    auto status = platform::storage::readRegularFile(file, maxBytes, "file", bytes, message);
+    if (status == platform::storage::ReadStatus::Missing) throw CompileError(shown + ": no such file");
+    if (status != platform::storage::ReadStatus::Ok) {
+        // The message names the full path; the sources are named from their folder.
+        auto at = message.find(file.string());
+        if (at != std::string::npos) message.replace(at, file.string().size(), shown);
+        throw CompileError(message);
+    }
+    return bytes;
+}
+
+namespace {
+
+bool plainKey(std::string_view key) {
+    if (key.empty() || (key[0] >= '0' && key[0] <= '9') || key[0] == '-') return false;
+    return std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+}
+
+// Walks the text for the parser and tells how many characters it has taken,
+// which is how far the parser is when it reports a value.
+struct CountingIterator {
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    const char* at;
+    const char* begin;
+    std::size_t* taken;
+
+    reference operator*() const { return *at; }
+    CountingIterator& operator++() {
+        ++at;
+        *taken = std::size_t(at - begin);
+        return *this;
+    }
+    CountingIterator operator++(int) {
+        CountingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const CountingIterator& o) const { return at == o.at; }
+    bool operator!=(const CountingIterator& o) const { return at != o.at; }
+};
+
+// Builds the value tree and the offsets of its values; a key given twice in
+// one object is an error, since the parser would silently keep one of them.
+class TreeBuilder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    TreeBuilder(Json& root, std::unordered_map<std::string, std::size_t>& offsets, const std::size_t& taken)
+        : root_(root), offsets_(offsets), taken_(taken) {}
+
+    // Deeper values would only ask for deep recursion of whoever reads them.
+    static constexpr std::size_t kMaxDepth = 100;
+    std::optional<std::size_t> duplicateAt, tooDeepAt;
+    std::string duplicatePath;
+
+    bool null() { return place(Json(nullptr), 1); }
+    bool boolean(bool v) { return place(Json(v), 1); }
+    bool number_integer(number_integer_t v) { return place(Json(v), 2); }
+    bool number_unsigned(number_unsigned_t v) { return place(Json(v), 2); }
+    bool number_float(number_float_t v, const string_t&) { return place(Json(v), 2); }
+    bool string(string_t& v) { return place(Json(std::move(v)), 1); }
+    bool binary(binary_t&) { return false; }
+
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(string_t& k) {
+        Json* object = stack_.back().value;
+        std::string path = memberPath(stack_.back().path, k);
+        if (object->contains(k)) {
+            duplicateAt = taken_ > 0 ? taken_ - 1 : 0;
+            duplicatePath = std::move(path);
+            return false;
+        }
+        pendingSlot_ = &(*object)[k];
+        pendingPath_ = std::move(path);
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+        errorAt = position;
+        error = e.what();
+        return false;
+    }
+    std::optional<std::size_t> errorAt;
+    std::string error;
+
+private:
+    // Containers being filled, outermost first. A container changes only
+    // while it is the innermost, so the pointers to the outer ones hold.
+    struct Open {
+        Json* value;
+        std::string path;
+    };
+
+    std::pair<Json*, std::string> next() {
+        if (stack_.empty()) return {&root_, ""};
+        Open& top = stack_.back();
+        if (top.value->is_array()) {
+            std::string path = elementPath(top.path, top.value->size());
+            top.value->push_back(nullptr);
+            return {&top.value->back(), std::move(path)};
+        }
+        return {pendingSlot_, std::move(pendingPath_)};
+    }
+    // A value's offset is its last character: after a number the parser has
+    // read one character further.
+    bool place(Json&& v, std::size_t back) {
+        auto [slot, path] = next();
+        *slot = std::move(v);
+        offsets_[path] = taken_ >= back ? taken_ - back : 0;
+        return true;
+    }
+    bool open(Json&& v) {
+        if (stack_.size() >= kMaxDepth) {
+            tooDeepAt = taken_ > 0 ? taken_ - 1 : 0;
+            return false;
+        }
+        auto [slot, path] = next();
+        *slot = std::move(v);
+        offsets_[path] = taken_ > 0 ? taken_ - 1 : 0;
+        stack_.push_back({slot, std::move(path)});
+        return true;
+    }
+    bool close() {
+        stack_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    std::unordered_map<std::string, std::size_t>& offsets_;
+    const std::size_t& taken_;
+    std::vector<Open> stack_;
+    Json* pendingSlot_ = nullptr;
+    std::string pendingPath_;
+};
+
+// The parser's own message without its prefix and its position, which we
+// give as line and column.
+std::string parseMessage(const std::string& what) {
+    auto at = what.find(": ", what.find("column"));
+    if (at != std::string::npos) return what.substr(at + 2);
+    at = what.find("] ");
+    return at == std::string::npos ? what : what.substr(at + 2);
+}
+
+}  // namespace
+
+std::string memberPath(const std::string& parent, std::string_view key) {
+    if (plainKey(key)) return parent.empty() ? std::string(key) : parent + "." + std::string(key);
+    return parent + "[" + Json(std::string(key)).dump() + "]";
+}
+
+std::string elementPath(const std::string& parent, std::size_t index) {
+    return parent + "[" + std::to_string(index) + "]";
+}
+
+std::shared_ptr<const SourceFile> SourceFile::load(const fs::path& file, std::string shown, bool comments) {
+    auto bytes = readSourceBytes(file, shown, kMaxBytes);
+    return parse(std::string(bytes.begin(), bytes.end()), std::move(shown), comments, file.parent_path());
+}
+
+std::shared_ptr<const SourceFile> SourceFile::parse(std::string text, std::string shown, bool comments,
+                                                    fs::path folder) {
+    std::shared_ptr<SourceFile> f(new SourceFile());
+    f->name_ = std::move(shown);
+    f->folder_ = std::move(folder);
+    f->lineStarts_.push_back(0);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') f->lineStarts_.push_back(i + 1);
+
+    std::size_t taken = 0;
+    TreeBuilder builder(f->root_, f->offsets_, taken);
+    const char* begin = text.data();
+    CountingIterator first{begin, begin, &taken}, last{begin + text.size(), begin, &taken};
+    bool ok = Json::sax_parse(first, last, &builder, Json::input_format_t::json, true, comments);
+    if (builder.duplicateAt) {
+        int line = f->lineOf(*builder.duplicateAt);
+        throw CompileError(f->name_ + ":" + std::to_string(line) + ": " + builder.duplicatePath +
+                           ": the key is given twice");
+    }
+    if (builder.tooDeepAt)
+        throw CompileError(f->name_ + ":" + std::to_string(f->lineOf(*builder.tooDeepAt)) +
+                           ": lists and objects are nested more than " + std::to_string(TreeBuilder::kMaxDepth) +
+                           " deep");
+    if (!ok) {
+        // The parser's position counts the characters read, the faulty one included.
+        std::size_t at = std::min(builder.errorAt.value_or(taken), text.size());
+        std::size_t last = at > 0 ? at - 1 : 0;
+        int line = f->lineOf(last);
+        std::size_t column = last - f->lineStarts_[std::size_t(line - 1)] + 1;
+        throw CompileError(f->name_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON: " +
+                           parseMessage(builder.error.empty() ? "unexpected value" : builder.error));
+    }
+    return f;
+}
+
+int SourceFile::lineOf(std::size_t offset) const {
+    auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+    return int(it - lineStarts_.begin());
+}
+
+int SourceFile::lineOfPath(const std::string& path) const {
+    // Every node's path was recorded; a made-up path falls back to its parents.
+    std::string p = path;
+    while (!p.empty()) {
+        auto it = offsets_.find(p);
+        if (it != offsets_.end()) return lineOf(it->second);
+        auto cut = p.find_last_of(".[");
+        p.resize(cut == std::string::npos ? 0 : cut);
+    }
+    auto it = offsets_.find(p);
+    return it == offsets_.end() ? 1 : lineOf(it->second);
+}
+
+// ---- Node --------------------------------------------------------------------
+
+std::string Node::where() const {
+    std::string w = file_->name() + ":" + std::to_string(file_->lineOfPath(path_)) + ": ";
+    if (!path_.empty()) w += path_ + ": ";
+    return w;
+}
+
+void Node::fail(const std::string& message) const { throw CompileError(where() + message); }
+
+std::int32_t Node::asInt(std::int64_t min, std::int64_t max) const {
+    std::int64_t v = 0;
+    if (value_->is_number_integer()) {
+        if (value_->is_number_unsigned() && value_->get<std::uint64_t>() > std::uint64_t(INT64_MAX))
+            fail("must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+        v = value_->get<std::int64_t>();
+    } else if (value_->is_number_float()) {
+        double d = value_->get<double>();
+        if (!(std::floor(d) == d) || std::fabs(d) > 9e15) fail("must be a whole number");
+        v = std::int64_t(d);
+    } else {
+        fail("must be a whole number");
+    }
+    if (v < min || v > max) fail("must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    return std::int32_t(v);
+}
+
+double Node::asNumber() const {
+    if (!value_->is_number()) fail("must be a number");
+    return value_->get<double>();
+}
+
+bool Node::asBool() const {
+    if (!value_->is_boolean()) fail("must be true or false");
+    return value_->get<bool>();
+}
+
+const std::string& Node::asString() const {
+    if (!value_->is_string()) fail("must be a text");
+    return value_->get_ref<const std::string&>();
+}
+
+std::string Node::asNonEmptyString() const {
+    const std::string& s = asString();
+    if (s.empty()) fail("must not be empty");
+    return s;
+}
+
+std::vector<Node> Node::items(std::optional<std::size_t> count) const {
+    if (!value_->is_array())
+        fail(count ? "must be a list of " + std::to_string(*count) : std::string("must be a list"));
+    if (count && value_->size() != *count) fail("must be a list of " + std::to_string(*count));
+    std::vector<Node> out;
+    out.reserve(value_->size());
+    for (std::size_t i = 0; i < value_->size(); ++i) out.emplace_back(file_, &(*value_)[i], elementPath(path_, i));
+    return out;
+}
+
+std::vector<std::pair<std::string, Node>> Node::members() const {
+    if (!value_->is_object()) fail("must be an object");
+    std::vector<std::pair<std::string, Node>> out;
+    for (auto it = value_->begin(); it != value_->end(); ++it)
+        out.emplace_back(it.key(), Node(file_, &it.value(), memberPath(path_, it.key())));
+    return out;
+}
+
+std::pair<double, double> Node::asPair() const {
+    auto two = items(2);
+    return {two[0].asNumber(), two[1].asNumber()};
+}
+
+std::pair<std::int32_t, std::int32_t> Node::asIntPair(std::int64_t min, std::int64_t max) const {
+    auto two = items(2);
+    return {two[0].asInt(min, max), two[1].asInt(min, max)};
+}
+
+// ---- Fields ------------------------------------------------------------------
+
+Fields::Fields(const Node& node) : node_(node) {
+    if (!node.isObject()) node.fail("must be an object");
+}
+
+bool Fields::has(std::string_view key) const { return node_.json().contains(key); }
+
+std::optional<Node> Fields::opt(std::string_view key) {
+    used_.emplace_back(key);
+    auto it = node_.json().find(key);
+    if (it == node_.json().end() || it->is_null()) return std::nullopt;
+    return Node(node_.fileRef(), &*it, memberPath(node_.path(), key));
+}
+
+Node Fields::req(std::string_view key) {
+    auto n = opt(key);
+    if (!n) node_.fail("needs \"" + std::string(key) + "\"");
+    return *n;
+}
+
+std::int32_t Fields::integer(std::string_view key, std::int32_t fallback, std::int64_t min, std::int64_t max) {
+    auto n = opt(key);
+    return n ? n->asInt(min, max) : fallback;
+}
+
+std::int32_t Fields::reqInteger(std::string_view key, std::int64_t min, std::int64_t max) {
+    return req(key).asInt(min, max);
+}
+
+double Fields::number(std::string_view key, double fallback) {
+    auto n = opt(key);
+    return n ? n->asNumber() : fallback;
+}
+
+bool Fields::boolean(std::string_view key, bool fallback) {
+    auto n = opt(key);
+    return n ? n->asBool() : fallback;
+}
+
+std::string Fields::text(std::string_view key, const std::string& fallback) {
+    auto n = opt(key);
+    return n ? n->asString() : fallback;
+}
+
+std::string Fields::reqName(std::string_view key) { return req(key).asNonEmptyString(); }
+
+std::vector<Node> Fields::list(std::string_view key) {
+    auto n = opt(key);
+    return n ? n->items() : std::vector<Node>{};
+}
+
+void Fields::finish() const {
+    for (auto it = node_.json().begin(); it != node_.json().end(); ++it)
+        if (std::find(used_.begin(), used_.end(), it.key()) == used_.end())
+            Node(node_.fileRef(), &it.value(), memberPath(node_.path(), it.key())).fail("unknown field");
+}
+
+std::vector<char32_t> decodeUtf8(const std::string& text, const Node& at) {
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < text.size();) {
+        auto b = static_cast<unsigned char>(text[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0 || i + std::size_t(extra) >= text.size()) at.fail("is not valid UTF-8 text");
+        char32_t c = extra == 0 ? b : char32_t(b & (0x3F >> extra));
+        for (int k = 1; k <= extra; ++k) {
+            auto n = static_cast<unsigned char>(text[i + std::size_t(k)]);
+            if ((n >> 6) != 0x2) at.fail("is not valid UTF-8 text");
+            c = (c << 6) | (n & 0x3F);
+        }
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) at.fail("is not valid UTF-8 text");
+        out.push_back(c);
+        i += std::size_t(extra) + 1;
+    }
+    return out;
+}
+
+std::string encodeUtf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace compiler

@@ -1,0 +1,167 @@
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "compiler/Build.h"
+
+namespace compiler {
+
+namespace {
+
+constexpr std::array<std::string_view, 21> kAttributeTypes = {
+    "int",       "float", "number",     "bool",    "boolean", "color",     "sound",
+    "actortype", "font",  "actorgroup", "control", "effect",  "animation", "game-attribute",
+    "scene",     "text",  "list",       "map",     "actor",   "joint",     "region"};
+
+base::Value wholeNumber(const Node& value) { return base::Value(int(value.asInt())); }
+
+// A placement, region or joint of the scene: by id, or inside a scene by name.
+base::Value sceneThing(const Node& value, const Names* names, const char* kind) {
+    if (names) return base::Value(int(names->resolve(value)));
+    if (value.isString()) value.fail(std::string("names ") + kind + " by name outside a scene; give its id");
+    return wholeNumber(value);
+}
+
+}  // namespace
+
+bool knownAttributeType(const std::string& type) {
+    return std::find(kAttributeTypes.begin(), kAttributeTypes.end(), type) != kAttributeTypes.end();
+}
+
+const AttributeDef* BehaviorDef::find(const std::string& key) const {
+    for (auto& a : attributes)
+        if (a.name == key) return &a;
+    bool digits = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits && key.size() < 10)
+        for (auto& a : attributes)
+            if (std::to_string(a.id) == key) return &a;
+    return nullptr;
+}
+
+std::int32_t colorOf(const Node& value) {
+    if (value.isString()) {
+        const std::string& s = value.asString();
+        bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) {
+                       return std::isxdigit(static_cast<unsigned char>(c));
+                   });
+        if (!hex) value.fail("must be a colour \"#RRGGBB\" or \"#AARRGGBB\"");
+        return std::int32_t(std::uint32_t(std::stoul(s.substr(1), nullptr, 16)));
+    }
+    return std::int32_t(std::uint32_t(std::int64_t(value.asInt(INT32_MIN, UINT32_MAX)) & 0xFFFFFFFF));
+}
+
+base::Value encodeAny(const Writer& w, const Node& value) {
+    const Json& j = value.json();
+    switch (j.type()) {
+        case Json::value_t::null:
+            return base::Value();
+        case Json::value_t::boolean:
+            return base::Value(j.get<bool>());
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+            return wholeNumber(value);
+        case Json::value_t::number_float:
+            return base::Value(j.get<double>());
+        case Json::value_t::string:
+            return base::Value(j.get<std::string>());
+        case Json::value_t::array: {
+            auto items = value.items();
+            auto list = std::make_shared<qio::QelDynamicList>(w);
+            list->allocateNew(std::int32_t(items.size()));
+            for (auto& item : items) list->writeObject(encodeAny(w, item));
+            return base::Value(base::ObjectRef(list));
+        }
+        case Json::value_t::object: {
+            auto members = value.members();
+            auto list = rq::snippet::QelMapElement::new_QelMapElement_list(w);
+            list->allocateNew(std::int32_t(members.size()));
+            for (auto& [key, item] : members) {
+                base::Value v = encodeAny(w, item);
+                auto& e = list->getNextObject();
+                e.setKey(key);
+                e.setValue(v);
+            }
+            return base::Value(base::ObjectRef(list));
+        }
+        default:
+            value.fail("cannot be stored");
+    }
+}
+
+base::Value encodeValue(Build& b, const Writer& w, const std::string& type, const Node& value,
+                        const SceneNames* scene) {
+    if (value.isNull()) return base::Value();
+    if (type == "int") return wholeNumber(value);
+    if (type == "float") return base::Value(value.asNumber());
+    if (type == "number") {
+        if (value.isInteger()) return wholeNumber(value);
+        return base::Value(value.asNumber());
+    }
+    if (type == "bool" || type == "boolean") return base::Value(value.asBool());
+    if (type == "color") return base::Value(int(colorOf(value)));
+    if (type == "text" || type == "effect" || type == "animation") return base::Value(value.asString());
+    if (type == "control") {
+        const std::string& name = value.asString();
+        if (!b.controls.count(name)) value.fail("no control is named \"" + name + "\"");
+        return base::Value(name);
+    }
+    if (type == "game-attribute") {
+        const std::string& name = value.asString();
+        if (!b.gameAttributes.count(name)) value.fail("no game attribute is named \"" + name + "\"");
+        return base::Value(name);
+    }
+    if (type == "sound") return base::Value(int(b.sounds.resolve(value)));
+    if (type == "font") return base::Value(int(b.fonts.resolve(value)));
+    if (type == "actortype") return base::Value(int(b.actorTypes.resolve(value)));
+    if (type == "actorgroup") return base::Value(int(b.groups.resolve(value)));
+    if (type == "scene") return base::Value(int(b.scenes.resolve(value)));
+    if (type == "list") {
+        if (!value.isArray()) value.fail("must be a list");
+        return encodeAny(w, value);
+    }
+    if (type == "map") {
+        if (!value.isObject()) value.fail("must be an object");
+        return encodeAny(w, value);
+    }
+    if (type == "actor") return sceneThing(value, scene ? &scene->actors : nullptr, "an actor");
+    if (type == "region") return sceneThing(value, scene ? &scene->regions : nullptr, "a region");
+    if (type == "joint") return sceneThing(value, scene ? &scene->joints : nullptr, "a joint");
+    value.fail("has the unknown attribute type \"" + type + "\"");
+}
+
+void writeBehaviorList(Build& b, const Writer& w, qio::QelTypedList<rq::snippet::QelSnippet>& list,
+                       const std::vector<Node>& entries, bool actor, const SceneNames* scene) {
+    for (const Node& entry : entries) {
+        Fields f(entry);
+        Node ref = f.req("behavior");
+        std::int32_t id = b.behaviors.resolve(ref);
+        const BehaviorDef& def = b.behaviorDefs.at(id);
+        if (def.actor != actor)
+            ref.fail("\"" + def.name + "\" is " + (def.actor ? "an actor" : "a scene") + " behavior; it cannot go on " +
+                     (actor ? "an actor" : "a scene"));
+        bool enabled = f.boolean("enabled", true);
+        std::vector<std::pair<const AttributeDef*, Node>> values;
+        if (auto v = f.opt("values"))
+            for (auto& [key, node] : v->members()) {
+                const AttributeDef* a = def.find(key);
+                if (!a) node.fail("the behavior \"" + def.name + "\" has no attribute \"" + key + "\"");
+                for (auto& [seen, at] : values)
+                    if (seen == a) node.fail("gives the attribute \"" + a->name + "\" a second value");
+                values.emplace_back(a, node);
+            }
+        f.finish();
+        auto& e = list.getNextObject();
+        e.setEnabled(enabled);
+        e.setId(id);
+        auto& props = e.createProperties(std::int32_t(values.size()));
+        for (auto& [a, node] : values) {
+            base::Value v = encodeValue(b, w, a->type, node, scene);
+            auto& p = props.getNextObject();
+            p.setId(a->id);
+            p.setType(a->type);
+            p.setValue(v);
+        }
+    }
+}
+
+}  // namespace compiler
