@@ -108,17 +108,17 @@ struct SceneLoader {
         io::readers::BehaviorMapRef values;
         if (customized) values = AttributeValues::readBehaviors(r.getSnippets());
         if (scaleX == 0 || scaleY == 0) scaleX = scaleY = 1;
-        auto res = io::data::Data::get().resources.get(id);
-        if (!res) return nullptr;
-        auto type = std::dynamic_pointer_cast<actor::ActorType>(res);
-        if (!type) {
-            TRACE(label + ": actor " + std::to_string(aid) + " names resource " + res->sID +
-                  ", which is not an actor type; skipped.");
-            return nullptr;
+        // A placement whose id names no resource is left out; one that names
+        // a resource of another kind is not valid scene data.
+        if (!io::data::Data::get().resources.get(id)) return nullptr;
+        std::shared_ptr<scene::ActorInstance> a;
+        try {
+            a = std::make_shared<scene::ActorInstance>(aid, x, y, scaleX, scaleY, z, order, angle, groupID, id, values,
+                                                       customized);
+        } catch (const base::ScriptText& e) {
+            fail("actor " + std::to_string(aid) + ": " + e.what());
         }
-        auto a = std::make_shared<scene::ActorInstance>(aid, x, y, scaleX, scaleY, z, order, angle, groupID, id, values,
-                                                        customized);
-        a->groupID = type->groupID;
+        a->groupID = a->actorType->groupID;
         return a;
     }
 
@@ -350,11 +350,11 @@ struct SceneLoader {
         if (!in.readInt(layerID) || !in.readInt(unused))
             fail(file + ": block " + std::to_string(block) + " at offset " + std::to_string(start) +
                  " ends before its header.");
-        if (length < 8 || (length - 8) % 8 != 0)
-            failLayer(layerID, file + ": block " + std::to_string(block) + " at offset " + std::to_string(start) +
-                                   " has length " + std::to_string(length) +
-                                   ", which is not 8 header bytes and whole runs.");
-        if (std::size_t(length - 8) > in.remaining())
+        // Blocks follow one another without seeking: a block holds its whole
+        // runs, (length - 8) / 8 truncated toward zero, so a short block has
+        // none and bytes past its last whole run begin the next block.
+        const int64_t runs = std::max<int64_t>((int64_t(length) - 8) / 8, 0);
+        if (uint64_t(runs) * 8 > in.remaining())
             failLayer(layerID, file + ": block " + std::to_string(block) + " at offset " + std::to_string(start) +
                                    " has length " + std::to_string(length) + " but the file ends before it does.");
         // The grid first: it is what refuses sizes of 0, with its own text.
@@ -365,12 +365,11 @@ struct SceneLoader {
             failLayer(layerID, e.what());
         }
         auto layer = newTileLayer(layerID);
-        int32_t runs = (length - 8) / 8;
         layer->grid = grid;
         auto& data = io::data::Data::get();
         int64_t cells = int64_t(layer->numCols) * layer->numRows;
         int64_t cell = 0, dropped = 0;
-        for (int32_t r = 0; r < runs; ++r) {
+        for (int64_t r = 0; r < runs; ++r) {
             int16_t a = 0, t = 0, i = 0, n = 0;
             in.readShort(a);
             in.readShort(t);
