@@ -1,9 +1,13 @@
 #include "platform/assets/AssetSource.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace platform::assets {
 
@@ -61,13 +65,45 @@ bool FileAssetSource::exists(const std::string& path) const {
 
 std::optional<std::vector<std::uint8_t>> FileAssetSource::bytes(const std::string& path) const {
     fs::path full = resolve(path);
-    std::error_code ec;
-    // Only regular files: a folder reads as nothing, and a pipe could block.
-    if (!fs::is_regular_file(full, ec)) return std::nullopt;
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw AssetError("cannot read asset '" + full.string() + "'");
+    auto refuse = [&](const std::string& why) -> AssetReadError {
+        return AssetReadError("cannot read asset '" + full.string() + "': " + why);
+    };
+    // Opened without waiting (a pipe has no writer) and checked on the open
+    // file itself, so nothing can be swapped in between the check and the read.
+    int fd = ::open(full.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        throw refuse(std::strerror(errno));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw refuse(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) throw refuse("it is not a regular file");
+    auto tooLarge = [&](std::uintmax_t size) {
+        return refuse(std::to_string(size) + " bytes, more than the " + std::to_string(kMaxBytes) +
+                      " an asset may have");
+    };
+    if (std::uintmax_t(st.st_size) > kMaxBytes) throw tooLarge(std::uintmax_t(st.st_size));
+    // One more byte than the size, to see the end (or a file that grew).
+    std::vector<std::uint8_t> data(std::size_t(st.st_size) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == data.size()) {
+            if (got > kMaxBytes) throw tooLarge(got);
+            data.resize(std::size_t(std::min<std::uintmax_t>(std::uintmax_t(got) * 2, kMaxBytes + 1)));
+        }
+        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw refuse(std::strerror(errno));
+        }
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    data.resize(got);
     return data;
 }
 

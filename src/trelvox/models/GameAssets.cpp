@@ -36,6 +36,8 @@ std::shared_ptr<platform::display::BitmapData> GameAssets::image(const std::stri
         return get().image(path);
     } catch (const platform::display::ImageError& e) {
         TRACE(std::string("Could not decode image: ") + e.what());
+    } catch (const platform::assets::AssetReadError& e) {
+        TRACE(e.what());
     } catch (const platform::assets::AssetError& e) {
         TRACE(std::string("Refused asset path: ") + e.what());
     }

@@ -18,9 +18,12 @@ public:
     // Throws a ScriptText when no source is installed.
     static const platform::assets::AssetSource& get();
 
-    // Bytes of an asset, nothing when it does not exist or its path is refused.
+    // Bytes of an asset, nothing when it does not exist or its path is refused
+    // (traced). A file that is there but cannot be read throws
+    // platform::assets::AssetReadError.
     static std::optional<std::vector<std::uint8_t>> bytes(const std::string& path);
-    // A decoded image, or null when it is missing or cannot be decoded (traced).
+    // A decoded image, or null when it is missing, cannot be read or cannot be
+    // decoded (traced).
     static std::shared_ptr<platform::display::BitmapData> image(const std::string& path);
 
     // "assets/graphics/" + the asset-scale folder + "/".

@@ -1,5 +1,7 @@
 #include "trelvox/io/data/Data.h"
 
+#include <utility>
+
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/io/readers/BehaviorReader.h"
@@ -28,13 +30,13 @@ Data& Data::get() {
 
 void Data::resetStatics() { instance_ = nullptr; }
 
-Data::Data() {
-    if (!GameAssets::bytes(GAME_FILE))
-        throw base::ScriptText("Data - Could not load game. Check your logs for a possible cause.");
+Data::Data() : gameBytes_(GameAssets::bytes(GAME_FILE)) {
+    if (!gameBytes_) throw base::ScriptText("Data - Could not load game. Check your logs for a possible cause.");
 }
 
-std::shared_ptr<qio::QelReader> Data::open(const char* path, bool initStringList) {
-    auto bytes = GameAssets::bytes(path);
+std::shared_ptr<qio::QelReader> Data::open(const char* path, bool initStringList,
+                                           std::optional<std::vector<std::uint8_t>> bytes) {
+    if (!bytes) bytes = GameAssets::bytes(path);
     if (!bytes) throw base::ScriptText(std::string("Data - Could not load ") + path + ".");
     auto reader = std::make_shared<qio::QelReader>(rq::Typedefs::get(), false, initStringList);
     reader->readData(std::move(*bytes), path);
@@ -42,7 +44,8 @@ std::shared_ptr<qio::QelReader> Data::open(const char* path, bool initStringList
 }
 
 void Data::loadAll() {
-    gameQel = open(GAME_FILE, true);
+    // The construction read the game file already: it is not read twice.
+    gameQel = open(GAME_FILE, true, std::exchange(gameBytes_, std::nullopt));
     sceneListQel = open(SCENES_FILE, true);
     resourceListQel = open(RESOURCES_FILE, false);
     behaviorListQel = open(BEHAVIORS_FILE, false);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -67,9 +68,13 @@ public:
     void reloadScaledResources();
 
 private:
-    std::shared_ptr<::trelvox::qel::io::QelReader> open(const char* path, bool initStringList);
+    // Reads the file unless its bytes are given.
+    std::shared_ptr<::trelvox::qel::io::QelReader> open(const char* path, bool initStringList,
+                                                        std::optional<std::vector<std::uint8_t>> bytes = std::nullopt);
     void store(const std::shared_ptr<models::Resource>& resource);
 
+    // The game file as the construction read it, until loadAll takes it.
+    std::optional<std::vector<std::uint8_t>> gameBytes_;
     static inline std::unique_ptr<Data> instance_;
 };
 

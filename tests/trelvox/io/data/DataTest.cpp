@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+
 #include "DataFixture.h"
+#include "support/TempFolder.h"
 #include "support/TraceCapture.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/models/Sound.h"
@@ -98,6 +103,71 @@ TEST_F(DataTest, MissingOrBrokenFilesLeaveNoRegistry) {
     EXPECT_FALSE(Data::exists());
     g.assets->put(Data::RESOURCES_FILE, g.resourcesFile());
     EXPECT_NO_THROW(Data::get()) << "the next get tries again";
+}
+
+// Counts the reads of each asset.
+class CountingSource final : public platform::assets::AssetSource {
+public:
+    explicit CountingSource(std::shared_ptr<const platform::assets::AssetSource> inner) : inner_(std::move(inner)) {}
+    std::optional<std::vector<std::uint8_t>> bytes(const std::string& path) const override {
+        ++reads[path];
+        return inner_->bytes(path);
+    }
+    bool exists(const std::string& path) const override { return inner_->exists(path); }
+    mutable std::map<std::string, int> reads;
+
+private:
+    std::shared_ptr<const platform::assets::AssetSource> inner_;
+};
+
+TEST_F(DataTest, EachDataFileIsReadOnce) {
+    f.install();
+    auto counting = std::make_shared<CountingSource>(f.assets);
+    models::GameAssets::setSource(counting);
+    Data::get();
+    EXPECT_EQ(counting->reads,
+              (std::map<std::string, int>{
+                  {Data::GAME_FILE, 1}, {Data::SCENES_FILE, 1}, {Data::RESOURCES_FILE, 1}, {Data::BEHAVIORS_FILE, 1}}));
+}
+
+// A file of the game folder that is there but cannot be read: a data file is an
+// error that names it; a resource's own file is traced and the resource stays
+// unloaded, as a file that cannot be decoded.
+TEST_F(DataTest, FilesThatCannotBeReadAreNamed) {
+    f.addSound(4, "Beep", false, 0, 100, 1);
+    f.atlases = {{.id = 1, .name = "Always", .members = {}, .allScenes = true}};
+    TempFolder folder;
+    const auto data = folder.path() / "assets/data";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(folder.path() / "assets/sfx/sound-4.ogg");
+    auto write = [&](const char* path, const std::vector<uint8_t>& bytes) {
+        std::ofstream(folder.path() / path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write(Data::SCENES_FILE, f.scenesFile());
+    write(Data::RESOURCES_FILE, f.resourcesFile());
+    write(Data::BEHAVIORS_FILE, f.behaviorsFile());
+    std::filesystem::create_directories(folder.path() / Data::GAME_FILE);
+    models::GameAssets::setSource(std::make_shared<platform::assets::FileAssetSource>(folder.path()));
+    try {
+        Data::get();
+        ADD_FAILURE() << "a folder read as the game file";
+    } catch (const platform::assets::AssetReadError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot read asset '" + (folder.path() / Data::GAME_FILE).string() + "': it is not a regular file");
+    }
+    EXPECT_FALSE(Data::exists());
+
+    std::filesystem::remove(folder.path() / Data::GAME_FILE);
+    write(Data::GAME_FILE, f.gameFile());
+    Data::get();
+    GameModel::get();
+    TraceCapture traces;
+    auto sound = std::dynamic_pointer_cast<models::Sound>(Data::get().resources.get(4));
+    ASSERT_TRUE(sound);
+    EXPECT_FALSE(sound->src);
+    EXPECT_TRUE(traces.contains("cannot read asset '" + (folder.path() / "assets/sfx/sound-4.ogg").string() +
+                                "': it is not a regular file"));
 }
 
 TEST_F(DataTest, GetAllActorTypesRereadsOnce) {
