@@ -16,7 +16,6 @@
 #include "platform/assets/AssetSource.h"
 #include "platform/display/BitmapData.h"
 #include "support/TempFolder.h"
-#include "trelvox/engine/Engine.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/models/Font.h"
 #include "trelvox/models/GameAssets.h"
@@ -102,14 +101,15 @@ public:
     explicit Installed(const GameFiles& files, const std::string& scale = "1x", double factor = 1) {
         reset();
         for (auto& [path, bytes] : files) assets_->put(path, bytes);
-        trelvox::engine::Engine::IMG_BASE = scale;
-        trelvox::engine::Engine::SCALE = factor;
+        trelvox::models::LoadSettings settings;
+        settings.imgBase = scale;
+        settings.assetScale = factor;
+        trelvox::models::LoadSettings::use(settings);
         trelvox::models::GameAssets::setSource(assets_);
     }
     ~Installed() {
         reset();
-        trelvox::engine::Engine::IMG_BASE.clear();
-        trelvox::engine::Engine::SCALE = 1;
+        trelvox::models::LoadSettings::use({});
     }
     Installed(const Installed&) = delete;
     Installed& operator=(const Installed&) = delete;

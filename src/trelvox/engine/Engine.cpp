@@ -6,6 +6,8 @@
 
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/Universal.h"
+#include "trelvox/models/GameAssets.h"
+#include "trelvox/models/scene/Tileset.h"
 #include "trelvox/utils/motion/Tween.h"
 
 namespace trelvox::engine {
@@ -104,6 +106,11 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
     screenOffsetX = trunc(rootSprite.x());
     screenOffsetY = trunc(rootSprite.y());
     NO_PHYSICS = Config::physicsMode == PhysicsMode::SIMPLE_PHYSICS;
+    // What the data reads of the engine while it loads, and the one thing it
+    // tells the engine back.
+    models::LoadSettings::setSource(&Engine::loadSettings);
+    tilesetListener_ =
+        models::scene::Tileset::reloadListeners.add([this](base::ListenerList<>&) { tileUpdated = true; });
 
     if (stage) {
         listenedStage_ = stage;
@@ -131,7 +138,21 @@ void Engine::detach() {
         for (const auto& [type, id] : stageListeners_) listenedStage_->removeEventListener(type, id);
     stageListeners_.clear();
     listenedStage_ = nullptr;
+    if (tilesetListener_) models::scene::Tileset::reloadListeners.remove(tilesetListener_);
+    tilesetListener_ = nullptr;
     if (engine == this) engine = nullptr;
+}
+
+models::LoadSettings Engine::loadSettings() {
+    models::LoadSettings s;
+    s.assetScale = SCALE;
+    s.imgBase = IMG_BASE;
+    s.physicsScale = physicsScale;
+    s.noPhysics = NO_PHYSICS;
+    s.disposeImages = Config::disposeImages;
+    s.screenWidth = screenWidth;
+    s.screenHeight = screenHeight;
+    return s;
 }
 
 Engine::~Engine() { detach(); }
@@ -190,13 +211,9 @@ void Engine::begin(int initSceneID) {
 }
 
 void Engine::resetStatics() {
-    if (engine) {
-        if (engine->listenedStage_)
-            for (const auto& [type, id] : engine->stageListeners_)
-                engine->listenedStage_->removeEventListener(type, id);
-        engine->stageListeners_.clear();
-        engine->listenedStage_ = nullptr;
-        if (engine->stats && engine->stats->parent()) engine->stats->parent()->removeChild(engine->stats.get());
+    if (Engine* e = engine) {
+        e->detach();
+        if (e->stats && e->stats->parent()) e->stats->parent()->removeChild(e->stats.get());
     }
     NO_PHYSICS = false;
     DEBUG_DRAW = false;

@@ -18,6 +18,10 @@
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/EngineListeners.h"
 
+namespace trelvox::models {
+struct LoadSettings;
+}
+
 namespace trelvox::engine {
 
 class Universal;
@@ -195,6 +199,9 @@ public:
 
     void begin(int initSceneID);
     static void resetStatics();
+    // The settings loading reads, from the statics and the configuration as
+    // they are now; the constructor installs this as their source.
+    static models::LoadSettings loadSettings();
 
     // ---- frame loop ----
     void onUpdate();                // "enterFrame": reads the platform timer
@@ -281,6 +288,7 @@ private:
     int loadedSceneID_ = -1;
     bool running_ = true;
     std::vector<std::pair<std::string, platform::display::EventDispatcher::ListenerId>> stageListeners_;
+    base::ListenerList<>::Entry tilesetListener_;
     platform::display::Stage* listenedStage_ = nullptr;
 };
 

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "platform/assets/AssetSource.h"
+#include "support/LoadSettings.h"
 #include "support/TraceCapture.h"
-#include "trelvox/engine/Config.h"
-#include "trelvox/engine/Engine.h"
 #include "trelvox/models/Font.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/actor/Animation.h"
@@ -26,15 +25,14 @@ class ResourceLoadingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         models::GameAssets::setSource(assets);
-        engine::Engine::IMG_BASE = "1x";
-        engine::Engine::SCALE = 1;
+        editLoadSettings([](auto& s) {
+            s.imgBase = "1x";
+            s.assetScale = 1;
+        });
     }
     void TearDown() override {
         models::GameAssets::setSource(nullptr);
-        engine::Engine::IMG_BASE.clear();
-        engine::Engine::screenWidth = 0;
-        engine::Engine::screenHeight = 0;
-        engine::Config::disposeImages = false;
+        resetLoadSettings();
         Animation::uploadTexture = nullptr;
         Animation::resetStatics();
         models::Font::makeBitmapFont = nullptr;
@@ -66,7 +64,7 @@ TEST_F(ResourceLoadingTest, DisposedFramesAndTheReadableCheck) {
                  {"disposed, software renderer only", true, false, false, false}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::Config::disposeImages = c.dispose;
+        editLoadSettings([&](auto& s) { s.disposeImages = c.dispose; });
         int uploads = 0;
         Animation::uploadTexture = nullptr;
         if (c.hook)
@@ -198,8 +196,7 @@ TEST_F(ResourceLoadingTest, FontsLoadFromParsedDescriptors) {
 // ---- image backgrounds -------------------------------------------------------
 
 TEST_F(ResourceLoadingTest, ImageBackgroundReloadTellsItsLayers) {
-    engine::Engine::screenWidth = 10;
-    engine::Engine::screenHeight = 10;
+    editLoadSettings([](auto& s) { s.screenWidth = s.screenHeight = 10; });
     assets->putImage("assets/graphics/1x/background-3-0.png", BitmapData(4, 4, true, 0xFF00FF00));
     models::background::ImageBackground bg(3, 0, "Sky", {}, 0, 0, true);
     EXPECT_FALSE(bg.graphicsLoaded) << "no active atlas: nothing loads at construction";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
+#include "support/LoadSettings.h"
 #include "support/TraceCapture.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/io/data/SceneSummary.h"
@@ -160,15 +161,17 @@ std::vector<uint8_t> richScene() {
 class SceneTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        engine::Engine::NO_PHYSICS = GetParam();
-        engine::Engine::physicsScale = 10;
+        editLoadSettings([this](auto& s) {
+            s = {};
+            s.noPhysics = GetParam();
+        });
         addSceneResources(f);
         f.load();
         f.assets->put(scenePath(2), richScene());
         f.assets->put(tilePath(2), tileFile({{7, {{0, 20, 0, 3}, {0, 20, 2, 2}}}}));
     }
     void TearDown() override {
-        engine::Engine::NO_PHYSICS = false;
+        resetLoadSettings();
         GameFixture::reset();
     }
     GameFixture f;

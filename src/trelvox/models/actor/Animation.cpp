@@ -4,7 +4,6 @@
 
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
-#include "trelvox/engine/Config.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/GameModel.h"
 #include "trelvox/models/actor/Sprite.h"
@@ -113,7 +112,7 @@ void Animation::loadGraphics() {
         }
         sheet->dispose();
     }
-    if (engine::Config::disposeImages && !parent->readableImages && uploadTexture)
+    if (LoadSettings::current().disposeImages && !parent->readableImages && uploadTexture)
         for (auto& f : frames)
             if (f && f != UNLOADED()) uploadTexture(*f);
     graphicsLoaded = true;

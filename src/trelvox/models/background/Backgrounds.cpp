@@ -5,7 +5,6 @@
 
 #include "platform/display/Graphics.h"
 #include "platform/geom/Matrix.h"
-#include "trelvox/engine/Engine.h"
 #include "trelvox/models/GameAssets.h"
 
 namespace trelvox::models::background {
@@ -29,8 +28,9 @@ void ImageBackground::loadGraphics() {
     if (graphicsLoaded) return;
     std::size_t count = std::max<std::size_t>(durations.size(), 1);
     frames.clear();
-    int32_t width = base::truncateToInt(engine::Engine::screenWidth * assetScale());
-    int32_t height = base::truncateToInt(engine::Engine::screenHeight * assetScale());
+    const LoadSettings settings = LoadSettings::current();
+    int32_t width = base::truncateToInt(settings.screenWidth * settings.assetScale);
+    int32_t height = base::truncateToInt(settings.screenHeight * settings.assetScale);
     for (std::size_t i = 0; i < count; ++i) {
         auto image = GameAssets::image(framePath(int32_t(i)));
         if (image && repeats) {

@@ -13,7 +13,6 @@
 
 #include "platform/assets/AssetSource.h"
 #include "trelvox/base/Value.h"
-#include "trelvox/engine/Engine.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/io/qel/QelRecords.h"
 #include "trelvox/models/GameAssets.h"
@@ -499,8 +498,10 @@ public:
     // Writes the data files and makes them the source of the registry.
     void install() {
         reset();
-        engine::Engine::IMG_BASE = "1x";
-        engine::Engine::SCALE = 1;
+        models::LoadSettings s = models::LoadSettings::current();
+        s.imgBase = "1x";
+        s.assetScale = 1;
+        models::LoadSettings::use(s);
         put(io::data::Data::GAME_FILE, gameFile());
         put(io::data::Data::SCENES_FILE, scenesFile());
         put(io::data::Data::RESOURCES_FILE, resourcesFile());

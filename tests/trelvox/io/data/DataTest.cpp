@@ -5,6 +5,7 @@
 #include <map>
 
 #include "DataFixture.h"
+#include "support/LoadSettings.h"
 #include "support/TempFolder.h"
 #include "support/TraceCapture.h"
 #include "trelvox/base/ScriptText.h"
@@ -20,7 +21,7 @@ using models::GameModel;
 
 class DataTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Engine::NO_PHYSICS = false; }
+    void SetUp() override { resetLoadSettings(); }
     void TearDown() override { GameFixture::reset(); }
     GameFixture f;
 };

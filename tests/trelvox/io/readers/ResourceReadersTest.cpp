@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../data/DataFixture.h"
+#include "support/LoadSettings.h"
 #include "support/TraceCapture.h"
 #include "trelvox/io/readers/ResourceReaders.h"
 #include "trelvox/io/readers/SpriteReader.h"
@@ -20,7 +21,7 @@ class ReadersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GameFixture::reset();
-        engine::Engine::physicsScale = 10;
+        resetLoadSettings();
     }
     void TearDown() override { GameFixture::reset(); }
 
