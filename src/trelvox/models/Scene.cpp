@@ -105,7 +105,7 @@ struct SceneLoader {
         int32_t z = r.getZ(), order = r.getOrderInLayer(), angle = base::truncateToInt(r.getAngle());
         int32_t groupID = r.getGroupID(), id = r.getId();
         bool customized = r.getCustomized();
-        io::readers::BehaviorMapRef values;
+        models::BehaviorMapRef values;
         if (customized) values = AttributeValues::readBehaviors(r.getSnippets());
         if (scaleX == 0 || scaleY == 0) scaleX = scaleY = 1;
         // A placement whose id names no resource is left out; one that names
@@ -423,7 +423,7 @@ void Scene::load() {
     int32_t eventID = record->getEventSnippetID();
     if (eventID >= 0)
         newBehaviors->set(std::to_string(eventID),
-                          std::make_shared<io::readers::BehaviorInstance>(eventID, std::make_shared<base::ValueMap>()));
+                          std::make_shared<models::BehaviorInstance>(eventID, std::make_shared<base::ValueMap>()));
     auto newJoints = L.readJoints(record->getJoints());
     auto newRegions = L.readRegions(record->getRegions());
     auto newTerrain = L.readTerrainRegions(record->getTerrainRegions());

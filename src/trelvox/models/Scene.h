@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "trelvox/io/readers/BehaviorDefs.h"
+#include "trelvox/models/BehaviorDefs.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/physics/PhysicsDefs.h"
 #include "trelvox/models/scene/Layers.h"
@@ -34,7 +34,7 @@ public:
     std::shared_ptr<background::Background> colorBackground;
     std::map<int32_t, std::shared_ptr<scene::RegularLayer>> layers;
     std::map<int32_t, std::shared_ptr<scene::ActorInstance>> actors;
-    io::readers::BehaviorMapRef behaviorValues;
+    models::BehaviorMapRef behaviorValues;
     std::vector<int32_t> atlases;
     bool retainsAtlases = false;
     std::vector<std::shared_ptr<scene::Wireframe>> wireframes;

@@ -156,7 +156,7 @@ void Data::loadAllResourcesOfType(const ::trelvox::qel::core::QelType* type) {
     }
 }
 
-std::shared_ptr<readers::BehaviorTemplate> Data::loadBehaviorFromQel(int32_t id) {
+std::shared_ptr<models::BehaviorTemplate> Data::loadBehaviorFromQel(int32_t id) {
     auto it = behaviorLookup.find(id);
     if (it == behaviorLookup.end()) return nullptr;
     behaviorReader->setAddress(it->second);

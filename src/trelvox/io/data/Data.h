@@ -10,7 +10,7 @@
 
 #include "trelvox/io/qel/QelRecords.h"
 #include "trelvox/io/readers/AbstractReader.h"
-#include "trelvox/io/readers/BehaviorDefs.h"
+#include "trelvox/models/BehaviorDefs.h"
 #include "trelvox/models/Resource.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/qel/io/QelReader.h"
@@ -41,7 +41,7 @@ public:
     std::shared_ptr<::trelvox::qel::io::QelReader> behaviorListQel;
     utils::LazyIntMap<std::shared_ptr<models::Resource>> resources;
     utils::LazyStringMap<std::shared_ptr<models::Resource>> resourceMap;
-    utils::LazyIntMap<std::shared_ptr<readers::BehaviorTemplate>> behaviors;
+    utils::LazyIntMap<std::shared_ptr<models::BehaviorTemplate>> behaviors;
     std::map<int32_t, int32_t> resourceLookup;
     std::unordered_map<std::string, int32_t> resourceNameLookup;
     std::map<int32_t, int32_t> behaviorLookup;
@@ -59,7 +59,7 @@ public:
     std::shared_ptr<models::Resource> loadResourceFromQelByName(const std::string& name);
     std::shared_ptr<models::Resource> loadResourceFromQel(int32_t id);
     void loadAllResourcesOfType(const ::trelvox::qel::core::QelType* type);
-    std::shared_ptr<readers::BehaviorTemplate> loadBehaviorFromQel(int32_t id);
+    std::shared_ptr<models::BehaviorTemplate> loadBehaviorFromQel(int32_t id);
     std::shared_ptr<models::Resource> readResource(const std::string& typeName,
                                                    ::trelvox::qel::core::QelObject& record);
     std::vector<std::shared_ptr<models::actor::ActorType>> getAllActorTypes();

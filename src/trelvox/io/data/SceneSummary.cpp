@@ -29,7 +29,7 @@ std::string inQuotes(const std::string& s, const char* before = "") {
     return out;
 }
 
-std::string behaviours(const readers::BehaviorMapRef& map) {
+std::string behaviours(const models::BehaviorMapRef& map) {
     if (!map || map->empty()) return "none";
     std::string out;
     auto& data = Data::get();

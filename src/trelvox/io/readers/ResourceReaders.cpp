@@ -59,7 +59,7 @@ std::shared_ptr<models::Resource> ActorTypeReader::read(::trelvox::qel::core::Qe
     int32_t eventID = r->getEventSnippetID();
     if (eventID >= 0)
         behaviors->set(std::to_string(eventID),
-                       std::make_shared<BehaviorInstance>(eventID, std::make_shared<base::ValueMap>()));
+                       std::make_shared<models::BehaviorInstance>(eventID, std::make_shared<base::ValueMap>()));
     return std::make_shared<models::actor::ActorType>(ID, atlasID, name, groupID, sprite, behaviors, def, physicsMode,
                                                       autoScale, pausable, ignoreGravity);
 }

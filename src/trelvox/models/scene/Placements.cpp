@@ -8,7 +8,7 @@ namespace trelvox::models::scene {
 
 ActorInstance::ActorInstance(int32_t elementID, int32_t x, int32_t y, double scaleX, double scaleY, int32_t layerID,
                              int32_t orderInLayer, int32_t angle, int32_t groupID, int32_t actorID,
-                             io::readers::BehaviorMapRef behaviorValues, bool isCustomized)
+                             models::BehaviorMapRef behaviorValues, bool isCustomized)
     : elementID(elementID),
       x(x),
       y(y),
