@@ -24,11 +24,20 @@ Data& Data::get() {
         auto data = std::make_unique<Data>();
         data->loadAll();
         instance_ = std::move(data);
+        models::ResourceRegistry::install(instance_.get());
     }
     return *instance_;
 }
 
 void Data::resetStatics() { instance_ = nullptr; }
+
+Data::~Data() {
+    if (models::ResourceRegistry::installed() == this) models::ResourceRegistry::install(nullptr);
+}
+
+std::shared_ptr<Resource> Data::resource(int32_t id) { return resources.get(id); }
+
+bool Data::isAtlasActive(int32_t atlasID) const { return models::GameModel::isAtlasActive(atlasID); }
 
 Data::Data() : gameBytes_(GameAssets::bytes(GAME_FILE)) {
     if (!gameBytes_) throw base::ScriptText("Data - Could not load game. Check your logs for a possible cause.");
@@ -61,7 +70,11 @@ void Data::loadReaders() {
     readers.clear();
     readers.push_back(std::make_unique<readers::BackgroundReader>());
     readers.push_back(std::make_unique<readers::SoundReader>());
-    readers.push_back(std::make_unique<readers::TilesetReader>());
+    readers.push_back(std::make_unique<readers::TilesetReader>([](int32_t id) {
+        auto& formats = models::GameModel::get().autotileFormats;
+        auto it = formats.find(id);
+        return it != formats.end() ? it->second : nullptr;
+    }));
     readers.push_back(std::make_unique<readers::ActorTypeReader>());
     readers.push_back(std::make_unique<readers::SpriteReader>());
     readers.push_back(std::make_unique<readers::FontReader>());

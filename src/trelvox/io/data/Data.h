@@ -12,6 +12,7 @@
 #include "trelvox/io/readers/AbstractReader.h"
 #include "trelvox/models/BehaviorDefs.h"
 #include "trelvox/models/Resource.h"
+#include "trelvox/models/ResourceRegistry.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/qel/io/QelReader.h"
 #include "trelvox/utils/LazyMap.h"
@@ -20,8 +21,9 @@ namespace trelvox::io::data {
 
 // The registry of the game's data files: resources and behaviour definitions
 // by id and by name, each built into its model on first request and held.
-// Files are read through models::GameAssets.
-class Data {
+// Files are read through models::GameAssets. The registry that get() builds
+// is the models' way to the resources (models::ResourceRegistry).
+class Data final : public models::ResourceRegistry {
 public:
     static constexpr const char* GAME_FILE = "assets/data/game.qel";
     static constexpr const char* SCENES_FILE = "assets/data/scenes.qel";
@@ -51,6 +53,13 @@ public:
 
     // Throws when game.qel cannot be had.
     Data();
+    ~Data() override;
+    Data(const Data&) = delete;
+    Data& operator=(const Data&) = delete;
+
+    // models::ResourceRegistry: resources.get(id), and the game model's atlas.
+    std::shared_ptr<models::Resource> resource(int32_t id) override;
+    bool isAtlasActive(int32_t atlasID) const override;
 
     void loadAll();
     void loadReaders();

@@ -5,7 +5,6 @@
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/GameModel.h"
 #include "trelvox/models/actor/Sprite.h"
 
 namespace trelvox::models::actor {
@@ -64,7 +63,7 @@ Animation::Animation(int32_t animID, std::string animName, Sprite* parent, Simpl
       framesDown(framesDown) {
     if (parent) {
         fillPlaceholders();
-        if (GameModel::isAtlasActive(parent->atlasID)) loadGraphics();
+        if (Resource::isAtlasActive(parent->atlasID)) loadGraphics();
     } else {
         frames.assign(1, UNLOADED());
     }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/GameModel.h"
 
 namespace trelvox::models::scene {
 
