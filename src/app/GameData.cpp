@@ -4,13 +4,13 @@
 #include "trelvox/models/Font.h"
 #include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/GameModel.h"
-#include "trelvox/models/Scene.h"
+#include "trelvox/io/data/GameModel.h"
+#include "trelvox/io/data/Scene.h"
 
 namespace app {
 
 using trelvox::io::data::Data;
-using trelvox::models::GameModel;
+using trelvox::io::data::GameModel;
 
 GameData::GameData(const std::filesystem::path& gameFolder)
     : files_(std::make_shared<platform::assets::FileAssetSource>(gameFolder)) {}

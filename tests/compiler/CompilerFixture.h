@@ -17,9 +17,9 @@
 #include "platform/display/BitmapData.h"
 #include "support/TempFolder.h"
 #include "trelvox/io/data/Data.h"
+#include "trelvox/io/data/GameModel.h"
 #include "trelvox/models/Font.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/GameModel.h"
 #include "trelvox/models/actor/Animation.h"
 
 namespace compiler::testing {
@@ -117,7 +117,7 @@ public:
 private:
     static void reset() {
         trelvox::io::data::Data::resetStatics();
-        trelvox::models::GameModel::resetStatics();
+        trelvox::io::data::GameModel::resetStatics();
         trelvox::models::actor::Animation::resetStatics();
         trelvox::models::Font::makeBitmapFont = nullptr;
         trelvox::models::Font::resetStatics();

@@ -12,8 +12,8 @@
 #include "trelvox/io/data/Data.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/Font.h"
-#include "trelvox/models/GameModel.h"
-#include "trelvox/models/Scene.h"
+#include "trelvox/io/data/GameModel.h"
+#include "trelvox/io/data/Scene.h"
 #include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/scene/Layers.h"
@@ -22,7 +22,7 @@
 namespace {
 
 using trelvox::io::data::Data;
-using trelvox::models::GameModel;
+using trelvox::io::data::GameModel;
 
 class DemoGame : public ::testing::Test {
 protected:

@@ -8,7 +8,7 @@
 #include "trelvox/io/readers/ResourceReaders.h"
 #include "trelvox/io/readers/SpriteReader.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/GameModel.h"
+#include "trelvox/io/data/GameModel.h"
 #include "trelvox/models/Sound.h"
 #include "trelvox/models/actor/Sprite.h"
 
@@ -37,7 +37,7 @@ Data::~Data() {
 
 std::shared_ptr<Resource> Data::resource(int32_t id) { return resources.get(id); }
 
-bool Data::isAtlasActive(int32_t atlasID) const { return models::GameModel::isAtlasActive(atlasID); }
+bool Data::isAtlasActive(int32_t atlasID) const { return GameModel::isAtlasActive(atlasID); }
 
 Data::Data() : gameBytes_(GameAssets::bytes(GAME_FILE)) {
     if (!gameBytes_) throw base::ScriptText("Data - Could not load game. Check your logs for a possible cause.");
@@ -71,7 +71,7 @@ void Data::loadReaders() {
     readers.push_back(std::make_unique<readers::BackgroundReader>());
     readers.push_back(std::make_unique<readers::SoundReader>());
     readers.push_back(std::make_unique<readers::TilesetReader>([](int32_t id) {
-        auto& formats = models::GameModel::get().autotileFormats;
+        auto& formats = GameModel::get().autotileFormats;
         auto it = formats.find(id);
         return it != formats.end() ? it->second : nullptr;
     }));
@@ -189,7 +189,7 @@ std::vector<std::shared_ptr<models::actor::ActorType>> Data::getAllActorTypes() 
 
 void Data::loadAtlas(int32_t id) {
     TRACE("Load Atlas: " + std::to_string(id));
-    auto& atlases = models::GameModel::get().atlases;
+    auto& atlases = GameModel::get().atlases;
     auto it = atlases.find(id);
     if (it == atlases.end() || it->second->active) return;
     it->second->active = true;
@@ -199,7 +199,7 @@ void Data::loadAtlas(int32_t id) {
 
 void Data::unloadAtlas(int32_t id) {
     TRACE("Unload Atlas: " + std::to_string(id));
-    auto& atlases = models::GameModel::get().atlases;
+    auto& atlases = GameModel::get().atlases;
     auto it = atlases.find(id);
     if (it == atlases.end() || !it->second->active) return;
     it->second->active = false;

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <map>
 
-#include "DataFixture.h"
+#include "support/DataFixture.h"
 #include "support/LoadSettings.h"
 #include "support/TempFolder.h"
 #include "support/TraceCapture.h"
@@ -17,7 +17,7 @@ namespace trelvox::testing {
 namespace {
 
 using io::data::Data;
-using models::GameModel;
+using io::data::GameModel;
 
 class DataTest : public ::testing::Test {
 protected:
@@ -348,7 +348,7 @@ TEST(DataRobustnessTest, MutatedDataFilesLoadOrFailCleanly) {
         for (int k = 0; k < 3; ++k) f.assets->put(paths[k], k == which ? bytes : files[k]);
         try {
             auto& d = Data::get();
-            models::GameModel::get();
+            io::data::GameModel::get();
             for (auto& [id, address] : std::map<int32_t, int32_t>(d.resourceLookup)) d.resources.get(id);
             for (auto& [id, address] : std::map<int32_t, int32_t>(d.behaviorLookup)) d.behaviors.get(id);
             ++worked;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../data/DataFixture.h"
+#include "support/DataFixture.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/io/readers/AttributeValues.h"
 

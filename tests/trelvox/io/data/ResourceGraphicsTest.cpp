@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../io/data/DataFixture.h"
+#include "support/DataFixture.h"
 #include "support/LoadSettings.h"
 #include "support/TraceCapture.h"
 #include "trelvox/base/ScriptText.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../io/data/DataFixture.h"
-#include "trelvox/models/Scene.h"
+#include "support/DataFixture.h"
+#include "trelvox/io/data/Scene.h"
 
 namespace trelvox::testing {
 

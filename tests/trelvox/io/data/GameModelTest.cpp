@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "../io/data/DataFixture.h"
+#include "support/DataFixture.h"
 #include "support/LoadSettings.h"
 #include "support/TraceCapture.h"
 #include "trelvox/base/ScriptText.h"
-#include "trelvox/models/Scene.h"
+#include "trelvox/io/data/Scene.h"
 
 namespace trelvox::testing {
 namespace {
 
-using models::GameModel;
+using io::data::GameModel;
 
 class GameModelTest : public ::testing::Test {
 protected:

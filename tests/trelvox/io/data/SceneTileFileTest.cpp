@@ -7,7 +7,7 @@
 namespace trelvox::testing {
 namespace {
 
-using models::Scene;
+using io::data::Scene;
 
 struct TileCase {
     const char* name;
@@ -36,7 +36,7 @@ void runCase(const TileCase& c) {
         f.assets->put(tilePath(1), *c.raw);
     else if (!c.blocks.empty())
         f.assets->put(tilePath(1), tileFile(c.blocks));
-    auto& scene = *models::GameModel::get().scenes.at(1);
+    auto& scene = *io::data::GameModel::get().scenes.at(1);
     if (!c.error.empty()) {
         try {
             scene.load();

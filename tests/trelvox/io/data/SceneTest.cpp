@@ -10,7 +10,7 @@
 namespace trelvox::testing {
 namespace {
 
-using models::Scene;
+using io::data::Scene;
 namespace L = rq::scene::layers;
 namespace Ph = rq::scene::physics;
 
@@ -175,7 +175,7 @@ protected:
         GameFixture::reset();
     }
     GameFixture f;
-    Scene& scene() { return *models::GameModel::get().scenes.at(2); }
+    Scene& scene() { return *io::data::GameModel::get().scenes.at(2); }
 };
 
 void checkRich(Scene& s, bool noPhysics) {
@@ -300,7 +300,7 @@ TEST_P(SceneTest, APlacementOfAResourceThatIsNotAnActorTypeFailsTheLoad) {
                           e.setId(type);
                       }
                   }));
-    Scene& other = *models::GameModel::get().scenes.at(1);
+    Scene& other = *io::data::GameModel::get().scenes.at(1);
     try {
         other.load();
         ADD_FAILURE() << "no error";

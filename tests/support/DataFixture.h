@@ -16,7 +16,7 @@
 #include "trelvox/io/data/Data.h"
 #include "trelvox/io/qel/QelRecords.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/GameModel.h"
+#include "trelvox/io/data/GameModel.h"
 #include "trelvox/models/actor/Animation.h"
 #include "trelvox/qel/io/QelWriter.h"
 
@@ -214,7 +214,7 @@ public:
 
     static void reset() {
         io::data::Data::resetStatics();
-        models::GameModel::resetStatics();
+        io::data::GameModel::resetStatics();
         models::actor::Animation::resetStatics();
         models::GameAssets::setSource(nullptr);
     }
@@ -510,10 +510,10 @@ public:
     }
 
     // Registry and game model with the scene headers.
-    models::GameModel& load() {
+    io::data::GameModel& load() {
         install();
         io::data::Data::get();
-        auto& m = models::GameModel::get();
+        auto& m = io::data::GameModel::get();
         m.loadScenes();
         return m;
     }
