@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/EmbeddedResources.h"
-#include "app/GameData.h"
 #include "platform/assets/AssetSource.h"
 #include "trelvox/engine/ApplicationMain.h"
 
@@ -84,7 +83,7 @@ int main(int argc, char** argv) {
     start.headless = options.headless;
     start.frames = options.frames;
     if (options.screenshot) start.screenshot = std::filesystem::path(*options.screenshot);
-    start.gameData = std::make_shared<app::GameData>(start.gameFolder);
+    start.gameData = true;
     // Errors that escape the start-up print "Error : ..." and give 255 there.
     int status = trelvox::engine::ApplicationMain::run(start);
     trelvox::engine::ApplicationMain::shutdown();

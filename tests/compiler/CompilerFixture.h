@@ -17,10 +17,8 @@
 #include "platform/display/BitmapData.h"
 #include "support/TempFolder.h"
 #include "trelvox/io/data/Data.h"
-#include "trelvox/io/data/GameModel.h"
 #include "trelvox/models/Font.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/actor/Animation.h"
 
 namespace compiler::testing {
 
@@ -116,11 +114,8 @@ public:
 
 private:
     static void reset() {
-        trelvox::io::data::Data::resetStatics();
-        trelvox::io::data::GameModel::resetStatics();
-        trelvox::models::actor::Animation::resetStatics();
+        trelvox::io::data::resetGameData();
         trelvox::models::Font::makeBitmapFont = nullptr;
-        trelvox::models::Font::resetStatics();
         trelvox::models::GameAssets::setSource(nullptr);
     }
     std::shared_ptr<platform::assets::MemoryAssetSource> assets_ =

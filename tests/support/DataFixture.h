@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -509,6 +511,21 @@ public:
         models::GameAssets::setSource(assets);
     }
 
+    // Writes one file of a game folder on disk.
+    static void writeFile(const std::filesystem::path& folder, const std::string& path,
+                          const std::vector<uint8_t>& bytes) {
+        std::filesystem::create_directories((folder / path).parent_path());
+        std::ofstream(folder / path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    // The data files written into a game folder on disk instead.
+    void writeTo(const std::filesystem::path& folder) const {
+        writeFile(folder, io::data::Data::GAME_FILE, gameFile());
+        writeFile(folder, io::data::Data::SCENES_FILE, scenesFile());
+        writeFile(folder, io::data::Data::RESOURCES_FILE, resourcesFile());
+        writeFile(folder, io::data::Data::BEHAVIORS_FILE, behaviorsFile());
+    }
+
     // Registry and game model with the scene headers.
     io::data::GameModel& load() {
         install();
@@ -520,6 +537,9 @@ public:
 };
 
 // ---- scene files -------------------------------------------------------------
+
+inline std::string scenePath(int32_t id) { return "assets/data/scene-" + std::to_string(id) + ".qel"; }
+inline std::string tilePath(int32_t id) { return "assets/data/scene-" + std::to_string(id) + ".scn"; }
 
 struct TileRun {
     int16_t autotile, tileset, tile, length;

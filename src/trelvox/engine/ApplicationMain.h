@@ -35,9 +35,9 @@ struct StartOptions {
     std::optional<std::int64_t> frames;
     // After the loop, the last frame is written here as a PNG.
     std::optional<std::filesystem::path> screenshot{};
-    // The data registry and game model the Engine loads from; none gives
-    // empty scenes.
-    std::shared_ptr<GameDataPort> gameData{};
+    // The Engine loads the game folder's data files (the data registry and
+    // the game model); without, every scene is empty.
+    bool gameData = false;
 };
 
 // The process start-up: configuration, window, root sprite, preloader, and
@@ -48,7 +48,6 @@ public:
     static inline std::shared_ptr<Universal> universal;
     static inline std::vector<std::function<void()>> reloadListeners;
     static inline std::shared_ptr<TrelvoxPreloader> preloader;
-    static inline std::shared_ptr<GameDataPort> gameData;
     // Application meta data, in the order it is set.
     static inline std::vector<std::pair<std::string, std::string>> meta;
 

@@ -6,6 +6,9 @@
 
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/Universal.h"
+#include "trelvox/io/data/Data.h"
+#include "trelvox/io/data/GameModel.h"
+#include "trelvox/io/data/Scene.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/scene/Tileset.h"
 #include "trelvox/utils/motion/Tween.h"
@@ -166,9 +169,12 @@ void Engine::begin(int initSceneID) {
     screenHeight = trunc(Universal::logicalHeight);
     screenWidthHalf = trunc(Universal::logicalWidth / 2);
     screenHeightHalf = trunc(Universal::logicalHeight / 2);
-    if (services_.data) {
-        services_.data->open();
-        for (int id : services_.data->activeAtlases()) atlasesToLoad[id] = id;
+    if (services_.readsData) {
+        io::data::Data::get();
+        io::data::GameModel& model = io::data::GameModel::get();
+        model.loadScenes();
+        for (const auto& [id, atlas] : model.atlases)
+            if (atlas && atlas->active) atlasesToLoad[id] = id;
     }
     // The drawing context G joins with graphics.
     tileUpdated = false;
@@ -201,8 +207,8 @@ void Engine::begin(int initSceneID) {
     gameAttributes = std::make_shared<base::ValueMap>();
     setStatsVisible(Config::showConsole);
     // The values are shared, not copied: a list or map is the same object in both.
-    if (services_.data)
-        if (base::MapRef defaults = services_.data->gameAttributes())
+    if (services_.readsData)
+        if (const base::MapRef& defaults = io::data::GameModel::get().gameAttributes)
             for (const auto& [key, value] : *defaults) gameAttributes->set(key, value);
     // The 32 sound channels join with sound.
     sceneToEnter = initSceneID;
@@ -265,7 +271,12 @@ bool Engine::boxOnScreen(double x, double y, double width, double height) {
 
 bool Engine::knowsScene(int sceneID) const {
     if (sceneID == -1) return false;
-    return !services_.data || services_.data->hasScene(sceneID);
+    if (!services_.readsData) return true;
+    // Asking must not build the model: before begin no scene is known.
+    if (!io::data::GameModel::exists()) return false;
+    const auto& scenes = io::data::GameModel::get().scenes;
+    auto it = scenes.find(sceneID);
+    return it != scenes.end() && it->second;
 }
 
 void Engine::stopFrames() {
@@ -287,7 +298,11 @@ void Engine::loadScene(int sceneID) {
         if (services_.stopped) services_.stopped(sceneID);
         return;
     }
-    if (services_.data) services_.data->loadScene(id);
+    if (services_.readsData) {
+        std::shared_ptr<io::data::Scene> model = io::data::GameModel::get().scenes.at(id);
+        model->load();
+        scene = std::move(model);
+    }
     loadedSceneID_ = id;
     // Layers, actors, regions, joints and behaviours join here with scene loading.
     listeners = std::make_unique<SceneListeners>();
@@ -296,7 +311,8 @@ void Engine::loadScene(int sceneID) {
 
 void Engine::cleanup() {
     listeners.reset();
-    if (loadedSceneID_ != -1 && services_.data) services_.data->unloadScene(loadedSceneID_);
+    if (scene) scene->unload();
+    scene.reset();
     loadedSceneID_ = -1;
     sceneLoaded_ = false;
 }

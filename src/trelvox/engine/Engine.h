@@ -21,6 +21,9 @@
 namespace trelvox::models {
 struct LoadSettings;
 }
+namespace trelvox::io::data {
+class Scene;
+}
 
 namespace trelvox::engine {
 
@@ -85,36 +88,16 @@ enum class EngineStage {
 };
 const char* stageName(EngineStage s);
 
-// What begin and the scene loading need of the data registry and the game
-// model. The application provides it; without one every scene id but -1
-// stands for an empty scene (unit tests of the loop need no data files).
-class GameDataPort {
-public:
-    virtual ~GameDataPort() = default;
-    // Opens the data files and makes the scene headers (Data.get(),
-    // GameModel.get().loadScenes()). Errors of the data go up.
-    virtual void open() = 0;
-    // The game model holds a scene of that id.
-    virtual bool hasScene(int sceneID) const = 0;
-    // Ids of the game model's active atlases (at the start: those of every scene).
-    virtual std::vector<int> activeAtlases() const = 0;
-    // The game model's default game attributes, in its order.
-    virtual base::MapRef gameAttributes() const = 0;
-    // Reads a held scene's records and tile file; unloadScene drops them.
-    virtual void loadScene(int sceneID) = 0;
-    virtual void unloadScene(int sceneID) = 0;
-    // Drops the registry and the model, and puts the statics of the models
-    // made from them back to their start (a whole-game reload reads them again).
-    virtual void reset() = 0;
-};
-
 // The platform pieces the Engine reads; absent ones fall back to a real
 // clock, a fresh random source and no rendering context.
 struct EngineServices {
     const platform::system::Clock* clock = nullptr;
     platform::system::Random* random = nullptr;
     std::string renderContextKind;  // "opengl", "opengles", "webgl" or empty
-    GameDataPort* data = nullptr;
+    // begin opens the data registry and the game model (from the installed
+    // game assets) and scenes are the game model's. Without, every scene id
+    // but -1 stands for an empty scene: unit tests of the loop need no data.
+    bool readsData = false;
     // Told once the engine has stopped because no scene could be loaded, with
     // the requested id: the application ends rather than showing a frozen frame.
     std::function<void(int sceneID)> stopped{};
@@ -167,6 +150,8 @@ public:
     double shakeIntensity = 0;
     bool isShaking = false;
     bool sceneInitialized = false;
+    // The running scene's model; none while no scene (or an empty one) is loaded.
+    std::shared_ptr<io::data::Scene> scene;
     Universal* root = nullptr;  // owns this engine
     std::shared_ptr<platform::display::Shape> colorLayer;
     std::shared_ptr<platform::display::Sprite> master;

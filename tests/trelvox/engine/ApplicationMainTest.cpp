@@ -4,7 +4,10 @@
 
 #include <fstream>
 
+#include "support/DataFixture.h"
 #include "support/TraceCapture.h"
+#include "trelvox/io/data/GameModel.h"
+#include "trelvox/io/data/Scene.h"
 
 namespace {
 
@@ -91,40 +94,38 @@ TEST_F(ApplicationMainTest, AnEscapingErrorPrintsAndGives255) {
     }
 }
 
-// Scenes 2 and 5 exist; counts what the Engine asks.
-class TwoScenes final : public GameDataPort {
-public:
-    void open() override { ++opens; }
-    bool hasScene(int id) const override { return id == 2 || id == 5; }
-    std::vector<int> activeAtlases() const override { return {}; }
-    trelvox::base::MapRef gameAttributes() const override { return nullptr; }
-    void loadScene(int id) override { loaded.push_back(id); }
-    void unloadScene(int id) override { unloaded.push_back(id); }
-    void reset() override { ++resets; }
-    int opens = 0, resets = 0;
-    std::vector<int> loaded, unloaded;
-};
+// A game folder whose data holds scenes 2 and 5.
+void writeTwoScenes(const fs::path& folder) {
+    trelvox::testing::GameFixture game;
+    game.sceneHeaders = {{2, "Two"}, {5, "Five"}};
+    game.writeTo(folder);
+    for (int id : {2, 5})
+        game.writeFile(folder, trelvox::testing::scenePath(id), trelvox::testing::sceneFile(id, 320, 240, 32, nullptr));
+}
 
 TEST_F(ApplicationMainTest, HeadlessRunWithoutAFrameCountStopsAtTheDefault) {
     writeConfig(kConfig);
-    auto data = std::make_shared<TwoScenes>();
+    writeTwoScenes(dir_);
     StartOptions o{dir_, true, std::nullopt};
-    o.gameData = data;
+    o.gameData = true;
     trelvox::testing::TraceCapture t;
     EXPECT_EQ(ApplicationMain::run(o), 0);
     EXPECT_EQ(ApplicationMain::app->frameCount(), StartOptions::DEFAULT_HEADLESS_FRAMES);
-    EXPECT_EQ(data->opens, 1);
-    EXPECT_EQ(data->loaded, std::vector<int>{2});
+    ASSERT_TRUE(Engine::engine->scene);
+    EXPECT_EQ(Engine::engine->scene->ID, 2);
+    EXPECT_TRUE(Engine::engine->scene->isLoaded());
     ApplicationMain::shutdown();
-    EXPECT_EQ(data->resets, 1);  // the registry goes with the application
+    // The registry and the game model go with the application.
+    EXPECT_FALSE(trelvox::io::data::Data::exists());
+    EXPECT_FALSE(trelvox::io::data::GameModel::exists());
 }
 
 TEST_F(ApplicationMainTest, AMissingInitialSceneEndsTheRunWithAStatus) {
     // Release mode silences the trace; standard error still tells.
     writeConfig(R"({"stageWidth":320,"stageHeight":240,"initSceneID":7,"releaseMode":true,"scales":["1x"]})");
-    auto data = std::make_shared<TwoScenes>();
+    writeTwoScenes(dir_);
     StartOptions o{dir_, true, 100};
-    o.gameData = data;
+    o.gameData = true;
     o.screenshot = dir_ / "never.png";
     trelvox::testing::TraceCapture t;
     ::testing::internal::CaptureStderr();
@@ -133,7 +134,7 @@ TEST_F(ApplicationMainTest, AMissingInitialSceneEndsTheRunWithAStatus) {
     EXPECT_EQ(status, StartOptions::NO_SCENE_STATUS);
     EXPECT_EQ(err, "Could not load scene: 7\n");
     EXPECT_EQ(ApplicationMain::app->frameCount(), 0);
-    EXPECT_TRUE(data->loaded.empty());
+    for (int id : {2, 5}) EXPECT_FALSE(trelvox::io::data::GameModel::get().scenes.at(id)->isLoaded());
     EXPECT_FALSE(fs::exists(dir_ / "never.png"));  // no picture of a game that did not start
 }
 

@@ -7,9 +7,11 @@
 #include "trelvox/io/readers/BehaviorReader.h"
 #include "trelvox/io/readers/ResourceReaders.h"
 #include "trelvox/io/readers/SpriteReader.h"
+#include "trelvox/models/Font.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/models/Sound.h"
+#include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/actor/Sprite.h"
 
 namespace trelvox::io::data {
@@ -212,6 +214,13 @@ void Data::reloadScaledResources() {
         if (!r || dynamic_cast<models::Sound*>(r.get()) || dynamic_cast<models::actor::ActorType*>(r.get())) continue;
         if (r->isAtlasActive()) r->reloadGraphics(-1);
     }
+}
+
+void resetGameData() {
+    models::Font::resetStatics();
+    GameModel::resetStatics();
+    models::actor::Animation::resetStatics();
+    Data::resetStatics();
 }
 
 }  // namespace trelvox::io::data

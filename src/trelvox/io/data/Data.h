@@ -87,4 +87,11 @@ private:
     static inline std::unique_ptr<Data> instance_;
 };
 
+// Drops the registry and the game model, and puts the statics of the models
+// made from them (the default font, the shared animation timers) back to their
+// start, in the order a whole-game reload resets them: the default font, the
+// game model, the animation timers, the registry. The next Data::get() reads
+// the data files again.
+void resetGameData();
+
 }  // namespace trelvox::io::data

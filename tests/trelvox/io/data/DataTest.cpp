@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "support/DataFixture.h"
@@ -138,16 +137,9 @@ TEST_F(DataTest, FilesThatCannotBeReadAreNamed) {
     f.addSound(4, "Beep", false, 0, 100, 1);
     f.atlases = {{.id = 1, .name = "Always", .members = {}, .allScenes = true}};
     TempFolder folder;
-    const auto data = folder.path() / "assets/data";
-    std::filesystem::create_directories(data);
+    f.writeTo(folder.path());
     std::filesystem::create_directories(folder.path() / "assets/sfx/sound-4.ogg");
-    auto write = [&](const char* path, const std::vector<uint8_t>& bytes) {
-        std::ofstream(folder.path() / path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    };
-    write(Data::SCENES_FILE, f.scenesFile());
-    write(Data::RESOURCES_FILE, f.resourcesFile());
-    write(Data::BEHAVIORS_FILE, f.behaviorsFile());
+    std::filesystem::remove(folder.path() / Data::GAME_FILE);
     std::filesystem::create_directories(folder.path() / Data::GAME_FILE);
     models::GameAssets::setSource(std::make_shared<platform::assets::FileAssetSource>(folder.path()));
     try {
@@ -160,7 +152,7 @@ TEST_F(DataTest, FilesThatCannotBeReadAreNamed) {
     EXPECT_FALSE(Data::exists());
 
     std::filesystem::remove(folder.path() / Data::GAME_FILE);
-    write(Data::GAME_FILE, f.gameFile());
+    GameFixture::writeFile(folder.path(), Data::GAME_FILE, f.gameFile());
     Data::get();
     GameModel::get();
     TraceCapture traces;

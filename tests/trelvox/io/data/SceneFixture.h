@@ -26,7 +26,4 @@ inline void addSceneResources(GameFixture& f) {
     f.sceneHeaders = {{1, "Tiles"}, {2, "Rich"}};
 }
 
-inline std::string scenePath(int32_t id) { return "assets/data/scene-" + std::to_string(id) + ".qel"; }
-inline std::string tilePath(int32_t id) { return "assets/data/scene-" + std::to_string(id) + ".scn"; }
-
 }  // namespace trelvox::testing
