@@ -63,16 +63,20 @@ int ApplicationMain::run(const StartOptions& options) {
     } catch (const platform::app::WindowError& e) {
         std::fprintf(stderr, "trelvox: %s\nRun with --headless to run without a display.\n", e.what());
         return StartOptions::NO_DISPLAY_STATUS;
+    } catch (const InitialSceneError& e) {
+        return reportError(&e, StartOptions::NO_SCENE_STATUS);
     } catch (const std::exception& e) {
-        if (errorListenerAdded) uncaughtErrorHandler(e);
-        std::printf("Error : %s\n", e.what());
-        std::fflush(stdout);
-        return 255;
+        return reportError(&e, 255);
     } catch (...) {
-        std::printf("Error : %s\n", "null");
-        std::fflush(stdout);
-        return 255;
+        return reportError(nullptr, 255);
     }
+}
+
+int ApplicationMain::reportError(const std::exception* error, int status) {
+    if (error && errorListenerAdded) uncaughtErrorHandler(*error);
+    std::fprintf(stderr, "Error : %s\n", error ? error->what() : "null");
+    std::fflush(stderr);
+    return status;
 }
 
 int ApplicationMain::main(const StartOptions& options) {

@@ -212,7 +212,11 @@ void Engine::begin(int initSceneID) {
             for (const auto& [key, value] : *defaults) gameAttributes->set(key, value);
     // The 32 sound channels join with sound.
     sceneToEnter = initSceneID;
-    loadScene(initSceneID);
+    try {
+        loadScene(initSceneID);
+    } catch (const std::exception& e) {
+        throw InitialSceneError(initSceneID, e.what());
+    }
     sceneInitialized = true;
 }
 

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,18 @@ enum class EngineStage {
     ShaderCapture,
 };
 const char* stageName(EngineStage s);
+
+// The initial scene could not be loaded when the engine began (its files
+// are missing or malformed): the run cannot start. The text is the scene
+// load's own.
+class InitialSceneError : public std::runtime_error {
+public:
+    InitialSceneError(int sceneID, const std::string& what) : std::runtime_error(what), sceneID_(sceneID) {}
+    int sceneID() const { return sceneID_; }
+
+private:
+    int sceneID_;
+};
 
 // The platform pieces the Engine reads; absent ones fall back to a real
 // clock, a fresh random source and no rendering context.

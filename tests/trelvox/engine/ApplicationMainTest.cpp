@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 
 #include "support/DataFixture.h"
 #include "support/TraceCapture.h"
@@ -70,28 +74,47 @@ TEST_F(ApplicationMainTest, ReleaseModeSilencesTracingAfterTheConfiguration) {
 
 TEST_F(ApplicationMainTest, AnEscapingErrorPrintsAndGives255) {
     // A game folder's configuration is named by its full path, with the place of the fault.
-    const std::string file = (dir_ / "config" / "game-config.json").string();
+    const fs::path config = dir_ / "config" / "game-config.json";
+    const std::string file = config.string();
+    const std::string unreadable = "Error : cannot read asset '" + file + "': it is not a regular file";
     struct C {
         const char* name;
-        const char* text;
+        std::function<void()> make;
         std::string expect;
     };
-    for (const C& c :
-         std::vector<C>{{"broken json", R"({"stageWidth":)", "Error : " + file + ": not valid JSON at byte 15"},
-                        {"wrong type", R"({"stageWidth":"x"})", "Error : " + file + ": key \"stageWidth\""},
-                        {"missing", nullptr, "Error : config/game-config.json: configuration not found"}}) {
+    for (const C& c : std::vector<C>{
+             {"broken json", [&] { writeConfig(R"({"stageWidth":)"); },
+              "Error : " + file + ": not valid JSON at byte 15"},
+             {"wrong type", [&] { writeConfig(R"({"stageWidth":"x"})"); }, "Error : " + file + ": key \"stageWidth\""},
+             {"missing", [] {}, "Error : config/game-config.json: configuration not found"},
+             // There but not readable: reported, not replaced by the built-in configuration.
+             {"a folder", [&] { fs::create_directories(config); }, unreadable},
+             {"a pipe", [&] { ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0); }, unreadable}}) {
         SCOPED_TRACE(c.name);
-        fs::remove(dir_ / "config" / "game-config.json");
-        if (c.text) writeConfig(c.text);
+        fs::remove_all(config);
+        c.make();
         trelvox::testing::TraceCapture t;
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         int status = ApplicationMain::run(options(1));
-        std::string out = ::testing::internal::GetCapturedStdout();
+        std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 255);
-        EXPECT_EQ(out.rfind(c.expect, 0), 0u) << out;
-        EXPECT_EQ(out.back(), '\n');
+        EXPECT_EQ(err.rfind(c.expect, 0), 0u) << err;
+        EXPECT_EQ(err.back(), '\n');
         ApplicationMain::shutdown();
     }
+}
+
+TEST_F(ApplicationMainTest, AConfigurationThatMayNotBeReadIsAnError) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    writeConfig(kConfig);
+    const fs::path config = dir_ / "config" / "game-config.json";
+    fs::permissions(config, fs::perms::none);
+    trelvox::testing::TraceCapture t;
+    ::testing::internal::CaptureStderr();
+    int status = ApplicationMain::run(options(1));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 255);
+    EXPECT_EQ(err, "Error : cannot read asset '" + config.string() + "': Permission denied\n");
 }
 
 // A game folder whose data holds scenes 2 and 5.
@@ -136,6 +159,34 @@ TEST_F(ApplicationMainTest, AMissingInitialSceneEndsTheRunWithAStatus) {
     EXPECT_EQ(ApplicationMain::app->frameCount(), 0);
     for (int id : {2, 5}) EXPECT_FALSE(trelvox::io::data::GameModel::get().scenes.at(id)->isLoaded());
     EXPECT_FALSE(fs::exists(dir_ / "never.png"));  // no picture of a game that did not start
+}
+
+TEST_F(ApplicationMainTest, AnInitialSceneWhoseFilesCannotBeReadEndsTheRunWithAStatus) {
+    writeConfig(kConfig);
+    struct C {
+        const char* name;
+        std::function<void()> damage;
+        std::string expect;
+    } cases[] = {
+        {"missing", [&] { fs::remove(dir_ / trelvox::testing::scenePath(2)); },
+         "Error : Scene 2 (Two): Could not load assets/data/scene-2.qel.\n"},
+        {"truncated", [&] { fs::resize_file(dir_ / trelvox::testing::scenePath(2), 20); }, "Error : "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeTwoScenes(dir_);
+        c.damage();
+        StartOptions o{dir_, true, 10};
+        o.gameData = true;
+        trelvox::testing::TraceCapture t;
+        ::testing::internal::CaptureStderr();
+        int status = ApplicationMain::run(o);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, StartOptions::NO_SCENE_STATUS);
+        EXPECT_EQ(err.rfind(c.expect, 0), 0u) << err;
+        EXPECT_EQ(Engine::engine, nullptr);
+        ApplicationMain::shutdown();
+    }
 }
 
 TEST_F(ApplicationMainTest, ScreenshotOfTheLastHeadlessFrame) {
