@@ -215,5 +215,41 @@ TEST_F(ResourceLoadingTest, ImageBackgroundReloadTellsItsLayers) {
     EXPECT_TRUE(bg.graphicsLoaded && bg.repeated);
 }
 
+// A repeat over a screen larger than a bitmap may be is cut to the largest
+// repeat, traced, and the run goes on.
+TEST_F(ResourceLoadingTest, ARepeatTooLargeForABitmapIsDrawnClipped) {
+    using models::background::ImageBackground;
+    static_assert(ImageBackground::kMaxRepeatSide == 16384 && ImageBackground::kMaxRepeatPixels == 1 << 25);
+    struct Case {
+        int32_t width, height;
+        int tiledW, tiledH;
+        bool clipped;
+    } cases[] = {
+        {1000, 700, 1024, 768, false},       // whole tiles past the screen
+        {INT32_MAX, 400, 16384, 512, true},  // a side past the largest (and past 32 bits rounded up)
+        {40000, 40000, 16384, 2048, true},   // both sides: the pixel count decides
+    };
+    ImageBackground bg(3, 0, "Sky", {}, 0, 0, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto tile = std::make_shared<BitmapData>(256, 256, true, 0xFF00FF00);
+        tile->setPixel32(255, 255, 0xFFFF0000);
+        bg.img = tile;
+        bg.repeated = false;
+        TraceCapture traces;
+        bg.drawRepeated(c.width, c.height);
+        EXPECT_TRUE(bg.repeated);
+        ASSERT_EQ(bg.img->width(), c.tiledW);
+        ASSERT_EQ(bg.img->height(), c.tiledH);
+        EXPECT_EQ(bg.img->getPixel32(c.tiledW - 1, c.tiledH - 1), 0xFFFF0000u) << "tiles fill what is drawn";
+        bool traced = false;
+        for (const auto& m : traces.messages())
+            traced |= m.find("Background 3,Sky: repeated over ") == 0 &&
+                      m.find("drawn clipped to " + std::to_string(c.tiledW) + " x " + std::to_string(c.tiledH)) !=
+                          std::string::npos;
+        EXPECT_EQ(traced, c.clipped);
+    }
+}
+
 }  // namespace
 }  // namespace trelvox::testing
