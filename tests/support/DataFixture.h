@@ -19,7 +19,6 @@
 #include "trelvox/io/qel/QelRecords.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/io/data/GameModel.h"
-#include "trelvox/models/actor/Animation.h"
 #include "trelvox/qel/io/QelWriter.h"
 
 namespace trelvox::testing {
@@ -215,9 +214,7 @@ public:
     ~GameFixture() { reset(); }
 
     static void reset() {
-        io::data::Data::resetStatics();
-        io::data::GameModel::resetStatics();
-        models::actor::Animation::resetStatics();
+        io::data::resetGameData();
         models::GameAssets::setSource(nullptr);
     }
 

@@ -7,7 +7,6 @@
 #include "trelvox/io/data/Data.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/io/data/GameModel.h"
-#include "trelvox/models/actor/Animation.h"
 
 namespace trelvox::io::data {
 
@@ -141,9 +140,7 @@ std::string loadSceneSummary(int32_t sceneID) {
 }
 
 std::string loadSceneSummary(const std::filesystem::path& gameFolder, int32_t sceneID) {
-    Data::resetStatics();
-    GameModel::resetStatics();
-    models::actor::Animation::resetStatics();
+    resetGameData();
     models::GameAssets::setSource(std::make_shared<platform::assets::FileAssetSource>(gameFolder));
     return loadSceneSummary(sceneID);
 }
