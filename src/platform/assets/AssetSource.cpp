@@ -1,13 +1,8 @@
 #include "platform/assets/AssetSource.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include "platform/storage/RegularFile.h"
 
 namespace platform::assets {
 
@@ -65,46 +60,20 @@ bool FileAssetSource::exists(const std::string& path) const {
 
 std::optional<std::vector<std::uint8_t>> FileAssetSource::bytes(const std::string& path) const {
     fs::path full = resolve(path);
-    auto refuse = [&](const std::string& why) -> AssetReadError {
-        return AssetReadError("cannot read asset '" + full.string() + "': " + why);
-    };
-    // Opened without waiting (a pipe has no writer) and checked on the open
-    // file itself, so nothing can be swapped in between the check and the read.
-    int fd = ::open(full.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        throw refuse(std::strerror(errno));
+    std::vector<std::uint8_t> data;
+    std::string message;
+    switch (storage::readRegularFile(full, kMaxBytes, "asset", data, message)) {
+        case storage::ReadStatus::Ok:
+            return data;
+        case storage::ReadStatus::Missing:
+            return std::nullopt;
+        case storage::ReadStatus::Unreadable:
+            break;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw refuse(std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) throw refuse("it is not a regular file");
-    auto tooLarge = [&](std::uintmax_t size) {
-        return refuse(std::to_string(size) + " bytes, more than the " + std::to_string(kMaxBytes) +
-                      " an asset may have");
-    };
-    if (std::uintmax_t(st.st_size) > kMaxBytes) throw tooLarge(std::uintmax_t(st.st_size));
-    // One more byte than the size, to see the end (or a file that grew).
-    std::vector<std::uint8_t> data(std::size_t(st.st_size) + 1);
-    std::size_t got = 0;
-    for (;;) {
-        if (got == data.size()) {
-            if (got > kMaxBytes) throw tooLarge(got);
-            data.resize(std::size_t(std::min<std::uintmax_t>(std::uintmax_t(got) * 2, kMaxBytes + 1)));
-        }
-        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw refuse(std::strerror(errno));
-        }
-        if (n == 0) break;
-        got += std::size_t(n);
-    }
-    data.resize(got);
-    return data;
+    // A path through a file ("game.qel/x") names nothing either.
+    std::error_code ec;
+    if (fs::status(full, ec).type() == fs::file_type::not_found) return std::nullopt;
+    throw AssetReadError(message);
 }
 
 fs::path FileAssetSource::defaultRoot() {

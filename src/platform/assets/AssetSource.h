@@ -50,7 +50,8 @@ protected:
 };
 
 // Reads files below one folder. A file is checked before anything of it is
-// read: only a regular file of at most kMaxBytes is read, whole and once.
+// read: only a regular file of at most kMaxBytes is read, whole and once
+// (storage::readRegularFile).
 class FileAssetSource final : public AssetSource {
 public:
     // The largest asset: far above any image, sound or data file of a game.

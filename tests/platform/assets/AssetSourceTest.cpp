@@ -152,21 +152,22 @@ TEST(FileAssetSource, RefusesWhatIsNotARegularFileOfAnAssetsSize) {
     FileAssetSource src(folder.game());
     struct Case {
         const char* path;
-        const char* why;
+        std::string expected;
         bool exists;
     } cases[] = {
-        {"assets/folder.png", "it is not a regular file", false},
-        {"assets/pipe.qel", "it is not a regular file", false},  // and does not wait for a writer
-        {"assets/huge.ogg", "268435457 bytes, more than the 268435456 an asset may have", true},
+        {"assets/folder.png", "Asset " + (assets / "folder.png").string() + " is not a regular file", false},
+        // And the pipe is not waited on for a writer.
+        {"assets/pipe.qel", "Asset " + (assets / "pipe.qel").string() + " is not a regular file", false},
+        {"assets/huge.ogg",
+         "Asset " + (assets / "huge.ogg").string() + " is too large (268435457 bytes, at most 268435456)", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const std::string expected = "cannot read asset '" + (folder.game() / c.path).string() + "': " + c.why;
         try {
             src.bytes(c.path);
             ADD_FAILURE() << "not refused";
         } catch (const AssetReadError& e) {
-            EXPECT_EQ(std::string(e.what()), expected);
+            EXPECT_EQ(std::string(e.what()), c.expected);
         }
         EXPECT_THROW(src.text(c.path), AssetReadError);
         EXPECT_THROW(src.image(c.path), AssetReadError);
@@ -186,7 +187,7 @@ TEST(FileAssetSource, AFileThatMayNotBeReadIsAnErrorNotAMissingAsset) {
         src.bytes("assets/secret.qel");
         ADD_FAILURE() << "not refused";
     } catch (const AssetReadError& e) {
-        EXPECT_EQ(std::string(e.what()), "cannot read asset '" + file.string() + "': Permission denied");
+        EXPECT_EQ(std::string(e.what()), "Cannot open asset " + file.string() + ": Permission denied");
     }
     fs::permissions(file, fs::perms::owner_all);
 }

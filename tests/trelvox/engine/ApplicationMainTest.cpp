@@ -76,7 +76,7 @@ TEST_F(ApplicationMainTest, AnEscapingErrorPrintsAndGives255) {
     // A game folder's configuration is named by its full path, with the place of the fault.
     const fs::path config = dir_ / "config" / "game-config.json";
     const std::string file = config.string();
-    const std::string unreadable = "Error : cannot read asset '" + file + "': it is not a regular file";
+    const std::string unreadable = "Error : Asset " + file + " is not a regular file";
     struct C {
         const char* name;
         std::function<void()> make;
@@ -114,7 +114,7 @@ TEST_F(ApplicationMainTest, AConfigurationThatMayNotBeReadIsAnError) {
     int status = ApplicationMain::run(options(1));
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 255);
-    EXPECT_EQ(err, "Error : cannot read asset '" + config.string() + "': Permission denied\n");
+    EXPECT_EQ(err, "Error : Cannot open asset " + config.string() + ": Permission denied\n");
 }
 
 // A game folder whose data holds scenes 2 and 5.

@@ -147,7 +147,7 @@ TEST_F(DataTest, FilesThatCannotBeReadAreNamed) {
         ADD_FAILURE() << "a folder read as the game file";
     } catch (const platform::assets::AssetReadError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "cannot read asset '" + (folder.path() / Data::GAME_FILE).string() + "': it is not a regular file");
+                  "Asset " + (folder.path() / Data::GAME_FILE).string() + " is not a regular file");
     }
     EXPECT_FALSE(Data::exists());
 
@@ -159,8 +159,8 @@ TEST_F(DataTest, FilesThatCannotBeReadAreNamed) {
     auto sound = std::dynamic_pointer_cast<models::Sound>(Data::get().resources.get(4));
     ASSERT_TRUE(sound);
     EXPECT_FALSE(sound->src);
-    EXPECT_TRUE(traces.contains("cannot read asset '" + (folder.path() / "assets/sfx/sound-4.ogg").string() +
-                                "': it is not a regular file"));
+    EXPECT_TRUE(
+        traces.contains("Asset " + (folder.path() / "assets/sfx/sound-4.ogg").string() + " is not a regular file"));
 }
 
 TEST_F(DataTest, GetAllActorTypesRereadsOnce) {
