@@ -13,10 +13,10 @@
 
 #include "platform/assets/AssetSource.h"
 #include "trelvox/io/data/Data.h"
-#include "trelvox/io/qel/QelRecords.h"
-#include "trelvox/models/GameAssets.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
+#include "trelvox/io/qel/QelRecords.h"
+#include "trelvox/models/GameAssets.h"
 #include "trelvox/qel/io/QelWriter.h"
 
 namespace {

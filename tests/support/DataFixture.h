@@ -16,9 +16,9 @@
 #include "platform/assets/AssetSource.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/io/data/Data.h"
+#include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/qel/QelRecords.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/io/data/GameModel.h"
 #include "trelvox/qel/io/QelWriter.h"
 
 namespace trelvox::testing {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "support/TraceCapture.h"
 #include "support/Thrown.h"
+#include "support/TraceCapture.h"
 #include "trelvox/models/ResourceRegistry.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/background/Backgrounds.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/CountingSource.h"
 #include "support/LoadSettings.h"
 
 #include <algorithm>
@@ -355,21 +356,6 @@ TEST_F(TileGraphicsTest, AutotileFormatNumbering) {
     }
     EXPECT_EQ(cases[1].format->animCorners[1], b);
 }
-
-// Reads pass through to the memory folder and are counted by path.
-class CountingSource : public platform::assets::AssetSource {
-public:
-    explicit CountingSource(std::shared_ptr<platform::assets::AssetSource> inner) : inner_(std::move(inner)) {}
-    std::optional<std::vector<std::uint8_t>> bytes(const std::string& path) const override {
-        ++reads[path];
-        return inner_->bytes(path);
-    }
-    bool exists(const std::string& path) const override { return inner_->exists(path); }
-    mutable std::map<std::string, int> reads;
-
-private:
-    std::shared_ptr<platform::assets::AssetSource> inner_;
-};
 
 TEST_F(TileGraphicsTest, EachTileImageIsDecodedOncePerLoad) {
     auto counting = std::make_shared<CountingSource>(assets);

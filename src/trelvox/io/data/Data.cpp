@@ -4,12 +4,12 @@
 
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
+#include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/readers/BehaviorReader.h"
 #include "trelvox/io/readers/ResourceReaders.h"
 #include "trelvox/io/readers/SpriteReader.h"
 #include "trelvox/models/Font.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/io/data/GameModel.h"
 #include "trelvox/models/Sound.h"
 #include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/actor/Sprite.h"

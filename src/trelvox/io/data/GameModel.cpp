@@ -5,9 +5,9 @@
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/io/data/Data.h"
+#include "trelvox/io/data/Scene.h"
 #include "trelvox/io/readers/AttributeValues.h"
 #include "trelvox/io/readers/ShapeReader.h"
-#include "trelvox/io/data/Scene.h"
 #include "trelvox/models/GameAssets.h"
 
 namespace trelvox::io::data {

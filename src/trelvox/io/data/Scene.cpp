@@ -7,11 +7,11 @@
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/io/data/Data.h"
+#include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/qel/QelRecords.h"
 #include "trelvox/io/readers/AttributeValues.h"
 #include "trelvox/io/readers/ShapeReader.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/io/data/GameModel.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/utils/PolyDecompBayazit.h"
 

@@ -5,8 +5,8 @@
 
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/io/data/Data.h"
-#include "trelvox/models/GameAssets.h"
 #include "trelvox/io/data/GameModel.h"
+#include "trelvox/models/GameAssets.h"
 
 namespace trelvox::io::data {
 

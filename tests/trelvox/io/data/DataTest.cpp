@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "support/CountingSource.h"
 #include "support/DataFixture.h"
 #include "support/LoadSettings.h"
 #include "support/TempFolder.h"
@@ -104,21 +105,6 @@ TEST_F(DataTest, MissingOrBrokenFilesLeaveNoRegistry) {
     g.assets->put(Data::RESOURCES_FILE, g.resourcesFile());
     EXPECT_NO_THROW(Data::get()) << "the next get tries again";
 }
-
-// Counts the reads of each asset.
-class CountingSource final : public platform::assets::AssetSource {
-public:
-    explicit CountingSource(std::shared_ptr<const platform::assets::AssetSource> inner) : inner_(std::move(inner)) {}
-    std::optional<std::vector<std::uint8_t>> bytes(const std::string& path) const override {
-        ++reads[path];
-        return inner_->bytes(path);
-    }
-    bool exists(const std::string& path) const override { return inner_->exists(path); }
-    mutable std::map<std::string, int> reads;
-
-private:
-    std::shared_ptr<const platform::assets::AssetSource> inner_;
-};
 
 TEST_F(DataTest, EachDataFileIsReadOnce) {
     f.install();
