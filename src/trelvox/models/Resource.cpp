@@ -8,25 +8,10 @@ Resource::Resource(int32_t ID, std::string name, int32_t atlasID) : ID(ID), atla
     sID = std::to_string(ID) + "," + this->name;
 }
 
-namespace {
-ResourceRegistry*& registrySlot() {
-    static ResourceRegistry* registry = nullptr;
-    return registry;
-}
-}  // namespace
-
-ResourceRegistry* ResourceRegistry::installed() { return registrySlot(); }
-void ResourceRegistry::install(ResourceRegistry* registry) { registrySlot() = registry; }
-
-std::shared_ptr<Resource> ResourceRegistry::find(int32_t id) {
-    ResourceRegistry* r = registrySlot();
-    return r ? r->resource(id) : nullptr;
-}
-
 bool Resource::isAtlasActive() const { return isAtlasActive(atlasID); }
 
 bool Resource::isAtlasActive(int32_t atlasID) {
-    ResourceRegistry* r = registrySlot();
+    ResourceRegistry* r = ResourceRegistry::installed();
     return r && r->isAtlasActive(atlasID);
 }
 
