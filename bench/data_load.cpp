@@ -13,10 +13,10 @@
 
 #include "platform/assets/AssetSource.h"
 #include "trelvox/io/data/Data.h"
+#include "trelvox/io/data/GameModel.h"
+#include "trelvox/io/data/Scene.h"
 #include "trelvox/io/qel/QelRecords.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/GameModel.h"
-#include "trelvox/models/Scene.h"
 #include "trelvox/qel/io/QelWriter.h"
 
 namespace {
@@ -198,9 +198,9 @@ void BM_LoadEveryScene(benchmark::State& state) {
     const int kActors = int(state.range(0));
     trelvox::models::GameAssets::setSource(game(kActors));
     trelvox::io::data::Data::resetStatics();
-    trelvox::models::GameModel::resetStatics();
+    trelvox::io::data::GameModel::resetStatics();
     trelvox::io::data::Data::get();
-    auto& model = trelvox::models::GameModel::get();
+    auto& model = trelvox::io::data::GameModel::get();
     model.loadScenes();
     int64_t actors = 0;
     for (auto _ : state) {
@@ -218,7 +218,7 @@ void BM_LoadEveryScene(benchmark::State& state) {
         state.counters["per_actor"] =
             benchmark::Counter(double(actors), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     trelvox::io::data::Data::resetStatics();
-    trelvox::models::GameModel::resetStatics();
+    trelvox::io::data::GameModel::resetStatics();
 }
 BENCHMARK(BM_LoadEveryScene)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond);
 

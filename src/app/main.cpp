@@ -1,13 +1,13 @@
 // trelvox: runs a game folder in a window, or headless for tests.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/EmbeddedResources.h"
-#include "app/GameData.h"
 #include "platform/assets/AssetSource.h"
 #include "trelvox/engine/ApplicationMain.h"
 
@@ -77,16 +77,22 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    app::registerEmbeddedResources();
-    trelvox::engine::StartOptions start;
-    start.gameFolder =
-        options.folder ? std::filesystem::path(*options.folder) : platform::assets::FileAssetSource::defaultRoot();
-    start.headless = options.headless;
-    start.frames = options.frames;
-    if (options.screenshot) start.screenshot = std::filesystem::path(*options.screenshot);
-    start.gameData = std::make_shared<app::GameData>(start.gameFolder);
-    // Errors that escape the start-up print "Error : ..." and give 255 there.
-    int status = trelvox::engine::ApplicationMain::run(start);
-    trelvox::engine::ApplicationMain::shutdown();
-    return status;
+    try {
+        app::registerEmbeddedResources();
+        trelvox::engine::StartOptions start;
+        start.gameFolder =
+            options.folder ? std::filesystem::path(*options.folder) : platform::assets::FileAssetSource::defaultRoot();
+        start.headless = options.headless;
+        start.frames = options.frames;
+        if (options.screenshot) start.screenshot = std::filesystem::path(*options.screenshot);
+        start.gameData = true;
+        // Errors that escape the start-up print "Error : ..." and give 255 there.
+        int status = trelvox::engine::ApplicationMain::run(start);
+        trelvox::engine::ApplicationMain::shutdown();
+        return status;
+    } catch (const std::exception& e) {
+        // Only what fails around the run itself (the folder next to the executable, the teardown).
+        std::fprintf(stderr, "Error : %s\n", e.what());
+        return 255;
+    }
 }

@@ -16,12 +16,9 @@
 #include "platform/assets/AssetSource.h"
 #include "platform/display/BitmapData.h"
 #include "support/TempFolder.h"
-#include "trelvox/engine/Engine.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/models/Font.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/GameModel.h"
-#include "trelvox/models/actor/Animation.h"
 
 namespace compiler::testing {
 
@@ -102,25 +99,23 @@ public:
     explicit Installed(const GameFiles& files, const std::string& scale = "1x", double factor = 1) {
         reset();
         for (auto& [path, bytes] : files) assets_->put(path, bytes);
-        trelvox::engine::Engine::IMG_BASE = scale;
-        trelvox::engine::Engine::SCALE = factor;
+        trelvox::models::LoadSettings settings;
+        settings.imgBase = scale;
+        settings.assetScale = factor;
+        trelvox::models::LoadSettings::use(settings);
         trelvox::models::GameAssets::setSource(assets_);
     }
     ~Installed() {
         reset();
-        trelvox::engine::Engine::IMG_BASE.clear();
-        trelvox::engine::Engine::SCALE = 1;
+        trelvox::models::LoadSettings::use({});
     }
     Installed(const Installed&) = delete;
     Installed& operator=(const Installed&) = delete;
 
 private:
     static void reset() {
-        trelvox::io::data::Data::resetStatics();
-        trelvox::models::GameModel::resetStatics();
-        trelvox::models::actor::Animation::resetStatics();
+        trelvox::io::data::resetGameData();
         trelvox::models::Font::makeBitmapFont = nullptr;
-        trelvox::models::Font::resetStatics();
         trelvox::models::GameAssets::setSource(nullptr);
     }
     std::shared_ptr<platform::assets::MemoryAssetSource> assets_ =

@@ -8,6 +8,7 @@
 
 #include "CompilerFixture.h"
 #include "compiler/Fonts.h"
+#include "trelvox/io/data/GameModel.h"
 
 namespace compiler::testing {
 namespace {
@@ -69,7 +70,7 @@ TEST(Fonts, AGeneratedFontLoadsWithAGlyphForEveryRequestedCharacter) {
         Installed installed(files, scale, i == 0 ? 1 : 2);
         Loaded loaded;
         record(loaded);
-        m::GameModel::get();  // atlas 0 is active: the font loads when it is read
+        trelvox::io::data::GameModel::get();  // atlas 0 is active: the font loads when it is read
         auto font = std::dynamic_pointer_cast<m::Font>(trelvox::io::data::Data::get().resources.get(7));
         ASSERT_TRUE(font);
         EXPECT_TRUE(font->graphicsLoaded);
@@ -97,7 +98,7 @@ TEST(Fonts, TheDefaultFontHasOneSizeOutsideTheScaleFolders) {
     Installed installed(files, "2x", 2);
     Loaded loaded;
     record(loaded);
-    m::GameModel::get();
+    trelvox::io::data::GameModel::get();
     m::Font font(-1, 0, "", true);
     EXPECT_TRUE(font.graphicsLoaded);
     EXPECT_TRUE(loaded.isDefault);

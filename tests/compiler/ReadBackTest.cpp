@@ -5,8 +5,9 @@
 #include <cmath>
 
 #include "CompilerFixture.h"
+#include "trelvox/io/data/GameModel.h"
+#include "trelvox/io/data/Scene.h"
 #include "trelvox/models/Font.h"
-#include "trelvox/models/Scene.h"
 #include "trelvox/models/Sound.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/actor/Sprite.h"
@@ -21,7 +22,7 @@ namespace compiler::testing {
 namespace {
 
 using trelvox::io::data::Data;
-using trelvox::models::GameModel;
+using trelvox::io::data::GameModel;
 namespace m = trelvox::models;
 namespace b = trelvox::base;
 

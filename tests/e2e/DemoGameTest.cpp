@@ -7,13 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameData.h"
 #include "platform/assets/AssetSource.h"
 #include "trelvox/io/data/Data.h"
-#include "trelvox/models/GameAssets.h"
+#include "trelvox/io/data/GameModel.h"
+#include "trelvox/io/data/Scene.h"
 #include "trelvox/models/Font.h"
-#include "trelvox/models/GameModel.h"
-#include "trelvox/models/Scene.h"
+#include "trelvox/models/GameAssets.h"
+#include "trelvox/models/ResourceRegistry.h"
 #include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/scene/Layers.h"
@@ -22,7 +22,7 @@
 namespace {
 
 using trelvox::io::data::Data;
-using trelvox::models::GameModel;
+using trelvox::io::data::GameModel;
 
 class DemoGame : public ::testing::Test {
 protected:
@@ -72,28 +72,29 @@ public:
     int32_t getTextWidth(const std::string&, int32_t, double) const override { return 1; }
 };
 
-// What the Engine's data port does for a whole-game reload: the next game must
-// not measure text with the old default font nor step the old animations.
-TEST_F(DemoGame, TheDataPortsResetDropsTheModelsAndTheirStatics) {
+// A whole-game reload: the next game must not measure text with the old
+// default font nor step the old animations, and reads the data again.
+TEST_F(DemoGame, TheGameDataResetDropsTheModelsAndTheirStatics) {
     using trelvox::models::Font;
     using trelvox::models::actor::Animation;
-    app::GameData data(TRELVOX_DEMO_GAME);
-    data.open();
-    ASSERT_TRUE(data.hasScene(0));
+    Data::get();
+    GameModel::get().loadScenes();
+    ASSERT_TRUE(GameModel::get().scenes.count(0));
     Font::defaultFont = std::make_shared<StaleFont>();
     auto running = std::make_shared<Animation>(1, "run", nullptr, Animation::SimpleShapes{}, Animation::PhysicsShapes{},
                                                true, false, 2, 1, 0.0, 0.0, std::vector<int32_t>{10, 10}, 2, 2, 1);
     Animation::allAnimations().push_back(running);
 
-    data.reset();
+    trelvox::io::data::resetGameData();
     EXPECT_FALSE(GameModel::exists());
     EXPECT_FALSE(Data::exists());
-    EXPECT_FALSE(data.hasScene(0));
+    EXPECT_EQ(trelvox::models::ResourceRegistry::installed(), nullptr) << "the models no longer reach it";
     EXPECT_EQ(Font::defaultFont, nullptr);
     EXPECT_TRUE(Animation::allAnimations().empty());
 
-    data.open();  // the next game reads the data again
-    EXPECT_TRUE(data.hasScene(0));
+    Data::get();  // the next game reads the data again
+    GameModel::get().loadScenes();
+    EXPECT_TRUE(GameModel::get().scenes.count(0));
 }
 
 TEST_F(DemoGame, ConfigurationStartsOnTheDemoScene) {

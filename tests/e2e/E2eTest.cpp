@@ -154,8 +154,9 @@ TEST(Trelvox, AnInvalidConfigurationIsAnErrorNamingTheFileAndThePlace) {
         writeText(file, c.text);
         auto r = run({game.string(), "--headless", "--frames", "5"}, dir);
         EXPECT_EQ(r.status, 255) << c.name << "\n" << r.out << r.err;
-        EXPECT_EQ(r.out.rfind(c.expect, 0), 0u) << c.name << "\n" << r.out;
-        EXPECT_EQ(r.out.find("Error : ", 1), std::string::npos) << "printed once: " << r.out;
+        EXPECT_EQ(r.err.rfind(c.expect, 0), 0u) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.err.find("Error : ", 1), std::string::npos) << "printed once: " << r.err;
+        EXPECT_EQ(r.out.find("Error : "), std::string::npos) << "errors go to standard error: " << r.out;
     }
 }
 
@@ -165,7 +166,7 @@ TEST(Trelvox, MissingGameDataIsAnError) {
     fs::create_directories(game);
     auto r = run({game.string(), "--headless", "--frames", "5"}, dir);
     EXPECT_EQ(r.status, 255) << r.out << r.err;
-    EXPECT_EQ(r.out.rfind("Error : Data - Could not load game.", 0), 0u) << r.out;
+    EXPECT_EQ(r.err.rfind("Error : Data - Could not load game.", 0), 0u) << r.err;
 }
 
 TEST(Trelvox, AMissingInitialSceneExitsNonZeroAndSaysSo) {
@@ -186,7 +187,27 @@ TEST(Trelvox, AMissingInitialSceneExitsNonZeroAndSaysSo) {
         EXPECT_NE(r.status, 0) << c.game;
         EXPECT_NE(r.status, 255) << c.game;
         EXPECT_NE(r.err.find(c.line), std::string::npos) << c.game << ": " << r.err;
-        EXPECT_EQ(r.out.find("Error : "), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.find("Error : "), std::string::npos) << r.err;
+    }
+}
+
+TEST(Trelvox, AnInitialSceneWhoseFileIsMissingOrBrokenExitsThree) {
+    TempDir dir;
+    struct C {
+        const char* name;
+        void (*damage)(const fs::path& scene);
+        const char* expect;
+    } cases[] = {
+        {"missing", [](const fs::path& scene) { fs::remove(scene); },
+         "Error : Scene 0 (Demo): Could not load assets/data/scene-0.qel.\n"},
+        {"truncated", [](const fs::path& scene) { fs::resize_file(scene, fs::file_size(scene) / 2); }, "Error : "},
+    };
+    for (const auto& c : cases) {
+        fs::path game = copyDemoGame(dir, c.name);
+        c.damage(game / "assets/data/scene-0.qel");
+        auto r = run({game.string(), "--headless", "--frames", "5"}, dir);
+        EXPECT_EQ(r.status, 3) << c.name << "\n" << r.out << r.err;
+        EXPECT_EQ(r.err.rfind(c.expect, 0), 0u) << c.name << ": " << r.err;
     }
 }
 
@@ -221,7 +242,7 @@ TEST(Trelvox, UnwritableScreenshotIsAnError) {
     TempDir dir;
     auto r = run({"--headless", "--frames", "1", "--screenshot", (dir.path() / "missing/dir/shot.png").string()}, dir);
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out.rfind("Error : ", 0), 0u) << r.out;
+    EXPECT_EQ(r.err.rfind("Error : ", 0), 0u) << r.err;
 }
 
 }  // namespace

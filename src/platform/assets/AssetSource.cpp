@@ -2,8 +2,7 @@
 
 #include <SDL.h>
 
-#include <fstream>
-#include <iterator>
+#include "platform/storage/RegularFile.h"
 
 namespace platform::assets {
 
@@ -61,14 +60,20 @@ bool FileAssetSource::exists(const std::string& path) const {
 
 std::optional<std::vector<std::uint8_t>> FileAssetSource::bytes(const std::string& path) const {
     fs::path full = resolve(path);
+    std::vector<std::uint8_t> data;
+    std::string message;
+    switch (storage::readRegularFile(full, kMaxBytes, "asset", data, message)) {
+        case storage::ReadStatus::Ok:
+            return data;
+        case storage::ReadStatus::Missing:
+            return std::nullopt;
+        case storage::ReadStatus::Unreadable:
+            break;
+    }
+    // A path through a file ("game.qel/x") names nothing either.
     std::error_code ec;
-    // Only regular files: a folder reads as nothing, and a pipe could block.
-    if (!fs::is_regular_file(full, ec)) return std::nullopt;
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw AssetError("cannot read asset '" + full.string() + "'");
-    return data;
+    if (fs::status(full, ec).type() == fs::file_type::not_found) return std::nullopt;
+    throw AssetReadError(message);
 }
 
 fs::path FileAssetSource::defaultRoot() {

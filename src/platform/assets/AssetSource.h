@@ -19,13 +19,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An asset that is there but cannot be read: not a regular file, larger
+// than an asset may be, or refused by the system. The text names the file.
+class AssetReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // True for a relative path that stays inside the asset folder: not empty,
 // not absolute, no ".." component and no NUL character.
 bool isSafeAssetPath(const std::string& path);
 
 // Game files by their path relative to the game folder ("assets/data/game.qel").
 // A missing asset is nothing (nullopt or nullptr); a refused path throws
-// AssetError; a PNG that cannot be decoded throws display::ImageError.
+// AssetError; a file that cannot be read throws AssetReadError; a PNG that
+// cannot be decoded throws display::ImageError.
 class AssetSource {
 public:
     virtual ~AssetSource() = default;
@@ -41,9 +49,14 @@ protected:
     static void checkPath(const std::string& path);
 };
 
-// Reads files below one folder.
+// Reads files below one folder. A file is checked before anything of it is
+// read: only a regular file of at most kMaxBytes is read, whole and once
+// (storage::readRegularFile).
 class FileAssetSource final : public AssetSource {
 public:
+    // The largest asset: far above any image, sound or data file of a game.
+    static constexpr std::uintmax_t kMaxBytes = std::uintmax_t(256) << 20;
+
     explicit FileAssetSource(std::filesystem::path root);
 
     std::optional<std::vector<std::uint8_t>> bytes(const std::string& path) const override;

@@ -5,6 +5,8 @@
 #include "platform/assets/AssetSource.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/Config.h"
+#include "trelvox/io/data/Data.h"
+#include "trelvox/models/GameAssets.h"
 #include "trelvox/utils/Utils.h"
 #include "trelvox/utils/motion/Tween.h"
 
@@ -28,7 +30,7 @@ private:
 };
 
 std::unique_ptr<WindowScreen> screen;
-std::unique_ptr<platform::assets::FileAssetSource> gameFiles;
+std::shared_ptr<platform::assets::FileAssetSource> gameFiles;
 // The game folder's copy of the configuration that load() read, if it read one.
 std::optional<std::filesystem::path> folderConfig;
 // The uncaught-error listener is in place (create, outside release mode);
@@ -61,16 +63,20 @@ int ApplicationMain::run(const StartOptions& options) {
     } catch (const platform::app::WindowError& e) {
         std::fprintf(stderr, "trelvox: %s\nRun with --headless to run without a display.\n", e.what());
         return StartOptions::NO_DISPLAY_STATUS;
+    } catch (const InitialSceneError& e) {
+        return reportError(&e, StartOptions::NO_SCENE_STATUS);
     } catch (const std::exception& e) {
-        if (errorListenerAdded) uncaughtErrorHandler(e);
-        std::printf("Error : %s\n", e.what());
-        std::fflush(stdout);
-        return 255;
+        return reportError(&e, 255);
     } catch (...) {
-        std::printf("Error : %s\n", "null");
-        std::fflush(stdout);
-        return 255;
+        return reportError(nullptr, 255);
     }
+}
+
+int ApplicationMain::reportError(const std::exception* error, int status) {
+    if (error && errorListenerAdded) uncaughtErrorHandler(*error);
+    std::fprintf(stderr, "Error : %s\n", error ? error->what() : "null");
+    std::fflush(stderr);
+    return status;
 }
 
 int ApplicationMain::main(const StartOptions& options) {
@@ -80,8 +86,10 @@ int ApplicationMain::main(const StartOptions& options) {
     Universal::am = &hooks;
     Universal::setupTracing(true);
 
-    gameFiles = std::make_unique<platform::assets::FileAssetSource>(
+    gameFiles = std::make_shared<platform::assets::FileAssetSource>(
         options.gameFolder.empty() ? platform::assets::FileAssetSource::defaultRoot() : options.gameFolder);
+    // The data files and resource graphics are read from the same folder.
+    models::GameAssets::setSource(gameFiles);
     // A game folder that carries its own configuration replaces the embedded one.
     folderConfig.reset();
     Config::textSource = [](const std::string& path) -> std::optional<std::string> {
@@ -115,7 +123,6 @@ int ApplicationMain::create(const StartOptions& options) {
     } else {
         app = platform::app::Application::createWindowed(config);
     }
-    gameData = options.gameData;
     errorListenerAdded = !Config::releaseMode;
     // The platform reads assets by path from the game folder; there is no manifest to load.
     meta = {{"build", "1"},
@@ -127,7 +134,7 @@ int ApplicationMain::create(const StartOptions& options) {
 
     screen = std::make_unique<WindowScreen>(app->window());
     Universal::initWindow(screen.get());
-    Universal::engineServices = {&app->clock(), &shakeRandom, app->isHeadless() ? "" : "opengl", gameData.get(),
+    Universal::engineServices = {&app->clock(), &shakeRandom, app->isHeadless() ? "" : "opengl", options.gameData,
                                  [](int sceneID) {
                                      // Tracing may be silent (release mode): say it where it is seen.
                                      std::fprintf(stderr, "Could not load scene: %d\n", sceneID);
@@ -181,7 +188,7 @@ void ApplicationMain::reloadGame() {
     // collisions, tiles; then tweens and utilities; data and input; the Engine last.
     // The game model and the data registry are dropped together and read
     // again by the new Engine's begin.
-    if (gameData) gameData->reset();
+    io::data::resetGameData();
     utils::motion::TweenManager::resetStatics();
     utils::Utils::resetStatics();
     Engine::resetStatics();
@@ -204,8 +211,8 @@ void ApplicationMain::shutdown() {
     Universal::am = nullptr;
     Universal::engineServices = {};
     reloadListeners.clear();
-    if (gameData) gameData->reset();
-    gameData.reset();
+    io::data::resetGameData();
+    models::GameAssets::setSource(nullptr);
     gameFiles.reset();
     folderConfig.reset();
 }

@@ -19,7 +19,8 @@ namespace trelvox::engine {
 struct StartOptions {
     // Frames a headless run without a frame count runs.
     static constexpr std::int64_t DEFAULT_HEADLESS_FRAMES = 60;
-    // Status of a run whose initial scene could not be loaded.
+    // Status of a run whose initial scene could not be loaded: the data has
+    // no such scene, or its files are missing or malformed.
     static constexpr int NO_SCENE_STATUS = 3;
     // Status when no window can be opened (a display is missing).
     static constexpr int NO_DISPLAY_STATUS = 1;
@@ -35,9 +36,9 @@ struct StartOptions {
     std::optional<std::int64_t> frames;
     // After the loop, the last frame is written here as a PNG.
     std::optional<std::filesystem::path> screenshot{};
-    // The data registry and game model the Engine loads from; none gives
-    // empty scenes.
-    std::shared_ptr<GameDataPort> gameData{};
+    // The Engine loads the game folder's data files (the data registry and
+    // the game model); without, every scene is empty.
+    bool gameData = false;
 };
 
 // The process start-up: configuration, window, root sprite, preloader, and
@@ -48,12 +49,12 @@ public:
     static inline std::shared_ptr<Universal> universal;
     static inline std::vector<std::function<void()>> reloadListeners;
     static inline std::shared_ptr<TrelvoxPreloader> preloader;
-    static inline std::shared_ptr<GameDataPort> gameData;
     // Application meta data, in the order it is set.
     static inline std::vector<std::pair<std::string, std::string>> meta;
 
     // The process entry: runs main inside the last error handler. An error
-    // that escapes prints "Error : <text>\n" and gives status 255; a window
+    // that escapes prints "Error : <text>\n" on standard error and gives
+    // status 255, or NO_SCENE_STATUS when it is the initial scene's; a window
     // that cannot be opened says so on standard error and gives
     // NO_DISPLAY_STATUS; otherwise the event loop's status.
     static int run(const StartOptions& options);
@@ -68,6 +69,10 @@ public:
 
     // The window attributes create opens with.
     static platform::app::WindowConfig windowConfig();
+
+private:
+    // Prints an escaped error (null: one without a text) and gives the status.
+    static int reportError(const std::exception* error, int status);
 };
 
 }  // namespace trelvox::engine

@@ -6,6 +6,11 @@
 
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/Universal.h"
+#include "trelvox/io/data/Data.h"
+#include "trelvox/io/data/GameModel.h"
+#include "trelvox/io/data/Scene.h"
+#include "trelvox/models/GameAssets.h"
+#include "trelvox/models/scene/Tileset.h"
 #include "trelvox/utils/motion/Tween.h"
 
 namespace trelvox::engine {
@@ -104,6 +109,11 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
     screenOffsetX = trunc(rootSprite.x());
     screenOffsetY = trunc(rootSprite.y());
     NO_PHYSICS = Config::physicsMode == PhysicsMode::SIMPLE_PHYSICS;
+    // What the data reads of the engine while it loads, and the one thing it
+    // tells the engine back.
+    models::LoadSettings::setSource(&Engine::loadSettings);
+    tilesetListener_ =
+        models::scene::Tileset::reloadListeners.add([this](base::ListenerList<>&) { tileUpdated = true; });
 
     if (stage) {
         listenedStage_ = stage;
@@ -131,7 +141,21 @@ void Engine::detach() {
         for (const auto& [type, id] : stageListeners_) listenedStage_->removeEventListener(type, id);
     stageListeners_.clear();
     listenedStage_ = nullptr;
+    if (tilesetListener_) models::scene::Tileset::reloadListeners.remove(tilesetListener_);
+    tilesetListener_ = nullptr;
     if (engine == this) engine = nullptr;
+}
+
+models::LoadSettings Engine::loadSettings() {
+    models::LoadSettings s;
+    s.assetScale = SCALE;
+    s.imgBase = IMG_BASE;
+    s.physicsScale = physicsScale;
+    s.noPhysics = NO_PHYSICS;
+    s.disposeImages = Config::disposeImages;
+    s.screenWidth = screenWidth;
+    s.screenHeight = screenHeight;
+    return s;
 }
 
 Engine::~Engine() { detach(); }
@@ -145,9 +169,12 @@ void Engine::begin(int initSceneID) {
     screenHeight = trunc(Universal::logicalHeight);
     screenWidthHalf = trunc(Universal::logicalWidth / 2);
     screenHeightHalf = trunc(Universal::logicalHeight / 2);
-    if (services_.data) {
-        services_.data->open();
-        for (int id : services_.data->activeAtlases()) atlasesToLoad[id] = id;
+    if (services_.readsData) {
+        io::data::Data::get();
+        io::data::GameModel& model = io::data::GameModel::get();
+        model.loadScenes();
+        for (const auto& [id, atlas] : model.atlases)
+            if (atlas && atlas->active) atlasesToLoad[id] = id;
     }
     // The drawing context G joins with graphics.
     tileUpdated = false;
@@ -180,23 +207,23 @@ void Engine::begin(int initSceneID) {
     gameAttributes = std::make_shared<base::ValueMap>();
     setStatsVisible(Config::showConsole);
     // The values are shared, not copied: a list or map is the same object in both.
-    if (services_.data)
-        if (base::MapRef defaults = services_.data->gameAttributes())
+    if (services_.readsData)
+        if (const base::MapRef& defaults = io::data::GameModel::get().gameAttributes)
             for (const auto& [key, value] : *defaults) gameAttributes->set(key, value);
     // The 32 sound channels join with sound.
     sceneToEnter = initSceneID;
-    loadScene(initSceneID);
+    try {
+        loadScene(initSceneID);
+    } catch (const std::exception& e) {
+        throw InitialSceneError(initSceneID, e.what());
+    }
     sceneInitialized = true;
 }
 
 void Engine::resetStatics() {
-    if (engine) {
-        if (engine->listenedStage_)
-            for (const auto& [type, id] : engine->stageListeners_)
-                engine->listenedStage_->removeEventListener(type, id);
-        engine->stageListeners_.clear();
-        engine->listenedStage_ = nullptr;
-        if (engine->stats && engine->stats->parent()) engine->stats->parent()->removeChild(engine->stats.get());
+    if (Engine* e = engine) {
+        e->detach();
+        if (e->stats && e->stats->parent()) e->stats->parent()->removeChild(e->stats.get());
     }
     NO_PHYSICS = false;
     DEBUG_DRAW = false;
@@ -248,7 +275,12 @@ bool Engine::boxOnScreen(double x, double y, double width, double height) {
 
 bool Engine::knowsScene(int sceneID) const {
     if (sceneID == -1) return false;
-    return !services_.data || services_.data->hasScene(sceneID);
+    if (!services_.readsData) return true;
+    // Asking must not build the model: before begin no scene is known.
+    if (!io::data::GameModel::exists()) return false;
+    const auto& scenes = io::data::GameModel::get().scenes;
+    auto it = scenes.find(sceneID);
+    return it != scenes.end() && it->second;
 }
 
 void Engine::stopFrames() {
@@ -270,7 +302,11 @@ void Engine::loadScene(int sceneID) {
         if (services_.stopped) services_.stopped(sceneID);
         return;
     }
-    if (services_.data) services_.data->loadScene(id);
+    if (services_.readsData) {
+        std::shared_ptr<io::data::Scene> model = io::data::GameModel::get().scenes.at(id);
+        model->load();
+        scene = std::move(model);
+    }
     loadedSceneID_ = id;
     // Layers, actors, regions, joints and behaviours join here with scene loading.
     listeners = std::make_unique<SceneListeners>();
@@ -279,7 +315,8 @@ void Engine::loadScene(int sceneID) {
 
 void Engine::cleanup() {
     listeners.reset();
-    if (loadedSceneID_ != -1 && services_.data) services_.data->unloadScene(loadedSceneID_);
+    if (scene) scene->unload();
+    scene.reset();
     loadedSceneID_ = -1;
     sceneLoaded_ = false;
 }

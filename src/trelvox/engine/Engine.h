@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/EngineListeners.h"
+
+namespace trelvox::models {
+struct LoadSettings;
+}
+namespace trelvox::io::data {
+class Scene;
+}
 
 namespace trelvox::engine {
 
@@ -81,27 +89,16 @@ enum class EngineStage {
 };
 const char* stageName(EngineStage s);
 
-// What begin and the scene loading need of the data registry and the game
-// model. The application provides it; without one every scene id but -1
-// stands for an empty scene (unit tests of the loop need no data files).
-class GameDataPort {
+// The initial scene could not be loaded when the engine began (its files
+// are missing or malformed): the run cannot start. The text is the scene
+// load's own.
+class InitialSceneError : public std::runtime_error {
 public:
-    virtual ~GameDataPort() = default;
-    // Opens the data files and makes the scene headers (Data.get(),
-    // GameModel.get().loadScenes()). Errors of the data go up.
-    virtual void open() = 0;
-    // The game model holds a scene of that id.
-    virtual bool hasScene(int sceneID) const = 0;
-    // Ids of the game model's active atlases (at the start: those of every scene).
-    virtual std::vector<int> activeAtlases() const = 0;
-    // The game model's default game attributes, in its order.
-    virtual base::MapRef gameAttributes() const = 0;
-    // Reads a held scene's records and tile file; unloadScene drops them.
-    virtual void loadScene(int sceneID) = 0;
-    virtual void unloadScene(int sceneID) = 0;
-    // Drops the registry and the model, and puts the statics of the models
-    // made from them back to their start (a whole-game reload reads them again).
-    virtual void reset() = 0;
+    InitialSceneError(int sceneID, const std::string& what) : std::runtime_error(what), sceneID_(sceneID) {}
+    int sceneID() const { return sceneID_; }
+
+private:
+    int sceneID_;
 };
 
 // The platform pieces the Engine reads; absent ones fall back to a real
@@ -110,7 +107,10 @@ struct EngineServices {
     const platform::system::Clock* clock = nullptr;
     platform::system::Random* random = nullptr;
     std::string renderContextKind;  // "opengl", "opengles", "webgl" or empty
-    GameDataPort* data = nullptr;
+    // begin opens the data registry and the game model (from the installed
+    // game assets) and scenes are the game model's. Without, every scene id
+    // but -1 stands for an empty scene: unit tests of the loop need no data.
+    bool readsData = false;
     // Told once the engine has stopped because no scene could be loaded, with
     // the requested id: the application ends rather than showing a frozen frame.
     std::function<void(int sceneID)> stopped{};
@@ -163,6 +163,8 @@ public:
     double shakeIntensity = 0;
     bool isShaking = false;
     bool sceneInitialized = false;
+    // The running scene's model; none while no scene (or an empty one) is loaded.
+    std::shared_ptr<io::data::Scene> scene;
     Universal* root = nullptr;  // owns this engine
     std::shared_ptr<platform::display::Shape> colorLayer;
     std::shared_ptr<platform::display::Sprite> master;
@@ -195,6 +197,9 @@ public:
 
     void begin(int initSceneID);
     static void resetStatics();
+    // The settings loading reads, from the statics and the configuration as
+    // they are now; the constructor installs this as their source.
+    static models::LoadSettings loadSettings();
 
     // ---- frame loop ----
     void onUpdate();                // "enterFrame": reads the platform timer
@@ -281,6 +286,7 @@ private:
     int loadedSceneID_ = -1;
     bool running_ = true;
     std::vector<std::pair<std::string, platform::display::EventDispatcher::ListenerId>> stageListeners_;
+    base::ListenerList<>::Entry tilesetListener_;
     platform::display::Stage* listenedStage_ = nullptr;
 };
 

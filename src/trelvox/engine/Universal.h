@@ -59,7 +59,8 @@ public:
     static void reloadGame();
     static void addReloadListener(std::function<void()> listener);
 
-    // The services the Engine is created with (clock, random source, context kind).
+    // The services the Engine is created with (clock, random source, context
+    // kind, whether it reads the game data).
     static inline EngineServices engineServices;
 
     const std::shared_ptr<Engine>& engine() const { return engine_; }

@@ -13,7 +13,13 @@ namespace {
 // A descriptor parsed, or null when it is missing or is not well-formed XML
 // (traced with the file and the offset).
 std::unique_ptr<pugi::xml_document> readDescriptor(const std::string& path, bool traceMissing) {
-    auto bytes = GameAssets::bytes(path);
+    std::optional<std::vector<std::uint8_t>> bytes;
+    try {
+        bytes = GameAssets::bytes(path);
+    } catch (const platform::assets::AssetReadError& e) {
+        TRACE(e.what());
+        return nullptr;
+    }
     if (!bytes) {
         if (traceMissing) TRACE("Font descriptor " + path + " is missing.");
         return nullptr;

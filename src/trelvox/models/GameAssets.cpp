@@ -2,7 +2,6 @@
 
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
-#include "trelvox/engine/Engine.h"
 
 namespace trelvox::models {
 
@@ -11,7 +10,27 @@ std::shared_ptr<const platform::assets::AssetSource>& slot() {
     static std::shared_ptr<const platform::assets::AssetSource> s;
     return s;
 }
+LoadSettings::Source& settingsSource() {
+    static LoadSettings::Source s;
+    return s;
+}
+LoadSettings& fixedSettings() {
+    static LoadSettings s;
+    return s;
+}
 }  // namespace
+
+LoadSettings LoadSettings::current() {
+    const Source& s = settingsSource();
+    return s ? s() : fixedSettings();
+}
+
+void LoadSettings::setSource(Source source) { settingsSource() = std::move(source); }
+
+void LoadSettings::use(const LoadSettings& fixed) {
+    fixedSettings() = fixed;
+    settingsSource() = nullptr;
+}
 
 void GameAssets::setSource(std::shared_ptr<const platform::assets::AssetSource> source) { slot() = std::move(source); }
 
@@ -36,18 +55,19 @@ std::shared_ptr<platform::display::BitmapData> GameAssets::image(const std::stri
         return get().image(path);
     } catch (const platform::display::ImageError& e) {
         TRACE(std::string("Could not decode image: ") + e.what());
+    } catch (const platform::assets::AssetReadError& e) {
+        TRACE(e.what());
     } catch (const platform::assets::AssetError& e) {
         TRACE(std::string("Refused asset path: ") + e.what());
     }
     return nullptr;
 }
 
-std::string GameAssets::graphicsFolder() { return "assets/graphics/" + imgBase() + "/"; }
+std::string GameAssets::graphicsFolder() { return "assets/graphics/" + LoadSettings::current().imgBase + "/"; }
 
-double physicsScale() { return engine::Engine::physicsScale; }
-double toPhysicalUnits(double pixels) { return pixels / engine::Engine::physicsScale; }
-bool noPhysics() { return engine::Engine::NO_PHYSICS; }
-double assetScale() { return engine::Engine::SCALE; }
-const std::string& imgBase() { return engine::Engine::IMG_BASE; }
+double physicsScale() { return LoadSettings::current().physicsScale; }
+double toPhysicalUnits(double pixels) { return pixels / LoadSettings::current().physicsScale; }
+bool noPhysics() { return LoadSettings::current().noPhysics; }
+double assetScale() { return LoadSettings::current().assetScale; }
 
 }  // namespace trelvox::models

@@ -1,6 +1,6 @@
 #include "trelvox/models/Resource.h"
 
-#include "trelvox/models/GameModel.h"
+#include "trelvox/models/ResourceRegistry.h"
 
 namespace trelvox::models {
 
@@ -8,7 +8,12 @@ Resource::Resource(int32_t ID, std::string name, int32_t atlasID) : ID(ID), atla
     sID = std::to_string(ID) + "," + this->name;
 }
 
-bool Resource::isAtlasActive() const { return GameModel::isAtlasActive(atlasID); }
+bool Resource::isAtlasActive() const { return isAtlasActive(atlasID); }
+
+bool Resource::isAtlasActive(int32_t atlasID) {
+    ResourceRegistry* r = ResourceRegistry::installed();
+    return r && r->isAtlasActive(atlasID);
+}
 
 void Resource::reloadGraphics(int32_t) {
     unloadGraphics();

@@ -26,6 +26,8 @@ public:
 
     // True when the game model holds an active atlas under atlasID.
     bool isAtlasActive() const;
+    // The same for any atlas id (through the installed registry).
+    static bool isAtlasActive(int32_t atlasID);
 
     virtual void loadGraphics() {}
     virtual void unloadGraphics() {}

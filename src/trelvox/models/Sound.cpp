@@ -16,16 +16,13 @@ std::string Sound::musicPath() const { return "assets/music/sound-" + std::to_st
 
 void Sound::loadGraphics() {
     if (streaming) return;
-    auto bytes = GameAssets::bytes(effectPath());
-    if (!bytes) {
-        src = nullptr;
-        return;
-    }
+    src = nullptr;
     try {
-        src = platform::audio::Sound::fromBytes(*bytes, effectPath());
+        if (auto bytes = GameAssets::bytes(effectPath())) src = platform::audio::Sound::fromBytes(*bytes, effectPath());
     } catch (const platform::audio::AudioError& e) {
         TRACE(std::string("Could not decode sound: ") + e.what());
-        src = nullptr;
+    } catch (const platform::assets::AssetReadError& e) {
+        TRACE(e.what());
     }
 }
 

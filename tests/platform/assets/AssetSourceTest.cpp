@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -59,7 +60,6 @@ void fill(const GameFolder& folder, MemoryAssetSource& memory) {
     memory.putImage("assets/graphics/1x/card.png", testImage());
     folder.write(folder.game() / "assets/bad.png", "not a png");
     memory.put("assets/bad.png", "not a png");
-    fs::create_directories(folder.game() / "assets/folder");
     folder.write(folder.outside() / "secret.txt", "outside");
 }
 
@@ -85,8 +85,7 @@ TEST_F(AssetSources, BytesTextAndMissing) {
         EXPECT_EQ(src->text("assets/empty.txt"), std::optional<std::string>(""));
         EXPECT_TRUE(src->exists("assets/empty.txt"));
 
-        for (const char* missing :
-             {"assets/data/nope.qel", "assets/folder", "Assets/data/game.qel", "assets/data/game.qel/x"}) {
+        for (const char* missing : {"assets/data/nope.qel", "Assets/data/game.qel", "assets/data/game.qel/x"}) {
             EXPECT_FALSE(src->bytes(missing).has_value()) << missing;
             EXPECT_FALSE(src->text(missing).has_value()) << missing;
             EXPECT_EQ(src->image(missing), nullptr) << missing;
@@ -137,6 +136,60 @@ TEST_F(AssetSources, PngAsBitmapData) {
             EXPECT_NE(std::string(e.what()).find("assets/bad.png"), std::string::npos) << e.what();
         }
     }
+}
+
+// Files that are there but are no asset are refused, naming the file, before
+// anything of them is read.
+TEST(FileAssetSource, RefusesWhatIsNotARegularFileOfAnAssetsSize) {
+    GameFolder folder;
+    const fs::path assets = folder.game() / "assets";
+    fs::create_directories(assets / "folder.png");
+    ASSERT_EQ(::mkfifo((assets / "pipe.qel").c_str(), 0600), 0);
+    folder.write(assets / "huge.ogg", "");
+    fs::resize_file(assets / "huge.ogg", FileAssetSource::kMaxBytes + 1);  // sparse: nothing is written
+    folder.write(assets / "largest.bin", "");
+    fs::resize_file(assets / "largest.bin", 4096);
+    FileAssetSource src(folder.game());
+    struct Case {
+        const char* path;
+        std::string expected;
+        bool exists;
+    } cases[] = {
+        {"assets/folder.png", "Asset " + (assets / "folder.png").string() + " is not a regular file", false},
+        // And the pipe is not waited on for a writer.
+        {"assets/pipe.qel", "Asset " + (assets / "pipe.qel").string() + " is not a regular file", false},
+        {"assets/huge.ogg",
+         "Asset " + (assets / "huge.ogg").string() + " is too large (268435457 bytes, at most 268435456)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            src.bytes(c.path);
+            ADD_FAILURE() << "not refused";
+        } catch (const AssetReadError& e) {
+            EXPECT_EQ(std::string(e.what()), c.expected);
+        }
+        EXPECT_THROW(src.text(c.path), AssetReadError);
+        EXPECT_THROW(src.image(c.path), AssetReadError);
+        EXPECT_EQ(src.exists(c.path), c.exists);
+    }
+    EXPECT_EQ(src.bytes("assets/largest.bin")->size(), 4096u);
+}
+
+TEST(FileAssetSource, AFileThatMayNotBeReadIsAnErrorNotAMissingAsset) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    GameFolder folder;
+    const fs::path file = folder.game() / "assets/secret.qel";
+    folder.write(file, "qel");
+    fs::permissions(file, fs::perms::none);
+    FileAssetSource src(folder.game());
+    try {
+        src.bytes("assets/secret.qel");
+        ADD_FAILURE() << "not refused";
+    } catch (const AssetReadError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open asset " + file.string() + ": Permission denied");
+    }
+    fs::permissions(file, fs::perms::owner_all);
 }
 
 TEST(MemoryAssetSource, ReplaceAndRemove) {

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <functional>
+
+#include "support/DataFixture.h"
 #include "support/TraceCapture.h"
+#include "trelvox/io/data/GameModel.h"
+#include "trelvox/io/data/Scene.h"
 
 namespace {
 
@@ -67,64 +74,81 @@ TEST_F(ApplicationMainTest, ReleaseModeSilencesTracingAfterTheConfiguration) {
 
 TEST_F(ApplicationMainTest, AnEscapingErrorPrintsAndGives255) {
     // A game folder's configuration is named by its full path, with the place of the fault.
-    const std::string file = (dir_ / "config" / "game-config.json").string();
+    const fs::path config = dir_ / "config" / "game-config.json";
+    const std::string file = config.string();
+    const std::string unreadable = "Error : Asset " + file + " is not a regular file";
     struct C {
         const char* name;
-        const char* text;
+        std::function<void()> make;
         std::string expect;
     };
-    for (const C& c :
-         std::vector<C>{{"broken json", R"({"stageWidth":)", "Error : " + file + ": not valid JSON at byte 15"},
-                        {"wrong type", R"({"stageWidth":"x"})", "Error : " + file + ": key \"stageWidth\""},
-                        {"missing", nullptr, "Error : config/game-config.json: configuration not found"}}) {
+    for (const C& c : std::vector<C>{
+             {"broken json", [&] { writeConfig(R"({"stageWidth":)"); },
+              "Error : " + file + ": not valid JSON at byte 15"},
+             {"wrong type", [&] { writeConfig(R"({"stageWidth":"x"})"); }, "Error : " + file + ": key \"stageWidth\""},
+             {"missing", [] {}, "Error : config/game-config.json: configuration not found"},
+             // There but not readable: reported, not replaced by the built-in configuration.
+             {"a folder", [&] { fs::create_directories(config); }, unreadable},
+             {"a pipe", [&] { ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0); }, unreadable}}) {
         SCOPED_TRACE(c.name);
-        fs::remove(dir_ / "config" / "game-config.json");
-        if (c.text) writeConfig(c.text);
+        fs::remove_all(config);
+        c.make();
         trelvox::testing::TraceCapture t;
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         int status = ApplicationMain::run(options(1));
-        std::string out = ::testing::internal::GetCapturedStdout();
+        std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 255);
-        EXPECT_EQ(out.rfind(c.expect, 0), 0u) << out;
-        EXPECT_EQ(out.back(), '\n');
+        EXPECT_EQ(err.rfind(c.expect, 0), 0u) << err;
+        EXPECT_EQ(err.back(), '\n');
         ApplicationMain::shutdown();
     }
 }
 
-// Scenes 2 and 5 exist; counts what the Engine asks.
-class TwoScenes final : public GameDataPort {
-public:
-    void open() override { ++opens; }
-    bool hasScene(int id) const override { return id == 2 || id == 5; }
-    std::vector<int> activeAtlases() const override { return {}; }
-    trelvox::base::MapRef gameAttributes() const override { return nullptr; }
-    void loadScene(int id) override { loaded.push_back(id); }
-    void unloadScene(int id) override { unloaded.push_back(id); }
-    void reset() override { ++resets; }
-    int opens = 0, resets = 0;
-    std::vector<int> loaded, unloaded;
-};
+TEST_F(ApplicationMainTest, AConfigurationThatMayNotBeReadIsAnError) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    writeConfig(kConfig);
+    const fs::path config = dir_ / "config" / "game-config.json";
+    fs::permissions(config, fs::perms::none);
+    trelvox::testing::TraceCapture t;
+    ::testing::internal::CaptureStderr();
+    int status = ApplicationMain::run(options(1));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 255);
+    EXPECT_EQ(err, "Error : Cannot open asset " + config.string() + ": Permission denied\n");
+}
+
+// A game folder whose data holds scenes 2 and 5.
+void writeTwoScenes(const fs::path& folder) {
+    trelvox::testing::GameFixture game;
+    game.sceneHeaders = {{2, "Two"}, {5, "Five"}};
+    game.writeTo(folder);
+    for (int id : {2, 5})
+        game.writeFile(folder, trelvox::testing::scenePath(id), trelvox::testing::sceneFile(id, 320, 240, 32, nullptr));
+}
 
 TEST_F(ApplicationMainTest, HeadlessRunWithoutAFrameCountStopsAtTheDefault) {
     writeConfig(kConfig);
-    auto data = std::make_shared<TwoScenes>();
+    writeTwoScenes(dir_);
     StartOptions o{dir_, true, std::nullopt};
-    o.gameData = data;
+    o.gameData = true;
     trelvox::testing::TraceCapture t;
     EXPECT_EQ(ApplicationMain::run(o), 0);
     EXPECT_EQ(ApplicationMain::app->frameCount(), StartOptions::DEFAULT_HEADLESS_FRAMES);
-    EXPECT_EQ(data->opens, 1);
-    EXPECT_EQ(data->loaded, std::vector<int>{2});
+    ASSERT_TRUE(Engine::engine->scene);
+    EXPECT_EQ(Engine::engine->scene->ID, 2);
+    EXPECT_TRUE(Engine::engine->scene->isLoaded());
     ApplicationMain::shutdown();
-    EXPECT_EQ(data->resets, 1);  // the registry goes with the application
+    // The registry and the game model go with the application.
+    EXPECT_FALSE(trelvox::io::data::Data::exists());
+    EXPECT_FALSE(trelvox::io::data::GameModel::exists());
 }
 
 TEST_F(ApplicationMainTest, AMissingInitialSceneEndsTheRunWithAStatus) {
     // Release mode silences the trace; standard error still tells.
     writeConfig(R"({"stageWidth":320,"stageHeight":240,"initSceneID":7,"releaseMode":true,"scales":["1x"]})");
-    auto data = std::make_shared<TwoScenes>();
+    writeTwoScenes(dir_);
     StartOptions o{dir_, true, 100};
-    o.gameData = data;
+    o.gameData = true;
     o.screenshot = dir_ / "never.png";
     trelvox::testing::TraceCapture t;
     ::testing::internal::CaptureStderr();
@@ -133,8 +157,36 @@ TEST_F(ApplicationMainTest, AMissingInitialSceneEndsTheRunWithAStatus) {
     EXPECT_EQ(status, StartOptions::NO_SCENE_STATUS);
     EXPECT_EQ(err, "Could not load scene: 7\n");
     EXPECT_EQ(ApplicationMain::app->frameCount(), 0);
-    EXPECT_TRUE(data->loaded.empty());
+    for (int id : {2, 5}) EXPECT_FALSE(trelvox::io::data::GameModel::get().scenes.at(id)->isLoaded());
     EXPECT_FALSE(fs::exists(dir_ / "never.png"));  // no picture of a game that did not start
+}
+
+TEST_F(ApplicationMainTest, AnInitialSceneWhoseFilesCannotBeReadEndsTheRunWithAStatus) {
+    writeConfig(kConfig);
+    struct C {
+        const char* name;
+        std::function<void()> damage;
+        std::string expect;
+    } cases[] = {
+        {"missing", [&] { fs::remove(dir_ / trelvox::testing::scenePath(2)); },
+         "Error : Scene 2 (Two): Could not load assets/data/scene-2.qel.\n"},
+        {"truncated", [&] { fs::resize_file(dir_ / trelvox::testing::scenePath(2), 20); }, "Error : "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeTwoScenes(dir_);
+        c.damage();
+        StartOptions o{dir_, true, 10};
+        o.gameData = true;
+        trelvox::testing::TraceCapture t;
+        ::testing::internal::CaptureStderr();
+        int status = ApplicationMain::run(o);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, StartOptions::NO_SCENE_STATUS);
+        EXPECT_EQ(err.rfind(c.expect, 0), 0u) << err;
+        EXPECT_EQ(Engine::engine, nullptr);
+        ApplicationMain::shutdown();
+    }
 }
 
 TEST_F(ApplicationMainTest, ScreenshotOfTheLastHeadlessFrame) {

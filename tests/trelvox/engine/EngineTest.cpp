@@ -8,6 +8,8 @@
 
 #include "support/TraceCapture.h"
 #include "trelvox/engine/Universal.h"
+#include "trelvox/models/GameAssets.h"
+#include "trelvox/models/scene/Tileset.h"
 #include "trelvox/utils/motion/Tween.h"
 
 namespace {
@@ -427,6 +429,39 @@ TEST_F(EngineTest, ResetStaticsDetachesTheEngine) {
     frame(50);
     EXPECT_TRUE(log.empty());  // the stage no longer drives it
     EXPECT_EQ(old->acc, 0);
+}
+
+// What the data reads of the running engine, and what it tells it back.
+TEST_F(EngineTest, LoadingReadsTheEngineSettingsAndTilesetReloadsRedrawTheTiles) {
+    Engine::SCALE = 1.5;
+    Engine::IMG_BASE = "1.5x";
+    Engine::physicsScale = 20;
+    Engine::screenWidth = 320;
+    Config::disposeImages = true;
+    trelvox::models::LoadSettings s = trelvox::models::LoadSettings::current();
+    EXPECT_EQ(s.assetScale, 1.5);
+    EXPECT_EQ(s.imgBase, "1.5x");
+    EXPECT_EQ(s.physicsScale, 20);
+    EXPECT_FALSE(s.noPhysics);
+    EXPECT_TRUE(s.disposeImages);
+    EXPECT_EQ(s.screenWidth, 320);
+    EXPECT_EQ(s.screenHeight, 480);
+    Config::disposeImages = false;
+
+    trelvox::models::GameAssets::setSource(std::make_shared<platform::assets::MemoryAssetSource>());
+    trelvox::models::scene::Tileset tileset(9, 0, "Ground", 1, 1, 8, 8, false, {});
+    EXPECT_FALSE(engine->tileUpdated);
+    tileset.reloadGraphics(-1);
+    EXPECT_TRUE(engine->tileUpdated);
+    frame(20);
+    EXPECT_FALSE(engine->tileUpdated) << "the drawing pass has redrawn them";
+
+    Engine* old = engine;
+    Engine::resetStatics();
+    tileset.reloadGraphics(-1);
+    EXPECT_FALSE(old->tileUpdated) << "a detached engine no longer listens";
+    EXPECT_TRUE(trelvox::models::scene::Tileset::reloadListeners.empty());
+    trelvox::models::GameAssets::setSource(nullptr);
 }
 
 // ---- listener runners ----

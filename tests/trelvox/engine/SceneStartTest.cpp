@@ -3,37 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 
+#include "support/DataFixture.h"
 #include "support/TraceCapture.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Universal.h"
+#include "trelvox/io/data/Scene.h"
 
 namespace {
 
 using namespace trelvox::engine;
+using trelvox::io::data::Data;
+using trelvox::io::data::GameModel;
+using trelvox::testing::GameFixture;
 using trelvox::testing::TraceCapture;
-
-class FakeData final : public GameDataPort {
-public:
-    void open() override {
-        calls.push_back("open");
-        if (failOpen) throw trelvox::base::ScriptText("assets/data/game.qel: bad header");
-    }
-    bool hasScene(int id) const override { return scenes.count(id) > 0; }
-    std::vector<int> activeAtlases() const override { return atlases; }
-    trelvox::base::MapRef gameAttributes() const override { return attributes; }
-    void loadScene(int id) override { calls.push_back("load " + std::to_string(id)); }
-    void unloadScene(int id) override { calls.push_back("unload " + std::to_string(id)); }
-    void reset() override { calls.push_back("reset"); }
-
-    std::set<int> scenes;
-    std::vector<int> atlases;
-    trelvox::base::MapRef attributes;
-    bool failOpen = false;
-    std::vector<std::string> calls;
-};
 
 class SceneStartTest : public ::testing::Test {
 protected:
@@ -43,6 +27,7 @@ protected:
         Config::defines = {{"desktop", "1"}};
         Config::loadFromString(R"({"stageWidth":640,"stageHeight":480,"scales":["1x"],"initSceneID":4})");
         stage = std::make_shared<platform::display::Stage>(640, 480);
+        game.sceneHeaders = {{4, "Four"}, {8, "Eight"}};
     }
     void TearDown() override {
         if (Engine::engine) Engine::resetStatics();
@@ -50,10 +35,16 @@ protected:
         Config::defines = savedDefines_;
         Config::reset();
     }
-    Engine* start() {
+    // The data files and a record file for every scene header.
+    void install() {
+        game.install();
+        for (const auto& [id, name] : game.sceneHeaders)
+            game.assets->put(trelvox::testing::scenePath(id), trelvox::testing::sceneFile(id, 640, 480, 32, nullptr));
+    }
+    Engine* start(bool readsData = true) {
         universal = std::make_shared<Universal>();
         stage->addChild(universal);
-        Universal::engineServices = {&clock, &random, "opengl", &data, [this](int id) { stops.push_back(id); }};
+        Universal::engineServices = {&clock, &random, "opengl", readsData, [this](int id) { stops.push_back(id); }};
         universal->preloaderComplete();
         engine = universal->engine().get();
         if (engine) engine->stageLog = &log;
@@ -63,6 +54,7 @@ protected:
         clock.advance(ms);
         stage->dispatchEvent("enterFrame");
     }
+    static std::shared_ptr<trelvox::io::data::Scene> model(int id) { return GameModel::get().scenes.at(id); }
 
     std::map<std::string, std::string> savedDefines_;
     TraceCapture traces;
@@ -70,16 +62,21 @@ protected:
     platform::system::Random random{3};
     std::shared_ptr<platform::display::Stage> stage;
     std::shared_ptr<Universal> universal;
-    FakeData data;
+    GameFixture game;
     Engine* engine = nullptr;
     std::vector<int> stops;
     std::vector<EngineStage> log;
 };
 
 TEST_F(SceneStartTest, BeginOpensTheDataThenLoadsTheInitialScene) {
-    data.scenes = {4, 8};
+    install();
     ASSERT_TRUE(start());
-    EXPECT_EQ(data.calls, (std::vector<std::string>{"open", "load 4"}));
+    EXPECT_TRUE(Data::exists());
+    EXPECT_EQ(GameModel::get().scenes.size(), 2u) << "the scene headers are made";
+    ASSERT_TRUE(engine->scene);
+    EXPECT_EQ(engine->scene, model(4));
+    EXPECT_TRUE(engine->scene->isLoaded());
+    EXPECT_FALSE(model(8)->isLoaded());
     EXPECT_TRUE(engine->hasScene());
     EXPECT_EQ(engine->loadedSceneID(), 4);
     EXPECT_TRUE(engine->isRunning());
@@ -89,35 +86,36 @@ TEST_F(SceneStartTest, BeginOpensTheDataThenLoadsTheInitialScene) {
 }
 
 TEST_F(SceneStartTest, BeginTakesTheActiveAtlasesAndTheDefaultAttributes) {
-    data.scenes = {4};
-    data.atlases = {3, 1};
-    data.attributes = std::make_shared<trelvox::base::ValueMap>();
-    auto list = std::make_shared<trelvox::base::ValueList>();
-    data.attributes->set("lives", trelvox::base::Value(3));
-    data.attributes->set("levels", trelvox::base::Value(list));
+    game.atlases = {{.id = 3, .name = "Three", .members = {}, .allScenes = true},
+                    {.id = 1, .name = "One", .members = {}, .allScenes = true},
+                    {.id = 2, .name = "Level", .members = {}, .allScenes = false}};
+    game.gameAttributes = {{"lives", trelvox::testing::constant(trelvox::base::Value(3))},
+                           {"levels", trelvox::testing::dynamicList({1, 2})}};
+    install();
     ASSERT_TRUE(start());
     EXPECT_EQ(engine->atlasesToLoad, (std::map<int, int>{{1, 1}, {3, 3}}));
     EXPECT_EQ(engine->gameAttributes->keys(), (std::vector<std::string>{"lives", "levels"}));
     EXPECT_EQ(engine->gameAttributes->get("lives").asInt(), 3);
     // Shared, not copied: the game changes the model's list in place.
-    EXPECT_EQ(engine->gameAttributes->get("levels").listRef(), list);
-    EXPECT_NE(engine->gameAttributes, data.attributes);
+    const auto& defaults = GameModel::get().gameAttributes;
+    EXPECT_EQ(engine->gameAttributes->get("levels").listRef(), defaults->get("levels").listRef());
+    EXPECT_NE(engine->gameAttributes, defaults);
 }
 
 TEST_F(SceneStartTest, UnknownIdsFallBackToTheInitialScene) {
-    data.scenes = {4, 8};
+    install();
     start();
     struct C {
         int requested, loaded;
     };
     for (C c : {C{8, 8}, C{-1, 4}, C{99, 4}, C{4, 4}}) {
         SCOPED_TRACE(c.requested);
-        const int before = engine->loadedSceneID();
-        data.calls.clear();
+        auto before = engine->scene;
         engine->cleanup();
+        EXPECT_FALSE(before->isLoaded()) << "the teardown unloads the scene it had";
         engine->loadScene(c.requested);
-        EXPECT_EQ(data.calls,
-                  (std::vector<std::string>{"unload " + std::to_string(before), "load " + std::to_string(c.loaded)}));
+        EXPECT_EQ(engine->scene, model(c.loaded));
+        EXPECT_TRUE(engine->scene->isLoaded());
         EXPECT_EQ(engine->loadedSceneID(), c.loaded);
         EXPECT_TRUE(engine->isRunning());
     }
@@ -125,24 +123,29 @@ TEST_F(SceneStartTest, UnknownIdsFallBackToTheInitialScene) {
 }
 
 TEST_F(SceneStartTest, CleanupUnloadsTheLoadedSceneOnce) {
-    data.scenes = {4};
+    install();
     start();
-    data.calls.clear();
+    auto four = engine->scene;
     engine->cleanup();
+    EXPECT_FALSE(four->isLoaded());
+    EXPECT_FALSE(engine->scene) << "the engine lets go of the scene model";
+    four->load();
     engine->cleanup();
-    EXPECT_EQ(data.calls, std::vector<std::string>{"unload 4"});
+    EXPECT_TRUE(four->isLoaded()) << "a second teardown has no scene to unload";
     EXPECT_FALSE(engine->hasScene());
     EXPECT_EQ(engine->loadedSceneID(), -1);
 }
 
 TEST_F(SceneStartTest, AMissingInitialSceneStopsTheEngine) {
-    data.scenes = {8};
+    game.sceneHeaders = {{8, "Eight"}};
+    install();
     ASSERT_TRUE(start());
     EXPECT_TRUE(traces.contains("Could not load scene: 4"));
     EXPECT_EQ(stops, std::vector<int>{4});
     EXPECT_FALSE(engine->hasScene());
+    EXPECT_FALSE(engine->scene);
     EXPECT_FALSE(engine->isRunning());
-    EXPECT_EQ(data.calls, std::vector<std::string>{"open"});
+    EXPECT_FALSE(model(8)->isLoaded());
     // The stage no longer drives it: no frame runs, not even the hand-over.
     frame(50);
     frame(50);
@@ -152,10 +155,10 @@ TEST_F(SceneStartTest, AMissingInitialSceneStopsTheEngine) {
 }
 
 TEST_F(SceneStartTest, ALaterMissingSceneTracesTheRequestedId) {
-    data.scenes = {4};
+    install();
     start();
-    data.scenes.clear();  // the data no longer holds any scene
     engine->cleanup();
+    GameModel::get().scenes.clear();  // the game model no longer holds any scene
     engine->loadScene(9);
     EXPECT_TRUE(traces.contains("Could not load scene: 9"));
     EXPECT_EQ(stops, std::vector<int>{9});
@@ -163,31 +166,25 @@ TEST_F(SceneStartTest, ALaterMissingSceneTracesTheRequestedId) {
 }
 
 TEST_F(SceneStartTest, ADataErrorGoesUpOutOfTheStart) {
-    data.scenes = {4};
-    data.failOpen = true;
-    universal = std::make_shared<Universal>();
-    stage->addChild(universal);
-    Universal::engineServices = {&clock, &random, "opengl", &data, {}};
+    install();
+    game.assets->put(Data::GAME_FILE, std::string("not a data file"));
     try {
-        universal->preloaderComplete();
+        start();
         FAIL() << "nothing thrown";
-    } catch (const trelvox::base::ScriptText& e) {
-        EXPECT_EQ(e.text(), "assets/data/game.qel: bad header");
+    } catch (const trelvox::base::ScriptText&) {
+        // The reader's own text about the file.
     }
-    EXPECT_EQ(data.calls, std::vector<std::string>{"open"});
+    EXPECT_FALSE(Data::exists());
     // Nothing points at the engine that was never made.
     EXPECT_EQ(Engine::engine, nullptr);
     frame(20);
 }
 
 TEST_F(SceneStartTest, WithoutDataEveryIdButMinusOneIsAnEmptyScene) {
-    Universal::engineServices = {&clock, &random, "opengl"};
-    universal = std::make_shared<Universal>();
-    stage->addChild(universal);
-    universal->preloaderComplete();
-    engine = universal->engine().get();
-    ASSERT_TRUE(engine);
+    ASSERT_TRUE(start(false));
+    EXPECT_FALSE(Data::exists()) << "no data is read";
     EXPECT_EQ(engine->loadedSceneID(), 4);
+    EXPECT_FALSE(engine->scene);
     engine->cleanup();
     engine->loadScene(-1);
     EXPECT_EQ(engine->loadedSceneID(), 4);

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "platform/assets/AssetSource.h"
+#include "support/LoadSettings.h"
 #include "support/TraceCapture.h"
-#include "trelvox/engine/Config.h"
-#include "trelvox/engine/Engine.h"
 #include "trelvox/models/Font.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/actor/Animation.h"
@@ -26,15 +25,14 @@ class ResourceLoadingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         models::GameAssets::setSource(assets);
-        engine::Engine::IMG_BASE = "1x";
-        engine::Engine::SCALE = 1;
+        editLoadSettings([](auto& s) {
+            s.imgBase = "1x";
+            s.assetScale = 1;
+        });
     }
     void TearDown() override {
         models::GameAssets::setSource(nullptr);
-        engine::Engine::IMG_BASE.clear();
-        engine::Engine::screenWidth = 0;
-        engine::Engine::screenHeight = 0;
-        engine::Config::disposeImages = false;
+        resetLoadSettings();
         Animation::uploadTexture = nullptr;
         Animation::resetStatics();
         models::Font::makeBitmapFont = nullptr;
@@ -66,7 +64,7 @@ TEST_F(ResourceLoadingTest, DisposedFramesAndTheReadableCheck) {
                  {"disposed, software renderer only", true, false, false, false}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::Config::disposeImages = c.dispose;
+        editLoadSettings([&](auto& s) { s.disposeImages = c.dispose; });
         int uploads = 0;
         Animation::uploadTexture = nullptr;
         if (c.hook)
@@ -198,8 +196,7 @@ TEST_F(ResourceLoadingTest, FontsLoadFromParsedDescriptors) {
 // ---- image backgrounds -------------------------------------------------------
 
 TEST_F(ResourceLoadingTest, ImageBackgroundReloadTellsItsLayers) {
-    engine::Engine::screenWidth = 10;
-    engine::Engine::screenHeight = 10;
+    editLoadSettings([](auto& s) { s.screenWidth = s.screenHeight = 10; });
     assets->putImage("assets/graphics/1x/background-3-0.png", BitmapData(4, 4, true, 0xFF00FF00));
     models::background::ImageBackground bg(3, 0, "Sky", {}, 0, 0, true);
     EXPECT_FALSE(bg.graphicsLoaded) << "no active atlas: nothing loads at construction";
@@ -216,6 +213,42 @@ TEST_F(ResourceLoadingTest, ImageBackgroundReloadTellsItsLayers) {
     EXPECT_FALSE(bg.repeated);
     bg.loadGraphics();
     EXPECT_TRUE(bg.graphicsLoaded && bg.repeated);
+}
+
+// A repeat over a screen larger than a bitmap may be is cut to the largest
+// repeat, traced, and the run goes on.
+TEST_F(ResourceLoadingTest, ARepeatTooLargeForABitmapIsDrawnClipped) {
+    using models::background::ImageBackground;
+    static_assert(ImageBackground::kMaxRepeatSide == 16384 && ImageBackground::kMaxRepeatPixels == 1 << 25);
+    struct Case {
+        int32_t width, height;
+        int tiledW, tiledH;
+        bool clipped;
+    } cases[] = {
+        {1000, 700, 1024, 768, false},       // whole tiles past the screen
+        {INT32_MAX, 400, 16384, 512, true},  // a side past the largest (and past 32 bits rounded up)
+        {40000, 40000, 16384, 2048, true},   // both sides: the pixel count decides
+    };
+    ImageBackground bg(3, 0, "Sky", {}, 0, 0, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto tile = std::make_shared<BitmapData>(256, 256, true, 0xFF00FF00);
+        tile->setPixel32(255, 255, 0xFFFF0000);
+        bg.img = tile;
+        bg.repeated = false;
+        TraceCapture traces;
+        bg.drawRepeated(c.width, c.height);
+        EXPECT_TRUE(bg.repeated);
+        ASSERT_EQ(bg.img->width(), c.tiledW);
+        ASSERT_EQ(bg.img->height(), c.tiledH);
+        EXPECT_EQ(bg.img->getPixel32(c.tiledW - 1, c.tiledH - 1), 0xFFFF0000u) << "tiles fill what is drawn";
+        bool traced = false;
+        for (const auto& m : traces.messages())
+            traced |= m.find("Background 3,Sky: repeated over ") == 0 &&
+                      m.find("drawn clipped to " + std::to_string(c.tiledW) + " x " + std::to_string(c.tiledH)) !=
+                          std::string::npos;
+        EXPECT_EQ(traced, c.clipped);
+    }
 }
 
 }  // namespace

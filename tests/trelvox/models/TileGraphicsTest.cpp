@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "support/CountingSource.h"
+#include "support/LoadSettings.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/assets/AssetSource.h"
-#include "trelvox/engine/Config.h"
-#include "trelvox/engine/Engine.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/scene/AutotileFormat.h"
 #include "trelvox/models/scene/Tileset.h"
@@ -32,13 +33,13 @@ protected:
     }
     void TearDown() override {
         models::GameAssets::setSource(nullptr);
-        engine::Engine::SCALE = 1;
-        engine::Engine::IMG_BASE.clear();
-        engine::Config::disposeImages = false;
+        resetLoadSettings();
     }
-    static void setScale(double s) {
-        engine::Engine::SCALE = s;
-        engine::Engine::IMG_BASE = s == 1 ? "1x" : "1.5x";
+    static void setScale(double scale) {
+        editLoadSettings([&](auto& s) {
+            s.assetScale = scale;
+            s.imgBase = scale == 1 ? "1x" : "1.5x";
+        });
     }
     struct TileDef {
         int32_t id;
@@ -221,7 +222,7 @@ TEST_F(TileGraphicsTest, DisposedSheetsKeepTheirPaddedCopy) {
         bool dispose, readable, kept;
     } cases[] = {{false, false, true}, {true, false, false}, {true, true, true}};
     for (auto& c : cases) {
-        engine::Config::disposeImages = c.dispose;
+        editLoadSettings([&](auto& s) { s.disposeImages = c.dispose; });
         auto ts = makeTileset(2, 2, 4, {{0, 3}}, c.readable);
         assets->putImage(ts->imagePath(), packedSheet(2, 2, 4, 4, 0));
         ts->loadGraphics();
@@ -355,21 +356,6 @@ TEST_F(TileGraphicsTest, AutotileFormatNumbering) {
     }
     EXPECT_EQ(cases[1].format->animCorners[1], b);
 }
-
-// Reads pass through to the memory folder and are counted by path.
-class CountingSource : public platform::assets::AssetSource {
-public:
-    explicit CountingSource(std::shared_ptr<platform::assets::AssetSource> inner) : inner_(std::move(inner)) {}
-    std::optional<std::vector<std::uint8_t>> bytes(const std::string& path) const override {
-        ++reads[path];
-        return inner_->bytes(path);
-    }
-    bool exists(const std::string& path) const override { return inner_->exists(path); }
-    mutable std::map<std::string, int> reads;
-
-private:
-    std::shared_ptr<platform::assets::AssetSource> inner_;
-};
 
 TEST_F(TileGraphicsTest, EachTileImageIsDecodedOncePerLoad) {
     auto counting = std::make_shared<CountingSource>(assets);

@@ -1,13 +1,17 @@
 #include "trelvox/io/data/Data.h"
 
+#include <utility>
+
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
+#include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/readers/BehaviorReader.h"
 #include "trelvox/io/readers/ResourceReaders.h"
 #include "trelvox/io/readers/SpriteReader.h"
+#include "trelvox/models/Font.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/GameModel.h"
 #include "trelvox/models/Sound.h"
+#include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/actor/Sprite.h"
 
 namespace trelvox::io::data {
@@ -22,19 +26,28 @@ Data& Data::get() {
         auto data = std::make_unique<Data>();
         data->loadAll();
         instance_ = std::move(data);
+        models::ResourceRegistry::install(instance_.get());
     }
     return *instance_;
 }
 
 void Data::resetStatics() { instance_ = nullptr; }
 
-Data::Data() {
-    if (!GameAssets::bytes(GAME_FILE))
-        throw base::ScriptText("Data - Could not load game. Check your logs for a possible cause.");
+Data::~Data() {
+    if (models::ResourceRegistry::installed() == this) models::ResourceRegistry::install(nullptr);
 }
 
-std::shared_ptr<qio::QelReader> Data::open(const char* path, bool initStringList) {
-    auto bytes = GameAssets::bytes(path);
+std::shared_ptr<Resource> Data::resource(int32_t id) { return resources.get(id); }
+
+bool Data::isAtlasActive(int32_t atlasID) const { return GameModel::isAtlasActive(atlasID); }
+
+Data::Data() : gameBytes_(GameAssets::bytes(GAME_FILE)) {
+    if (!gameBytes_) throw base::ScriptText("Data - Could not load game. Check your logs for a possible cause.");
+}
+
+std::shared_ptr<qio::QelReader> Data::open(const char* path, bool initStringList,
+                                           std::optional<std::vector<std::uint8_t>> bytes) {
+    if (!bytes) bytes = GameAssets::bytes(path);
     if (!bytes) throw base::ScriptText(std::string("Data - Could not load ") + path + ".");
     auto reader = std::make_shared<qio::QelReader>(rq::Typedefs::get(), false, initStringList);
     reader->readData(std::move(*bytes), path);
@@ -42,7 +55,8 @@ std::shared_ptr<qio::QelReader> Data::open(const char* path, bool initStringList
 }
 
 void Data::loadAll() {
-    gameQel = open(GAME_FILE, true);
+    // The construction read the game file already: it is not read twice.
+    gameQel = open(GAME_FILE, true, std::exchange(gameBytes_, std::nullopt));
     sceneListQel = open(SCENES_FILE, true);
     resourceListQel = open(RESOURCES_FILE, false);
     behaviorListQel = open(BEHAVIORS_FILE, false);
@@ -58,7 +72,11 @@ void Data::loadReaders() {
     readers.clear();
     readers.push_back(std::make_unique<readers::BackgroundReader>());
     readers.push_back(std::make_unique<readers::SoundReader>());
-    readers.push_back(std::make_unique<readers::TilesetReader>());
+    readers.push_back(std::make_unique<readers::TilesetReader>([](int32_t id) {
+        auto& formats = GameModel::get().autotileFormats;
+        auto it = formats.find(id);
+        return it != formats.end() ? it->second : nullptr;
+    }));
     readers.push_back(std::make_unique<readers::ActorTypeReader>());
     readers.push_back(std::make_unique<readers::SpriteReader>());
     readers.push_back(std::make_unique<readers::FontReader>());
@@ -153,7 +171,7 @@ void Data::loadAllResourcesOfType(const ::trelvox::qel::core::QelType* type) {
     }
 }
 
-std::shared_ptr<readers::BehaviorTemplate> Data::loadBehaviorFromQel(int32_t id) {
+std::shared_ptr<models::BehaviorTemplate> Data::loadBehaviorFromQel(int32_t id) {
     auto it = behaviorLookup.find(id);
     if (it == behaviorLookup.end()) return nullptr;
     behaviorReader->setAddress(it->second);
@@ -173,7 +191,7 @@ std::vector<std::shared_ptr<models::actor::ActorType>> Data::getAllActorTypes() 
 
 void Data::loadAtlas(int32_t id) {
     TRACE("Load Atlas: " + std::to_string(id));
-    auto& atlases = models::GameModel::get().atlases;
+    auto& atlases = GameModel::get().atlases;
     auto it = atlases.find(id);
     if (it == atlases.end() || it->second->active) return;
     it->second->active = true;
@@ -183,7 +201,7 @@ void Data::loadAtlas(int32_t id) {
 
 void Data::unloadAtlas(int32_t id) {
     TRACE("Unload Atlas: " + std::to_string(id));
-    auto& atlases = models::GameModel::get().atlases;
+    auto& atlases = GameModel::get().atlases;
     auto it = atlases.find(id);
     if (it == atlases.end() || !it->second->active) return;
     it->second->active = false;
@@ -196,6 +214,13 @@ void Data::reloadScaledResources() {
         if (!r || dynamic_cast<models::Sound*>(r.get()) || dynamic_cast<models::actor::ActorType*>(r.get())) continue;
         if (r->isAtlasActive()) r->reloadGraphics(-1);
     }
+}
+
+void resetGameData() {
+    models::Font::resetStatics();
+    GameModel::resetStatics();
+    models::actor::Animation::resetStatics();
+    Data::resetStatics();
 }
 
 }  // namespace trelvox::io::data

@@ -3,14 +3,16 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "trelvox/io/qel/QelRecords.h"
 #include "trelvox/io/readers/AbstractReader.h"
-#include "trelvox/io/readers/BehaviorDefs.h"
+#include "trelvox/models/BehaviorDefs.h"
 #include "trelvox/models/Resource.h"
+#include "trelvox/models/ResourceRegistry.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/qel/io/QelReader.h"
 #include "trelvox/utils/LazyMap.h"
@@ -19,8 +21,9 @@ namespace trelvox::io::data {
 
 // The registry of the game's data files: resources and behaviour definitions
 // by id and by name, each built into its model on first request and held.
-// Files are read through models::GameAssets.
-class Data {
+// Files are read through models::GameAssets. The registry that get() builds
+// is the models' way to the resources (models::ResourceRegistry).
+class Data final : public models::ResourceRegistry {
 public:
     static constexpr const char* GAME_FILE = "assets/data/game.qel";
     static constexpr const char* SCENES_FILE = "assets/data/scenes.qel";
@@ -40,7 +43,7 @@ public:
     std::shared_ptr<::trelvox::qel::io::QelReader> behaviorListQel;
     utils::LazyIntMap<std::shared_ptr<models::Resource>> resources;
     utils::LazyStringMap<std::shared_ptr<models::Resource>> resourceMap;
-    utils::LazyIntMap<std::shared_ptr<readers::BehaviorTemplate>> behaviors;
+    utils::LazyIntMap<std::shared_ptr<models::BehaviorTemplate>> behaviors;
     std::map<int32_t, int32_t> resourceLookup;
     std::unordered_map<std::string, int32_t> resourceNameLookup;
     std::map<int32_t, int32_t> behaviorLookup;
@@ -50,6 +53,13 @@ public:
 
     // Throws when game.qel cannot be had.
     Data();
+    ~Data() override;
+    Data(const Data&) = delete;
+    Data& operator=(const Data&) = delete;
+
+    // models::ResourceRegistry: resources.get(id), and the game model's atlas.
+    std::shared_ptr<models::Resource> resource(int32_t id) override;
+    bool isAtlasActive(int32_t atlasID) const override;
 
     void loadAll();
     void loadReaders();
@@ -58,7 +68,7 @@ public:
     std::shared_ptr<models::Resource> loadResourceFromQelByName(const std::string& name);
     std::shared_ptr<models::Resource> loadResourceFromQel(int32_t id);
     void loadAllResourcesOfType(const ::trelvox::qel::core::QelType* type);
-    std::shared_ptr<readers::BehaviorTemplate> loadBehaviorFromQel(int32_t id);
+    std::shared_ptr<models::BehaviorTemplate> loadBehaviorFromQel(int32_t id);
     std::shared_ptr<models::Resource> readResource(const std::string& typeName,
                                                    ::trelvox::qel::core::QelObject& record);
     std::vector<std::shared_ptr<models::actor::ActorType>> getAllActorTypes();
@@ -67,10 +77,21 @@ public:
     void reloadScaledResources();
 
 private:
-    std::shared_ptr<::trelvox::qel::io::QelReader> open(const char* path, bool initStringList);
+    // Reads the file unless its bytes are given.
+    std::shared_ptr<::trelvox::qel::io::QelReader> open(const char* path, bool initStringList,
+                                                        std::optional<std::vector<std::uint8_t>> bytes = std::nullopt);
     void store(const std::shared_ptr<models::Resource>& resource);
 
+    // The game file as the construction read it, until loadAll takes it.
+    std::optional<std::vector<std::uint8_t>> gameBytes_;
     static inline std::unique_ptr<Data> instance_;
 };
+
+// Drops the registry and the game model, and puts the statics of the models
+// made from them (the default font, the shared animation timers) back to their
+// start, in the order a whole-game reload resets them: the default font, the
+// game model, the animation timers, the registry. The next Data::get() reads
+// the data files again.
+void resetGameData();
 
 }  // namespace trelvox::io::data

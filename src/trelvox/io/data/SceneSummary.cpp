@@ -5,9 +5,8 @@
 
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/io/data/Data.h"
+#include "trelvox/io/data/GameModel.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/GameModel.h"
-#include "trelvox/models/actor/Animation.h"
 
 namespace trelvox::io::data {
 
@@ -29,7 +28,7 @@ std::string inQuotes(const std::string& s, const char* before = "") {
     return out;
 }
 
-std::string behaviours(const readers::BehaviorMapRef& map) {
+std::string behaviours(const models::BehaviorMapRef& map) {
     if (!map || map->empty()) return "none";
     std::string out;
     auto& data = Data::get();
@@ -48,7 +47,7 @@ std::string behaviours(const readers::BehaviorMapRef& map) {
 
 }  // namespace
 
-std::string describeScene(const models::Scene& s) {
+std::string describeScene(const Scene& s) {
     std::ostringstream o;
     o << "Scene " << s.ID << " " << inQuotes(s.name) << ": " << s.sceneWidth << " x " << s.sceneHeight << " px, tiles "
       << s.tileWidth << " x " << s.tileHeight << ", gravity (" << num(s.gravityX) << ", " << num(s.gravityY) << ")\n";
@@ -129,7 +128,7 @@ std::string describeScene(const models::Scene& s) {
 
 std::string loadSceneSummary(int32_t sceneID) {
     Data::get();
-    auto& model = models::GameModel::get();
+    auto& model = GameModel::get();
     if (model.scenes.empty() && Data::get().sceneListQel) model.loadScenes();
     auto it = model.scenes.find(sceneID);
     if (it == model.scenes.end())
@@ -141,9 +140,7 @@ std::string loadSceneSummary(int32_t sceneID) {
 }
 
 std::string loadSceneSummary(const std::filesystem::path& gameFolder, int32_t sceneID) {
-    Data::resetStatics();
-    models::GameModel::resetStatics();
-    models::actor::Animation::resetStatics();
+    resetGameData();
     models::GameAssets::setSource(std::make_shared<platform::assets::FileAssetSource>(gameFolder));
     return loadSceneSummary(sceneID);
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "trelvox/models/Scene.h"
+#include "trelvox/io/data/Scene.h"
 
 namespace trelvox::io::data {
 
@@ -17,6 +17,6 @@ std::string loadSceneSummary(const std::filesystem::path& gameFolder, int32_t sc
 // The same with the asset source already installed.
 std::string loadSceneSummary(int32_t sceneID);
 // The text form of a loaded scene, one item a line.
-std::string describeScene(const models::Scene& scene);
+std::string describeScene(const Scene& scene);
 
 }  // namespace trelvox::io::data

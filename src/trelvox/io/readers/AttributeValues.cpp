@@ -6,15 +6,15 @@ namespace trelvox::io::readers {
 
 using base::Value;
 
-BehaviorMapRef AttributeValues::readBehaviors(SnippetList& list) {
-    auto map = std::make_shared<BehaviorMap>();
+models::BehaviorMapRef AttributeValues::readBehaviors(SnippetList& list) {
+    auto map = std::make_shared<models::BehaviorMap>();
     int32_t n = list.length();
     for (int32_t i = 0; i < n; ++i) {
         auto& snippet = list.getNextObject();
         if (!snippet.getEnabled()) continue;
         int32_t id = snippet.getId();
         base::MapRef values = readBehaviorProperties(snippet.getProperties());
-        map->set(std::to_string(id), std::make_shared<BehaviorInstance>(id, values));
+        map->set(std::to_string(id), std::make_shared<models::BehaviorInstance>(id, values));
     }
     return map;
 }

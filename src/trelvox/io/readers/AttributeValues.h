@@ -4,7 +4,7 @@
 
 #include "trelvox/base/Value.h"
 #include "trelvox/io/qel/QelRecords.h"
-#include "trelvox/io/readers/BehaviorDefs.h"
+#include "trelvox/models/BehaviorDefs.h"
 
 namespace trelvox::io::readers {
 
@@ -21,7 +21,7 @@ public:
     using MapElementList = qio::QelTypedList<rec::snippet::QelMapElement>;
 
     // Enabled snippets by their id in decimal; a later snippet of the same id wins.
-    static BehaviorMapRef readBehaviors(SnippetList& list);
+    static models::BehaviorMapRef readBehaviors(SnippetList& list);
     static base::MapRef readBehaviorProperties(AttributeList& list);
     static base::Value readAttribute(const std::string& type, rec::snippet::QelAttribute& attribute);
     static base::Value readAttributeDef(const std::string& type, rec::snippet::QelAttributeDef& def);

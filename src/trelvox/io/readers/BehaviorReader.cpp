@@ -2,8 +2,8 @@
 
 namespace trelvox::io::readers {
 
-std::shared_ptr<BehaviorTemplate> BehaviorReader::readBehavior(rec::snippet::QelSnippetDef& definition) {
-    auto b = std::make_shared<BehaviorTemplate>();
+std::shared_ptr<models::BehaviorTemplate> BehaviorReader::readBehavior(rec::snippet::QelSnippetDef& definition) {
+    auto b = std::make_shared<models::BehaviorTemplate>();
     b->ID = definition.getId();
     b->name = definition.getName();
     b->classname = definition.getClassname();
@@ -18,9 +18,9 @@ std::shared_ptr<BehaviorTemplate> BehaviorReader::readBehavior(rec::snippet::Qel
     return b;
 }
 
-std::shared_ptr<AttributeTemplate> BehaviorReader::readAttribute(rec::snippet::QelAttributeDef& definition,
-                                                                 bool isEvent) {
-    auto a = std::make_shared<AttributeTemplate>();
+std::shared_ptr<models::AttributeTemplate> BehaviorReader::readAttribute(rec::snippet::QelAttributeDef& definition,
+                                                                         bool isEvent) {
+    auto a = std::make_shared<models::AttributeTemplate>();
     a->ID = definition.getId();
     a->fieldName = definition.getName();
     a->fullName = definition.getFullname();

@@ -3,16 +3,17 @@
 #include <memory>
 
 #include "trelvox/io/readers/AttributeValues.h"
-#include "trelvox/io/readers/BehaviorDefs.h"
+#include "trelvox/models/BehaviorDefs.h"
 
 namespace trelvox::io::readers {
 
 // Behaviour definitions of behaviors.qel turned into behaviour templates.
 class BehaviorReader {
 public:
-    static std::shared_ptr<BehaviorTemplate> readBehavior(rec::snippet::QelSnippetDef& definition);
+    static std::shared_ptr<models::BehaviorTemplate> readBehavior(rec::snippet::QelSnippetDef& definition);
     // Every attribute of an event script is hidden, whatever the data says.
-    static std::shared_ptr<AttributeTemplate> readAttribute(rec::snippet::QelAttributeDef& definition, bool isEvent);
+    static std::shared_ptr<models::AttributeTemplate> readAttribute(rec::snippet::QelAttributeDef& definition,
+                                                                    bool isEvent);
 };
 
 }  // namespace trelvox::io::readers

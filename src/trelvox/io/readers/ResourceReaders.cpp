@@ -6,7 +6,6 @@
 #include "trelvox/base/Trace.h"
 #include "trelvox/io/readers/AttributeValues.h"
 #include "trelvox/models/Font.h"
-#include "trelvox/models/GameModel.h"
 #include "trelvox/models/Sound.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/background/Backgrounds.h"
@@ -59,7 +58,7 @@ std::shared_ptr<models::Resource> ActorTypeReader::read(::trelvox::qel::core::Qe
     int32_t eventID = r->getEventSnippetID();
     if (eventID >= 0)
         behaviors->set(std::to_string(eventID),
-                       std::make_shared<BehaviorInstance>(eventID, std::make_shared<base::ValueMap>()));
+                       std::make_shared<models::BehaviorInstance>(eventID, std::make_shared<base::ValueMap>()));
     return std::make_shared<models::actor::ActorType>(ID, atlasID, name, groupID, sprite, behaviors, def, physicsMode,
                                                       autoScale, pausable, ignoreGravity);
 }
@@ -113,11 +112,7 @@ std::shared_ptr<models::scene::Tile> TilesetReader::readTile(rq::scene::QelTile&
     for (int32_t i = 0; i < n; ++i) durations->push_back(roundDuration(list.readInt()));
     std::shared_ptr<models::scene::AutotileFormat> format;
     int32_t autotile = record.getAutotile();
-    if (autotile != -1) {
-        auto& formats = models::GameModel::get().autotileFormats;
-        auto it = formats.find(autotile);
-        if (it != formats.end()) format = it->second;
-    }
+    if (autotile != -1 && formats_) format = formats_(autotile);
     std::shared_ptr<std::map<int32_t, int32_t>> merge;
     auto& mergeList = record.getAutotileMerge();
     if (mergeList.length() > 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "trelvox/io/qel/QelRecords.h"
@@ -22,12 +23,22 @@ public:
 
 class TilesetReader : public AbstractReader {
 public:
+    // The game model's autotile format of an id, or null. The registry, which
+    // builds the readers above the game model, hands it in.
+    using AutotileFormats = std::function<std::shared_ptr<models::scene::AutotileFormat>(int32_t id)>;
+
+    // Without formats no tile has an autotile format.
+    explicit TilesetReader(AutotileFormats formats = {}) : formats_(std::move(formats)) {}
+
     bool accepts(const std::string& typeName) const override;
     std::shared_ptr<models::Resource> read(::trelvox::qel::core::QelObject& record) const override;
     std::shared_ptr<models::scene::Tile> readTile(::trelvox::io::qel::scene::QelTile& record,
                                                   models::scene::Tileset* parent) const;
     // The largest tile id a tileset may use (a bound on bad data).
     static constexpr int32_t kMaxTileID = 1 << 16;
+
+private:
+    AutotileFormats formats_;
 };
 
 class FontReader : public AbstractReader {

@@ -1,15 +1,15 @@
 #include "trelvox/models/actor/ActorType.h"
 
-#include "trelvox/io/data/Data.h"
+#include "trelvox/models/ResourceRegistry.h"
 
 namespace trelvox::models::actor {
 
 void ActorType::loadGraphics() {
-    if (auto sprite = io::data::Data::get().resources.get(spriteID)) sprite->loadGraphics();
+    if (auto sprite = ResourceRegistry::find(spriteID)) sprite->loadGraphics();
 }
 
 void ActorType::unloadGraphics() {
-    if (auto sprite = io::data::Data::get().resources.get(spriteID)) sprite->unloadGraphics();
+    if (auto sprite = ResourceRegistry::find(spriteID)) sprite->unloadGraphics();
 }
 
 }  // namespace trelvox::models::actor

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "trelvox/io/readers/BehaviorDefs.h"
+#include "trelvox/models/BehaviorDefs.h"
 #include "trelvox/models/Resource.h"
 #include "trelvox/models/physics/PhysicsDefs.h"
 
@@ -22,8 +22,8 @@ struct PhysicsMode {
 class ActorType : public Resource {
 public:
     ActorType(int32_t ID, int32_t atlasID, std::string name, int32_t groupID, int32_t spriteID,
-              io::readers::BehaviorMapRef behaviorValues, physics::B2BodyDef bodyDef, int32_t physicsMode,
-              bool autoScale, bool pausable, bool ignoreGravity)
+              models::BehaviorMapRef behaviorValues, physics::B2BodyDef bodyDef, int32_t physicsMode, bool autoScale,
+              bool pausable, bool ignoreGravity)
         : Resource(ID, std::move(name), atlasID),
           groupID(groupID),
           spriteID(spriteID),
@@ -38,7 +38,7 @@ public:
 
     int32_t groupID;
     int32_t spriteID;
-    io::readers::BehaviorMapRef behaviorValues;
+    models::BehaviorMapRef behaviorValues;
     physics::B2BodyDef bodyDef;
     int32_t physicsMode;
     bool autoScale;

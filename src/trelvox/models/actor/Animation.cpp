@@ -4,9 +4,7 @@
 
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
-#include "trelvox/engine/Config.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/GameModel.h"
 #include "trelvox/models/actor/Sprite.h"
 
 namespace trelvox::models::actor {
@@ -65,7 +63,7 @@ Animation::Animation(int32_t animID, std::string animName, Sprite* parent, Simpl
       framesDown(framesDown) {
     if (parent) {
         fillPlaceholders();
-        if (GameModel::isAtlasActive(parent->atlasID)) loadGraphics();
+        if (Resource::isAtlasActive(parent->atlasID)) loadGraphics();
     } else {
         frames.assign(1, UNLOADED());
     }
@@ -113,7 +111,7 @@ void Animation::loadGraphics() {
         }
         sheet->dispose();
     }
-    if (engine::Config::disposeImages && !parent->readableImages && uploadTexture)
+    if (LoadSettings::current().disposeImages && !parent->readableImages && uploadTexture)
         for (auto& f : frames)
             if (f && f != UNLOADED()) uploadTexture(*f);
     graphicsLoaded = true;

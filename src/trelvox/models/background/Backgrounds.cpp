@@ -5,7 +5,7 @@
 
 #include "platform/display/Graphics.h"
 #include "platform/geom/Matrix.h"
-#include "trelvox/engine/Engine.h"
+#include "trelvox/base/Trace.h"
 #include "trelvox/models/GameAssets.h"
 
 namespace trelvox::models::background {
@@ -29,8 +29,9 @@ void ImageBackground::loadGraphics() {
     if (graphicsLoaded) return;
     std::size_t count = std::max<std::size_t>(durations.size(), 1);
     frames.clear();
-    int32_t width = base::truncateToInt(engine::Engine::screenWidth * assetScale());
-    int32_t height = base::truncateToInt(engine::Engine::screenHeight * assetScale());
+    const LoadSettings settings = LoadSettings::current();
+    int32_t width = base::truncateToInt(settings.screenWidth * settings.assetScale);
+    int32_t height = base::truncateToInt(settings.screenHeight * settings.assetScale);
     for (std::size_t i = 0; i < count; ++i) {
         auto image = GameAssets::image(framePath(int32_t(i)));
         if (image && repeats) {
@@ -46,16 +47,32 @@ void ImageBackground::loadGraphics() {
 
 void ImageBackground::drawRepeated(int32_t width, int32_t height) {
     if (!img) return;
-    int32_t w = img->width(), h = img->height();
+    const int64_t w = img->width(), h = img->height();
     if ((w >= width && h >= height) || w <= 0 || h <= 0) {
         repeated = true;
         return;
     }
-    if (width > w) width = width + w - (width % w);
-    if (height > h) height = height + h - (height % h);
-    auto tiled = std::make_shared<platform::display::BitmapData>(std::max(width, w), std::max(height, h), true, 0);
-    for (int32_t i = 0; i <= width / w; ++i)
-        for (int32_t j = 0; j <= height / h; ++j) tiled->copyPixels(*img, img->rect(), {double(i) * w, double(j) * h});
+    // Whole tiles past the screen, in 64 bits: the screen may be as large as
+    // the configuration says.
+    int64_t W = width, H = height;
+    if (W > w) W = W + w - (W % w);
+    if (H > h) H = H + h - (H % h);
+    W = std::max(W, w);
+    H = std::max(H, h);
+    // Never larger than a repeat may be (nor smaller than the image itself):
+    // the rest of the screen stays uncovered rather than the run ending.
+    const int64_t sideW = std::max(kMaxRepeatSide, w), sideH = std::max(kMaxRepeatSide, h);
+    const int64_t pixels = std::max(kMaxRepeatPixels, w * h);
+    int64_t cw = std::min(W, sideW), ch = std::min(H, sideH);
+    if (cw * ch > pixels) ch = std::max(h, pixels / cw);
+    if (cw * ch > pixels) cw = std::max(w, pixels / ch);
+    if (cw != W || ch != H)
+        TRACE("Background " + sID + ": repeated over " + std::to_string(W) + " x " + std::to_string(H) +
+              " pixels it would be too large a bitmap; drawn clipped to " + std::to_string(cw) + " x " +
+              std::to_string(ch) + ".");
+    auto tiled = std::make_shared<platform::display::BitmapData>(int(cw), int(ch), true, 0);
+    for (int64_t x = 0; x < cw; x += w)
+        for (int64_t y = 0; y < ch; y += h) tiled->copyPixels(*img, img->rect(), {double(x), double(y)});
     img = tiled;
     repeated = true;
 }

@@ -50,8 +50,12 @@ public:
     // background take the new ones.
     void reloadGraphics(int32_t subID) override;
     void draw(platform::display::Graphics&, int32_t, int32_t, int32_t, int32_t) override {}
-    // Tiles img to cover width by height (the repeating layer wraps it).
+    // Tiles img to cover width by height (the repeating layer wraps it), in
+    // whole tiles past the edges. A cover larger than kMaxRepeatSide a side or
+    // kMaxRepeatPixels in all (an 8K screen fits) is clipped to them and traced.
     void drawRepeated(int32_t width, int32_t height);
+    static constexpr int64_t kMaxRepeatSide = 16384;
+    static constexpr int64_t kMaxRepeatPixels = int64_t(1) << 25;
 
     // Set by the layer tree while a scene is loaded: reloads every background
     // layer whose model is the given background.

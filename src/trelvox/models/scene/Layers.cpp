@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "trelvox/base/Trace.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/models/ResourceRegistry.h"
 #include "trelvox/models/background/Backgrounds.h"
 
 namespace trelvox::models::scene {
@@ -31,7 +31,7 @@ BackgroundLayer::BackgroundLayer(int32_t ID, std::string layerName, int32_t orde
     : RegularLayer(ID, std::move(layerName), order, scrollFactorX, scrollFactorY, opacity, blendMode),
       resourceID(resourceID),
       customScroll(customScroll) {
-    auto res = io::data::Data::get().resources.get(resourceID);
+    auto res = ResourceRegistry::find(resourceID);
     model = std::dynamic_pointer_cast<background::ImageBackground>(res);
     if (res && !model)
         TRACE("Resource " + res->sID + " of background layer " + std::to_string(ID) + " is not a background.");

@@ -9,7 +9,7 @@
 #include <box2d/box2d.h>
 
 #include "platform/geom/Rectangle.h"
-#include "trelvox/io/readers/BehaviorDefs.h"
+#include "trelvox/models/BehaviorDefs.h"
 #include "trelvox/models/physics/PhysicsDefs.h"
 
 namespace trelvox::models::actor {
@@ -25,7 +25,7 @@ public:
     // names no resource; a resource of another kind throws a ScriptText.
     ActorInstance(int32_t elementID, int32_t x, int32_t y, double scaleX, double scaleY, int32_t layerID,
                   int32_t orderInLayer, int32_t angle, int32_t groupID, int32_t actorID,
-                  io::readers::BehaviorMapRef behaviorValues, bool isCustomized);
+                  models::BehaviorMapRef behaviorValues, bool isCustomized);
 
     int32_t elementID;
     int32_t x;
@@ -38,7 +38,7 @@ public:
     int32_t groupID;
     int32_t actorID;
     bool isCustomized;
-    io::readers::BehaviorMapRef behaviorValues;  // null when not customized
+    models::BehaviorMapRef behaviorValues;  // null when not customized
     std::shared_ptr<actor::ActorType> actorType;
 };
 

@@ -4,7 +4,7 @@
 
 namespace trelvox::models::scene {
 
-TileLayer::TileLayer(int32_t layerID, Scene* scene, int32_t numCols, int32_t numRows)
+TileLayer::TileLayer(int32_t layerID, io::data::Scene* scene, int32_t numCols, int32_t numRows)
     : layerID(layerID), scene(scene), numRows(numRows), numCols(numCols) {
     if (numCols < 0 || numRows < 0) throw base::ScriptText("Illegal tile layer, sizes cannot be negative.");
     if (int64_t(numCols) * numRows > collision::Grid::kMaxCells)

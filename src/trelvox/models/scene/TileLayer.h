@@ -9,8 +9,8 @@
 #include "trelvox/models/collision/Masks.h"
 #include "trelvox/models/scene/Tileset.h"
 
-namespace trelvox::models {
-class Scene;
+namespace trelvox::io::data {
+class Scene;  // the scene model, built above the models: only pointed to here
 }
 
 namespace trelvox::models::scene {
@@ -20,10 +20,10 @@ namespace trelvox::models::scene {
 class TileLayer {
 public:
     // Throws a ScriptText for a negative size or more than Grid::kMaxCells cells.
-    TileLayer(int32_t layerID, Scene* scene, int32_t numCols, int32_t numRows);
+    TileLayer(int32_t layerID, io::data::Scene* scene, int32_t numCols, int32_t numRows);
 
     int32_t layerID;
-    Scene* scene;
+    io::data::Scene* scene;  // the scene that holds the layer (its tile size)
     int32_t numRows;
     int32_t numCols;
     std::string name;

@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-#include "trelvox/engine/Config.h"
-#include "trelvox/engine/Engine.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/GameModel.h"
 
 namespace trelvox::models::scene {
 
@@ -129,7 +126,7 @@ void Tileset::loadGraphics() {
     setupFLTileset();
     // The padded copy is what gets drawn; the packed sheet is only kept when
     // the tileset asks for readable images.
-    if (engine::Config::disposeImages && !readableImages && pixels) pixels->dispose();
+    if (LoadSettings::current().disposeImages && !readableImages && pixels) pixels->dispose();
     graphicsLoaded = true;
 }
 
@@ -202,8 +199,7 @@ void Tileset::reloadGraphics(int32_t subID) {
         t->unloadGraphics();
         t->loadGraphics();
     }
-    // Every tile layer redraws on the next drawing pass.
-    if (engine::Engine::engine) engine::Engine::engine->tileUpdated = true;
+    reloadListeners.walk(TRELVOX_TRACE_SITE);
 }
 
 }  // namespace trelvox::models::scene

@@ -9,6 +9,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Tilemap.h"
 #include "platform/geom/Rectangle.h"
+#include "trelvox/base/ListenerList.h"
 #include "trelvox/models/Resource.h"
 #include "trelvox/models/scene/AutotileFormat.h"
 
@@ -106,7 +107,12 @@ public:
 
     void loadGraphics() override;
     void unloadGraphics() override;
+    // Reloads the sheet (subID -1) or one tile, then tells reloadListeners.
     void reloadGraphics(int32_t subID) override;
+
+    // Told after any tileset reloaded graphics: what tile layers show has
+    // changed. The running engine listens, and has every tile layer redraw.
+    static inline base::ListenerList<> reloadListeners;
 
     // Builds flTileset and sheetMap from pixels.
     void setupFLTileset();

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "DataFixture.h"
+#include <filesystem>
+#include <map>
+
+#include "support/CountingSource.h"
+#include "support/DataFixture.h"
+#include "support/LoadSettings.h"
+#include "support/TempFolder.h"
 #include "support/TraceCapture.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/models/Sound.h"
@@ -11,11 +17,11 @@ namespace trelvox::testing {
 namespace {
 
 using io::data::Data;
-using models::GameModel;
+using io::data::GameModel;
 
 class DataTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Engine::NO_PHYSICS = false; }
+    void SetUp() override { resetLoadSettings(); }
     void TearDown() override { GameFixture::reset(); }
     GameFixture f;
 };
@@ -98,6 +104,49 @@ TEST_F(DataTest, MissingOrBrokenFilesLeaveNoRegistry) {
     EXPECT_FALSE(Data::exists());
     g.assets->put(Data::RESOURCES_FILE, g.resourcesFile());
     EXPECT_NO_THROW(Data::get()) << "the next get tries again";
+}
+
+TEST_F(DataTest, EachDataFileIsReadOnce) {
+    f.install();
+    auto counting = std::make_shared<CountingSource>(f.assets);
+    models::GameAssets::setSource(counting);
+    Data::get();
+    EXPECT_EQ(counting->reads,
+              (std::map<std::string, int>{
+                  {Data::GAME_FILE, 1}, {Data::SCENES_FILE, 1}, {Data::RESOURCES_FILE, 1}, {Data::BEHAVIORS_FILE, 1}}));
+}
+
+// A file of the game folder that is there but cannot be read: a data file is an
+// error that names it; a resource's own file is traced and the resource stays
+// unloaded, as a file that cannot be decoded.
+TEST_F(DataTest, FilesThatCannotBeReadAreNamed) {
+    f.addSound(4, "Beep", false, 0, 100, 1);
+    f.atlases = {{.id = 1, .name = "Always", .members = {}, .allScenes = true}};
+    TempFolder folder;
+    f.writeTo(folder.path());
+    std::filesystem::create_directories(folder.path() / "assets/sfx/sound-4.ogg");
+    std::filesystem::remove(folder.path() / Data::GAME_FILE);
+    std::filesystem::create_directories(folder.path() / Data::GAME_FILE);
+    models::GameAssets::setSource(std::make_shared<platform::assets::FileAssetSource>(folder.path()));
+    try {
+        Data::get();
+        ADD_FAILURE() << "a folder read as the game file";
+    } catch (const platform::assets::AssetReadError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Asset " + (folder.path() / Data::GAME_FILE).string() + " is not a regular file");
+    }
+    EXPECT_FALSE(Data::exists());
+
+    std::filesystem::remove(folder.path() / Data::GAME_FILE);
+    GameFixture::writeFile(folder.path(), Data::GAME_FILE, f.gameFile());
+    Data::get();
+    GameModel::get();
+    TraceCapture traces;
+    auto sound = std::dynamic_pointer_cast<models::Sound>(Data::get().resources.get(4));
+    ASSERT_TRUE(sound);
+    EXPECT_FALSE(sound->src);
+    EXPECT_TRUE(
+        traces.contains("Asset " + (folder.path() / "assets/sfx/sound-4.ogg").string() + " is not a regular file"));
 }
 
 TEST_F(DataTest, GetAllActorTypesRereadsOnce) {
@@ -277,7 +326,7 @@ TEST(DataRobustnessTest, MutatedDataFilesLoadOrFailCleanly) {
         for (int k = 0; k < 3; ++k) f.assets->put(paths[k], k == which ? bytes : files[k]);
         try {
             auto& d = Data::get();
-            models::GameModel::get();
+            io::data::GameModel::get();
             for (auto& [id, address] : std::map<int32_t, int32_t>(d.resourceLookup)) d.resources.get(id);
             for (auto& [id, address] : std::map<int32_t, int32_t>(d.behaviorLookup)) d.behaviors.get(id);
             ++worked;

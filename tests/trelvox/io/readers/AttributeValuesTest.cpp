@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../data/DataFixture.h"
+#include "support/DataFixture.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/io/readers/AttributeValues.h"
 
@@ -8,7 +8,7 @@ namespace trelvox::testing {
 namespace {
 
 using io::readers::AttributeValues;
-using io::readers::BehaviorMapRef;
+using models::BehaviorMapRef;
 
 // Snippets are stored on an actor type record, read back through a reader.
 struct SnippetFile {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../data/DataFixture.h"
+#include "support/DataFixture.h"
+#include "support/LoadSettings.h"
 #include "support/TraceCapture.h"
 #include "trelvox/io/readers/ResourceReaders.h"
 #include "trelvox/io/readers/SpriteReader.h"
@@ -20,7 +21,7 @@ class ReadersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GameFixture::reset();
-        engine::Engine::physicsScale = 10;
+        resetLoadSettings();
     }
     void TearDown() override { GameFixture::reset(); }
 
@@ -142,15 +143,20 @@ TEST_F(ReadersTest, BackgroundsScrollWhenEitherVelocityIsSet) {
 }
 
 TEST_F(ReadersTest, TilesetsKeepSparseTileListsByID) {
+    auto format = std::make_shared<models::scene::AutotileFormat>(
+        "F", 2, 1, 1, std::vector<std::shared_ptr<models::scene::Corners>>(256));
+    std::vector<int32_t> asked;
+    TilesetReader reader([&](int32_t id) {
+        asked.push_back(id);
+        return id == 2 ? format : nullptr;
+    });
     GameFixture f;
-    f.autotileFormats = {{.id = 2, .name = "F", .cornerSets = 1, .flags = std::vector<int32_t>(256, 0)}};
-    f.load();
     f.addTileset(9, "T",
                  {TileSpec{.id = 2, .collision = 0, .durations = {25, 9, 100}, .autotile = 2, .merge = {4, 4, 7}},
                   TileSpec{.id = 0, .autotile = 5}, TileSpec{.id = -3},
                   TileSpec{.id = 2, .collision = 1, .durations = {30}, .autotile = -1}});
-    auto t = std::dynamic_pointer_cast<models::scene::Tileset>(
-        TilesetReader().read(*record<rq::scene::QelTileset>(f.resources[0])));
+    auto t =
+        std::dynamic_pointer_cast<models::scene::Tileset>(reader.read(*record<rq::scene::QelTileset>(f.resources[0])));
     ASSERT_TRUE(t);
     ASSERT_EQ(t->tiles.size(), 3u);
     EXPECT_FALSE(t->tiles[1]) << "ids no tile names stay empty";
@@ -158,22 +164,24 @@ TEST_F(ReadersTest, TilesetsKeepSparseTileListsByID) {
     auto& later = *t->tiles[2];
     EXPECT_EQ(later.collisionID, 1) << "a later tile of the same id replaces the earlier";
     EXPECT_FALSE(later.autotileFormat) << "autotile -1 gives no format";
+    EXPECT_EQ(asked, (std::vector<int32_t>{2, 5})) << "-1 is not looked up";
 
     GameFixture g;
-    g.autotileFormats = f.autotileFormats;
-    g.load();
     g.addTileset(9, "T",
                  {TileSpec{.id = 1, .collision = 0, .durations = {25, 9, 100}, .autotile = 2, .merge = {4, 4, 7}}});
-    auto u = std::dynamic_pointer_cast<models::scene::Tileset>(
-        TilesetReader().read(*record<rq::scene::QelTileset>(g.resources[0])));
+    auto u =
+        std::dynamic_pointer_cast<models::scene::Tileset>(reader.read(*record<rq::scene::QelTileset>(g.resources[0])));
     auto& tile = *u->tiles[1];
     EXPECT_EQ(*tile.durations, (std::vector<int32_t>{20, 0, 100}));
     EXPECT_TRUE(tile.isAnimated());
-    ASSERT_TRUE(tile.autotileFormat);
+    EXPECT_EQ(tile.autotileFormat, format);
     EXPECT_EQ(tile.autotiles.size(), 1u) << "one variant tile per variant";
     ASSERT_TRUE(tile.autotileMergeSet);
     EXPECT_EQ(*tile.autotileMergeSet, (std::map<int32_t, int32_t>{{4, 4}, {7, 7}}));
     EXPECT_EQ(tile.parent, u.get());
+    auto plain = std::dynamic_pointer_cast<models::scene::Tileset>(
+        TilesetReader().read(*record<rq::scene::QelTileset>(g.resources[0])));
+    EXPECT_FALSE(plain->tiles[1]->autotileFormat) << "without formats no tile has one";
 }
 
 TEST_F(ReadersTest, SpriteAnimationsFramesAndShapes) {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "support/LoadSettings.h"
 #include "support/TraceCapture.h"
-#include "trelvox/engine/Engine.h"
 #include "trelvox/io/readers/ShapeReader.h"
 
 namespace trelvox::io::readers {
@@ -13,7 +13,7 @@ using P = platform::geom::Point;
 
 class ShapeReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Engine::physicsScale = 10; }
+    void SetUp() override { trelvox::testing::resetLoadSettings(); }
 };
 
 std::vector<std::pair<float, float>> vertices(const b2PolygonShape& s) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "../io/data/DataFixture.h"
+#include "support/DataFixture.h"
+#include "support/LoadSettings.h"
 #include "support/TraceCapture.h"
 #include "trelvox/base/ScriptText.h"
-#include "trelvox/engine/Config.h"
 #include "trelvox/io/data/SceneSummary.h"
 #include "trelvox/models/Sound.h"
 #include "trelvox/models/actor/Sprite.h"
@@ -22,9 +22,7 @@ protected:
         f.atlases = {{.id = 1, .name = "Level", .members = {2, 5, 6, 7, 8, 9}, .allScenes = false}};
     }
     void TearDown() override {
-        engine::Engine::screenWidth = 0;
-        engine::Engine::screenHeight = 0;
-        engine::Config::disposeImages = false;
+        resetLoadSettings();
         GameFixture::reset();
     }
     template <class T>
@@ -97,9 +95,9 @@ TEST_F(ResourceGraphicsTest, AtlasLoadBuildsPaddedSheetAndVariantStrips) {
     BitmapData own(4, 4, true, 0xFF445566);
     own.setPixel32(1, 1, 0xFFAA0000);
     f.assets->putImage("assets/graphics/1x/tileset-9-0.png", own);
-    engine::Config::disposeImages = true;
+    editLoadSettings([](auto& s) { s.disposeImages = true; });
     auto t = loaded<models::scene::Tileset>(9);
-    engine::Config::disposeImages = false;
+    editLoadSettings([](auto& s) { s.disposeImages = false; });
     ASSERT_TRUE(t && t->flTileset);
     EXPECT_EQ(t->pixels->width(), 0) << "the packed sheet is freed once converted";
     EXPECT_EQ(t->flTileset->bitmapData()->width(), 16 + 2 * 4);

@@ -1,4 +1,4 @@
-#include "trelvox/models/Scene.h"
+#include "trelvox/io/data/Scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,20 +7,23 @@
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/io/data/Data.h"
+#include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/qel/QelRecords.h"
 #include "trelvox/io/readers/AttributeValues.h"
 #include "trelvox/io/readers/ShapeReader.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/GameModel.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/utils/PolyDecompBayazit.h"
 
-namespace trelvox::models {
+namespace trelvox::io::data {
 
 namespace rq = ::trelvox::io::qel;
 namespace qio = ::trelvox::qel::io;
 using io::readers::AttributeValues;
 using io::readers::ShapeReader;
+using models::GameAssets;
+using models::noPhysics;
+using models::toPhysicalUnits;
 
 std::string Scene::recordPath() const { return "assets/data/scene-" + std::to_string(ID) + ".qel"; }
 std::string Scene::tilePath() const { return "assets/data/scene-" + std::to_string(ID) + ".scn"; }
@@ -59,8 +62,8 @@ struct SceneLoader {
     Scene& scene;
     std::string label;  // "Scene 3 (Title)"
     int32_t sceneWidth = 0, sceneHeight = 0, tileWidth = 0, tileHeight = 0;
-    std::vector<std::shared_ptr<scene::Tile>> animatedTiles;
-    std::unordered_set<const scene::Tile*> animatedSet;
+    std::vector<std::shared_ptr<models::scene::Tile>> animatedTiles;
+    std::unordered_set<const models::scene::Tile*> animatedSet;
     static constexpr int64_t kMaxSceneCells = int64_t(1) << 23;
     int64_t totalCells = 0;
 
@@ -69,7 +72,7 @@ struct SceneLoader {
         fail("layer " + std::to_string(layer) + ": " + what);
     }
 
-    std::shared_ptr<scene::TileLayer> newTileLayer(int32_t layerID) {
+    std::shared_ptr<models::scene::TileLayer> newTileLayer(int32_t layerID) {
         if (tileWidth <= 0 || tileHeight <= 0)
             failLayer(layerID, "tile size " + std::to_string(tileWidth) + " by " + std::to_string(tileHeight) +
                                    " is not valid.");
@@ -83,52 +86,52 @@ struct SceneLoader {
         if (totalCells > kMaxSceneCells)
             failLayer(layerID, "the scene's tile layers hold more than " + std::to_string(kMaxSceneCells) + " cells.");
         try {
-            return std::make_shared<scene::TileLayer>(layerID, &scene, cols, rows);
+            return std::make_shared<models::scene::TileLayer>(layerID, &scene, cols, rows);
         } catch (const base::ScriptText& e) {
             failLayer(layerID, e.what());
         }
     }
 
     // ---- actors ----
-    std::map<int32_t, std::shared_ptr<scene::ActorInstance>> readActors(
+    std::map<int32_t, std::shared_ptr<models::scene::ActorInstance>> readActors(
         qio::QelTypedList<rq::scene::QelActorInstance>& list) {
-        std::map<int32_t, std::shared_ptr<scene::ActorInstance>> out;
+        std::map<int32_t, std::shared_ptr<models::scene::ActorInstance>> out;
         int32_t n = list.length();
         for (int32_t i = 0; i < n; ++i)
             if (auto a = readActorInstance(list.getNextObject())) out[a->elementID] = a;
         return out;
     }
 
-    std::shared_ptr<scene::ActorInstance> readActorInstance(rq::scene::QelActorInstance& r) {
+    std::shared_ptr<models::scene::ActorInstance> readActorInstance(rq::scene::QelActorInstance& r) {
         int32_t aid = r.getAid(), x = r.getX(), y = r.getY();
         double scaleX = r.getScaleX(), scaleY = r.getScaleY();
         int32_t z = r.getZ(), order = r.getOrderInLayer(), angle = base::truncateToInt(r.getAngle());
         int32_t groupID = r.getGroupID(), id = r.getId();
         bool customized = r.getCustomized();
-        io::readers::BehaviorMapRef values;
+        models::BehaviorMapRef values;
         if (customized) values = AttributeValues::readBehaviors(r.getSnippets());
         if (scaleX == 0 || scaleY == 0) scaleX = scaleY = 1;
-        auto res = io::data::Data::get().resources.get(id);
-        if (!res) return nullptr;
-        auto type = std::dynamic_pointer_cast<actor::ActorType>(res);
-        if (!type) {
-            TRACE(label + ": actor " + std::to_string(aid) + " names resource " + res->sID +
-                  ", which is not an actor type; skipped.");
-            return nullptr;
+        // A placement whose id names no resource is left out; one that names
+        // a resource of another kind is not valid scene data.
+        if (!Data::get().resources.get(id)) return nullptr;
+        std::shared_ptr<models::scene::ActorInstance> a;
+        try {
+            a = std::make_shared<models::scene::ActorInstance>(aid, x, y, scaleX, scaleY, z, order, angle, groupID, id,
+                                                               values, customized);
+        } catch (const base::ScriptText& e) {
+            fail("actor " + std::to_string(aid) + ": " + e.what());
         }
-        auto a = std::make_shared<scene::ActorInstance>(aid, x, y, scaleX, scaleY, z, order, angle, groupID, id, values,
-                                                        customized);
-        a->groupID = type->groupID;
+        a->groupID = a->actorType->groupID;
         return a;
     }
 
     // ---- joints ----
-    std::map<int32_t, std::shared_ptr<physics::JointDef>> readJoints(qio::QelDynamicList& list) {
-        std::map<int32_t, std::shared_ptr<physics::JointDef>> out;
+    std::map<int32_t, std::shared_ptr<models::physics::JointDef>> readJoints(qio::QelDynamicList& list) {
+        std::map<int32_t, std::shared_ptr<models::physics::JointDef>> out;
         int32_t n = list.length();
         for (int32_t i = 0; i < n; ++i) {
             base::Value v = list.readObject();
-            if (auto j = readJoint(v)) out[physics::jointFields(*j).ID] = j;
+            if (auto j = readJoint(v)) out[models::physics::jointFields(*j).ID] = j;
         }
         return out;
     }
@@ -142,16 +145,16 @@ struct SceneLoader {
         d.bodyA = d.bodyB = nullptr;
     }
 
-    std::shared_ptr<physics::JointDef> readJoint(const base::Value& v) {
+    std::shared_ptr<models::physics::JointDef> readJoint(const base::Value& v) {
         if (auto r = v.as<rq::scene::physics::QelStickJoint>()) {
-            physics::B2DistanceJointDef d;
+            models::physics::B2DistanceJointDef d;
             common(d, *r);
             d.dampingRatio = float(r->getDamping());
             d.frequencyHz = float(r->getFrequency());
-            return std::make_shared<physics::JointDef>(d);
+            return std::make_shared<models::physics::JointDef>(d);
         }
         if (auto r = v.as<rq::scene::physics::QelHingeJoint>()) {
-            physics::B2RevoluteJointDef d;
+            models::physics::B2RevoluteJointDef d;
             common(d, *r);
             d.enableLimit = r->getLimit();
             d.enableMotor = r->getMotor();
@@ -159,10 +162,10 @@ struct SceneLoader {
             d.upperAngle = float(r->getUpper());
             d.maxMotorTorque = float(r->getTorque());
             d.motorSpeed = float(r->getSpeed());
-            return std::make_shared<physics::JointDef>(d);
+            return std::make_shared<models::physics::JointDef>(d);
         }
         if (auto r = v.as<rq::scene::physics::QelSlidingJoint>()) {
-            physics::B2LineJointDef d;
+            models::physics::B2LineJointDef d;
             common(d, *r);
             d.enableLimit = r->getLimit();
             d.enableMotor = r->getMotor();
@@ -171,7 +174,7 @@ struct SceneLoader {
             d.maxMotorForce = float(r->getForce());
             d.motorSpeed = float(r->getSpeed());
             d.localAxisA.Set(float(r->getX()), float(r->getY()));
-            return std::make_shared<physics::JointDef>(d);
+            return std::make_shared<models::physics::JointDef>(d);
         }
         auto obj = v.as<::trelvox::qel::core::QelObject>();
         TRACE("Error: unsuppported joint type: " + (obj ? obj->typeName() : std::string(v.kindName())));
@@ -179,10 +182,10 @@ struct SceneLoader {
     }
 
     // ---- regions and terrain ----
-    scene::ShapeList decompose(rq::shape::QelPolyRegion& poly, const std::string& what) {
+    models::scene::ShapeList decompose(rq::shape::QelPolyRegion& poly, const std::string& what) {
         int32_t currW = poly.getWidth(), currH = poly.getHeight();
         auto points = ShapeReader::readPoints(poly.getPoints());
-        scene::ShapeList shapes;
+        models::scene::ShapeList shapes;
         try {
             utils::PolyDecompBayazit decomp(points);
             decomp.decompose([&](const utils::PolyDecompBayazit& piece) {
@@ -206,16 +209,16 @@ struct SceneLoader {
         return shapes;
     }
 
-    std::map<int32_t, std::shared_ptr<scene::RegionDef>> readRegions(
+    std::map<int32_t, std::shared_ptr<models::scene::RegionDef>> readRegions(
         qio::QelTypedList<rq::scene::physics::QelRegion>& list) {
-        std::map<int32_t, std::shared_ptr<scene::RegionDef>> out;
+        std::map<int32_t, std::shared_ptr<models::scene::RegionDef>> out;
         int32_t n = list.length();
         for (int32_t i = 0; i < n; ++i)
             if (auto r = readRegion(list.getNextObject())) out[r->ID] = r;
         return out;
     }
 
-    std::shared_ptr<scene::RegionDef> readRegion(rq::scene::physics::QelRegion& r) {
+    std::shared_ptr<models::scene::RegionDef> readRegion(rq::scene::physics::QelRegion& r) {
         int32_t id = r.getId();
         std::string name = r.getName();
         double x = r.getX(), y = r.getY();
@@ -223,27 +226,29 @@ struct SceneLoader {
         std::string what = "region " + std::to_string(id);
         if (auto poly = shape.as<rq::shape::QelPolyRegion>()) {
             if (noPhysics())
-                return std::make_shared<scene::RegionDef>(
-                    scene::ShapeList{}, id, name, x, y,
+                return std::make_shared<models::scene::RegionDef>(
+                    models::scene::ShapeList{}, id, name, x, y,
                     platform::geom::Rectangle{0, 0, double(poly->getWidth()), double(poly->getHeight())});
-            return std::make_shared<scene::RegionDef>(decompose(*poly, what), id, name, x, y, std::nullopt);
+            return std::make_shared<models::scene::RegionDef>(decompose(*poly, what), id, name, x, y, std::nullopt);
         }
         if (auto circle = shape.as<rq::shape::QelCircle>()) {
             double radius = circle->getRadius();
             if (noPhysics())
-                return std::make_shared<scene::RegionDef>(scene::ShapeList{}, id, name, x, y,
-                                                          platform::geom::Rectangle{0, 0, 2 * radius, 2 * radius});
+                return std::make_shared<models::scene::RegionDef>(
+                    models::scene::ShapeList{}, id, name, x, y,
+                    platform::geom::Rectangle{0, 0, 2 * radius, 2 * radius});
             auto c = std::make_shared<b2CircleShape>();
             c->m_radius = float(toPhysicalUnits(radius));
-            return std::make_shared<scene::RegionDef>(scene::ShapeList{c}, id, name, x, y, std::nullopt);
+            return std::make_shared<models::scene::RegionDef>(models::scene::ShapeList{c}, id, name, x, y,
+                                                              std::nullopt);
         }
         TRACE(label + ": " + what + " has neither a polygon nor a circle; skipped.");
         return nullptr;
     }
 
-    std::map<int32_t, std::shared_ptr<scene::TerrainDef>> readTerrainRegions(
+    std::map<int32_t, std::shared_ptr<models::scene::TerrainDef>> readTerrainRegions(
         qio::QelTypedList<rq::scene::physics::QelTerrainRegion>& list) {
-        std::map<int32_t, std::shared_ptr<scene::TerrainDef>> out;
+        std::map<int32_t, std::shared_ptr<models::scene::TerrainDef>> out;
         int32_t n = list.length();
         for (int32_t i = 0; i < n; ++i) {
             auto& r = list.getNextObject();
@@ -252,7 +257,7 @@ struct SceneLoader {
             double x = toPhysicalUnits(r.getX()), y = toPhysicalUnits(r.getY());
             base::Value shape = r.getShape();
             std::string what = "terrain region " + std::to_string(id);
-            scene::ShapeList shapes;
+            models::scene::ShapeList shapes;
             if (auto poly = shape.as<rq::shape::QelPolyRegion>()) {
                 shapes = decompose(*poly, what);
             } else if (auto circle = shape.as<rq::shape::QelCircle>()) {
@@ -263,13 +268,14 @@ struct SceneLoader {
                 TRACE(label + ": " + what + " has neither a polygon nor a circle; skipped.");
                 continue;
             }
-            out[id] = std::make_shared<scene::TerrainDef>(shapes, id, name, x, y, groupID, color);
+            out[id] = std::make_shared<models::scene::TerrainDef>(shapes, id, name, x, y, groupID, color);
         }
         return out;
     }
 
-    std::vector<std::shared_ptr<scene::Wireframe>> readWireframes(qio::QelTypedList<rq::shape::QelWireframe>& list) {
-        std::vector<std::shared_ptr<scene::Wireframe>> out;
+    std::vector<std::shared_ptr<models::scene::Wireframe>> readWireframes(
+        qio::QelTypedList<rq::shape::QelWireframe>& list) {
+        std::vector<std::shared_ptr<models::scene::Wireframe>> out;
         if (noPhysics()) return out;
         int32_t n = list.length();
         for (int32_t i = 0; i < n; ++i) {
@@ -279,26 +285,27 @@ struct SceneLoader {
             auto points = ShapeReader::readPoints(w.getPoints());
             auto r = ShapeReader::createPolygon("QelWireframe", points);
             if (!r.wireframe) continue;  // traced by the shape reader
-            out.push_back(std::make_shared<scene::Wireframe>(x, y, r.wireframe->width, r.wireframe->height,
-                                                             std::move(r.wireframe->edges)));
+            out.push_back(std::make_shared<models::scene::Wireframe>(x, y, r.wireframe->width, r.wireframe->height,
+                                                                     std::move(r.wireframe->edges)));
         }
         return out;
     }
 
     // ---- layers ----
-    std::map<int32_t, std::shared_ptr<scene::RegularLayer>> readAllLayers(
-        qio::QelDynamicList& list, std::map<int32_t, std::shared_ptr<scene::TileLayer>>& tileLayers,
-        std::shared_ptr<background::Background>& colorBackground) {
-        std::map<int32_t, std::shared_ptr<scene::RegularLayer>> out;
+    std::map<int32_t, std::shared_ptr<models::scene::RegularLayer>> readAllLayers(
+        qio::QelDynamicList& list, std::map<int32_t, std::shared_ptr<models::scene::TileLayer>>& tileLayers,
+        std::shared_ptr<models::background::Background>& colorBackground) {
+        std::map<int32_t, std::shared_ptr<models::scene::RegularLayer>> out;
         int32_t n = list.length();
         for (int32_t i = 0; i < n; ++i) {
             base::Value v = list.readObject();
             if (auto c = v.as<rq::scene::layers::QelColorBackground>()) {
-                colorBackground = std::make_shared<background::ColorBackground>(c->getColor());
+                colorBackground = std::make_shared<models::background::ColorBackground>(c->getColor());
                 continue;
             }
             if (auto g = v.as<rq::scene::layers::QelGradientBackground>()) {
-                colorBackground = std::make_shared<background::GradientBackground>(g->getColor1(), g->getColor2());
+                colorBackground =
+                    std::make_shared<models::background::GradientBackground>(g->getColor1(), g->getColor2());
                 continue;
             }
             auto layer = v.as<rq::scene::layers::QelLayer>();
@@ -313,23 +320,23 @@ struct SceneLoader {
             auto blend = platform::display::blendModeFromName(layer->getBlendmode());
             if (auto il = v.as<rq::scene::layers::QelInteractiveLayer>()) {
                 (void)il;
-                std::shared_ptr<scene::TileLayer> tiles;
+                std::shared_ptr<models::scene::TileLayer> tiles;
                 auto it = tileLayers.find(id);
                 tiles = it != tileLayers.end() ? it->second : newTileLayer(id);
                 tiles->name = name;
-                out[id] = std::make_shared<scene::Layer>(id, name, order, sx, sy, opacity, blend, tiles);
+                out[id] = std::make_shared<models::scene::Layer>(id, name, order, sx, sy, opacity, blend, tiles);
             } else if (auto bg = v.as<rq::scene::layers::QelImageBackground>()) {
-                out[id] = std::make_shared<scene::layers::BackgroundLayer>(id, name, order, sx, sy, opacity, blend,
-                                                                           bg->getResourceID(), bg->getCustomScroll());
+                out[id] = std::make_shared<models::scene::layers::BackgroundLayer>(
+                    id, name, order, sx, sy, opacity, blend, bg->getResourceID(), bg->getCustomScroll());
             }
         }
         return out;
     }
 
     // ---- tile file ----
-    std::map<int32_t, std::shared_ptr<scene::TileLayer>> readRawLayers(const std::vector<uint8_t>* bytes, int32_t count,
-                                                                       const std::string& file) {
-        std::map<int32_t, std::shared_ptr<scene::TileLayer>> out;
+    std::map<int32_t, std::shared_ptr<models::scene::TileLayer>> readRawLayers(const std::vector<uint8_t>* bytes,
+                                                                               int32_t count, const std::string& file) {
+        std::map<int32_t, std::shared_ptr<models::scene::TileLayer>> out;
         if (!bytes || count <= 0) return out;
         ByteReader in(*bytes);
         if (std::size_t(count) > bytes->size() / 4)
@@ -343,44 +350,43 @@ struct SceneLoader {
         return out;
     }
 
-    std::shared_ptr<scene::TileLayer> readRawLayer(ByteReader& in, int32_t length, int32_t block,
-                                                   const std::string& file) {
+    std::shared_ptr<models::scene::TileLayer> readRawLayer(ByteReader& in, int32_t length, int32_t block,
+                                                           const std::string& file) {
         std::size_t start = in.position();
         int32_t layerID = 0, unused = 0;
         if (!in.readInt(layerID) || !in.readInt(unused))
             fail(file + ": block " + std::to_string(block) + " at offset " + std::to_string(start) +
                  " ends before its header.");
-        if (length < 8 || (length - 8) % 8 != 0)
-            failLayer(layerID, file + ": block " + std::to_string(block) + " at offset " + std::to_string(start) +
-                                   " has length " + std::to_string(length) +
-                                   ", which is not 8 header bytes and whole runs.");
-        if (std::size_t(length - 8) > in.remaining())
+        // Blocks follow one another without seeking: a block holds its whole
+        // runs, (length - 8) / 8 truncated toward zero, so a short block has
+        // none and bytes past its last whole run begin the next block.
+        const int64_t runs = std::max<int64_t>((int64_t(length) - 8) / 8, 0);
+        if (uint64_t(runs) * 8 > in.remaining())
             failLayer(layerID, file + ": block " + std::to_string(block) + " at offset " + std::to_string(start) +
                                    " has length " + std::to_string(length) + " but the file ends before it does.");
         // The grid first: it is what refuses sizes of 0, with its own text.
-        std::shared_ptr<collision::Grid> grid;
+        std::shared_ptr<models::collision::Grid> grid;
         try {
-            grid = std::make_shared<collision::Grid>(sceneWidth, sceneHeight, tileWidth, tileHeight);
+            grid = std::make_shared<models::collision::Grid>(sceneWidth, sceneHeight, tileWidth, tileHeight);
         } catch (const base::ScriptText& e) {
             failLayer(layerID, e.what());
         }
         auto layer = newTileLayer(layerID);
-        int32_t runs = (length - 8) / 8;
         layer->grid = grid;
-        auto& data = io::data::Data::get();
+        auto& data = Data::get();
         int64_t cells = int64_t(layer->numCols) * layer->numRows;
         int64_t cell = 0, dropped = 0;
-        for (int32_t r = 0; r < runs; ++r) {
+        for (int64_t r = 0; r < runs; ++r) {
             int16_t a = 0, t = 0, i = 0, n = 0;
             in.readShort(a);
             in.readShort(t);
             in.readShort(i);
             in.readShort(n);
-            std::shared_ptr<scene::Tileset> tileset;
-            if (t != -1) tileset = std::dynamic_pointer_cast<scene::Tileset>(data.resources.get(t));
+            std::shared_ptr<models::scene::Tileset> tileset;
+            if (t != -1) tileset = std::dynamic_pointer_cast<models::scene::Tileset>(data.resources.get(t));
             int32_t autotile = a < 0 ? -int32_t(a) - 1 : a;
             if (n <= 0) continue;
-            std::shared_ptr<scene::Tile> tile = tileset ? tileset->tileAt(i) : nullptr;
+            std::shared_ptr<models::scene::Tile> tile = tileset ? tileset->tileAt(i) : nullptr;
             // Cells past the last row are dropped: nothing of them is stored,
             // but the file is not what its scene says, so say so.
             int64_t end = std::min<int64_t>(cell + n, cells);
@@ -424,7 +430,7 @@ void Scene::load() {
     int32_t eventID = record->getEventSnippetID();
     if (eventID >= 0)
         newBehaviors->set(std::to_string(eventID),
-                          std::make_shared<io::readers::BehaviorInstance>(eventID, std::make_shared<base::ValueMap>()));
+                          std::make_shared<models::BehaviorInstance>(eventID, std::make_shared<base::ValueMap>()));
     auto newJoints = L.readJoints(record->getJoints());
     auto newRegions = L.readRegions(record->getRegions());
     auto newTerrain = L.readTerrainRegions(record->getTerrainRegions());
@@ -432,7 +438,7 @@ void Scene::load() {
 
     auto tileBytes = GameAssets::bytes(tilePath());
     auto tileLayers = L.readRawLayers(tileBytes ? &*tileBytes : nullptr, depth, tilePath());
-    std::shared_ptr<background::Background> newColor;
+    std::shared_ptr<models::background::Background> newColor;
     auto newLayers = L.readAllLayers(record->getLayers(), tileLayers, newColor);
 
     bool retain = record->getRetainAtlases();
@@ -486,4 +492,4 @@ void Scene::unload() {
     loaded_ = false;
 }
 
-}  // namespace trelvox::models
+}  // namespace trelvox::io::data

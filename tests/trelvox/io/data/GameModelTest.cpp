@@ -1,20 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "../io/data/DataFixture.h"
+#include "support/DataFixture.h"
+#include "support/LoadSettings.h"
 #include "support/TraceCapture.h"
 #include "trelvox/base/ScriptText.h"
-#include "trelvox/models/Scene.h"
+#include "trelvox/io/data/Scene.h"
 
 namespace trelvox::testing {
 namespace {
 
-using models::GameModel;
+using io::data::GameModel;
 
 class GameModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Engine::NO_PHYSICS = false; }
+    void SetUp() override { resetLoadSettings(); }
     void TearDown() override {
-        engine::Engine::NO_PHYSICS = false;
+        resetLoadSettings();
         GameFixture::reset();
     }
     GameFixture f;
@@ -61,7 +62,7 @@ TEST_F(GameModelTest, GroupsAndPairsMakeTheCollisionMap) {
 }
 
 TEST_F(GameModelTest, NoPhysicsPairsEveryGroupWithRegions) {
-    engine::Engine::NO_PHYSICS = true;
+    editLoadSettings([](auto& s) { s.noPhysics = true; });
     f.groups = {{4, "A"}, {5, "B"}};
     f.pairs = {{4, 5}};
     auto& m = f.load();

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "trelvox/io/readers/BehaviorDefs.h"
+#include "trelvox/models/BehaviorDefs.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/physics/PhysicsDefs.h"
 #include "trelvox/models/scene/Layers.h"
 #include "trelvox/models/scene/Placements.h"
 #include "trelvox/models/scene/TileLayer.h"
 
-namespace trelvox::models {
+namespace trelvox::io::data {
 
 // One scene of the game. The game model keeps its header (id and name) for
 // the whole run; `load` reads the scene's record file and tile file into
@@ -31,17 +31,17 @@ public:
     int32_t tileHeight = 0;
     double gravityX = 0;
     double gravityY = 0;
-    std::shared_ptr<background::Background> colorBackground;
-    std::map<int32_t, std::shared_ptr<scene::RegularLayer>> layers;
-    std::map<int32_t, std::shared_ptr<scene::ActorInstance>> actors;
-    io::readers::BehaviorMapRef behaviorValues;
+    std::shared_ptr<models::background::Background> colorBackground;
+    std::map<int32_t, std::shared_ptr<models::scene::RegularLayer>> layers;
+    std::map<int32_t, std::shared_ptr<models::scene::ActorInstance>> actors;
+    models::BehaviorMapRef behaviorValues;
     std::vector<int32_t> atlases;
     bool retainsAtlases = false;
-    std::vector<std::shared_ptr<scene::Wireframe>> wireframes;
-    std::map<int32_t, std::shared_ptr<physics::JointDef>> joints;
-    std::map<int32_t, std::shared_ptr<scene::RegionDef>> regions;
-    std::map<int32_t, std::shared_ptr<scene::TerrainDef>> terrainRegions;
-    std::vector<std::shared_ptr<scene::Tile>> animatedTiles;
+    std::vector<std::shared_ptr<models::scene::Wireframe>> wireframes;
+    std::map<int32_t, std::shared_ptr<models::physics::JointDef>> joints;
+    std::map<int32_t, std::shared_ptr<models::scene::RegionDef>> regions;
+    std::map<int32_t, std::shared_ptr<models::scene::TerrainDef>> terrainRegions;
+    std::vector<std::shared_ptr<models::scene::Tile>> animatedTiles;
 
     // "assets/data/scene-<id>.qel" and "assets/data/scene-<id>.scn".
     std::string recordPath() const;
@@ -58,4 +58,4 @@ private:
     bool loaded_ = false;
 };
 
-}  // namespace trelvox::models
+}  // namespace trelvox::io::data

@@ -9,7 +9,7 @@
 
 #include "trelvox/base/Value.h"
 
-namespace trelvox::io::readers {
+namespace trelvox::models {
 
 // Behaviour maps walk in data order, so behaviours join their manager in
 // the order the data gives them.
@@ -54,4 +54,4 @@ struct BehaviorTemplate {
     bool isEvent;
 };
 
-}  // namespace trelvox::io::readers
+}  // namespace trelvox::models

@@ -1,26 +1,27 @@
-#include "trelvox/models/GameModel.h"
+#include "trelvox/io/data/GameModel.h"
 
 #include <algorithm>
 
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/io/data/Data.h"
+#include "trelvox/io/data/Scene.h"
 #include "trelvox/io/readers/AttributeValues.h"
 #include "trelvox/io/readers/ShapeReader.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/Scene.h"
 
-namespace trelvox::models {
+namespace trelvox::io::data {
 
 namespace rq = ::trelvox::io::qel;
 using io::readers::ShapeReader;
+using models::noPhysics;
 
 // Group ids above this would make the collision table unreasonably large.
 static constexpr int32_t kMaxGroupID = 4095;
 
 GameModel& GameModel::get() {
     if (!instance_) {
-        auto& data = io::data::Data::get();
+        auto& data = Data::get();
         if (!data.gameQel) throw base::ScriptText("GameModel - the game file has already been read.");
         auto root = data.gameQel->getRoot().as<rq::game::QelGame>();
         if (!root) throw base::ScriptText(data.gameQel->getFileName() + ": the root is not a game record.");
@@ -47,8 +48,9 @@ GameModel::GameModel(rq::game::QelGame& game) {
     atlases = readAtlases(game);
     autotileFormats = readAutotileFormats(game);
     groups = readGroups(game);
-    for (GroupDef g : {GroupDef{REGION_ID, "Regions"}, GroupDef{PLAYER_ID, "Players"}, GroupDef{TERRAIN_ID, "Terrain"},
-                       GroupDef{DOODAD_ID, "Doodads"}, GroupDef{ACTOR_ID, "Actors"}})
+    for (models::GroupDef g : {models::GroupDef{REGION_ID, "Regions"}, models::GroupDef{PLAYER_ID, "Players"},
+                               models::GroupDef{TERRAIN_ID, "Terrain"}, models::GroupDef{DOODAD_ID, "Doodads"},
+                               models::GroupDef{ACTOR_ID, "Actors"}})
         groups.push_back(g);
     collisionGroups = readCollisionGroups(game);
 
@@ -95,7 +97,7 @@ std::map<int32_t, std::shared_ptr<b2PolygonShape>> GameModel::readShapes(rq::gam
         for (auto& p : points) v.emplace_back(float(p.x * 3.1), float(p.y * 3.1));
         ShapeReader::EnsureCorrectVertexDirection(v);
         auto shape = std::make_shared<b2PolygonShape>();
-        if (!physics::setPolygonAsArray(*shape, v)) {
+        if (!models::physics::setPolygonAsArray(*shape, v)) {
             TRACE("Collision shape " + std::to_string(s.getId()) + " has fewer than 3 points; skipped.");
             continue;
         }
@@ -104,8 +106,8 @@ std::map<int32_t, std::shared_ptr<b2PolygonShape>> GameModel::readShapes(rq::gam
     return out;
 }
 
-std::map<int32_t, std::shared_ptr<Atlas>> GameModel::readAtlases(rq::game::QelGame& game) {
-    std::map<int32_t, std::shared_ptr<Atlas>> out;
+std::map<int32_t, std::shared_ptr<models::Atlas>> GameModel::readAtlases(rq::game::QelGame& game) {
+    std::map<int32_t, std::shared_ptr<models::Atlas>> out;
     auto& list = game.getAtlases();
     int32_t n = list.length();
     for (int32_t i = 0; i < n; ++i) {
@@ -118,20 +120,21 @@ std::map<int32_t, std::shared_ptr<Atlas>> GameModel::readAtlases(rq::game::QelGa
         int32_t count = m.length();
         members.reserve(std::size_t(count));
         for (int32_t j = 0; j < count; ++j) members.push_back(m.readInt());
-        out[id] = std::make_shared<Atlas>(id, name, allScenes, std::move(members));
+        out[id] = std::make_shared<models::Atlas>(id, name, allScenes, std::move(members));
     }
     return out;
 }
 
-std::map<int32_t, std::shared_ptr<scene::AutotileFormat>> GameModel::readAutotileFormats(rq::game::QelGame& game) {
-    std::map<int32_t, std::shared_ptr<scene::AutotileFormat>> out;
+std::map<int32_t, std::shared_ptr<models::scene::AutotileFormat>> GameModel::readAutotileFormats(
+    rq::game::QelGame& game) {
+    std::map<int32_t, std::shared_ptr<models::scene::AutotileFormat>> out;
     auto& list = game.getAutotileFormats();
     int32_t n = list.length();
     for (int32_t i = 0; i < n; ++i) {
         auto& f = list.getNextObject();
         std::string name = f.getName();
         int32_t id = f.getId(), across = f.getAcross(), down = f.getDown();
-        std::vector<std::shared_ptr<scene::Corners>> sets;
+        std::vector<std::shared_ptr<models::scene::Corners>> sets;
         auto& corners = f.getCorners();
         int32_t c = corners.length();
         for (int32_t j = 0; j < c; ++j) {
@@ -139,9 +142,9 @@ std::map<int32_t, std::shared_ptr<scene::AutotileFormat>> GameModel::readAutotil
             auto pt = [](rq::shape::QelPoint& p) { return platform::geom::Point{p.getX(), p.getY()}; };
             platform::geom::Point tl = pt(k.getTopLeft()), tr = pt(k.getTopRight()), bl = pt(k.getBottomLeft()),
                                   br = pt(k.getBottomRight());
-            sets.push_back(std::make_shared<scene::Corners>(tl, tr, bl, br));
+            sets.push_back(std::make_shared<models::scene::Corners>(tl, tr, bl, br));
         }
-        std::vector<std::shared_ptr<scene::Corners>> byFlag;
+        std::vector<std::shared_ptr<models::scene::Corners>> byFlag;
         auto& flags = f.getFlags();
         int32_t fl = flags.length();
         byFlag.reserve(std::size_t(fl));
@@ -149,13 +152,13 @@ std::map<int32_t, std::shared_ptr<scene::AutotileFormat>> GameModel::readAutotil
             int32_t k = flags.readInt();
             byFlag.push_back(k >= 0 && k < int32_t(sets.size()) ? sets[std::size_t(k)] : nullptr);
         }
-        out[id] = std::make_shared<scene::AutotileFormat>(name, id, across, down, byFlag);
+        out[id] = std::make_shared<models::scene::AutotileFormat>(name, id, across, down, byFlag);
     }
     return out;
 }
 
-std::vector<GroupDef> GameModel::readGroups(rq::game::QelGame& game) {
-    std::vector<GroupDef> out;
+std::vector<models::GroupDef> GameModel::readGroups(rq::game::QelGame& game) {
+    std::vector<models::GroupDef> out;
     auto& list = game.getGroups();
     int32_t n = list.length();
     for (int32_t i = 0; i < n; ++i) {
@@ -165,8 +168,8 @@ std::vector<GroupDef> GameModel::readGroups(rq::game::QelGame& game) {
     return out;
 }
 
-std::vector<CollisionGroupDef> GameModel::readCollisionGroups(rq::game::QelGame& game) {
-    std::vector<CollisionGroupDef> out;
+std::vector<models::CollisionGroupDef> GameModel::readCollisionGroups(rq::game::QelGame& game) {
+    std::vector<models::CollisionGroupDef> out;
     auto& list = game.getCgroups();
     int32_t n = list.length();
     for (int32_t i = 0; i < n; ++i) {
@@ -182,7 +185,7 @@ base::MapRef GameModel::readGameAttributes(rq::game::QelGame& game) {
 }
 
 void GameModel::loadScenes() {
-    auto& data = io::data::Data::get();
+    auto& data = Data::get();
     if (!data.sceneListQel) throw base::ScriptText("GameModel - the scene list has already been read.");
     auto list = data.sceneListQel->getRoot().as<::trelvox::qel::io::QelList>();
     std::map<int32_t, std::shared_ptr<Scene>> out;
@@ -200,4 +203,4 @@ void GameModel::loadScenes() {
     data.sceneListQel = nullptr;
 }
 
-}  // namespace trelvox::models
+}  // namespace trelvox::io::data

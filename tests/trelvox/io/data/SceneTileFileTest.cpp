@@ -7,7 +7,7 @@
 namespace trelvox::testing {
 namespace {
 
-using models::Scene;
+using io::data::Scene;
 
 struct TileCase {
     const char* name;
@@ -36,7 +36,7 @@ void runCase(const TileCase& c) {
         f.assets->put(tilePath(1), *c.raw);
     else if (!c.blocks.empty())
         f.assets->put(tilePath(1), tileFile(c.blocks));
-    auto& scene = *models::GameModel::get().scenes.at(1);
+    auto& scene = *io::data::GameModel::get().scenes.at(1);
     if (!c.error.empty()) {
         try {
             scene.load();
@@ -153,9 +153,28 @@ TEST(SceneTileFileTest, Table) {
          .blocks = {},
          .raw = tileFile({{7, {}}}),
          .error = "block 0 at offset 12 ends before its header"},
-        {.name = "a block length that does not match its runs",
-         .blocks = {{7, {{0, 20, 0, 1}}, 4}},
-         .error = "layer 7: "},
+        {.name = "bytes past a block's last whole run begin the next block",
+         .layers = {7, 8},
+         .blocks = {{7, {{0, 20, 0, 2}}, 7}, {8, {{0, 20, 1, 3}}}},
+         .check =
+             [](Scene& s) {
+                 EXPECT_EQ(tilesOf(s, 7)->tileCount(), 2);
+                 auto t = tilesOf(s, 8);
+                 EXPECT_EQ(t->tileCount(), 3);
+                 EXPECT_EQ(t->getTileAt(0, 2)->tileID, 1);
+             }},
+        {.name = "blocks shorter than 16 bytes still read their header",
+         .layers = {7, 8, 9},
+         .blocks = {{7, {}, -5}, {9, {}, -20}, {8, {{0, 20, 1, 2}}}},
+         .check =
+             [](Scene& s) {
+                 EXPECT_EQ(tilesOf(s, 7)->tileCount(), 0);
+                 ASSERT_TRUE(tilesOf(s, 9)->grid) << "a block without runs still makes its layer";
+                 EXPECT_EQ(tilesOf(s, 8)->tileCount(), 2);
+             }},
+        {.name = "a block length past the end of the file",
+         .blocks = {{7, {{0, 20, 0, 1}}, 8}},
+         .error = "layer 7: assets/data/scene-1.scn: block 0 at offset 4 has length 24 but the file ends"},
         {.name = "cells past the last row are dropped",
          .blocks = {{7, {{0, 20, 0, 60}, {-4, 20, 2, 11}, {-5, 20, 0, 3}}}},
          .check =

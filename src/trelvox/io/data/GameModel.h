@@ -13,7 +13,7 @@
 #include "trelvox/models/Resource.h"
 #include "trelvox/models/scene/AutotileFormat.h"
 
-namespace trelvox::models {
+namespace trelvox::io::data {
 
 class Scene;
 
@@ -40,24 +40,24 @@ public:
     // True when the model exists and holds an active atlas of that id.
     static bool isAtlasActive(int32_t atlasID);
 
-    std::vector<GroupDef> groups;
+    std::vector<models::GroupDef> groups;
     std::map<int32_t, std::vector<int32_t>> groupsCollidesWith;
-    std::vector<CollisionGroupDef> collisionGroups;
+    std::vector<models::CollisionGroupDef> collisionGroups;
     base::MapRef gameAttributes;
     std::map<int32_t, std::shared_ptr<b2PolygonShape>> shapes;
-    std::map<int32_t, std::shared_ptr<Atlas>> atlases;
+    std::map<int32_t, std::shared_ptr<models::Atlas>> atlases;
     std::map<int32_t, std::shared_ptr<Scene>> scenes;
-    std::map<int32_t, std::shared_ptr<scene::AutotileFormat>> autotileFormats;
+    std::map<int32_t, std::shared_ptr<models::scene::AutotileFormat>> autotileFormats;
 
     // Fills `scenes` from scenes.qel, then drops the registry's reader of it.
     void loadScenes();
 
     static std::map<int32_t, std::shared_ptr<b2PolygonShape>> readShapes(::trelvox::io::qel::game::QelGame& game);
-    static std::map<int32_t, std::shared_ptr<Atlas>> readAtlases(::trelvox::io::qel::game::QelGame& game);
-    static std::map<int32_t, std::shared_ptr<scene::AutotileFormat>> readAutotileFormats(
+    static std::map<int32_t, std::shared_ptr<models::Atlas>> readAtlases(::trelvox::io::qel::game::QelGame& game);
+    static std::map<int32_t, std::shared_ptr<models::scene::AutotileFormat>> readAutotileFormats(
         ::trelvox::io::qel::game::QelGame& game);
-    static std::vector<GroupDef> readGroups(::trelvox::io::qel::game::QelGame& game);
-    static std::vector<CollisionGroupDef> readCollisionGroups(::trelvox::io::qel::game::QelGame& game);
+    static std::vector<models::GroupDef> readGroups(::trelvox::io::qel::game::QelGame& game);
+    static std::vector<models::CollisionGroupDef> readCollisionGroups(::trelvox::io::qel::game::QelGame& game);
     static base::MapRef readGameAttributes(::trelvox::io::qel::game::QelGame& game);
 
     // Builds a model from a game record (the registry's root of game.qel).
@@ -67,4 +67,4 @@ private:
     static inline std::unique_ptr<GameModel> instance_;
 };
 
-}  // namespace trelvox::models
+}  // namespace trelvox::io::data

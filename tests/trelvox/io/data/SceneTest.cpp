@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
+#include "support/LoadSettings.h"
 #include "support/TraceCapture.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/io/data/SceneSummary.h"
@@ -9,7 +10,7 @@
 namespace trelvox::testing {
 namespace {
 
-using models::Scene;
+using io::data::Scene;
 namespace L = rq::scene::layers;
 namespace Ph = rq::scene::physics;
 
@@ -127,18 +128,13 @@ std::vector<uint8_t> richScene() {
         writePoints(w1.createPoints(4), {{0, 0}, {100, 0}, {100, 100}, {0, 100}});
         wl.getNextObject();
 
-        // Actors: one customised, a later one with the same aid, one with scale 0, a missing
-        // type, a sound placed as an actor.
+        // Actors: one customised, a later one with the same aid, one with scale 0, a missing type.
         struct A {
             int32_t aid, type;
             double scaleX, scaleY;
             bool customized;
-        } actors[] = {{100, 1, 2, 2, true},
-                      {101, 1, 1, 1, false},
-                      {101, 1, 0, 3, false},
-                      {102, 55, 1, 1, false},
-                      {103, 4, 1, 1, false}};
-        auto& al = s.createActorInstances(5);
+        } actors[] = {{100, 1, 2, 2, true}, {101, 1, 1, 1, false}, {101, 1, 0, 3, false}, {102, 55, 1, 1, false}};
+        auto& al = s.createActorInstances(4);
         for (auto& a : actors) {
             auto& e = al.getNextObject();
             e.setAid(a.aid);
@@ -165,19 +161,21 @@ std::vector<uint8_t> richScene() {
 class SceneTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        engine::Engine::NO_PHYSICS = GetParam();
-        engine::Engine::physicsScale = 10;
+        editLoadSettings([this](auto& s) {
+            s = {};
+            s.noPhysics = GetParam();
+        });
         addSceneResources(f);
         f.load();
         f.assets->put(scenePath(2), richScene());
         f.assets->put(tilePath(2), tileFile({{7, {{0, 20, 0, 3}, {0, 20, 2, 2}}}}));
     }
     void TearDown() override {
-        engine::Engine::NO_PHYSICS = false;
+        resetLoadSettings();
         GameFixture::reset();
     }
     GameFixture f;
-    Scene& scene() { return *models::GameModel::get().scenes.at(2); }
+    Scene& scene() { return *io::data::GameModel::get().scenes.at(2); }
 };
 
 void checkRich(Scene& s, bool noPhysics) {
@@ -241,7 +239,7 @@ void checkRich(Scene& s, bool noPhysics) {
     EXPECT_EQ(terrain.fillColor, 0x00FF00);
     EXPECT_EQ(s.terrainRegions.at(22)->shapes.size(), 1u);
 
-    ASSERT_EQ(s.actors.size(), 2u) << "a missing type and a non-actor resource are left out";
+    ASSERT_EQ(s.actors.size(), 2u) << "a missing type is left out";
     auto& hero = *s.actors.at(100);
     EXPECT_EQ(hero.groupID, 4) << "the group comes from the actor type";
     EXPECT_EQ(hero.angle, -45);
@@ -266,9 +264,6 @@ TEST_P(SceneTest, LoadsUnloadsAndLoadsAgain) {
     s.load();
     checkRich(s, GetParam());
     EXPECT_TRUE(traces.contains("Error: unsuppported joint type: QelPoint"));
-    bool tracedSound = false;
-    for (auto& m : traces.messages()) tracedSound |= m.find("4,Beep, which is not an actor type") != std::string::npos;
-    EXPECT_TRUE(tracedSound);
     s.unload();
     EXPECT_TRUE(s.layers.empty() && s.actors.empty() && s.joints.empty() && !s.behaviorValues);
     EXPECT_EQ(s.getID(), 2);
@@ -279,7 +274,9 @@ TEST_P(SceneTest, LoadsUnloadsAndLoadsAgain) {
 TEST_P(SceneTest, AFailedLoadKeepsThePreviousContents) {
     Scene& s = scene();
     s.load();
-    f.assets->put(tilePath(2), tileFile({{7, {{0, 20, 0, 1}}, 4}}));  // a block length that does not match
+    auto truncated = tileFile({{7, {{0, 20, 0, 1}, {0, 20, 0, 1}}}});
+    truncated.resize(truncated.size() - 3);
+    f.assets->put(tilePath(2), truncated);
     EXPECT_THROW(s.load(), base::ScriptText);
     checkRich(s, GetParam());
     f.assets->remove(scenePath(2));
@@ -289,6 +286,30 @@ TEST_P(SceneTest, AFailedLoadKeepsThePreviousContents) {
     } catch (const base::ScriptText& e) {
         EXPECT_EQ(e.text(), "Scene 2 (Rich): Could not load assets/data/scene-2.qel.");
     }
+}
+
+TEST_P(SceneTest, APlacementOfAResourceThatIsNotAnActorTypeFailsTheLoad) {
+    Scene& s = scene();
+    s.load();
+    // Scene 1 places the sound (4) as an actor, after a good placement.
+    f.assets->put(scenePath(1), sceneFile(1, 320, 240, 32, [](const Writer&, rq::scene::QelScene& r) {
+                      auto& al = r.createActorInstances(2);
+                      for (int32_t type : {1, 4}) {
+                          auto& e = al.getNextObject();
+                          e.setAid(200 + type);
+                          e.setId(type);
+                      }
+                  }));
+    Scene& other = *io::data::GameModel::get().scenes.at(1);
+    try {
+        other.load();
+        ADD_FAILURE() << "no error";
+    } catch (const base::ScriptText& e) {
+        EXPECT_EQ(e.text(), "Scene 1 (Tiles): actor 204: Resource 4,Beep is not an actor type.");
+    }
+    EXPECT_FALSE(other.isLoaded());
+    EXPECT_TRUE(other.actors.empty());
+    checkRich(s, GetParam());
 }
 
 TEST_P(SceneTest, SummaryNamesEverything) {

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,12 +15,10 @@
 
 #include "platform/assets/AssetSource.h"
 #include "trelvox/base/Value.h"
-#include "trelvox/engine/Engine.h"
 #include "trelvox/io/data/Data.h"
+#include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/qel/QelRecords.h"
 #include "trelvox/models/GameAssets.h"
-#include "trelvox/models/GameModel.h"
-#include "trelvox/models/actor/Animation.h"
 #include "trelvox/qel/io/QelWriter.h"
 
 namespace trelvox::testing {
@@ -214,9 +214,7 @@ public:
     ~GameFixture() { reset(); }
 
     static void reset() {
-        io::data::Data::resetStatics();
-        models::GameModel::resetStatics();
-        models::actor::Animation::resetStatics();
+        io::data::resetGameData();
         models::GameAssets::setSource(nullptr);
     }
 
@@ -499,8 +497,10 @@ public:
     // Writes the data files and makes them the source of the registry.
     void install() {
         reset();
-        engine::Engine::IMG_BASE = "1x";
-        engine::Engine::SCALE = 1;
+        models::LoadSettings s = models::LoadSettings::current();
+        s.imgBase = "1x";
+        s.assetScale = 1;
+        models::LoadSettings::use(s);
         put(io::data::Data::GAME_FILE, gameFile());
         put(io::data::Data::SCENES_FILE, scenesFile());
         put(io::data::Data::RESOURCES_FILE, resourcesFile());
@@ -508,17 +508,35 @@ public:
         models::GameAssets::setSource(assets);
     }
 
+    // Writes one file of a game folder on disk.
+    static void writeFile(const std::filesystem::path& folder, const std::string& path,
+                          const std::vector<uint8_t>& bytes) {
+        std::filesystem::create_directories((folder / path).parent_path());
+        std::ofstream(folder / path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    // The data files written into a game folder on disk instead.
+    void writeTo(const std::filesystem::path& folder) const {
+        writeFile(folder, io::data::Data::GAME_FILE, gameFile());
+        writeFile(folder, io::data::Data::SCENES_FILE, scenesFile());
+        writeFile(folder, io::data::Data::RESOURCES_FILE, resourcesFile());
+        writeFile(folder, io::data::Data::BEHAVIORS_FILE, behaviorsFile());
+    }
+
     // Registry and game model with the scene headers.
-    models::GameModel& load() {
+    io::data::GameModel& load() {
         install();
         io::data::Data::get();
-        auto& m = models::GameModel::get();
+        auto& m = io::data::GameModel::get();
         m.loadScenes();
         return m;
     }
 };
 
 // ---- scene files -------------------------------------------------------------
+
+inline std::string scenePath(int32_t id) { return "assets/data/scene-" + std::to_string(id) + ".qel"; }
+inline std::string tilePath(int32_t id) { return "assets/data/scene-" + std::to_string(id) + ".scn"; }
 
 struct TileRun {
     int16_t autotile, tileset, tile, length;

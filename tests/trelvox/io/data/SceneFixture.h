@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../io/data/DataFixture.h"
-#include "trelvox/models/Scene.h"
+#include "support/DataFixture.h"
+#include "trelvox/io/data/Scene.h"
 
 namespace trelvox::testing {
 
@@ -25,8 +25,5 @@ inline void addSceneResources(GameFixture& f) {
     f.addSound(4, "Beep", false, 0, 100);
     f.sceneHeaders = {{1, "Tiles"}, {2, "Rich"}};
 }
-
-inline std::string scenePath(int32_t id) { return "assets/data/scene-" + std::to_string(id) + ".qel"; }
-inline std::string tilePath(int32_t id) { return "assets/data/scene-" + std::to_string(id) + ".scn"; }
 
 }  // namespace trelvox::testing

@@ -44,7 +44,7 @@ TEST(SceneRobustnessTest, MutatedFilesLoadOrFailCleanly) {
         writePoints(wl.getNextObject().createPoints(3), {{0, 0}, {10, 0}, {10, 10}});
     });
     std::vector<uint8_t> tiles = tileFile({{7, {{0, 20, 0, 12}, {-3, 20, 2, 4}}}, {8, {{0, -1, 0, 70}}}});
-    auto& scene = *models::GameModel::get().scenes.at(1);
+    auto& scene = *io::data::GameModel::get().scenes.at(1);
     uint32_t seed = 12345;
     int loaded = 0, failed = 0;
     TraceCapture quiet;
