@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ namespace platform::display {
 class DisplayObjectContainer;
 class Stage;
 
+// What a node is, so that walks over the tree dispatch on a tag instead of
+// trying casts. Classes derived outside this library take their base's kind.
+enum class DisplayKind : std::uint8_t { OBJECT, BITMAP, SHAPE, TILEMAP, CONTAINER, SPRITE, STAGE };
+
 // A node of the display list. Containers own their children through
 // shared_ptr; parent() is a plain back pointer that the container keeps up.
 //
@@ -26,6 +31,10 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
 public:
     DisplayObject() = default;
     ~DisplayObject() override = default;
+
+    DisplayKind kind() const { return kind_; }
+    // Containers, sprites and the stage.
+    bool isContainer() const { return kind_ >= DisplayKind::CONTAINER; }
 
     double x() const { return x_; }
     void setX(double v) {
@@ -40,18 +49,18 @@ public:
     double scaleX() const { return scaleX_; }
     void setScaleX(double v) {
         scaleX_ = v;
-        explicitMatrix_ = false;
+        rebuildMatrix();
     }
     double scaleY() const { return scaleY_; }
     void setScaleY(double v) {
         scaleY_ = v;
-        explicitMatrix_ = false;
+        rebuildMatrix();
     }
     // Degrees, clockwise on screen (y points down); stored as given.
     double rotation() const { return rotation_; }
     void setRotation(double degrees) {
         rotation_ = degrees;
-        explicitMatrix_ = false;
+        rebuildMatrix();
     }
     // Clamped to 0..1 on set; NaN becomes 0.
     double alpha() const { return alpha_; }
@@ -78,7 +87,7 @@ public:
 
     // Scale, then rotation, then translation by (x, y); or the matrix last
     // given to setTransformMatrix, until scale or rotation is set again.
-    geom::Matrix transformMatrix() const;
+    const geom::Matrix& transformMatrix() const { return matrix_; }
     // Places the object by a whole matrix (skew included). x, y, scale and
     // rotation are read back from it; setting x or y afterwards moves the
     // matrix, setting scale or rotation rebuilds it from the parts.
@@ -106,10 +115,25 @@ public:
     // The topmost ancestor (this object when it has no parent).
     const DisplayObject* root() const;
 
+    // How many objects of this subtree, itself included, have listeners of
+    // any type. Walks that deliver events skip subtrees where it is 0.
+    int listeningInSubtree() const { return listening_; }
+
+protected:
+    explicit DisplayObject(DisplayKind kind) : kind_(kind) {}
+    void listenersChanged(bool any) override;
+
 private:
     friend class DisplayObjectContainer;
+    // Adds delta to the listening count of this object and its ancestors.
+    void addListening(int delta);
+    // The matrix from scale, rotation and position.
+    void rebuildMatrix();
+
+    DisplayKind kind_ = DisplayKind::OBJECT;
     DisplayObjectContainer* parent_ = nullptr;
     bool leaving_ = false;  // its "removedFromStage" listeners are running
+    int listening_ = 0;
 
     double x_ = 0;
     double y_ = 0;
@@ -124,8 +148,8 @@ private:
     BlendMode blendMode_ = BlendMode::NORMAL;
     std::vector<std::shared_ptr<BitmapFilter>> filters_;
     ColorTransform colorTransform_;
-    bool explicitMatrix_ = false;
-    geom::Matrix matrix_;  // used while explicitMatrix_
+    // Kept up to date by every setter, so reading it costs nothing per frame.
+    geom::Matrix matrix_;
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

@@ -6,7 +6,9 @@ namespace platform::display {
 
 EventDispatcher::ListenerId EventDispatcher::addEventListener(const std::string& type, Listener listener) {
     ListenerId id = nextId_++;
+    bool first = listeners_.empty();
     listeners_[type].push_back({id, std::make_shared<Listener>(std::move(listener)), std::make_shared<bool>(true)});
+    if (first) listenersChanged(true);
     return id;
 }
 
@@ -18,7 +20,10 @@ bool EventDispatcher::removeEventListener(const std::string& type, ListenerId id
     if (e == v.end()) return false;
     *e->alive = false;
     v.erase(e);
-    if (v.empty()) listeners_.erase(it);
+    if (v.empty()) {
+        listeners_.erase(it);
+        if (listeners_.empty()) listenersChanged(false);
+    }
     return true;
 }
 
@@ -27,6 +32,7 @@ void EventDispatcher::removeAllEventListeners(const std::string& type) {
     if (it == listeners_.end()) return;
     for (auto& e : it->second) *e.alive = false;
     listeners_.erase(it);
+    if (listeners_.empty()) listenersChanged(false);
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {

@@ -51,12 +51,19 @@ public:
     bool removeEventListener(const std::string& type, ListenerId id);
     void removeAllEventListeners(const std::string& type);
     bool hasEventListener(const std::string& type) const;
+    // Whether any listener of any type is registered.
+    bool hasAnyListener() const { return !listeners_.empty(); }
 
     // Runs the listeners registered for event.type() at the time of the call;
     // one removed during the dispatch does not run, one added does not run
     // until the next dispatch. Returns true when any listener ran.
     bool dispatchEvent(Event& event);
     bool dispatchEvent(const std::string& type);
+
+protected:
+    // Called when the first listener of any type is added (true) and when
+    // the last one is removed (false).
+    virtual void listenersChanged(bool any) { (void)any; }
 
 private:
     struct Entry {
