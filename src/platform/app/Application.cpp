@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "platform/render/BitmapDraw.h"
+
 namespace platform::app {
 
 Application::Application(std::unique_ptr<Backend> backend, const WindowConfig& config)
@@ -124,7 +126,7 @@ const display::BitmapData& Application::renderFrame() {
         frameImage_ = std::make_unique<display::BitmapData>(w, h, false, background);
     else
         frameImage_->fillRect(frameImage_->rect(), background);
-    frameImage_->draw(*stage_);
+    render::draw(*frameImage_, *stage_);
     hasFrame_ = true;
     return *frameImage_;
 }
