@@ -70,14 +70,26 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     BlendMode blendMode() const { return blendMode_; }
-    void setBlendMode(BlendMode m) { blendMode_ = m; }
+    void setBlendMode(BlendMode m) {
+        blendMode_ = m;
+        updateNeedsLayer();
+    }
 
     // Applied in order to the drawn object; the list is copied on set.
     const std::vector<std::shared_ptr<BitmapFilter>>& filters() const { return filters_; }
-    void setFilters(std::vector<std::shared_ptr<BitmapFilter>> f) { filters_ = std::move(f); }
+    void setFilters(std::vector<std::shared_ptr<BitmapFilter>> f) {
+        filters_ = std::move(f);
+        updateNeedsLayer();
+    }
 
     const ColorTransform& colorTransform() const { return colorTransform_; }
-    void setColorTransform(const ColorTransform& ct) { colorTransform_ = ct; }
+    void setColorTransform(const ColorTransform& ct) {
+        colorTransform_ = ct;
+        updateNeedsLayer();
+    }
+    // Whether it is drawn into a layer of its own and then composed: for a
+    // blend mode, filters or a colour transform.
+    bool needsLayer() const { return needsLayer_; }
 
     // Kept for code that asks for cached drawing; drawing is the same either way.
     bool cacheAsBitmap() const { return cacheAsBitmap_; }
@@ -129,27 +141,33 @@ private:
     void addListening(int delta);
     // The matrix from scale, rotation and position.
     void rebuildMatrix();
+    void updateNeedsLayer() {
+        needsLayer_ = blendMode_ != BlendMode::NORMAL || !filters_.empty() || !colorTransform_.isIdentity();
+    }
 
+    // What a frame's walk reads comes first, in as few cache lines as can be.
+    // The matrix is kept up to date by every setter, so reading it costs
+    // nothing per frame.
+    geom::Matrix matrix_;
+    double alpha_ = 1;
     DisplayKind kind_ = DisplayKind::OBJECT;
-    DisplayObjectContainer* parent_ = nullptr;
-    bool leaving_ = false;  // its "removedFromStage" listeners are running
+    bool visible_ = true;
+    bool needsLayer_ = false;
+    BlendMode blendMode_ = BlendMode::NORMAL;
     int listening_ = 0;
+    DisplayObjectContainer* parent_ = nullptr;
 
     double x_ = 0;
     double y_ = 0;
     double scaleX_ = 1;
     double scaleY_ = 1;
     double rotation_ = 0;
-    double alpha_ = 1;
-    bool visible_ = true;
+    bool leaving_ = false;  // its "removedFromStage" listeners are running
     bool cacheAsBitmap_ = false;
     bool mouseEnabled_ = true;
     std::string name_;
-    BlendMode blendMode_ = BlendMode::NORMAL;
     std::vector<std::shared_ptr<BitmapFilter>> filters_;
     ColorTransform colorTransform_;
-    // Kept up to date by every setter, so reading it costs nothing per frame.
-    geom::Matrix matrix_;
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

@@ -68,7 +68,7 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
         child->parent_->addListening(-child->listening_);
         child->parent_ = nullptr;
     }
-    if (std::find(children_.begin(), children_.end(), child) != children_.end()) return child;
+    // Not in our list now (a child is where its parent says), so no search.
     index = std::min(index, numChildren());
     child->parent_ = this;
     children_.insert(children_.begin() + index, child);
