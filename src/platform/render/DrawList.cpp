@@ -44,12 +44,49 @@ bool usable(const Matrix& m) {
     return det != 0 && std::isfinite(det) && std::isfinite(m.tx) && std::isfinite(m.ty);
 }
 
+namespace {
+
+// m.transformRect(r) with the same arithmetic, and no loop over four corners
+// when m neither turns nor skews (most sprites).
+geom::Rectangle placed(const geom::Rectangle& r, const Matrix& m) {
+    if (m.b != 0 || m.c != 0) return m.transformRect(r);
+    double xa = m.a * r.x + m.tx, xb = m.a * r.right() + m.tx;
+    double ya = m.d * r.y + m.ty, yb = m.d * r.bottom() + m.ty;
+    double l = std::min(xa, xb), t = std::min(ya, yb);
+    return {l, t, std::max(xa, xb) - l, std::max(ya, yb) - t};
+}
+
+// floor and ceil of v clamped to +-1e8 (NaN counts as 0), without a call
+// into the maths library.
+int floorIn(double v) {
+    if (!(v == v)) return 0;
+    v = std::clamp(v, -1e8, 1e8);
+    int i = int(v);
+    return double(i) > v ? i - 1 : i;
+}
+int ceilIn(double v) {
+    if (!(v == v)) return 0;
+    v = std::clamp(v, -1e8, 1e8);
+    int i = int(v);
+    return double(i) < v ? i + 1 : i;
+}
+
+// The device pixels of a placed rectangle, with a pixel to spare.
+PixelBox boxOf(const geom::Rectangle& r) {
+    return {floorIn(r.x) - 1, floorIn(r.y) - 1, ceilIn(r.right()) + 1, ceilIn(r.bottom()) + 1};
+}
+
+// first, then second: geom's operator*, here where the walk can inline it.
+Matrix then(const Matrix& f, const Matrix& s) {
+    return {f.a * s.a + f.b * s.c, f.a * s.b + f.b * s.d,          f.c * s.a + f.d * s.c,
+            f.c * s.b + f.d * s.d, f.tx * s.a + f.ty * s.c + s.tx, f.tx * s.b + f.ty * s.d + s.ty};
+}
+
+}  // namespace
+
 PixelBox deviceBox(const geom::Rectangle& local, const Matrix& m) {
     if (!usable(m) || local.isEmpty()) return {};
-    geom::Rectangle r = m.transformRect(local);
-    auto lim = [](double v) { return v == v ? int(std::clamp(v, -1e8, 1e8)) : 0; };
-    return {lim(std::floor(r.x)) - 1, lim(std::floor(r.y)) - 1, lim(std::ceil(r.right())) + 1,
-            lim(std::ceil(r.bottom())) + 1};
+    return boxOf(placed(local, m));
 }
 
 PixelBox frameBox(int width, int height, const RenderOptions& options) {
@@ -69,10 +106,6 @@ PixelBox frameBox(int width, int height, const RenderOptions& options) {
 }
 
 namespace {
-
-bool needsLayer(const display::DisplayObject& o) {
-    return o.blendMode() != BlendMode::NORMAL || !o.filters().empty() || !o.colorTransform().isIdentity();
-}
 
 bool patterned(const display::Graphics& g) {
     for (const auto& c : g.commands())
@@ -103,9 +136,8 @@ public:
     Builder(DrawList& list, const RenderOptions& options) : list_(list), opt_(options) { boxes_.push_back(list.frame); }
 
     // The options group the whole drawing when they recolour or blend it.
-    template <class Content>
-    void root(const std::vector<std::shared_ptr<display::BitmapFilter>>* filters, const PixelBox& bounds,
-              Content content) {
+    template <class Bounds, class Content>
+    void root(const std::vector<std::shared_ptr<display::BitmapFilter>>* filters, Bounds bounds, Content content) {
         if (list_.frame.empty()) return;
         bool layer = opt_.blendMode != BlendMode::NORMAL || (filters && !filters->empty()) ||
                      (opt_.colorTransform && !opt_.colorTransform->isIdentity());
@@ -113,7 +145,7 @@ public:
             content();
             return;
         }
-        if (!pushGroup(bounds, opt_.blendMode, 1, opt_.colorTransform, filters)) return;
+        if (!pushGroup(bounds(), opt_.blendMode, 1, opt_.colorTransform, filters)) return;
         content();
         popGroup();
     }
@@ -136,10 +168,21 @@ public:
                 graphics(static_cast<const display::Sprite&>(o).graphics(), m, alpha);
                 [[fallthrough]];
             case display::DisplayKind::CONTAINER:
-            case display::DisplayKind::STAGE:
-                for (const auto& child : static_cast<const display::DisplayObjectContainer&>(o).children())
-                    if (child) node(*child, child->transformMatrix() * m, alpha);
+            case display::DisplayKind::STAGE: {
+                const auto& children = static_cast<const display::DisplayObjectContainer&>(o).children();
+                const std::size_t n = children.size();
+                for (std::size_t i = 0; i < n; ++i) {
+                    // Children live apart on the heap: ask for the next ones' memory early.
+                    if (i + 12 < n) {
+                        const char* ahead = reinterpret_cast<const char*>(children[i + 12].get());
+                        __builtin_prefetch(ahead + 64);
+                        __builtin_prefetch(ahead + 128);
+                        __builtin_prefetch(ahead + sizeof(display::DisplayObject));
+                    }
+                    if (const auto& child = children[i]) node(*child, then(child->transformMatrix(), m), alpha);
+                }
                 break;
+            }
             case display::DisplayKind::OBJECT:
                 break;
         }
@@ -149,7 +192,9 @@ public:
     // of its own, then composed with composeAlpha.
     void image(const display::BitmapData& bd, const Matrix& m, double alpha, bool smooth,
                const display::ColorTransform* ct = nullptr, double composeAlpha = 1) {
-        if (bd.width() <= 0 || bd.height() <= 0 || alpha <= 0 || !usable(m) || culled(bd.rect(), m)) return;
+        if (bd.width() <= 0 || bd.height() <= 0 || alpha <= 0 || !usable(m)) return;
+        geom::Rectangle r = placed(bd.rect(), m);
+        if (culled(r)) return;
         Quad q;
         q.image = list_.imageIndex(bd);
         q.sw = bd.width();
@@ -158,7 +203,7 @@ public:
         q.alpha = ct ? composeAlpha : std::min(alpha, 1.0);
         q.smooth = smooth || opt_.smoothing;
         q.colorTransform = ct;
-        q.bounds = ct ? box() : deviceBox(bd.rect(), m).intersect(box());
+        q.bounds = ct ? box() : boxOf(r).intersect(box());
         addQuad(q, CommandKind::QUADS, 0);
     }
 
@@ -167,8 +212,8 @@ private:
 
     // True when a local rectangle placed by m cannot reach the current layer.
     // Culling also keeps far-away coordinates out of the rasterisers' fixed-point maths.
-    bool culled(const geom::Rectangle& local, const Matrix& m) const {
-        geom::Rectangle r = m.transformRect(local);
+    bool culled(const geom::Rectangle& local, const Matrix& m) const { return culled(placed(local, m)); }
+    bool culled(const geom::Rectangle& r) const {
         const PixelBox& b = box();
         return !(r.right() > b.x0 - 1 && r.x < b.x1 + 1 && r.bottom() > b.y0 - 1 && r.y < b.y1 + 1);
     }
@@ -177,7 +222,7 @@ private:
         if (!o.visible()) return;
         double alpha = parentAlpha * o.alpha();
         if (alpha <= 0) return;
-        if (!needsLayer(o)) {
+        if (!o.needsLayer()) {
             content(o, m, alpha);
             return;
         }
@@ -307,14 +352,17 @@ void buildDrawList(DrawList& list, const PixelBox& frame, const display::Display
                    const RenderOptions& options) {
     list.clear(frame);
     Builder b(list, options);
-    b.root(&root.filters(), deviceBox(root.localBounds(), matrix), [&] { b.content(root, matrix, 1); });
+    b.root(
+        &root.filters(), [&] { return deviceBox(root.localBounds(), matrix); }, [&] { b.content(root, matrix, 1); });
 }
 
 void buildDrawList(DrawList& list, const PixelBox& frame, const display::BitmapData& image, const Matrix& matrix,
                    const RenderOptions& options) {
     list.clear(frame);
     Builder b(list, options);
-    b.root(nullptr, deviceBox(image.rect(), matrix), [&] { b.image(image, matrix, 1, options.smoothing); });
+    b.root(
+        nullptr, [&] { return deviceBox(image.rect(), matrix); },
+        [&] { b.image(image, matrix, 1, options.smoothing); });
 }
 
 }  // namespace platform::render

@@ -1,5 +1,6 @@
-// The renderer's output on the scene catalogue, pinned by digests recorded
-// from the cairo-only renderer the frame path used to go through. The digests
+// The renderer's cairo path on the scene catalogue, pinned by digests
+// recorded from the cairo-only renderer the frame path used to go through
+// before draw lists, direct compositing and bands. The digests
 // hold for the cairo and pixman versions they were recorded with; other
 // versions may round differently, so the comparison is skipped there.
 #include <cairo.h>
@@ -11,30 +12,11 @@
 #include <string>
 
 #include "Scenes.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/Surface.h"
 
-using platform::render::RenderOptions;
-using platform::render::SoftwareRenderer;
+using platform::render::SoftwareSettings;
 using platform::render::Surface;
 
 namespace {
-
-void renderScene(const scenes::Scene& s, Surface& target) {
-    std::uint32_t* px = target.data();
-    for (int i = 0; i < target.strideBytes() / 4 * target.height(); ++i) px[i] = s.background;
-    target.markDirty();
-    RenderOptions opt;
-    opt.colorTransform = s.colorTransform ? &*s.colorTransform : nullptr;
-    opt.blendMode = s.blendMode;
-    opt.clipRect = s.clipRect ? &*s.clipRect : nullptr;
-    opt.smoothing = s.smoothing;
-    SoftwareRenderer renderer;
-    if (s.root)
-        renderer.render(*s.root, target, s.matrix, opt);
-    else
-        renderer.render(*s.image, target, s.matrix, opt);
-}
 
 const char* kCairo = "1.16.0";
 const char* kPixman = "0.42.2";
@@ -63,7 +45,11 @@ TEST(RenderGolden, CatalogueMatchesTheRecordedDigests) {
     for (const auto& s : scenes::all()) {
         SCOPED_TRACE(s.name);
         Surface target(s.width, s.height);
-        renderScene(s, target);
+        // Every quad through cairo, in one pass: the renderer as it was.
+        SoftwareSettings cairoOnly;
+        cairoOnly.directCompositing = false;
+        cairoOnly.bands = 1;
+        scenes::render(s, target, cairoOnly);
         std::uint64_t got = scenes::digest(target.width(), target.height(), target.data(), target.strideBytes());
         char text[32];
         std::snprintf(text, sizeof text, "0x%016llXull", static_cast<unsigned long long>(got));

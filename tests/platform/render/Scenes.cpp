@@ -428,6 +428,23 @@ const std::vector<Scene>& all() {
     return scenes;
 }
 
+int render(const Scene& s, platform::render::Surface& target, const platform::render::SoftwareSettings& settings) {
+    std::uint32_t* px = target.data();
+    for (int i = 0; i < target.strideBytes() / 4 * target.height(); ++i) px[i] = s.background;
+    target.markDirty();
+    platform::render::RenderOptions opt;
+    opt.colorTransform = s.colorTransform ? &*s.colorTransform : nullptr;
+    opt.blendMode = s.blendMode;
+    opt.clipRect = s.clipRect ? &*s.clipRect : nullptr;
+    opt.smoothing = s.smoothing;
+    platform::render::SoftwareRenderer renderer(settings);
+    if (s.root)
+        renderer.render(*s.root, target, s.matrix, opt);
+    else
+        renderer.render(*s.image, target, s.matrix, opt);
+    return renderer.lastBands();
+}
+
 std::uint64_t digest(int width, int height, const std::uint32_t* pixels, int strideBytes) {
     std::uint64_t h = 1469598103934665603ull;
     auto mix = [&h](std::uint32_t v) {

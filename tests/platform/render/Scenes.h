@@ -16,6 +16,8 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Rectangle.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Surface.h"
 
 namespace scenes {
 
@@ -41,6 +43,10 @@ struct Scene {
 };
 
 const std::vector<Scene>& all();
+
+// Fills the target with the scene's background, then draws the scene;
+// returns the bands it was drawn in.
+int render(const Scene& scene, platform::render::Surface& target, const platform::render::SoftwareSettings& settings);
 
 // FNV-1a over the size and the pixels, row by row.
 std::uint64_t digest(int width, int height, const std::uint32_t* pixels, int strideBytes);
