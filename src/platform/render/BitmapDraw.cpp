@@ -13,7 +13,10 @@ void drawInto(display::BitmapData& target, const Source& source, const geom::Mat
     Surface surface(target.width(), target.height());
     surface.copyFrom(target);
     RenderOptions opt{ct, mode, clip, smoothing};
-    SoftwareRenderer().render(source, surface, matrix, opt);
+    // One pass: an image drawn now and then is not worth starting threads for.
+    SoftwareSettings settings;
+    settings.bands = 1;
+    SoftwareRenderer(settings).render(source, surface, matrix, opt);
     target.setFromPremultiplied(surface.data(), surface.strideBytes());
 }
 
