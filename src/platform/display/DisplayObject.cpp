@@ -17,13 +17,11 @@ void DisplayObject::setAlpha(double v) {
 void DisplayObject::rebuildMatrix() {
     double cs, sn;
     geom::exactCosSin(rotation_ * std::numbers::pi / 180.0, cs, sn);
-    matrix_ = {cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, x_, y_};
+    matrix_ = {cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, matrix_.tx, matrix_.ty};
 }
 
 void DisplayObject::setTransformMatrix(const geom::Matrix& m) {
     matrix_ = m;
-    x_ = m.tx;
-    y_ = m.ty;
     scaleX_ = std::sqrt(m.a * m.a + m.b * m.b);
     scaleY_ = std::sqrt(m.c * m.c + m.d * m.d);
     if (m.a * m.d - m.b * m.c < 0) scaleY_ = -scaleY_;  // a mirror shows as a negative y scale

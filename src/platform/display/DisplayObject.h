@@ -36,16 +36,11 @@ public:
     // Containers, sprites and the stage.
     bool isContainer() const { return kind_ >= DisplayKind::CONTAINER; }
 
-    double x() const { return x_; }
-    void setX(double v) {
-        x_ = v;
-        matrix_.tx = v;
-    }
-    double y() const { return y_; }
-    void setY(double v) {
-        y_ = v;
-        matrix_.ty = v;
-    }
+    // The position is the matrix's translation, kept in one place.
+    double x() const { return matrix_.tx; }
+    void setX(double v) { matrix_.tx = v; }
+    double y() const { return matrix_.ty; }
+    void setY(double v) { matrix_.ty = v; }
     double scaleX() const { return scaleX_; }
     void setScaleX(double v) {
         scaleX_ = v;
@@ -157,8 +152,6 @@ private:
     int listening_ = 0;
     DisplayObjectContainer* parent_ = nullptr;
 
-    double x_ = 0;
-    double y_ = 0;
     double scaleX_ = 1;
     double scaleY_ = 1;
     double rotation_ = 0;
