@@ -227,6 +227,17 @@ void Canvas::drawQuads(std::uint32_t first, std::uint32_t count) {
     }
 }
 
+void Canvas::drawQuadAt(std::uint32_t index) {
+    const Quad& q = list_.quads[index];
+    Layer& l = layers_.back();
+    if (!q.colorTransform && !direct_.empty() && direct_[index]) {
+        PixelBox region = q.bounds.intersect(l.box);
+        if (!region.empty()) compositeQuad(cache_, q, pixmanOf(l), l.x, l.y, region, l.full);
+        return;
+    }
+    drawQuads(index, 1);
+}
+
 void Canvas::drawQuad(const Quad& q, bool direct) {
     if (!direct) {
         drawQuadCairo(q);

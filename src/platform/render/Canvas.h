@@ -40,6 +40,8 @@ public:
     void draw(std::uint32_t begin, std::uint32_t end);
     // Draws quads [first, first + count) of a QUADS command.
     void drawQuads(std::uint32_t first, std::uint32_t count);
+    // Draws one quad of a QUADS command, the common case quickly.
+    void drawQuadAt(std::uint32_t index);
     // Makes everything drawn visible in the target's pixels.
     void finish();
 

@@ -33,6 +33,7 @@ constexpr double kLimit = 16384;
 
 bool directable(const Quad& q) {
     const geom::Matrix& m = q.matrix;
+    if (m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1) return std::fabs(m.tx) < kLimit && std::fabs(m.ty) < kLimit;
     double det = m.a * m.d - m.b * m.c;
     if (!(det != 0) || !std::isfinite(det)) return false;
     double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
@@ -132,17 +133,23 @@ void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int d
     bool moved = false;
     int ix = 0, iy = 0;
     if (isTranslation(pm)) {
+        // The quad is placed well within int range (directable), so whole
+        // pixels are found without calls into the maths library.
+        auto ceilOf = [](double v) {
+            int i = int(v);
+            return double(i) < v ? i + 1 : i;
+        };
         double tx = pm.x0, ty = pm.y0;
         if (!smooth) {
-            tx = std::ceil(tx - 0.5);
-            ty = std::ceil(ty - 0.5);
+            ix = ceilOf(tx - 0.5);
+            iy = ceilOf(ty - 0.5);
             moved = true;
-        } else if (tx == std::floor(tx) && ty == std::floor(ty)) {
+        } else if (double(int(tx)) == tx && double(int(ty)) == ty) {
+            ix = int(tx);
+            iy = int(ty);
             moved = true;
         }
         if (moved) {
-            ix = int(std::lround(tx));
-            iy = int(std::lround(ty));
             pm.x0 = ix;
             pm.y0 = iy;
             smooth = false;
@@ -158,11 +165,9 @@ void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int d
         y2 += 0.5;
     }
     double ex0, ey0, ex1, ey1;
+    PixelBox reach;
     if (moved) {
-        ex0 = x1 - pm.x0;
-        ex1 = x2 - pm.x0;
-        ey0 = y1 - pm.y0;
-        ey1 = y2 - pm.y0;
+        reach = {-ix, -iy, q.sw - ix, q.sh - iy};
     } else {
         cairo_matrix_t back = pm;
         if (cairo_matrix_invert(&back) != CAIRO_STATUS_SUCCESS) return;
@@ -177,8 +182,8 @@ void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int d
             ey0 = std::min(ey0, y);
             ey1 = std::max(ey1, y);
         }
+        reach = {int(std::floor(ex0)), int(std::floor(ey0)), int(std::ceil(ex1)), int(std::ceil(ey1))};
     }
-    PixelBox reach{int(std::floor(ex0)), int(std::floor(ey0)), int(std::ceil(ex1)), int(std::ceil(ey1))};
     PixelBox r = reach.intersect(region);
     if (r.empty()) return;
 

@@ -31,11 +31,11 @@ void DrawList::clear(const PixelBox& f) {
     imageIndex_.clear();
 }
 
-std::uint32_t DrawList::imageIndex(const display::BitmapData& bd) {
+std::uint32_t DrawList::imageIndex(const display::BitmapData& bd, bool pixels) {
     // Most runs draw one image many times over.
     if (!images.empty() && images.back().bitmap == &bd) return std::uint32_t(images.size() - 1);
     auto [it, added] = imageIndex_.try_emplace(&bd, std::uint32_t(images.size()));
-    if (added) images.push_back({&bd, bd.premultiplied(), bd.width(), bd.height(), bd.version()});
+    if (added) images.push_back({&bd, pixels ? bd.premultiplied() : nullptr, bd.width(), bd.height(), bd.version()});
     return it->second;
 }
 
@@ -131,9 +131,23 @@ bool onPixelEdges(const Matrix& m, double w, double h, PixelBox& box) {
     return true;
 }
 
+// Containers with at least this many children are walked in chunks of at
+// least kChunk children when the walk may run side by side.
+constexpr std::size_t kChunked = 4096;
+constexpr std::size_t kChunk = 1024;
+
 class Builder {
 public:
-    Builder(DrawList& list, const RenderOptions& options) : list_(list), opt_(options) { boxes_.push_back(list.frame); }
+    Builder(DrawList& list, const RenderOptions& options, const Parallel* parallel)
+        : list_(list), opt_(options), parallel_(parallel) {
+        boxes_.push_back(list.frame);
+    }
+    // A chunk's walk: into its own list, inside `box`, premultiplying nothing
+    // (that is not safe side by side; the merge does it).
+    Builder(DrawList& chunk, const RenderOptions& options, const PixelBox& box)
+        : list_(chunk), opt_(options), parallel_(nullptr), chunk_(true) {
+        boxes_.push_back(box);
+    }
 
     // The options group the whole drawing when they recolour or blend it.
     template <class Bounds, class Content>
@@ -170,21 +184,90 @@ public:
             case display::DisplayKind::CONTAINER:
             case display::DisplayKind::STAGE: {
                 const auto& children = static_cast<const display::DisplayObjectContainer&>(o).children();
-                const std::size_t n = children.size();
-                for (std::size_t i = 0; i < n; ++i) {
-                    // Children live apart on the heap: ask for the next ones' memory early.
-                    if (i + 12 < n) {
-                        const char* ahead = reinterpret_cast<const char*>(children[i + 12].get());
-                        __builtin_prefetch(ahead + 64);
-                        __builtin_prefetch(ahead + 128);
-                        __builtin_prefetch(ahead + sizeof(display::DisplayObject));
-                    }
-                    if (const auto& child = children[i]) node(*child, then(child->transformMatrix(), m), alpha);
+                if (parallel_ && children.size() >= kChunked) {
+                    inChunks(children, m, alpha);
+                    break;
                 }
+                walk(children, 0, children.size(), m, alpha);
                 break;
             }
             case display::DisplayKind::OBJECT:
                 break;
+        }
+    }
+
+    void walk(const std::vector<display::DisplayObjectPtr>& children, std::size_t from, std::size_t to, const Matrix& m,
+              double alpha) {
+        const std::size_t n = to;
+        for (std::size_t i = from; i < n; ++i) {
+            // Children live apart on the heap: ask for the next ones' memory early.
+            if (i + 12 < n) {
+                const char* ahead = reinterpret_cast<const char*>(children[i + 12].get());
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 128);
+                __builtin_prefetch(ahead + sizeof(display::DisplayObject));
+            }
+            if (const auto& child = children[i]) node(*child, then(child->transformMatrix(), m), alpha);
+        }
+    }
+
+    // Walks the children in chunks side by side, each into a list of its
+    // own, then appends the chunks' lists in order.
+    void inChunks(const std::vector<display::DisplayObjectPtr>& children, const Matrix& m, double alpha) {
+        const std::size_t n = children.size();
+        const int count = int(std::min<std::size_t>(64, n / kChunk));
+        auto& chunks = list_.chunks;
+        if (int(chunks.size()) < count) chunks.resize(std::size_t(count));
+        const PixelBox b = box();
+        (*parallel_)(count, [&](int c) {
+            DrawList& chunk = chunks[std::size_t(c)];
+            chunk.clear(list_.frame);
+            Builder(chunk, opt_, b)
+                .walk(children, n * std::size_t(c) / std::size_t(count), n * std::size_t(c + 1) / std::size_t(count), m,
+                      alpha);
+        });
+        for (int c = 0; c < count; ++c) append(chunks[std::size_t(c)]);
+    }
+
+    // Appends a chunk's list as if its commands had been listed here.
+    void append(const DrawList& chunk) {
+        std::vector<std::uint32_t>& images = remap_;
+        images.clear();
+        for (const ImageSource& img : chunk.images) images.push_back(list_.imageIndex(*img.bitmap));
+        const auto quads = std::uint32_t(list_.quads.size()), clips = std::uint32_t(list_.clips.size()),
+                   paths = std::uint32_t(list_.paths.size()), groups = std::uint32_t(list_.groups.size());
+        list_.quads.insert(list_.quads.end(), chunk.quads.begin(), chunk.quads.end());
+        for (std::size_t i = quads; i < list_.quads.size(); ++i) list_.quads[i].image = images[list_.quads[i].image];
+        list_.clips.insert(list_.clips.end(), chunk.clips.begin(), chunk.clips.end());
+        list_.paths.insert(list_.paths.end(), chunk.paths.begin(), chunk.paths.end());
+        for (const PathItem& p : chunk.paths) premultiplyFills(*p.graphics);
+        list_.groups.insert(list_.groups.end(), chunk.groups.begin(), chunk.groups.end());
+        auto& cmds = list_.commands;
+        for (Command c : chunk.commands) {
+            switch (c.kind) {
+                case CommandKind::QUADS:
+                case CommandKind::TILES:
+                    c.first += quads;
+                    if (c.kind == CommandKind::TILES) c.item += clips;
+                    // A run that goes on from the one before is one run.
+                    if (!cmds.empty() && cmds.back().kind == c.kind && cmds.back().item == c.item &&
+                        cmds.back().first + cmds.back().count == c.first) {
+                        cmds.back().count += c.count;
+                        continue;
+                    }
+                    break;
+                case CommandKind::PATH:
+                    c.item += paths;
+                    break;
+                case CommandKind::PUSH_GROUP:
+                    c.item += groups;
+                    break;
+                case CommandKind::POP_GROUP:
+                    c.item += groups;
+                    list_.groups[c.item].end = std::uint32_t(cmds.size());
+                    break;
+            }
+            cmds.push_back(c);
         }
     }
 
@@ -196,7 +279,7 @@ public:
         geom::Rectangle r = placed(bd.rect(), m);
         if (culled(r)) return;
         Quad q;
-        q.image = list_.imageIndex(bd);
+        q.image = list_.imageIndex(bd, !chunk_);
         q.sw = bd.width();
         q.sh = bd.height();
         q.matrix = m;
@@ -272,7 +355,7 @@ private:
             int cx1 = std::min(rx1, bd.width()), cy1 = std::min(ry1, bd.height());
             if (cx1 <= cx || cy1 <= cy) continue;
             Quad q;
-            q.image = list_.imageIndex(bd);
+            q.image = list_.imageIndex(bd, !chunk_);
             q.sx = cx;
             q.sy = cy;
             q.sw = cx1 - cx;
@@ -292,11 +375,7 @@ private:
     void graphics(const display::Graphics& g, const Matrix& m, double alpha) {
         if (g.empty() || alpha <= 0 || !usable(m) || culled(g.bounds(), m)) return;
         PathItem p{&g, m, alpha, opt_.smoothing, patterned(g), deviceBox(g.bounds(), m).intersect(box())};
-        // Bitmap fills read premultiplied pixels; make them now, while one thread runs.
-        if (p.patterned)
-            for (const auto& c : g.commands())
-                if (const auto* f = std::get_if<display::Graphics::BitmapFill>(&c); f && f->bitmap)
-                    f->bitmap->premultiplied();
+        if (p.patterned && !chunk_) premultiplyFills(g);
         list_.commands.push_back({CommandKind::PATH, 0, 0, std::uint32_t(list_.paths.size())});
         list_.paths.push_back(p);
     }
@@ -340,18 +419,28 @@ private:
         cmds.push_back({CommandKind::POP_GROUP, 0, 0, g});
     }
 
+    // Bitmap fills read premultiplied pixels; make them while one thread runs.
+    static void premultiplyFills(const display::Graphics& g) {
+        for (const auto& c : g.commands())
+            if (const auto* f = std::get_if<display::Graphics::BitmapFill>(&c); f && f->bitmap)
+                f->bitmap->premultiplied();
+    }
+
     DrawList& list_;
     const RenderOptions& opt_;
+    const Parallel* parallel_;
+    bool chunk_ = false;
     std::vector<PixelBox> boxes_;
     std::vector<std::uint32_t> open_;
+    std::vector<std::uint32_t> remap_;
 };
 
 }  // namespace
 
 void buildDrawList(DrawList& list, const PixelBox& frame, const display::DisplayObject& root, const Matrix& matrix,
-                   const RenderOptions& options) {
+                   const RenderOptions& options, const Parallel* parallel) {
     list.clear(frame);
-    Builder b(list, options);
+    Builder b(list, options, parallel);
     b.root(
         &root.filters(), [&] { return deviceBox(root.localBounds(), matrix); }, [&] { b.content(root, matrix, 1); });
 }
@@ -359,7 +448,7 @@ void buildDrawList(DrawList& list, const PixelBox& frame, const display::Display
 void buildDrawList(DrawList& list, const PixelBox& frame, const display::BitmapData& image, const Matrix& matrix,
                    const RenderOptions& options) {
     list.clear(frame);
-    Builder b(list, options);
+    Builder b(list, options, nullptr);
     b.root(
         nullptr, [&] { return deviceBox(image.rect(), matrix); },
         [&] { b.image(image, matrix, 1, options.smoothing); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -123,8 +124,12 @@ struct DrawList {
 
     // Empties the list for a new frame, keeping its storage.
     void clear(const PixelBox& frame);
-    // The index of the image in images, added on first use.
-    std::uint32_t imageIndex(const display::BitmapData& bd);
+    // The index of the image in images, added on first use. Without
+    // `pixels` the premultiplied pixels are left for whoever merges the list.
+    std::uint32_t imageIndex(const display::BitmapData& bd, bool pixels = true);
+
+    // Storage for walking large containers in chunks, kept between frames.
+    std::vector<DrawList> chunks;
 
 private:
     std::unordered_map<const display::BitmapData*, std::uint32_t> imageIndex_;
@@ -136,13 +141,18 @@ PixelBox deviceBox(const geom::Rectangle& local, const geom::Matrix& m);
 // A matrix the rasterisers can use: invertible and finite.
 bool usable(const geom::Matrix& m);
 
+// Runs task(i) for every i in [0, count), possibly side by side, and returns
+// when all are done.
+using Parallel = std::function<void(int count, const std::function<void(int)>& task)>;
+
 // Makes `list` the draw commands of a tree drawn into `frame`. The root is placed by
 // `matrix` alone: its own position, alpha, colour transform, blend mode and
 // visibility are not used (its filters are); everything below it is drawn
 // with its own. The options' colour transform, blend mode and filters group
-// the whole drawing.
+// the whole drawing. Given `parallel`, the children of a large container are
+// walked in chunks side by side; the list is the same.
 void buildDrawList(DrawList& list, const PixelBox& frame, const display::DisplayObject& root,
-                   const geom::Matrix& matrix, const RenderOptions& options);
+                   const geom::Matrix& matrix, const RenderOptions& options, const Parallel* parallel = nullptr);
 // A bare image as the root, smoothed only when the options ask.
 void buildDrawList(DrawList& list, const PixelBox& frame, const display::BitmapData& image, const geom::Matrix& matrix,
                    const RenderOptions& options);

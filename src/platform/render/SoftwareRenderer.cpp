@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -16,6 +17,8 @@ namespace {
 constexpr long long kBandWork = 150000;
 // The fewest rows a band holds.
 constexpr int kBandRows = 16;
+// The fewest quads one thread looks over before the bands are drawn.
+constexpr std::size_t kPrepareChunk = 2048;
 
 long long area(const PixelBox& b) { return b.empty() ? 0 : (long long)(b.x1 - b.x0) * (b.y1 - b.y0); }
 
@@ -41,6 +44,9 @@ struct SoftwareRenderer::State {
     std::unique_ptr<ThreadPool> pool;
     std::vector<std::unique_ptr<DirectCache>> caches;
     std::vector<Step> steps;
+    // Per quad of the list: the rows it reaches, first << 16 | end, so that
+    // each band finds its quads in a few cache lines.
+    std::vector<std::uint32_t> rows;
     // Per quad of the list: whether it goes straight to pixman.
     std::vector<std::uint8_t> direct;
     int lastBands = 1;
@@ -136,6 +142,22 @@ struct SoftwareRenderer::State {
         else
             canvas.draw(item.begin, item.end);
     }
+
+    // A parallel step's items in one band: of a quad run, only the quads
+    // that reach the band's rows.
+    void drawBand(Canvas& canvas, const Step& step, const PixelBox& band) const {
+        const auto y0 = std::uint32_t(band.y0), y1 = std::uint32_t(band.y1);
+        for (const Item& item : step.items) {
+            if (!item.quads) {
+                canvas.draw(item.begin, item.end);
+                continue;
+            }
+            for (std::uint32_t q = item.first; q < item.first + item.count; ++q) {
+                std::uint32_t r = rows[q];
+                if ((r >> 16) < y1 && (r & 0xFFFF) > y0) canvas.drawQuadAt(q);
+            }
+        }
+    }
 };
 
 SoftwareRenderer::SoftwareRenderer(const SoftwareSettings& settings) : state_(std::make_unique<State>()) {
@@ -149,7 +171,15 @@ int SoftwareRenderer::lastBands() const { return state_->lastBands; }
 
 void SoftwareRenderer::render(const display::DisplayObject& root, Surface& target, const geom::Matrix& matrix,
                               const RenderOptions& options) {
-    buildDrawList(state_->list, frameBox(target.width(), target.height(), options), root, matrix, options);
+    State& s = *state_;
+    // Large containers are walked on the threads too, unless drawing is kept to one pass.
+    Parallel parallel = [&s](int count, const std::function<void(int)>& task) {
+        s.pool->run(count, [&](int index, int) { task(index); });
+    };
+    bool threaded = s.settings.bands != 1 && s.threads() > 1;
+    if (threaded && !s.pool) s.pool = std::make_unique<ThreadPool>(s.threads());
+    buildDrawList(s.list, frameBox(target.width(), target.height(), options), root, matrix, options,
+                  threaded ? &parallel : nullptr);
     execute(target);
 }
 
@@ -164,9 +194,26 @@ void SoftwareRenderer::execute(Surface& target) {
     const DrawList& list = s.list;
     s.lastBands = 1;
     if (list.commands.empty()) return;
-    s.direct.clear();
-    if (s.settings.directCompositing)
-        for (const Quad& q : list.quads) s.direct.push_back(directable(q));
+    // One pass over the quads: which go straight to pixman, which rows they reach.
+    const std::size_t nq = list.quads.size();
+    s.direct.resize(s.settings.directCompositing ? nq : 0);
+    s.rows.resize(nq);
+    auto prepare = [&s, &list](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const Quad& q = list.quads[i];
+            if (s.settings.directCompositing) s.direct[i] = directable(q);
+            // Bounds lie within the frame, so within 16 bits.
+            s.rows[i] = q.bounds.empty() ? 0 : std::uint32_t(q.bounds.y0) << 16 | std::uint32_t(q.bounds.y1);
+        }
+    };
+    if (s.pool && nq >= kPrepareChunk * 4) {
+        int parts = int(std::min<std::size_t>(64, nq / kPrepareChunk));
+        s.pool->run(parts, [&](int p, int) {
+            prepare(nq * std::size_t(p) / std::size_t(parts), nq * std::size_t(p + 1) / std::size_t(parts));
+        });
+    } else {
+        prepare(0, nq);
+    }
     const auto& direct = s.direct;
     // Taken here, on the calling thread: it flushes cairo's view of the target.
     PixelTarget pt{target.data(), target.width(), target.height(), target.strideBytes(), target.cairoSurface()};
@@ -180,8 +227,8 @@ void SoftwareRenderer::execute(Surface& target) {
         return;
     }
     s.lastBands = bands;
-    int threads = std::min(s.threads(), bands);
-    if (threads > 1 && (!s.pool || s.pool->size() != threads)) s.pool = std::make_unique<ThreadPool>(threads);
+    int threads = s.threads();
+    if (threads > 1 && !s.pool) s.pool = std::make_unique<ThreadPool>(threads);
     for (int w = 0; w < threads; ++w) s.cache(w).beginFrame(list);
     s.plan();
     const PixelBox& f = list.frame;
@@ -201,7 +248,7 @@ void SoftwareRenderer::execute(Surface& target) {
             PixelBox box = band(b);
             if (box.empty()) return;
             Canvas canvas(pt, list, box, false, *s.caches[std::size_t(worker)], direct);
-            for (const Item& item : step.items) State::drawItem(canvas, item);
+            s.drawBand(canvas, step, box);
             canvas.finish();
         };
         if (threads > 1)

@@ -16,6 +16,7 @@
 #include "platform/display/Tilemap.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ThreadPool.h"
 
 using namespace platform::display;
 using namespace platform::render;
@@ -225,6 +226,93 @@ TEST(DrawList, TheOptionsMatrixAndClipPlaceEverything) {
     root->getChildAt(0)->setX(10);
     buildDrawList(list, frameBox(20, 10, opt), *root, Matrix(2, 0, 0, 2, 1, 1), opt);
     EXPECT_TRUE(list.commands.empty());
+}
+
+// A container too large for one walk is walked in chunks side by side; the
+// list must be the one a single walk makes, whatever order the chunks run in.
+TEST(DrawList, AChunkedWalkListsWhatOneWalkLists) {
+    auto stage = std::make_shared<Stage>(640, 480);
+    std::vector<std::shared_ptr<BitmapData>> images = {image(2, 2), image(26, 37), image(5, 3)};
+    auto atlas = image(8, 8);
+    auto ts = std::make_shared<Tileset>(atlas, std::vector<platform::geom::Rectangle>{{0, 0, 4, 4}, {4, 4, 4, 4}});
+    std::uint32_t seed = 3;
+    auto rnd = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(n));
+    };
+    for (int i = 0; i < 10000; ++i) {
+        std::shared_ptr<DisplayObject> o;
+        switch (rnd(20)) {
+            case 0: {
+                auto g = std::make_shared<Sprite>();
+                g->setBlendMode(BlendMode::ADD);
+                g->addChild(bitmapAt(images[0], 1, 1));
+                g->graphics().beginBitmapFill(images[2]);
+                g->graphics().drawRect(0, 0, 3, 3);
+                o = g;
+                break;
+            }
+            case 1: {
+                auto sh = std::make_shared<Shape>();
+                sh->graphics().beginFill(0xFF0000);
+                sh->graphics().drawCircle(0, 0, 4);
+                o = sh;
+                break;
+            }
+            case 2: {
+                auto tm = std::make_shared<Tilemap>(8, 8, ts, false);
+                tm->addTile(std::make_shared<Tile>(rnd(2), rnd(4), rnd(4)));
+                tm->addTile(std::make_shared<Tile>(rnd(2), rnd(4), rnd(4)));
+                o = tm;
+                break;
+            }
+            case 3: {
+                auto b = bitmapAt(images[1], 0, 0);
+                b->setColorTransform(ColorTransform(0.5, 1, 1, 1));
+                o = b;
+                break;
+            }
+            default:
+                o = bitmapAt(images[std::size_t(rnd(3))], 0, 0);
+                o->setAlpha(rnd(4) == 0 ? 0.5 : 1);
+                o->setVisible(rnd(30) != 0);
+                break;
+        }
+        o->setX(rnd(700) - 30);
+        o->setY(rnd(540) - 30);
+        stage->addChild(o);
+    }
+    RenderOptions opt;
+    DrawList once;
+    buildDrawList(once, frameBox(640, 480, opt), *stage, {}, opt);
+    ASSERT_GT(once.quads.size(), 5000u);
+    ThreadPool pool(3);
+    const Parallel backwards = [](int count, const std::function<void(int)>& task) {
+        for (int i = count - 1; i >= 0; --i) task(i);
+    };
+    const Parallel threaded = [&pool](int count, const std::function<void(int)>& task) {
+        pool.run(count, [&](int i, int) { task(i); });
+    };
+    for (const Parallel* parallel : {&backwards, &threaded}) {
+        DrawList chunked;
+        // Twice: the second walk reuses the chunks' storage.
+        for (int pass = 0; pass < 2; ++pass) buildDrawList(chunked, frameBox(640, 480, opt), *stage, {}, opt, parallel);
+        EXPECT_EQ(describe(chunked), describe(once));
+        ASSERT_EQ(chunked.quads.size(), once.quads.size());
+        for (std::size_t i = 0; i < once.quads.size(); ++i) {
+            const Quad &a = once.quads[i], &b = chunked.quads[i];
+            ASSERT_EQ(a.bounds, b.bounds) << i;
+            ASSERT_EQ(once.images[a.image].bitmap, chunked.images[b.image].bitmap) << i;
+            ASSERT_EQ(chunked.images[b.image].pixels, once.images[a.image].pixels) << i;
+        }
+        ASSERT_EQ(chunked.groups.size(), once.groups.size());
+        for (std::size_t i = 0; i < once.groups.size(); ++i) {
+            EXPECT_EQ(chunked.groups[i].end, once.groups[i].end);
+            EXPECT_EQ(chunked.groups[i].box, once.groups[i].box);
+        }
+        EXPECT_EQ(chunked.paths.size(), once.paths.size());
+        EXPECT_EQ(chunked.clips.size(), once.clips.size());
+    }
 }
 
 }  // namespace
