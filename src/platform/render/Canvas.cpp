@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/display/Premultiplied.h"
 #include "platform/render/VectorPaths.h"
 
 namespace platform::render {
@@ -11,22 +12,6 @@ namespace platform::render {
 using display::BlendMode;
 
 namespace {
-
-std::uint32_t premul(std::uint32_t p) {
-    std::uint32_t a = p >> 24;
-    if (a == 255) return p;
-    if (a == 0) return 0;
-    auto m = [&](int s) { return (((p >> s) & 0xFF) * a + 127) / 255; };
-    return a << 24 | m(16) << 16 | m(8) << 8 | m(0);
-}
-
-std::uint32_t unpremul(std::uint32_t p) {
-    std::uint32_t a = p >> 24;
-    if (a == 0) return 0;
-    if (a == 255) return p;
-    auto u = [&](int s) { return std::min<std::uint32_t>(255, (((p >> s) & 0xFF) * 255 + a / 2) / a); };
-    return a << 24 | u(16) << 16 | u(8) << 8 | u(0);
-}
 
 void clipTo(cairo_t* cr, const PixelBox& b) {
     cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
@@ -344,12 +329,12 @@ void Canvas::popLayer(BlendMode mode, double alpha, const display::ColorTransfor
             auto* row = reinterpret_cast<std::uint32_t*>(base + std::size_t(y) * std::size_t(stride));
             for (int x = 0; x < w; ++x) {
                 if (row[x] == 0) continue;  // only what the object drew is recoloured
-                std::uint32_t p = unpremul(row[x]);
+                std::uint32_t p = display::unpremultiply(row[x]);
                 if (ct && !ct->isIdentity()) p = ct->apply(p);
                 if (filters)
                     for (const auto& f : *filters)
                         if (f) p = f->apply(p);
-                row[x] = premul(p);
+                row[x] = display::premultiply(p);
             }
         }
         cairo_surface_mark_dirty(top.surface);
