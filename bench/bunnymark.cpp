@@ -132,27 +132,38 @@ void report(benchmark::State& state, const std::vector<double>& ms) {
     state.counters["p95_ms"] = percentile(ms, 0.95);
 }
 
+// A window that cannot be opened skips the run rather than ending them all.
+template <class Run>
+void guarded(benchmark::State& state, Run run) {
+    try {
+        run();
+    } catch (const app::WindowError& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
 void BM_Bunnymark(benchmark::State& state, bool windowed) {
-    for (auto _ : state) report(state, frames(windowed, int(state.range(0))));
+    for (auto _ : state) guarded(state, [&] { report(state, frames(windowed, int(state.range(0)))); });
 }
 
 // The largest N (to the nearest 1,000) whose 95th-percentile frame stays
 // within 16.7 ms: doubling from 10,000, then halving the gap.
 void BM_BunnymarkLargestN(benchmark::State& state, bool windowed) {
-    for (auto _ : state) {
-        auto fits = [&](int n) { return percentile(frames(windowed, n, 30, kFrames), 0.95) <= kBudgetMs; };
-        int lo = 0, hi = 10000;
-        while (fits(hi) && hi < 1280000) {
-            lo = hi;
-            hi *= 2;
-        }
-        while (hi - lo > 1000) {
-            int mid = (lo + hi) / 2 / 1000 * 1000;
-            (fits(mid) ? lo : hi) = mid;
-        }
-        state.SetIterationTime(1);
-        state.counters["largest_n"] = lo;
-    }
+    for (auto _ : state)
+        guarded(state, [&] {
+            auto fits = [&](int n) { return percentile(frames(windowed, n, 30, kFrames), 0.95) <= kBudgetMs; };
+            int lo = 0, hi = 10000;
+            while (fits(hi) && hi < 1280000) {
+                lo = hi;
+                hi *= 2;
+            }
+            while (hi - lo > 1000) {
+                int mid = (lo + hi) / 2 / 1000 * 1000;
+                (fits(mid) ? lo : hi) = mid;
+            }
+            state.SetIterationTime(1);
+            state.counters["largest_n"] = lo;
+        });
 }
 
 void registerAll(bool windowed) {

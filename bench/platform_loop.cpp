@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/app/Application.h"
@@ -52,7 +53,13 @@ BENCHMARK(BM_HeadlessFrame);
 
 void BM_WindowedFrame(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    auto app = app::Application::createWindowed(unpaced());
+    std::unique_ptr<app::Application> app;
+    try {
+        app = app::Application::createWindowed(unpaced());
+    } catch (const app::WindowError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     for (auto _ : state) app->step();
 }
 
