@@ -1,6 +1,8 @@
 // links: platform_app
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/app/Application.h"
@@ -32,12 +34,39 @@ void BM_Mixer32Channels(benchmark::State& state) {
 }
 BENCHMARK(BM_Mixer32Channels);
 
-// One headless frame of an empty 640 x 480 stage: events, enterFrame, the
-// software render and the clock step.
+// One frame of an empty 640 x 480 stage through the real frame path: events,
+// enterFrame, the render into the kept frame and the clock step; windowed,
+// the frame shown too (run under xvfb-run -a -s "-screen 0 1024x768x24").
+app::WindowConfig unpaced() {
+    app::WindowConfig c;
+    c.vsync = false;
+    c.frameRate = 1e6;  // no waiting for the next frame
+    c.resizable = false;
+    return c;
+}
+
 void BM_HeadlessFrame(benchmark::State& state) {
-    auto app = app::Application::createHeadless();
+    auto app = app::Application::createHeadless(unpaced());
     for (auto _ : state) app->step();
 }
 BENCHMARK(BM_HeadlessFrame);
+
+void BM_WindowedFrame(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::unique_ptr<app::Application> app;
+    try {
+        app = app::Application::createWindowed(unpaced());
+    } catch (const app::WindowError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (auto _ : state) app->step();
+}
+
+// Windowed only where a window can be opened.
+const bool windowed = [] {
+    if (std::getenv("DISPLAY")) benchmark::RegisterBenchmark("BM_WindowedFrame", BM_WindowedFrame);
+    return true;
+}();
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Tilemap.h"
+#include "platform/render/BitmapDraw.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Surface.h"
 
@@ -104,7 +105,7 @@ BENCHMARK(BM_RenderTilemap)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// The fixed cost of a frame drawn through BitmapData::draw (copy in, render, copy back), 100 bitmaps.
+// The fixed cost of a frame drawn through render::draw (copy in, render, copy back), 100 bitmaps.
 void BM_DrawStageIntoBitmap(benchmark::State& state) {
     const bool transparent = state.range(0) != 0;
     Stage stage(640, 480);
@@ -118,7 +119,7 @@ void BM_DrawStageIntoBitmap(benchmark::State& state) {
     BitmapData frame(640, 480, transparent, 0xFF000000);
     for (auto _ : state) {
         frame.fillRect(frame.rect(), 0xFF000000);
-        frame.draw(stage);
+        platform::render::draw(frame, stage);
         benchmark::DoNotOptimize(frame.getPixel32(320, 240));
     }
 }

@@ -93,8 +93,8 @@ bool Application::step() {
     stage_->broadcast("enterFrame");
 
     if (backend_->wantsFrames()) {
-        renderFrame();
-        backend_->present(*frameImage_);
+        drawFrame();
+        backend_->present(*target_);
     }
     backend_->endFrame(1000.0 / frameRate_);
     ++frame_;
@@ -110,23 +110,36 @@ int Application::run(std::optional<std::int64_t> frames) {
     return status_;
 }
 
-const display::BitmapData& Application::renderFrame() {
+void Application::drawFrame() {
     int w = stage_->stageWidth();
     int h = stage_->stageHeight();
     // A minimised window may report no size; keep the last frame's.
     if (w <= 0 || h <= 0) {
-        if (frameImage_) return *frameImage_;
+        if (target_) return;
         w = std::max(w, 1);
         h = std::max(h, 1);
     }
-    const std::uint32_t background = 0xFF000000u | stage_->color();
-    if (!frameImage_ || frameImage_->width() != w || frameImage_->height() != h)
-        frameImage_ = std::make_unique<display::BitmapData>(w, h, false, background);
-    else
-        frameImage_->fillRect(frameImage_->rect(), background);
-    frameImage_->draw(*stage_);
+    if (!target_ || target_->width() != w || target_->height() != h) target_ = std::make_unique<render::Surface>(w, h);
+    target_->clear(0xFF000000u | stage_->color());
+    renderer_.render(*stage_, *target_, {});
     hasFrame_ = true;
-    return *frameImage_;
+    ++framesDrawn_;
+}
+
+const display::BitmapData& Application::renderFrame() {
+    drawFrame();
+    return *lastFrame();
+}
+
+const display::BitmapData* Application::lastFrame() const {
+    if (!hasFrame_) return nullptr;
+    if (!image_ || imageOf_ != framesDrawn_) {
+        if (!image_ || image_->width() != target_->width() || image_->height() != target_->height())
+            image_ = std::make_unique<display::BitmapData>(target_->width(), target_->height(), false, 0xFF000000u);
+        image_->setFromPremultiplied(target_->data(), target_->strideBytes());
+        imageOf_ = framesDrawn_;
+    }
+    return image_.get();
 }
 
 }  // namespace platform::app

@@ -12,6 +12,8 @@
 #include "platform/app/Window.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Surface.h"
 
 namespace platform::app {
 
@@ -27,7 +29,9 @@ struct HeadlessOptions {
 // the window's events (and injected ones) are delivered, finished sounds
 // report their completion, "enterFrame" reaches the stage and everything
 // on it, the stage is rendered and shown, and the clock moves to the next
-// frame (65 a second by default).
+// frame (65 a second by default). The application owns its renderer and
+// the frame it renders into, kept from frame to frame and shown as it is:
+// nothing is allocated or converted per frame on the way to the window.
 class Application {
 public:
     // Opens a real window with an OpenGL context and the sound device (or
@@ -78,13 +82,18 @@ public:
 
     // Frames run so far.
     std::int64_t frameCount() const { return frame_; }
-    // Draws the stage now into the frame image and returns it.
+    // Draws the stage now into the frame and returns it as an image.
     const display::BitmapData& renderFrame();
-    // The last frame drawn, or nullptr before the first.
-    const display::BitmapData* lastFrame() const { return hasFrame_ ? frameImage_.get() : nullptr; }
+    // The last frame drawn as an opaque image (for screenshots), or nullptr
+    // before the first. Made from the frame when asked, not per frame.
+    const display::BitmapData* lastFrame() const;
+    // The frame itself: premultiplied pixels, or nullptr before the first.
+    const render::Surface* frame() const { return hasFrame_ ? target_.get() : nullptr; }
 
 private:
     void deliver(const PlatformEvent& event);
+    // Draws the stage into the kept frame.
+    void drawFrame();
 
     std::unique_ptr<Backend> backend_;
     std::shared_ptr<display::Stage> stage_;
@@ -96,8 +105,13 @@ private:
     bool focused_ = true;
     std::vector<PlatformEvent> pending_;
     std::multimap<std::int64_t, PlatformEvent> scheduled_;
-    std::unique_ptr<display::BitmapData> frameImage_;
+    render::SoftwareRenderer renderer_;
+    std::unique_ptr<render::Surface> target_;
     bool hasFrame_ = false;
+    std::uint64_t framesDrawn_ = 0;
+    // The last frame as an image, and which drawing it shows.
+    mutable std::unique_ptr<display::BitmapData> image_;
+    mutable std::uint64_t imageOf_ = 0;
 };
 
 }  // namespace platform::app

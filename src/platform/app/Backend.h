@@ -6,7 +6,7 @@
 #include "platform/app/Window.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"
-#include "platform/display/BitmapData.h"
+#include "platform/render/Surface.h"
 #include "platform/system/Clock.h"
 
 namespace platform::app {
@@ -26,7 +26,8 @@ public:
     // Whether present() wants a frame (false for a headless run that draws
     // only when asked).
     virtual bool wantsFrames() const { return true; }
-    virtual void present(const display::BitmapData& frame) = 0;
+    // Shows the frame: premultiplied pixels over an opaque background.
+    virtual void present(const render::Surface& frame) = 0;
     // Ends the frame: waits for the next one (real) or moves time on (headless).
     virtual void endFrame(double frameMs) = 0;
 };

@@ -15,7 +15,10 @@ class Bitmap : public DisplayObject {
 public:
     explicit Bitmap(BitmapDataPtr data = nullptr, bool smoothing = false,
                     PixelSnapping pixelSnapping = PixelSnapping::AUTO)
-        : data_(std::move(data)), smoothing_(smoothing), pixelSnapping_(pixelSnapping) {}
+        : DisplayObject(DisplayKind::BITMAP),
+          data_(std::move(data)),
+          smoothing_(smoothing),
+          pixelSnapping_(pixelSnapping) {}
 
     const BitmapDataPtr& bitmapData() const { return data_; }
     // A new image turns smoothing off; callers that want it set it again.

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "platform/display/Filters.h"
+#include "platform/display/Premultiplied.h"
 
 namespace platform::display {
 
@@ -324,17 +325,7 @@ void BitmapData::dispose() {
 const std::uint32_t* BitmapData::premultiplied() const {
     if (!premulValid_) {
         premul_.resize(pixels_.size());
-        for (size_t i = 0; i < pixels_.size(); ++i) {
-            std::uint32_t p = pixels_[i], a = p >> 24;
-            if (a == 255) {
-                premul_[i] = p;
-            } else if (a == 0) {
-                premul_[i] = 0;
-            } else {
-                auto m = [&](int s) { return (((p >> s) & 0xFF) * a + 127) / 255; };
-                premul_[i] = a << 24 | m(16) << 16 | m(8) << 8 | m(0);
-            }
-        }
+        for (size_t i = 0; i < pixels_.size(); ++i) premul_[i] = premultiply(pixels_[i]);
         premulValid_ = true;
     }
     return premul_.data();
@@ -351,16 +342,7 @@ void BitmapData::setFromPremultiplied(const std::uint32_t* data, int strideBytes
             std::uint32_t p = row[x];
             if (p == before[base + size_t(x)]) continue;
             changed = true;
-            std::uint32_t a = p >> 24, out;
-            if (a == 255) {
-                out = p;
-            } else if (a == 0) {
-                out = 0;
-            } else {
-                auto u = [&](int s) { return std::min<std::uint32_t>(255, (((p >> s) & 0xFF) * 255 + a / 2) / a); };
-                out = a << 24 | u(16) << 16 | u(8) << 8 | u(0);
-            }
-            pixels_[base + size_t(x)] = fix(out);
+            pixels_[base + size_t(x)] = fix(unpremultiply(p));
         }
     }
     if (changed) touch();

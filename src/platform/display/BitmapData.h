@@ -14,7 +14,6 @@
 
 namespace platform::display {
 
-class DisplayObject;
 class BitmapFilter;
 
 // A failure to read or write an image; the text names the file.
@@ -71,16 +70,8 @@ public:
                     const BitmapData* alphaBitmap = nullptr, const geom::Point& alphaPoint = {},
                     bool mergeAlpha = false);
 
-    // Renders through the software renderer (linking platform_render provides
-    // these two). clipRect is in this image's pixels. `smoothing` smooths a
-    // BitmapData source; a display object's bitmaps and tile maps keep their
-    // own smoothing, so a capture of the stage looks as the stage is shown.
-    void draw(const DisplayObject& source, const geom::Matrix& matrix = {},
-              const ColorTransform* colorTransform = nullptr, BlendMode blendMode = BlendMode::NORMAL,
-              const geom::Rectangle* clipRect = nullptr, bool smoothing = false);
-    void draw(const BitmapData& source, const geom::Matrix& matrix = {}, const ColorTransform* colorTransform = nullptr,
-              BlendMode blendMode = BlendMode::NORMAL, const geom::Rectangle* clipRect = nullptr,
-              bool smoothing = false);
+    // Drawing a display tree or an image into this one is the renderer's:
+    // platform::render::draw (platform/render/BitmapDraw.h).
 
     // The filtered srcRect of src written at destPoint; src may be this image.
     void applyFilter(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,

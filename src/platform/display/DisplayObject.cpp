@@ -14,18 +14,14 @@ void DisplayObject::setAlpha(double v) {
     alpha_ = v;
 }
 
-geom::Matrix DisplayObject::transformMatrix() const {
-    if (explicitMatrix_) return matrix_;
+void DisplayObject::rebuildMatrix() {
     double cs, sn;
     geom::exactCosSin(rotation_ * std::numbers::pi / 180.0, cs, sn);
-    return {cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, x_, y_};
+    matrix_ = {cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, matrix_.tx, matrix_.ty};
 }
 
 void DisplayObject::setTransformMatrix(const geom::Matrix& m) {
     matrix_ = m;
-    explicitMatrix_ = true;
-    x_ = m.tx;
-    y_ = m.ty;
     scaleX_ = std::sqrt(m.a * m.a + m.b * m.b);
     scaleY_ = std::sqrt(m.c * m.c + m.d * m.d);
     if (m.a * m.d - m.b * m.c < 0) scaleY_ = -scaleY_;  // a mirror shows as a negative y scale
@@ -79,9 +75,15 @@ const DisplayObject* DisplayObject::root() const {
 }
 
 Stage* DisplayObject::stage() const {
-    // The cast is safe: root() is this object or one of its ancestors.
+    // The casts are safe: root() is this object or one of its ancestors, and its kind says what it is.
     auto* r = const_cast<DisplayObject*>(root());
-    return dynamic_cast<Stage*>(r);
+    return r->kind_ == DisplayKind::STAGE ? static_cast<Stage*>(r) : nullptr;
+}
+
+void DisplayObject::listenersChanged(bool any) { addListening(any ? 1 : -1); }
+
+void DisplayObject::addListening(int delta) {
+    for (DisplayObject* o = this; o; o = o->parent_) o->listening_ += delta;
 }
 
 }  // namespace platform::display

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ namespace platform::display {
 class DisplayObjectContainer;
 class Stage;
 
+// What a node is, so that walks over the tree dispatch on a tag instead of
+// trying casts. Classes derived outside this library take their base's kind.
+enum class DisplayKind : std::uint8_t { OBJECT, BITMAP, SHAPE, TILEMAP, CONTAINER, SPRITE, STAGE };
+
 // A node of the display list. Containers own their children through
 // shared_ptr; parent() is a plain back pointer that the container keeps up.
 //
@@ -27,31 +32,30 @@ public:
     DisplayObject() = default;
     ~DisplayObject() override = default;
 
-    double x() const { return x_; }
-    void setX(double v) {
-        x_ = v;
-        matrix_.tx = v;
-    }
-    double y() const { return y_; }
-    void setY(double v) {
-        y_ = v;
-        matrix_.ty = v;
-    }
+    DisplayKind kind() const { return kind_; }
+    // Containers, sprites and the stage.
+    bool isContainer() const { return kind_ >= DisplayKind::CONTAINER; }
+
+    // The position is the matrix's translation, kept in one place.
+    double x() const { return matrix_.tx; }
+    void setX(double v) { matrix_.tx = v; }
+    double y() const { return matrix_.ty; }
+    void setY(double v) { matrix_.ty = v; }
     double scaleX() const { return scaleX_; }
     void setScaleX(double v) {
         scaleX_ = v;
-        explicitMatrix_ = false;
+        rebuildMatrix();
     }
     double scaleY() const { return scaleY_; }
     void setScaleY(double v) {
         scaleY_ = v;
-        explicitMatrix_ = false;
+        rebuildMatrix();
     }
     // Degrees, clockwise on screen (y points down); stored as given.
     double rotation() const { return rotation_; }
     void setRotation(double degrees) {
         rotation_ = degrees;
-        explicitMatrix_ = false;
+        rebuildMatrix();
     }
     // Clamped to 0..1 on set; NaN becomes 0.
     double alpha() const { return alpha_; }
@@ -61,14 +65,26 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     BlendMode blendMode() const { return blendMode_; }
-    void setBlendMode(BlendMode m) { blendMode_ = m; }
+    void setBlendMode(BlendMode m) {
+        blendMode_ = m;
+        updateNeedsLayer();
+    }
 
     // Applied in order to the drawn object; the list is copied on set.
     const std::vector<std::shared_ptr<BitmapFilter>>& filters() const { return filters_; }
-    void setFilters(std::vector<std::shared_ptr<BitmapFilter>> f) { filters_ = std::move(f); }
+    void setFilters(std::vector<std::shared_ptr<BitmapFilter>> f) {
+        filters_ = std::move(f);
+        updateNeedsLayer();
+    }
 
     const ColorTransform& colorTransform() const { return colorTransform_; }
-    void setColorTransform(const ColorTransform& ct) { colorTransform_ = ct; }
+    void setColorTransform(const ColorTransform& ct) {
+        colorTransform_ = ct;
+        updateNeedsLayer();
+    }
+    // Whether it is drawn into a layer of its own and then composed: for a
+    // blend mode, filters or a colour transform.
+    bool needsLayer() const { return needsLayer_; }
 
     // Kept for code that asks for cached drawing; drawing is the same either way.
     bool cacheAsBitmap() const { return cacheAsBitmap_; }
@@ -78,7 +94,7 @@ public:
 
     // Scale, then rotation, then translation by (x, y); or the matrix last
     // given to setTransformMatrix, until scale or rotation is set again.
-    geom::Matrix transformMatrix() const;
+    const geom::Matrix& transformMatrix() const { return matrix_; }
     // Places the object by a whole matrix (skew included). x, y, scale and
     // rotation are read back from it; setting x or y afterwards moves the
     // matrix, setting scale or rotation rebuilds it from the parts.
@@ -106,26 +122,45 @@ public:
     // The topmost ancestor (this object when it has no parent).
     const DisplayObject* root() const;
 
+    // How many objects of this subtree, itself included, have listeners of
+    // any type. Walks that deliver events skip subtrees where it is 0.
+    int listeningInSubtree() const { return listening_; }
+
+protected:
+    explicit DisplayObject(DisplayKind kind) : kind_(kind) {}
+    void listenersChanged(bool any) override;
+
 private:
     friend class DisplayObjectContainer;
-    DisplayObjectContainer* parent_ = nullptr;
-    bool leaving_ = false;  // its "removedFromStage" listeners are running
+    // Adds delta to the listening count of this object and its ancestors.
+    void addListening(int delta);
+    // The matrix from scale, rotation and position.
+    void rebuildMatrix();
+    void updateNeedsLayer() {
+        needsLayer_ = blendMode_ != BlendMode::NORMAL || !filters_.empty() || !colorTransform_.isIdentity();
+    }
 
-    double x_ = 0;
-    double y_ = 0;
+    // What a frame's walk reads comes first, in as few cache lines as can be.
+    // The matrix is kept up to date by every setter, so reading it costs
+    // nothing per frame.
+    geom::Matrix matrix_;
+    double alpha_ = 1;
+    DisplayKind kind_ = DisplayKind::OBJECT;
+    bool visible_ = true;
+    bool needsLayer_ = false;
+    BlendMode blendMode_ = BlendMode::NORMAL;
+    int listening_ = 0;
+    DisplayObjectContainer* parent_ = nullptr;
+
     double scaleX_ = 1;
     double scaleY_ = 1;
     double rotation_ = 0;
-    double alpha_ = 1;
-    bool visible_ = true;
+    bool leaving_ = false;  // its "removedFromStage" listeners are running
     bool cacheAsBitmap_ = false;
     bool mouseEnabled_ = true;
     std::string name_;
-    BlendMode blendMode_ = BlendMode::NORMAL;
     std::vector<std::shared_ptr<BitmapFilter>> filters_;
     ColorTransform colorTransform_;
-    bool explicitMatrix_ = false;
-    geom::Matrix matrix_;  // used while explicitMatrix_
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

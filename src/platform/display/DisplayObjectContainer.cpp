@@ -12,8 +12,16 @@ namespace {
 
 void collect(const DisplayObjectPtr& obj, std::vector<DisplayObjectPtr>& out) {
     out.push_back(obj);
-    if (auto* c = dynamic_cast<DisplayObjectContainer*>(obj.get()))
-        for (const auto& ch : c->children()) collect(ch, out);
+    if (obj->isContainer())
+        for (const auto& ch : static_cast<const DisplayObjectContainer&>(*obj).children()) collect(ch, out);
+}
+
+// The objects of a subtree that have listeners, in the order collect() gives.
+void collectListening(const DisplayObjectPtr& obj, std::vector<DisplayObjectPtr>& out) {
+    if (obj->hasAnyListener()) out.push_back(obj);
+    if (!obj->isContainer() || obj->listeningInSubtree() == (obj->hasAnyListener() ? 1 : 0)) return;
+    for (const auto& ch : static_cast<const DisplayObjectContainer&>(*obj).children())
+        if (ch->listeningInSubtree() > 0) collectListening(ch, out);
 }
 
 // Parents hear before their children; the list is taken first so listeners may edit the tree.
@@ -39,8 +47,7 @@ DisplayObjectPtr DisplayObjectContainer::addChild(DisplayObjectPtr child) {
 DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int index) {
     if (!child) throw std::invalid_argument("addChildAt: no child");
     if (child.get() == this) throw std::invalid_argument("addChildAt: an object cannot contain itself");
-    if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get());
-        asContainer && asContainer->contains(this))
+    if (child->isContainer() && static_cast<DisplayObjectContainer&>(*child).contains(this))
         throw std::invalid_argument("addChildAt: an object cannot contain its own ancestor");
     int limit = numChildren() - (child->parent_ == this ? 1 : 0);
     if (index < 0 || index > limit)
@@ -58,11 +65,14 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int 
     if (child->parent_) {
         auto& theirs = child->parent_->children_;
         theirs.erase(std::find(theirs.begin(), theirs.end(), child));
+        child->parent_->addListening(-child->listening_);
+        child->parent_ = nullptr;
     }
-    if (std::find(children_.begin(), children_.end(), child) != children_.end()) return child;
+    // Not in our list now (a child is where its parent says), so no search.
     index = std::min(index, numChildren());
     child->parent_ = this;
     children_.insert(children_.begin() + index, child);
+    addListening(child->listening_);
     if (stage()) notifySubtree(child, "addedToStage");
     return child;
 }
@@ -85,6 +95,7 @@ void DisplayObjectContainer::detach(int index) {
     if (it == children_.end()) return;
     children_.erase(it);
     child->parent_ = nullptr;
+    addListening(-child->listening_);
 }
 
 DisplayObjectPtr DisplayObjectContainer::removeChild(const DisplayObjectPtr& child) { return removeChild(child.get()); }
@@ -177,10 +188,12 @@ void Stage::setStageSize(int width, int height) {
 }
 
 void Stage::broadcast(const std::string& type) {
-    std::vector<DisplayObjectPtr> all;
-    for (const auto& c : children()) collect(c, all);
+    std::vector<DisplayObjectPtr> listening;
+    if (listeningInSubtree() > (hasAnyListener() ? 1 : 0))
+        for (const auto& c : children())
+            if (c->listeningInSubtree() > 0) collectListening(c, listening);
     dispatchEvent(type);
-    for (auto& o : all) o->dispatchEvent(type);
+    for (auto& o : listening) o->dispatchEvent(type);
 }
 
 }  // namespace platform::display

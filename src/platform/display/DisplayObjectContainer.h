@@ -17,7 +17,7 @@ namespace platform::display {
 // throws std::invalid_argument.
 class DisplayObjectContainer : public DisplayObject {
 public:
-    DisplayObjectContainer() = default;
+    DisplayObjectContainer() : DisplayObject(DisplayKind::CONTAINER) {}
     ~DisplayObjectContainer() override;
 
     // Takes the child from its old parent first; re-adding a child moves it to the front.
@@ -46,6 +46,9 @@ public:
 
     bool mouseChildren() const { return mouseChildren_; }
     void setMouseChildren(bool v) { mouseChildren_ = v; }
+
+protected:
+    explicit DisplayObjectContainer(DisplayKind kind) : DisplayObject(kind) {}
 
 private:
     void detach(int index);

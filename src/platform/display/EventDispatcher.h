@@ -51,6 +51,8 @@ public:
     bool removeEventListener(const std::string& type, ListenerId id);
     void removeAllEventListeners(const std::string& type);
     bool hasEventListener(const std::string& type) const;
+    // Whether any listener of any type is registered.
+    bool hasAnyListener() const { return listeners_ && !listeners_->empty(); }
 
     // Runs the listeners registered for event.type() at the time of the call;
     // one removed during the dispatch does not run, one added does not run
@@ -58,13 +60,21 @@ public:
     bool dispatchEvent(Event& event);
     bool dispatchEvent(const std::string& type);
 
+protected:
+    // Called when the first listener of any type is added (true) and when
+    // the last one is removed (false).
+    virtual void listenersChanged(bool any) { (void)any; }
+
 private:
     struct Entry {
         ListenerId id;
         std::shared_ptr<Listener> fn;
         std::shared_ptr<bool> alive;
     };
-    std::map<std::string, std::vector<Entry>, std::less<>> listeners_;
+    using Map = std::map<std::string, std::vector<Entry>, std::less<>>;
+    // Made on the first listener: most display objects never have one, and
+    // the frame's walk reads past this field.
+    std::unique_ptr<Map> listeners_;
     ListenerId nextId_ = 1;
 };
 

@@ -7,6 +7,7 @@ namespace platform::display {
 
 class Shape : public DisplayObject {
 public:
+    Shape() : DisplayObject(DisplayKind::SHAPE) {}
     Graphics& graphics() { return graphics_; }
     const Graphics& graphics() const { return graphics_; }
     geom::Rectangle localBounds() const override { return graphics_.bounds(); }

@@ -8,6 +8,7 @@ namespace platform::display {
 // A container with its own drawing, shown behind its children.
 class Sprite : public DisplayObjectContainer {
 public:
+    Sprite() : DisplayObjectContainer(DisplayKind::SPRITE) {}
     Graphics& graphics() { return graphics_; }
     const Graphics& graphics() const { return graphics_; }
     geom::Rectangle localBounds() const override {

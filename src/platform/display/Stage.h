@@ -12,7 +12,7 @@ namespace platform::display {
 // changes and "resize" (from setStageSize) when the size changes.
 class Stage : public DisplayObjectContainer {
 public:
-    Stage(int width = 0, int height = 0) : width_(width), height_(height) {}
+    Stage(int width = 0, int height = 0) : DisplayObjectContainer(DisplayKind::STAGE), width_(width), height_(height) {}
 
     int stageWidth() const { return width_; }
     int stageHeight() const { return height_; }
@@ -27,7 +27,10 @@ public:
 
     // Dispatches an event of this type on the stage, then on every object below
     // it (parents before children, back to front), as "enterFrame" reaches all.
-    // The objects are collected before the first listener runs.
+    // The objects are collected before the first listener runs; the walk
+    // only enters subtrees with listeners, so objects that listen to nothing
+    // cost nothing, and an object whose first listener is added during the
+    // broadcast hears the next one.
     void broadcast(const std::string& type);
 
 private:

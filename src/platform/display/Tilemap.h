@@ -59,7 +59,11 @@ using TilePtr = std::shared_ptr<Tile>;
 class Tilemap : public DisplayObject {
 public:
     Tilemap(int width, int height, TilesetPtr tileset = nullptr, bool smoothing = true)
-        : width_(width), height_(height), tileset_(std::move(tileset)), smoothing_(smoothing) {}
+        : DisplayObject(DisplayKind::TILEMAP),
+          width_(width),
+          height_(height),
+          tileset_(std::move(tileset)),
+          smoothing_(smoothing) {}
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -20,7 +20,8 @@ const char* kFragment = R"(#version 120
 uniform sampler2D uFrame;
 varying vec2 vTexCoord;
 void main() {
-    gl_FragColor = texture2D(uFrame, vTexCoord);
+    vec4 c = texture2D(uFrame, vTexCoord);
+    gl_FragColor = vec4(c.a > 0.0 ? c.rgb / c.a : vec3(0.0), 1.0);
 }
 )";
 

@@ -6,9 +6,11 @@
 
 namespace platform::gl {
 
-// Shows one software-rendered frame: uploads the ARGB pixels (one uint32 per
-// pixel, 0xAARRGGBB, rows top to bottom) to one texture and draws it as a
-// quad over the whole viewport. Needs a current GL 2.1 context.
+// Shows one software-rendered frame: uploads the premultiplied ARGB pixels
+// (one uint32 per pixel, 0xAARRGGBB, rows top to bottom) to one texture and
+// draws it as a quad over the whole viewport, opaque, with the colours of
+// pixels a blend mode left partly clear divided back out. Needs a current
+// GL 2.1 context.
 class FramePresenter {
 public:
     FramePresenter();

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/display/BlendMode.h"
 #include "platform/display/ColorTransform.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Rectangle.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Surface.h"
 
 namespace platform::display {
@@ -26,16 +29,35 @@ struct RenderOptions {
 // Draws a display subtree into a surface. The root is placed by `matrix`
 // alone: its own position, scale, rotation, alpha, colour transform, blend
 // mode and visibility are not used (its filters are); everything below it is
-// drawn with its own. Implementations: the cairo software renderer here, a
-// GPU one later.
+// drawn with its own. Implementations consume the tree's draw list
+// (DrawList.h): the software renderer here, a GPU one later.
 class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual void render(const display::DisplayObject& root, Surface& target, const geom::Matrix& matrix) = 0;
 };
 
+struct SoftwareSettings {
+    // Image quads go straight to pixman where it can place them; false draws
+    // every quad through cairo as vector paths are.
+    bool directCompositing = true;
+    // Horizontal bands a frame is drawn in, side by side on the threads: 0
+    // decides by the work in the frame, 1 never splits it. Bands give the
+    // same pixels as one pass.
+    int bands = 0;
+    // Threads drawing bands, the caller's included: 0 takes one per core, up to 8.
+    int threads = 0;
+};
+
+// Draws with pixman and cairo. It keeps, from frame to frame, the draw
+// list's storage, pixman views of the images it drew and its threads.
 class SoftwareRenderer : public Renderer {
 public:
+    explicit SoftwareRenderer(const SoftwareSettings& settings = {});
+    ~SoftwareRenderer() override;
+    SoftwareRenderer(const SoftwareRenderer&) = delete;
+    SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
+
     void render(const display::DisplayObject& root, Surface& target, const geom::Matrix& matrix) override {
         render(root, target, matrix, RenderOptions{});
     }
@@ -44,6 +66,16 @@ public:
     // A bare image as the root, with the image's own pixels and no smoothing unless asked.
     void render(const display::BitmapData& image, Surface& target, const geom::Matrix& matrix,
                 const RenderOptions& options);
+
+    // The list the last render drew.
+    const DrawList& lastList() const;
+    // The bands the last render was drawn in (1 when it was not split).
+    int lastBands() const;
+
+private:
+    struct State;
+    void execute(Surface& target);
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace platform::render

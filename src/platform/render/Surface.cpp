@@ -6,18 +6,11 @@
 #include <utility>
 
 #include "platform/display/BitmapData.h"
+#include "platform/display/Premultiplied.h"
 
 namespace platform::render {
 
-namespace {
-std::uint32_t premultiply(std::uint32_t p) {
-    std::uint32_t a = p >> 24;
-    if (a == 255) return p;
-    if (a == 0) return 0;
-    auto m = [&](int s) { return (((p >> s) & 0xFF) * a + 127) / 255; };
-    return a << 24 | m(16) << 16 | m(8) << 8 | m(0);
-}
-}  // namespace
+using display::premultiply;
 
 Surface::Surface(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
@@ -63,13 +56,7 @@ std::uint32_t Surface::pixel(int x, int y) const {
     return reinterpret_cast<const std::uint32_t*>(base + size_t(y) * size_t(stride_))[x];
 }
 
-std::uint32_t Surface::straightPixel(int x, int y) const {
-    std::uint32_t p = pixel(x, y), a = p >> 24;
-    if (a == 0) return 0;
-    if (a == 255) return p;
-    auto u = [&](int s) { return std::min<std::uint32_t>(255, (((p >> s) & 0xFF) * 255 + a / 2) / a); };
-    return a << 24 | u(16) << 16 | u(8) << 8 | u(0);
-}
+std::uint32_t Surface::straightPixel(int x, int y) const { return display::unpremultiply(pixel(x, y)); }
 
 void Surface::clear(std::uint32_t argb) {
     std::uint32_t v = premultiply(argb);

@@ -7,7 +7,9 @@
 #include "platform/app/Application.h"
 #include "platform/audio/Sound.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
+#include "platform/render/BitmapDraw.h"
 
 namespace {
 
@@ -249,6 +251,76 @@ TEST(HeadlessLoop, FrameShowsTheStage) {
     EXPECT_EQ(quiet->lastFrame(), nullptr);
     EXPECT_EQ(quiet->renderFrame().width(), 640);
     EXPECT_NE(quiet->lastFrame(), nullptr);
+}
+
+// The frame the window is shown is the stage drawn straight into the kept
+// frame; as an image it is what drawing the stage into an opaque image of the
+// stage colour gives, the way frames used to be made.
+TEST(HeadlessLoop, TheFrameIsTheStageDrawnIntoAnOpaqueImage) {
+    using namespace platform::display;
+    auto app = Application::createHeadless();
+    Stage& stage = app->stage();
+    stage.setColor(0x204060);
+    std::uint32_t seed = 7;
+    auto rnd = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(n));
+    };
+    auto sprite = std::make_shared<BitmapData>(26, 37, true, 0);
+    for (int y = 0; y < 37; ++y)
+        for (int x = 0; x < 26; ++x)
+            sprite->setPixel32(x, y, std::uint32_t(rnd(256)) << 24 | std::uint32_t(rnd(0x1000000)));
+    for (int i = 0; i < 400; ++i) {
+        auto b = std::make_shared<Bitmap>(sprite, i % 3 == 0);
+        b->setX(rnd(660) - 10 + rnd(100) / 100.0);
+        b->setY(rnd(500) - 10);
+        b->setAlpha(0.2 + rnd(80) / 100.0);
+        if (i % 50 == 0) b->setRotation(rnd(360));
+        stage.addChild(b);
+    }
+    auto shape = std::make_shared<Shape>();
+    shape->graphics().beginFill(0xFFCC00, 0.5);
+    shape->graphics().drawCircle(320, 240, 100);
+    stage.addChild(shape);
+    // Holes through to the stage colour, partly clear where the erasing is faint.
+    for (double a : {1.0, 0.4}) {
+        auto hole = std::make_shared<Bitmap>(std::make_shared<BitmapData>(40, 30, true, 0xFF000000));
+        hole->setBlendMode(BlendMode::ERASE);
+        hole->setAlpha(a);
+        hole->setX(a == 1 ? 50 : 500);
+        hole->setY(60);
+        stage.addChild(hole);
+    }
+    app->run(1);
+    const auto* frame = app->lastFrame();
+    ASSERT_NE(frame, nullptr);
+    BitmapData expected(640, 480, false, 0xFF204060);
+    platform::render::draw(expected, stage);
+    int differ = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) differ += frame->getPixel32(x, y) != expected.getPixel32(x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(frame->getPixel32(60, 70), 0xFF000000u);  // erased through: nothing shows
+}
+
+TEST(HeadlessLoop, TheFrameIsKeptFromFrameToFrame) {
+    auto app = Application::createHeadless();
+    app->step();
+    const platform::render::Surface* first = app->frame();
+    ASSERT_NE(first, nullptr);
+    app->step();
+    EXPECT_EQ(app->frame(), first);
+    EXPECT_EQ(app->frame()->width(), 640);
+    app->window().resize(320, 200);
+    app->step();
+    EXPECT_EQ(app->frame()->width(), 320);
+    EXPECT_EQ(app->frame()->height(), 200);
+    // The image of a frame follows the frame drawn last.
+    app->stage().setColor(0x00FF00);
+    app->step();
+    EXPECT_EQ(app->lastFrame()->getPixel32(0, 0), 0xFF00FF00u);
+    app->stage().setColor(0x0000FF);
+    EXPECT_EQ(app->renderFrame().getPixel32(0, 0), 0xFF0000FFu);
 }
 
 TEST(Signal, RemovalDuringEmitSkipsTheRemovedAndDefersTheAdded) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <numbers>
 #include <limits>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -288,6 +289,148 @@ TEST(Stage, BroadcastReachesStageThenTree) {
     b->addEventListener("enterFrame", [&](Event&) { log += "b"; });
     st.broadcast("enterFrame");
     EXPECT_EQ(log, "sab");
+}
+
+// The broadcast walk enters only subtrees with listeners; the counts that
+// guide it must follow every way a subtree can move, gain or lose listeners.
+TEST(Stage, BroadcastFollowsListenersThroughTreeChanges) {
+    struct Tree {
+        Stage st;
+        std::shared_ptr<Sprite> a = named("a"), b = named("b"), c = named("c"), d = named("d"), e = named("e");
+        std::string log;
+        std::map<std::string, EventDispatcher::ListenerId> ids;
+        Tree() {
+            // stage: a(b, c(d)), e
+            st.addChild(a);
+            a->addChild(b);
+            a->addChild(c);
+            c->addChild(d);
+            st.addChild(e);
+        }
+        void listen(const std::shared_ptr<Sprite>& s, const char* type = "enterFrame") {
+            auto* raw = s.get();
+            ids[s->name() + type] = s->addEventListener(type, [this, raw](Event&) { log += raw->name(); });
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Tree&)> change;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"deep listener", [](Tree& t) { t.listen(t.d); }, "d"},
+        {"tree order, parents first",
+         [](Tree& t) {
+             for (auto& s : {t.e, t.d, t.a, t.b}) t.listen(s);
+         },
+         "abde"},
+        {"a listener of another type keeps the subtree walked but hears nothing",
+         [](Tree& t) { t.listen(t.d, "mouseDown"); }, ""},
+        {"removed listener",
+         [](Tree& t) {
+             t.listen(t.d);
+             t.d->removeEventListener("enterFrame", t.ids["denterFrame"]);
+         },
+         ""},
+        {"all of a type removed",
+         [](Tree& t) {
+             t.listen(t.b);
+             t.b->removeAllEventListeners("enterFrame");
+             t.listen(t.e);
+         },
+         "e"},
+        {"listening subtree moved under another parent",
+         [](Tree& t) {
+             t.listen(t.d);
+             t.e->addChild(t.c);
+         },
+         "d"},
+        {"listening subtree taken off the stage",
+         [](Tree& t) {
+             t.listen(t.d);
+             t.a->removeChild(t.c);
+         },
+         ""},
+        {"listening subtree off the stage, then back at the front",
+         [](Tree& t) {
+             t.listen(t.d);
+             t.listen(t.e);
+             t.a->removeChild(t.c);
+             t.st.addChild(t.c);
+         },
+         "ed"},
+        {"listener added while off the stage",
+         [](Tree& t) {
+             t.a->removeChild(t.c);
+             t.listen(t.d);
+             t.b->addChild(t.c);
+         },
+         "d"},
+        {"reordered children",
+         [](Tree& t) {
+             t.listen(t.b);
+             t.listen(t.c);
+             t.a->swapChildren(t.b, t.c);
+         },
+         "cb"},
+        {"removeChildren",
+         [](Tree& t) {
+             t.listen(t.d);
+             t.listen(t.e);
+             t.st.removeChildren();
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t;
+        c.change(t);
+        t.st.broadcast("enterFrame");
+        EXPECT_EQ(t.log, c.heard);
+        // What is left listening is counted exactly once at the stage.
+        int listening = 0;
+        std::function<void(const DisplayObject&)> count = [&](const DisplayObject& o) {
+            listening += o.hasAnyListener();
+            if (o.isContainer())
+                for (const auto& ch : static_cast<const DisplayObjectContainer&>(o).children()) count(*ch);
+        };
+        count(t.st);
+        EXPECT_EQ(t.st.listeningInSubtree(), listening);
+    }
+}
+
+TEST(Stage, ListenerMovingTheTreeDuringARemovalKeepsCountsRight) {
+    // A "removedFromStage" listener that re-parents the leaving child while
+    // addChildAt is moving it elsewhere.
+    Stage st;
+    auto a = named("a"), b = named("b"), x = named("x");
+    st.addChild(a);
+    st.addChild(b);
+    a->addChild(x);
+    x->addEventListener("enterFrame", [](Event&) {});
+    x->addEventListener("removedFromStage", [&](Event&) {
+        if (x->parent() == a.get()) b->addChild(x);
+    });
+    auto off = std::make_shared<Sprite>();
+    off->addChild(x);
+    EXPECT_EQ(x->parent(), off.get());
+    EXPECT_EQ(st.listeningInSubtree(), 0);
+    EXPECT_EQ(off->listeningInSubtree(), 1);
+    EXPECT_EQ(a->listeningInSubtree() + b->listeningInSubtree(), 0);
+}
+
+TEST(DisplayKind, EachClassNamesItsKind) {
+    struct Derived : Sprite {};
+    EXPECT_EQ(Bitmap().kind(), DisplayKind::BITMAP);
+    EXPECT_EQ(Shape().kind(), DisplayKind::SHAPE);
+    EXPECT_EQ(Tilemap(1, 1).kind(), DisplayKind::TILEMAP);
+    EXPECT_EQ(DisplayObjectContainer().kind(), DisplayKind::CONTAINER);
+    EXPECT_EQ(Sprite().kind(), DisplayKind::SPRITE);
+    EXPECT_EQ(Derived().kind(), DisplayKind::SPRITE);
+    EXPECT_EQ(Stage().kind(), DisplayKind::STAGE);
+    EXPECT_FALSE(Shape().isContainer());
+    EXPECT_TRUE(Stage().isContainer());
+    EXPECT_TRUE(Derived().isContainer());
 }
 
 TEST(BlendMode, NamesAndNumbers) {

@@ -17,11 +17,13 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Tilemap.h"
+#include "platform/render/BitmapDraw.h"
 
 using namespace platform::display;
 using platform::geom::Matrix;
 using platform::geom::Point;
 using platform::geom::Rectangle;
+using platform::render::draw;
 
 namespace {
 
@@ -67,7 +69,7 @@ TEST(EngineDrawing, ImageThroughATranslatedBitmapFillLandsExactly) {
         auto root = std::make_shared<Sprite>();
         root->addChild(shape);
         BitmapData out(10, 6, true, 0);
-        out.draw(*root);
+        draw(out, *root);
         SCOPED_TRACE(c.px + c.shapeX);
         expectRegion(out, *img, int(c.px + c.shapeX), int(c.py));
     }
@@ -120,7 +122,7 @@ TEST(EngineDrawing, TintedScaledTilesIntoAnImage) {
     tm.addTile(t1);
     std::uint32_t tint = 0x3366CC;
     ColorTransform ct(((tint >> 16) & 0xFF) / 255.0, ((tint >> 8) & 0xFF) / 255.0, (tint & 0xFF) / 255.0, 1);
-    target.draw(tm, Matrix(), &ct);
+    draw(target, tm, Matrix(), &ct);
 
     for (int y = 0; y < 6; ++y)
         for (int x = 1; x < 4; ++x)
@@ -138,7 +140,7 @@ TEST(EngineDrawing, TintedScaledTilesIntoAnImage) {
     auto half = std::make_shared<Tile>(1, 0, 0);
     half->alpha = 0.5;
     tm2.addTile(half);
-    faded.draw(tm2);
+    draw(faded, tm2);
     tm2.removeTiles();
     EXPECT_NEAR(double(faded.getPixel32(0, 0) >> 24), 128.0, 1.0);
     EXPECT_EQ(faded.getPixel32(0, 0) & 0xFFFFFF, 0xFFFFFFu);
@@ -163,7 +165,7 @@ TEST(EngineDrawing, FilteredTileLayerInACachedSprite) {
     layer->setFilters({std::make_shared<ColorMatrixFilter>(m)});
     label->addChild(layer);
     BitmapData out(4, 2, true, 0);
-    out.draw(*label);
+    draw(out, *label);
     EXPECT_EQ(hex(out.getPixel32(0, 0)), hex(0xFF0000FFu));  // background untouched by the filter
     EXPECT_EQ(hex(out.getPixel32(1, 1)), hex(0xFFFF0000u));
     EXPECT_EQ(hex(out.getPixel32(2, 1)), hex(0xFF800000u));
@@ -179,7 +181,7 @@ TEST(EngineDrawing, ImageOntoImageByBlendModeAndByMergeCopy) {
         BitmapData dest(4, 1, true, 0xFF202020);
         Matrix t;
         t.translate(1, 0);
-        dest.draw(src, t, nullptr, BlendMode::ADD, nullptr, false);
+        draw(dest, src, t, nullptr, BlendMode::ADD, nullptr, false);
         EXPECT_EQ(hex(dest.getPixel32(0, 0)), hex(0xFF202020u));
         EXPECT_EQ(hex(dest.getPixel32(1, 0)), hex(0xFF606060u));
         EXPECT_EQ(hex(dest.getPixel32(2, 0)), hex(0xFF202020u));  // a clear source pixel adds nothing
@@ -231,7 +233,7 @@ TEST(EngineDrawing, StageCapture) {
     shape->graphics().endFill();
     stage.addChild(shape);
     BitmapData shot(stage.stageWidth(), stage.stageHeight());
-    shot.draw(stage, Matrix(), nullptr, BlendMode::NORMAL, nullptr, true);
+    draw(shot, stage, Matrix(), nullptr, BlendMode::NORMAL, nullptr, true);
     EXPECT_EQ(hex(shot.getPixel32(0, 0)), hex(0xFFFFFFFFu));
     EXPECT_EQ(hex(shot.getPixel32(1, 0)), hex(0xFFFF0000u));
     EXPECT_EQ(hex(shot.getPixel32(2, 1)), hex(0xFFFF0000u));
@@ -252,7 +254,7 @@ TEST(EngineDrawing, DrawSmoothingAppliesToBareImagesOnly) {
         crisp->setScaleX(4);
         stage.addChild(crisp);
         BitmapData shot(8, 1);
-        shot.draw(stage, Matrix(), nullptr, BlendMode::NORMAL, nullptr, true);
+        draw(shot, stage, Matrix(), nullptr, BlendMode::NORMAL, nullptr, true);
         EXPECT_EQ(hex(shot.getPixel32(3, 0)), hex(0xFF000000u));
         EXPECT_EQ(hex(shot.getPixel32(4, 0)), hex(0xFFFFFFFFu));
         // A smoothed bitmap in the tree stays smoothed when drawn without the flag.
@@ -261,14 +263,14 @@ TEST(EngineDrawing, DrawSmoothingAppliesToBareImagesOnly) {
         soft->setScaleX(4);
         Sprite root;
         root.addChild(soft);
-        plain.draw(root);
+        draw(plain, root);
         int grey = int((plain.getPixel32(3, 0) >> 16) & 0xFF);
         EXPECT_GT(grey, 0x10);
         EXPECT_LT(grey, 0xF0);
     }
     for (bool smooth : {false, true}) {
         BitmapData out(8, 1);
-        out.draw(*bw, four, nullptr, BlendMode::NORMAL, nullptr, smooth);
+        draw(out, *bw, four, nullptr, BlendMode::NORMAL, nullptr, smooth);
         int grey = int((out.getPixel32(3, 0) >> 16) & 0xFF);
         if (smooth) {
             EXPECT_GT(grey, 0x10);
@@ -294,7 +296,7 @@ TEST(EngineDrawing, QuarterTurnedPaddedImageFill) {
     shape->graphics().drawRect(0, 0, 10, 10);
     shape->graphics().endFill();
     BitmapData out(10, 10, true, 0);
-    out.draw(*shape);
+    draw(out, *shape);
     // Padded pixel (px, py) lands on device (6 - py - 1, 1 + px) after a quarter turn.
     for (int py = 0; py < padded->height(); ++py)
         for (int px = 0; px < padded->width(); ++px)
@@ -312,7 +314,7 @@ TEST(EngineDrawing, RoundRectFillAndOutline) {
     g.drawRoundRect(0, 0, 20, 10, 8, 8);
     g.endFill();
     BitmapData out(20, 10, true, 0);
-    out.draw(*shape);
+    draw(out, *shape);
     EXPECT_EQ(out.getPixel32(10, 5), 0xFF00FF00u);
     EXPECT_EQ(out.getPixel32(0, 0), 0u);  // the corner is cut
     EXPECT_EQ(out.getPixel32(19, 9), 0u);
@@ -322,7 +324,7 @@ TEST(EngineDrawing, RoundRectFillAndOutline) {
     outline->graphics().lineStyle(2, 0xFF0000, 1);
     outline->graphics().drawRoundRect(2, 2, 16, 8, 4, 4);
     BitmapData out2(20, 12, true, 0);
-    out2.draw(*outline);
+    draw(out2, *outline);
     EXPECT_EQ(out2.getPixel32(10, 6), 0u);  // no fill inside
     EXPECT_EQ(out2.getPixel32(10, 2) & 0xFFFFFF, 0xFF0000u);
     EXPECT_GT(out2.getPixel32(10, 2) >> 24, 0x70u);
@@ -347,7 +349,7 @@ TEST(EngineDrawing, PolygonAndOutlinedFillCallSequences) {
         g.endFill();
         g.lineStyle();
         BitmapData out(12, 12, true, 0);
-        out.draw(*shape);
+        draw(out, *shape);
         EXPECT_EQ(hex(out.getPixel32(9, 3)), hex(0xFFFF0000u));
         EXPECT_EQ(hex(out.getPixel32(7, 5)), hex(0xFFFF0000u));
         EXPECT_EQ(out.getPixel32(3, 9), 0u);
@@ -362,7 +364,7 @@ TEST(EngineDrawing, PolygonAndOutlinedFillCallSequences) {
         g.endFill();
         g.lineStyle();
         BitmapData out(12, 12, true, 0);
-        out.draw(*shape);
+        draw(out, *shape);
         EXPECT_EQ(hex(out.getPixel32(6, 6)), hex(0xFFFF0000u));
         EXPECT_EQ(hex(out.getPixel32(6, 2)), hex(0xFF0000FFu));  // the 2-pixel line covers y 1..3
         EXPECT_EQ(hex(out.getPixel32(1, 6)), hex(0xFF0000FFu));
@@ -381,7 +383,7 @@ TEST(EngineDrawing, PolygonAndOutlinedFillCallSequences) {
         g.lineTo(2.5, 2.5);
         g.lineStyle();
         BitmapData out(12, 12, true, 0);
-        out.draw(*shape);
+        draw(out, *shape);
         EXPECT_EQ(hex(out.getPixel32(6, 2)), hex(0xFF00FF00u));
         EXPECT_EQ(hex(out.getPixel32(9, 6)), hex(0xFF00FF00u));
         EXPECT_EQ(out.getPixel32(8, 4), 0u);
@@ -399,7 +401,7 @@ TEST(EngineDrawing, DrawingAlphasAboveOneCountAsOne) {
         shape->graphics().drawRect(0, 0, 640, 480);
         shape->graphics().endFill();
         BitmapData out(640, 480, true, 0);
-        out.draw(*shape);
+        draw(out, *shape);
         for (int x : {0, 320, 639}) {
             EXPECT_EQ(hex(out.getPixel32(x, 0)), hex(0xFFFF0000u));
             EXPECT_EQ(hex(out.getPixel32(x, 479)), hex(0xFF0000FFu));
@@ -421,7 +423,7 @@ TEST(EngineDrawing, DrawingAlphasAboveOneCountAsOne) {
         auto root = std::make_shared<Sprite>();
         root->addChild(shape);
         BitmapData out(6, 1, true, 0);
-        out.draw(*root);
+        draw(out, *root);
         SCOPED_TRACE(c.fillAlpha);
         EXPECT_NEAR(double(out.getPixel32(0, 0) >> 24), c.wantAlpha, 1.0);
         EXPECT_NEAR(double(out.getPixel32(4, 0) >> 24), c.wantAlpha, 1.0);
@@ -442,7 +444,7 @@ TEST(EngineDrawing, PixelSnappingOfBitmaps) {
         auto root = std::make_shared<Sprite>();
         root->addChild(b);
         auto out = std::make_shared<BitmapData>(12, 8, true, 0);
-        out->draw(*root);
+        draw(*out, *root);
         return out;
     };
     auto expectSame = [](const BitmapData& a, const BitmapData& b) {
@@ -466,7 +468,7 @@ TEST(EngineDrawing, PixelSnappingOfBitmaps) {
         auto out = std::make_shared<BitmapData>(12, 8, true, 0);
         auto root = std::make_shared<Sprite>();
         root->addChild(b);
-        out->draw(*root);
+        draw(*out, *root);
         return out;
     };
     expectSame(*rotated(PixelSnapping::AUTO), *rotated(PixelSnapping::NEVER));

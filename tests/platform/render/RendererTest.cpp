@@ -14,12 +14,14 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Tilemap.h"
+#include "platform/render/BitmapDraw.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Surface.h"
 
 using namespace platform::display;
 using platform::geom::Matrix;
 using platform::geom::Rectangle;
+using platform::render::draw;
 using platform::render::RenderOptions;
 using platform::render::SoftwareRenderer;
 using platform::render::Surface;
@@ -96,7 +98,7 @@ TEST(RendererBlend, EachModeOnAKnownPair) {
         auto b = bitmapOf(solid(2, 2, c.src), 1, 1);
         b->setBlendMode(c.mode);
         root.addChild(b);
-        target.draw(root);
+        draw(target, root);
         std::uint32_t want = c.wantFixed;
         if (c.channel)
             want = 0xFF000000u | std::uint32_t(c.channel(ch(dst, 16), ch(c.src, 16))) << 16 |
@@ -117,7 +119,7 @@ TEST(RendererBlend, HalfAlphaSubtractIsWeighted) {
     b->setBlendMode(BlendMode::SUBTRACT);
     b->setAlpha(0.5);
     root.addChild(b);
-    target.draw(root);
+    draw(target, root);
     EXPECT_TRUE(near(target.getPixel32(0, 0), 0xFF80FFFF, 1));
 }
 
@@ -131,7 +133,7 @@ TEST(RendererBlend, AContainerBlendsAsOneGroup) {
     green->setAlpha(0.5);
     group->addChild(green);
     root.addChild(group);
-    target.draw(root);
+    draw(target, root);
     // The children are composed first (red half covered by green), then multiplied once onto white.
     EXPECT_TRUE(near(target.getPixel32(0, 0), 0xFF808000, 2));
 }
@@ -149,7 +151,7 @@ TEST(RendererBlend, NestedModesAndVectorShapes) {
     inner->setBlendMode(BlendMode::SUBTRACT);
     outer->addChild(inner);
     root.addChild(outer);
-    target.draw(root);
+    draw(target, root);
     // Inside the group: 0x40 - 0x20 = 0x20, added onto 0x80.
     EXPECT_TRUE(near(target.getPixel32(0, 0), 0xFFA0A0A0, 2));
     EXPECT_EQ(target.getPixel32(1, 0), 0xFF808080u);
@@ -158,7 +160,7 @@ TEST(RendererBlend, NestedModesAndVectorShapes) {
 TEST(RendererBlend, DrawWithABlendModeArgument) {
     BitmapData target(2, 1, true, 0xFF808080);
     BitmapData src(1, 1, true, 0xFF404040);
-    target.draw(src, Matrix(1, 0, 0, 1, 1, 0), nullptr, BlendMode::ADD);
+    draw(target, src, Matrix(1, 0, 0, 1, 1, 0), nullptr, BlendMode::ADD);
     EXPECT_EQ(target.getPixel32(0, 0), 0xFF808080u);
     EXPECT_TRUE(near(target.getPixel32(1, 0), 0xFFC0C0C0));
 }
@@ -180,7 +182,7 @@ TEST(Renderer, AlphaMultipliesDownTheTree) {
         b->setAlpha(c.inner);
         mid->addChild(b);
         root.addChild(mid);
-        target.draw(root);
+        draw(target, root);
         EXPECT_TRUE(near(target.getPixel32(0, 0), c.want)) << c.outer << " " << c.inner;
     }
 }
@@ -192,7 +194,7 @@ TEST(Renderer, InvisibleObjectsAreSkipped) {
     mid->addChild(bitmapOf(solid(1, 1, 0xFFFF0000)));
     mid->setVisible(false);
     root.addChild(mid);
-    target.draw(root);
+    draw(target, root);
     EXPECT_EQ(target.getPixel32(0, 0), 0xFF0000FFu);
 }
 
@@ -286,7 +288,7 @@ TEST(Renderer, ColorTransformOnAnObject) {
     auto b = bitmapOf(solid(1, 1, 0xFFFF8000));
     b->setColorTransform(ColorTransform(0, 1, 1, 1, 0, 0, 255, 0));
     root.addChild(b);
-    target.draw(root);
+    draw(target, root);
     EXPECT_TRUE(near(target.getPixel32(0, 0), 0xFF0080FF));
     EXPECT_EQ(target.getPixel32(1, 0), 0u);  // offsets do not paint where nothing was drawn
 }
@@ -295,7 +297,7 @@ TEST(Renderer, ColorTransformArgumentOfDraw) {
     BitmapData target(1, 1, true, 0);
     BitmapData src(1, 1, true, 0xFF204060);
     ColorTransform half(0.5, 0.5, 0.5, 1);
-    target.draw(src, Matrix(), &half);
+    draw(target, src, Matrix(), &half);
     EXPECT_TRUE(near(target.getPixel32(0, 0), 0xFF102030));
 }
 
@@ -307,7 +309,7 @@ TEST(Renderer, ColorMatrixFilterOnAnObject) {
     b->setFilters({std::make_shared<ColorMatrixFilter>(
         ColorMatrixFilter::Matrix{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0})});
     root.addChild(b);
-    target.draw(root);
+    draw(target, root);
     EXPECT_TRUE(near(target.getPixel32(0, 0), 0xFF302010));
 }
 
@@ -503,7 +505,7 @@ TEST(BitmapDraw, ClipRectLimitsTheChange) {
     BitmapData target(4, 1, true, 0xFF000000);
     BitmapData src(4, 1, true, 0xFFFFFFFF);
     Rectangle clip{1, 0, 2, 1};
-    target.draw(src, Matrix(), nullptr, BlendMode::NORMAL, &clip);
+    draw(target, src, Matrix(), nullptr, BlendMode::NORMAL, &clip);
     EXPECT_EQ(target.getPixel32(0, 0), 0xFF000000u);
     EXPECT_EQ(target.getPixel32(1, 0), 0xFFFFFFFFu);
     EXPECT_EQ(target.getPixel32(2, 0), 0xFFFFFFFFu);
@@ -514,7 +516,7 @@ TEST(BitmapDraw, FaintPixelsElsewhereKeepTheirExactColour) {
     BitmapData target(2, 1, true, 0);
     target.setPixel32(1, 0, 0x01FF8040);  // would not survive a premultiplied round trip
     BitmapData src(1, 1, true, 0xFF00FF00);
-    target.draw(src);
+    draw(target, src);
     EXPECT_EQ(target.getPixel32(0, 0), 0xFF00FF00u);
     EXPECT_EQ(target.getPixel32(1, 0), 0x01FF8040u);
 }
@@ -522,7 +524,7 @@ TEST(BitmapDraw, FaintPixelsElsewhereKeepTheirExactColour) {
 TEST(BitmapDraw, IntoItselfReadsASnapshot) {
     BitmapData b(2, 1, true, 0);
     b.setPixel32(0, 0, 0xFFFF0000);
-    b.draw(b, Matrix(1, 0, 0, 1, 1, 0));
+    draw(b, b, Matrix(1, 0, 0, 1, 1, 0));
     EXPECT_EQ(b.getPixel32(0, 0), 0xFFFF0000u);
     EXPECT_EQ(b.getPixel32(1, 0), 0xFFFF0000u);
 }
@@ -531,7 +533,7 @@ TEST(BitmapDraw, FlipThroughANegativeScale) {
     auto src = redGreen();
     BitmapData out(2, 1, true, 0);
     Matrix m(-1, 0, 0, 1, 2, 0);
-    out.draw(*src, m);
+    draw(out, *src, m);
     EXPECT_EQ(out.getPixel32(0, 0), 0xFF00FF00u);
     EXPECT_EQ(out.getPixel32(1, 0), 0xFFFF0000u);
 }
@@ -539,7 +541,7 @@ TEST(BitmapDraw, FlipThroughANegativeScale) {
 TEST(BitmapDraw, OpaqueTargetStaysOpaque) {
     BitmapData target(1, 1, false, 0xFF0000FF);
     BitmapData src(1, 1, true, 0xFFFFFFFF);
-    target.draw(src, Matrix(), nullptr, BlendMode::ERASE);
+    draw(target, src, Matrix(), nullptr, BlendMode::ERASE);
     EXPECT_EQ(target.getPixel32(0, 0) >> 24, 0xFFu);
 }
 
@@ -590,7 +592,7 @@ TEST(RendererBlend, GroupsAwayFromTheOriginLandInPlace) {
         b->setBlendMode(mode);
         root.addChild(b);
         Rectangle clip{6, 6, 6, 6};
-        target.draw(root, Matrix(), nullptr, BlendMode::NORMAL, &clip);
+        draw(target, root, Matrix(), nullptr, BlendMode::NORMAL, &clip);
         std::uint32_t want = mode == BlendMode::ADD ? 0xFFA0A0A0 : 0xFF606060;
         EXPECT_TRUE(near(target.getPixel32(7, 8), want));
         EXPECT_TRUE(near(target.getPixel32(8, 9), want));

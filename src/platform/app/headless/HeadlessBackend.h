@@ -48,7 +48,7 @@ public:
     bool isHeadless() const override { return true; }
     void pollEvents(std::vector<PlatformEvent>& out) override;
     bool wantsFrames() const override { return renderEveryFrame_; }
-    void present(const display::BitmapData&) override {}
+    void present(const render::Surface&) override {}
     void endFrame(double frameMs) override { clock_.advance(frameMs); }
 
     // Window changes reach the loop as events, like a real window's.

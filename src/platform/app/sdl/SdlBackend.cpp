@@ -166,10 +166,10 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<PlatformEvent>& out) 
     if (auto ev = translateEvent(e, window_->width(), window_->height(), pointer)) out.push_back(*ev);
 }
 
-void SdlBackend::present(const display::BitmapData& frame) {
+void SdlBackend::present(const render::Surface& frame) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
-    presenter_->present(frame.pixels(), frame.width(), frame.height(), frame.width(), w, h);
+    presenter_->present(frame.data(), frame.width(), frame.height(), frame.strideBytes() / 4, w, h);
     SDL_GL_SwapWindow(sdlWindow_);
 }
 

@@ -47,7 +47,7 @@ public:
     audio::AudioOutput& audioOutput() override { return *output_; }
     bool isHeadless() const override { return false; }
     void pollEvents(std::vector<PlatformEvent>& out) override;
-    void present(const display::BitmapData& frame) override;
+    void present(const render::Surface& frame) override;
     void endFrame(double frameMs) override;
 
     void queue(const PlatformEvent& e) { queued_.push_back(e); }

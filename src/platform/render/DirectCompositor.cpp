@@ -1,0 +1,267 @@
+#include "platform/render/DirectCompositor.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <functional>
+
+#include "platform/render/VectorPaths.h"
+
+namespace platform::render {
+
+namespace {
+
+// cairo's 16.16 conversion: to nearest, ties to even.
+pixman_fixed_t fixed1616(double d) { return pixman_fixed_t(std::nearbyint(d * 65536.0)); }
+
+bool isTranslation(const cairo_matrix_t& m) { return m.xx == 1.0 && m.yx == 0.0 && m.xy == 0.0 && m.yy == 1.0; }
+
+// Quarter turns and flips: the fixed-point matrix is exact and needs no correction.
+bool unityScale(const cairo_matrix_t& m) {
+    constexpr double kEpsilon = 1.0 / 256;
+    double det = m.xx * m.yy - m.yx * m.xy;
+    if (!(std::fabs(det * det - 1.0) < kEpsilon)) return false;
+    return (std::fabs(m.xy) < kEpsilon && std::fabs(m.yx) < kEpsilon) ||
+           (std::fabs(m.xx) < kEpsilon && std::fabs(m.yy) < kEpsilon);
+}
+
+constexpr double kLimit = 16384;
+
+}  // namespace
+
+bool directable(const Quad& q) {
+    const geom::Matrix& m = q.matrix;
+    if (m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1) return std::fabs(m.tx) < kLimit && std::fabs(m.ty) < kLimit;
+    double det = m.a * m.d - m.b * m.c;
+    if (!(det != 0) || !std::isfinite(det)) return false;
+    double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
+    double itx = -(ia * m.tx + ic * m.ty), ity = -(ib * m.tx + id * m.ty);
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty, ia, ib, ic, id, itx, ity})
+        if (!(std::fabs(v) < kLimit)) return false;
+    return true;
+}
+
+// ---- the cache ----
+
+std::size_t DirectCache::KeyHash::operator()(const Key& k) const {
+    std::size_t h = std::hash<const void*>()(k.pixels) ^ std::hash<std::uint64_t>()(k.version) * 31u;
+    for (int v : {k.width, k.height, k.sx, k.sy, k.sw, k.sh}) h = h * 1000003u ^ std::size_t(v);
+    return h;
+}
+
+DirectCache::~DirectCache() {
+    for (auto& [k, v] : views_) pixman_image_unref(v.image);
+    for (pixman_image_t* m : masks_)
+        if (m) pixman_image_unref(m);
+}
+
+void DirectCache::beginFrame(const DrawList& list) {
+    ++frame_;
+    list_ = &list;
+    whole_.assign(list.images.size(), nullptr);
+    for (auto it = views_.begin(); it != views_.end();) {
+        if (it->second.used + 1 < frame_) {
+            pixman_image_unref(it->second.image);
+            it = views_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+DirectCache::View* DirectCache::find(const Key& k) {
+    auto [it, added] = views_.try_emplace(k);
+    View& v = it->second;
+    if (added) {
+        const std::uint32_t* first = k.pixels + std::size_t(k.sy) * std::size_t(k.width) + std::size_t(k.sx);
+        // pixman only reads these pixels: the view is of the image's own premultiplied copy.
+        v.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, k.sw, k.sh, const_cast<std::uint32_t*>(first), k.width * 4);
+        if (!v.image) {
+            views_.erase(it);
+            return nullptr;
+        }
+    }
+    v.used = frame_;
+    return &v;
+}
+
+DirectCache::View* DirectCache::view(const Quad& q) {
+    const ImageSource& img = list_->images[q.image];
+    bool whole = q.sx == 0 && q.sy == 0 && q.sw == img.width && q.sh == img.height;
+    if (whole && whole_[q.image]) return whole_[q.image];
+    View* v = find({img.bitmap, img.pixels, img.version, img.width, img.height, q.sx, q.sy, q.sw, q.sh});
+    if (whole) whole_[q.image] = v;
+    return v;
+}
+
+pixman_image_t* DirectCache::mask(std::uint8_t alpha) {
+    pixman_image_t*& m = masks_[alpha];
+    if (!m) {
+        pixman_color_t c{0, 0, 0, std::uint16_t(alpha * 257)};
+        m = pixman_image_create_solid_fill(&c);
+    }
+    return m;
+}
+
+// ---- compositing ----
+
+void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int dstX, int dstY, const PixelBox& region,
+                   const PixelBox& layer) {
+    // cairo's thresholds: nearly clear draws nothing, nearly opaque needs no mask.
+    if (q.alpha <= 255.0 / 65535.0) return;
+    pixman_image_t* mask =
+        q.alpha >= 65280.0 / 65535.0 ? nullptr : cache.mask(std::uint8_t(std::uint16_t(q.alpha * 65535.0 + 0.5) >> 8));
+
+    // The device-to-source matrix, built with cairo's own arithmetic (for a
+    // move, what that arithmetic comes to).
+    const geom::Matrix& qm = q.matrix;
+    cairo_matrix_t pm;
+    if (qm.a == 1 && qm.b == 0 && qm.c == 0 && qm.d == 1) {
+        cairo_matrix_init(&pm, 1, 0, 0, 1, -qm.tx + -double(q.ox), -qm.ty + -double(q.oy));
+    } else {
+        cairo_matrix_t inv = toCairo(qm);
+        if (cairo_matrix_invert(&inv) != CAIRO_STATUS_SUCCESS) return;
+        cairo_matrix_init_translate(&pm, -q.ox, -q.oy);
+        cairo_matrix_multiply(&pm, &inv, &pm);
+    }
+
+    bool smooth = q.smooth;
+    // A move: whole pixels when unsmoothed (rounded as pixman's nearest
+    // sampling rounds) or when it moves by whole pixels.
+    bool moved = false;
+    int ix = 0, iy = 0;
+    if (isTranslation(pm)) {
+        // The quad is placed well within int range (directable), so whole
+        // pixels are found without calls into the maths library.
+        auto ceilOf = [](double v) {
+            int i = int(v);
+            return double(i) < v ? i + 1 : i;
+        };
+        double tx = pm.x0, ty = pm.y0;
+        if (!smooth) {
+            ix = ceilOf(tx - 0.5);
+            iy = ceilOf(ty - 0.5);
+            moved = true;
+        } else if (double(int(tx)) == tx && double(int(ty)) == ty) {
+            ix = int(tx);
+            iy = int(ty);
+            moved = true;
+        }
+        if (moved) {
+            pm.x0 = ix;
+            pm.y0 = iy;
+            smooth = false;
+        }
+    }
+
+    // The device pixels the source can reach.
+    double x1 = 0, y1 = 0, x2 = q.sw, y2 = q.sh;
+    if (smooth) {
+        x1 -= 0.5;
+        y1 -= 0.5;
+        x2 += 0.5;
+        y2 += 0.5;
+    }
+    double ex0, ey0, ex1, ey1;
+    PixelBox reach;
+    if (moved) {
+        reach = {-ix, -iy, q.sw - ix, q.sh - iy};
+    } else {
+        cairo_matrix_t back = pm;
+        if (cairo_matrix_invert(&back) != CAIRO_STATUS_SUCCESS) return;
+        const double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
+        ex0 = ey0 = HUGE_VAL;
+        ex1 = ey1 = -HUGE_VAL;
+        for (int i = 0; i < 4; ++i) {
+            double x = xs[i], y = ys[i];
+            cairo_matrix_transform_point(&back, &x, &y);
+            ex0 = std::min(ex0, x);
+            ex1 = std::max(ex1, x);
+            ey0 = std::min(ey0, y);
+            ey1 = std::max(ey1, y);
+        }
+        reach = {int(std::floor(ex0)), int(std::floor(ey0)), int(std::ceil(ex1)), int(std::ceil(ey1))};
+    }
+    PixelBox r = reach.intersect(region);
+    if (r.empty()) return;
+
+    DirectCache::View* view = cache.view(q);
+    if (!view) return;
+    int sx = r.x0 + ix, sy = r.y0 + iy;
+    if (moved) {
+        if (view->transformed) {
+            pixman_image_set_transform(view->image, nullptr);
+            pixman_image_set_filter(view->image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+            view->transformed = false;
+            view->smooth = false;
+        }
+    } else {
+        // Whole-pixel offsets keep the fixed-point translation small.
+        cairo_matrix_t m = pm;
+        int xo = 0, yo = 0;
+        if (m.x0 != 0.0 || m.y0 != 0.0) {
+            double tx = m.x0, ty = m.y0, norm = std::max(std::fabs(tx), std::fabs(ty));
+            for (int i = -1; i < 2; i += 2)
+                for (int j = -1; j < 2; j += 2) {
+                    double den = (m.xx + i) * (m.yy + j) - m.xy * m.yx;
+                    if (std::fabs(den) < DBL_EPSILON) continue;
+                    double x = (m.xy * m.y0 - (m.yy + j) * m.x0) / den;
+                    double y = (m.yx * m.x0 - (m.xx + i) * m.y0) / den;
+                    double n = std::max(std::fabs(x), std::fabs(y));
+                    if (norm > n) {
+                        norm = n;
+                        tx = x;
+                        ty = y;
+                    }
+                }
+            tx = std::floor(tx);
+            ty = std::floor(ty);
+            xo = int(-tx);
+            yo = int(-ty);
+            cairo_matrix_translate(&m, tx, ty);
+        }
+        pixman_transform_t t;
+        t.matrix[0][0] = fixed1616(m.xx);
+        t.matrix[0][1] = fixed1616(m.xy);
+        t.matrix[0][2] = fixed1616(m.x0);
+        t.matrix[1][0] = fixed1616(m.yx);
+        t.matrix[1][1] = fixed1616(m.yy);
+        t.matrix[1][2] = fixed1616(m.y0);
+        t.matrix[2][0] = 0;
+        t.matrix[2][1] = 0;
+        t.matrix[2][2] = pixman_fixed_1;
+        cairo_matrix_t minv = m;
+        PixelBox fix = reach.intersect(layer);
+        if (!unityScale(m) && !fix.empty() && cairo_matrix_invert(&minv) == CAIRO_STATUS_SUCCESS) {
+            // Rounding the matrix moves the image further the further it is
+            // from the origin; agree with the exact matrix at one point.
+            double xc = fix.x0 + (fix.x1 - fix.x0) / 2.0, yc = fix.y0 + (fix.y1 - fix.y0) / 2.0;
+            for (int i = 0; i < 5; ++i) {
+                pixman_vector_t v{{fixed1616(xc), fixed1616(yc), pixman_fixed_1}};
+                if (!pixman_transform_point_3d(&t, &v)) break;
+                double x = pixman_fixed_to_double(v.vector[0]), y = pixman_fixed_to_double(v.vector[1]);
+                cairo_matrix_transform_point(&minv, &x, &y);
+                x -= xc;
+                y -= yc;
+                cairo_matrix_transform_distance(&m, &x, &y);
+                pixman_fixed_t dx = fixed1616(x), dy = fixed1616(y);
+                t.matrix[0][2] -= dx;
+                t.matrix[1][2] -= dy;
+                if (dx == 0 && dy == 0) break;
+            }
+        }
+        pixman_image_set_transform(view->image, &t);
+        if (!view->transformed || view->smooth != smooth)
+            pixman_image_set_filter(view->image, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+        view->transformed = true;
+        view->smooth = smooth;
+        sx = r.x0 + xo;
+        sy = r.y0 + yo;
+    }
+    pixman_image_composite32(PIXMAN_OP_OVER, view->image, mask, dst, sx, sy, 0, 0, r.x0 - dstX, r.y0 - dstY,
+                             r.x1 - r.x0, r.y1 - r.y0);
+}
+
+}  // namespace platform::render

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <pixman.h>
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+
+namespace platform::render {
+
+// Whether pixman's 16.16 fixed-point maths can place the quad: its matrix
+// and the inverse are well within range.
+bool directable(const Quad& q);
+
+// One thread's pixman images: views of images (whole, or a tile's rectangle
+// of one) kept from frame to frame while the image's pixels and version stay
+// the same, and solid masks for drawing alphas. No pixels are copied.
+class DirectCache {
+public:
+    DirectCache() = default;
+    ~DirectCache();
+    DirectCache(const DirectCache&) = delete;
+    DirectCache& operator=(const DirectCache&) = delete;
+
+    struct View {
+        pixman_image_t* image = nullptr;
+        std::uint64_t used = 0;
+        // The sampling last set on the image.
+        bool transformed = false;
+        bool smooth = false;
+    };
+
+    // Starts a frame drawn from `list`; views unused in the last frame are let go.
+    void beginFrame(const DrawList& list);
+    // The view of the quad's source rectangle; nullptr when pixman cannot make one.
+    View* view(const Quad& q);
+    // A solid mask of this 8-bit alpha.
+    pixman_image_t* mask(std::uint8_t alpha);
+
+private:
+    struct Key {
+        const display::BitmapData* bitmap;
+        const std::uint32_t* pixels;
+        std::uint64_t version;
+        int width, height, sx, sy, sw, sh;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    View* find(const Key& k);
+
+    const DrawList* list_ = nullptr;
+    std::unordered_map<Key, View, KeyHash> views_;
+    // The whole-image view of each of the list's images, found once per frame.
+    std::vector<View*> whole_;
+    std::array<pixman_image_t*, 256> masks_{};
+    std::uint64_t frame_ = 0;
+};
+
+// Composites a quad onto `dst`, whose pixel (0, 0) is device pixel
+// (dstX, dstY), within `region` (device pixels), as cairo paints an image
+// surface with a matrix, a filter, no extension and an alpha. The sampling
+// transform is fixed at the centre of the quad's part of `layer`, the whole
+// layer it is drawn into, so that a layer drawn band by band gives the same
+// pixels as drawn at once.
+void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int dstX, int dstY, const PixelBox& region,
+                   const PixelBox& layer);
+
+}  // namespace platform::render
