@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/DataFixture.h"
+#include "support/EngineHarness.h"
 #include "support/TraceCapture.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Universal.h"
@@ -42,11 +43,6 @@ enum class Colour { None, Solid, Gradient };
 class LayerTreeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedDefines_ = Config::defines;
-        Config::reset();
-        Config::defines = {{"desktop", "1"}};
-        Config::loadFromString(R"({"stageWidth":640,"stageHeight":480,"scales":["1x"],"initSceneID":1})");
-        stage = std::make_shared<platform::display::Stage>(640, 480);
         game.sceneHeaders = {{1, "One"}, {2, "Two"}};
         game.addTileset(20, "Ground", {{.id = 0}, {.id = 1, .durations = {100, 100}}}, 0, 32);
     }
@@ -55,9 +51,6 @@ protected:
         Universal::window = nullptr;
         Engine::limitCameraToScene = true;
         Engine::paused = false;
-        Universal::engineServices = {};
-        Config::defines = savedDefines_;
-        Config::reset();
     }
     void scene(int32_t id, std::vector<LayerSpec> specs, Colour colour = Colour::None, int32_t width = 1280,
                int32_t height = 960) {
@@ -109,17 +102,9 @@ protected:
                              trelvox::testing::sceneFile(s.id, s.width, s.height, 32, s.fill));
         game.assets->put(trelvox::testing::tilePath(1),
                          trelvox::testing::tileFile({{7, {{0, 20, 1, 3}, {0, 20, 0, 2}}}}));
-        universal = std::make_shared<Universal>();
-        stage->addChild(universal);
-        Universal::engineServices = {&clock, &random, "opengl", true, {}};
-        universal->preloaderComplete();
-        return *universal->engine();
+        return harness.start();
     }
-    void stop() {
-        if (Engine::engine) Engine::resetStatics();
-        if (universal) stage->removeChild(universal.get());
-        universal.reset();
-    }
+    void stop() { harness.stop(); }
     // The layers in master, back to front, by name.
     static std::vector<std::string> stack(Engine& e) {
         std::vector<std::string> names;
@@ -142,12 +127,9 @@ protected:
         int32_t width, height;
     };
     std::vector<SceneSpec> scenes_;
-    std::map<std::string, std::string> savedDefines_;
+    trelvox::testing::EngineHarness harness{R"({"stageWidth":640,"stageHeight":480,"scales":["1x"],"initSceneID":1})",
+                                            640, 480};
     TraceCapture traces;
-    platform::system::VirtualClock clock;
-    platform::system::Random random{3};
-    std::shared_ptr<platform::display::Stage> stage;
-    std::shared_ptr<Universal> universal;
     GameFixture game;
 };
 
@@ -271,6 +253,8 @@ TEST_F(LayerTreeTest, InsertingMovingAndRemovingLayersRenumbersTheStack) {
     EXPECT_EQ(name(e.bottomLayer), "C");
     EXPECT_EQ(name(e.topLayer), "A");
     EXPECT_EQ(e.interactiveLayers.size(), 3u);
+    e.moveLayerToOrder(late, 0);
+    EXPECT_EQ(stack(e), (std::vector<std::string>{"G", "C", "B", "A"})) << "a layer out of the stack is not moved";
 }
 
 TEST_F(LayerTreeTest, SwitchingScenesLeavesNothingBehind) {
@@ -465,13 +449,13 @@ TEST_F(LayerTreeTest, FullScreenOnAndOffFollowsTheWindow) {
     // The user leaves full screen by other means; a minimised window's resize does not count.
     window.full = false;
     window.minimized = true;
-    stage->dispatchEvent("resize");
+    harness.stage->dispatchEvent("resize");
     EXPECT_TRUE(e.isFullScreen);
     e.onWindowRestore();
     EXPECT_TRUE(window.full) << "restoring brings the window back to full screen";
     window.full = false;
     window.minimized = false;
-    stage->dispatchEvent("resize");
+    harness.stage->dispatchEvent("resize");
     EXPECT_FALSE(e.isFullScreen);
     EXPECT_EQ(heard, 2);
 

@@ -10,6 +10,7 @@
 #include "compiler/CompilerFixture.h"
 #include "platform/display/BitmapData.h"
 #include "platform/render/BitmapDraw.h"
+#include "support/EngineHarness.h"
 #include "support/Golden.h"
 #include "support/TraceCapture.h"
 #include "trelvox/engine/Engine.h"
@@ -33,16 +34,13 @@ void paintTile(BitmapData& sheet, int x0, int y0, std::uint32_t colour) {
         }
 }
 
+constexpr const char* kConfig =
+    R"({"stageWidth": 96, "stageHeight": 64, "gameScale": 1, "scales": ["1x"], "initSceneID": 0})";
+
 class SceneRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = Config::defines;
-        Config::reset();
-        Config::defines = {{"desktop", "1"}};
-        const char* config =
-            R"({"stageWidth": 96, "stageHeight": 64, "gameScale": 1, "scales": ["1x"], "initSceneID": 0})";
-        src.write("config/game-config.json", config);
-        Config::loadFromString(config);
+        src.write("config/game-config.json", kConfig);
         BitmapData sheet(64, 16, true, 0);
         paintTile(sheet, 0, 0, 0xFF3C8C3C);   // grass
         paintTile(sheet, 16, 0, 0xFF8C6430);  // earth
@@ -89,36 +87,22 @@ protected:
         })");
         files = src.compile();
     }
-    void TearDown() override {
-        if (Engine::engine) Engine::resetStatics();
-        if (universal) stage->removeChild(universal.get());
-        Universal::engineServices = {};
-        Config::defines = saved_;
-        Config::reset();
-    }
+    void TearDown() override { harness.stop(); }
     Engine& start() {
         installed = std::make_unique<Installed>(files);
-        universal = std::make_shared<Universal>();
-        stage->addChild(universal);
-        Universal::engineServices = {&clock, &random, "opengl", true, {}};
-        universal->preloaderComplete();
-        return *universal->engine();
+        return harness.start();
     }
     BitmapData frame() {
         BitmapData out(96, 64, false, 0xFF000000);
-        platform::render::draw(out, *stage);
+        platform::render::draw(out, *harness.stage);
         return out;
     }
 
-    std::map<std::string, std::string> saved_;
+    trelvox::testing::EngineHarness harness{kConfig, 96, 64};
     trelvox::testing::TraceCapture traces;
     SourceFolder src;
     compiler::GameFiles files;
     std::unique_ptr<Installed> installed;
-    platform::system::VirtualClock clock;
-    platform::system::Random random{3};
-    std::shared_ptr<platform::display::Stage> stage = std::make_shared<platform::display::Stage>(96, 64);
-    std::shared_ptr<Universal> universal;
 };
 
 TEST_F(SceneRenderTest, TwoTileLayersOverAnImageBackground) {
