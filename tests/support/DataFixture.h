@@ -88,6 +88,25 @@ inline std::function<base::Value(const Writer&)> dynamicList(std::vector<base::V
     };
 }
 
+// One stored block per file: written on the first use with a writer and
+// named again by every later use with that writer.
+inline std::function<base::Value(const Writer&)> writtenOnce(std::function<base::Value(const Writer&)> make) {
+    struct Stored {
+        std::function<base::Value(const Writer&)> make;
+        std::weak_ptr<qio::QelWriter> writer;
+        base::Value block;
+    };
+    auto stored = std::make_shared<Stored>();  // shared: copies stay cheap
+    stored->make = std::move(make);
+    return [stored](const Writer& w) {
+        if (stored->writer.lock() != w) {
+            stored->block = stored->make(w);
+            stored->writer = w;
+        }
+        return stored->block;
+    };
+}
+
 // A list of map elements; values are made with the writer.
 inline base::Value mapList(const Writer& w,
                            std::vector<std::pair<std::string, std::function<base::Value(const Writer&)>>> entries) {
