@@ -67,6 +67,9 @@ std::map<int32_t, std::shared_ptr<models::scene::TileLayer>> TileFileReader::rea
     std::map<int32_t, std::shared_ptr<models::scene::TileLayer>> out;
     if (!bytes || count <= 0) return out;
     Bytes in(*bytes);
+    if (count > kMaxLayerBlocks)
+        fail(file + ": " + std::to_string(count) + " layer blocks are more than the " +
+             std::to_string(kMaxLayerBlocks) + " a scene may have.");
     if (std::size_t(count) > bytes->size() / 4)
         fail(file + " is too short for " + std::to_string(count) + " layer blocks.");
     std::vector<int32_t> lengths(static_cast<std::size_t>(count), 0);

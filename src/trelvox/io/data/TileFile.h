@@ -39,12 +39,15 @@ public:
     // The layers of one reader together hold at most this many cells: a file
     // of many small blocks must not make unbounded memory.
     static constexpr int64_t kMaxSceneCells = int64_t(1) << 23;
+    // A block costs its layer and grid even without cells: a file of many
+    // empty blocks is bounded by their number.
+    static constexpr int32_t kMaxLayerBlocks = 1 << 16;
 
     TileFileReader(Scene* scene, std::string label, TileGeometry geometry, TilesetLookup tilesets);
 
     // The tile layers of the file's first `count` blocks by layer id (a later
     // block of the same id wins). Without bytes or for a count of 0 or less
-    // nothing is read.
+    // nothing is read; a count above kMaxLayerBlocks is an error.
     std::map<int32_t, std::shared_ptr<models::scene::TileLayer>> readRawLayers(const std::vector<uint8_t>* bytes,
                                                                                int32_t count, const std::string& file);
 
