@@ -1,8 +1,8 @@
 // Reads one input as a scene's tile file. The first 20 bytes stand for what
 // the scene record gives the reader (five big-endian int32: the block count,
 // the scene width and height, the tile width and height); the rest is the
-// file. Tileset 20 holds a solid tile, a tile that is not solid, two animated
-// tiles and a hole; tileset 7 one solid tile.
+// file. Tiles of tileset 20: 0 solid, 1 not solid, 2 and 3 animated (2
+// solid), 4 undefined, 5 solid with one frame; tileset 7 holds one solid tile.
 //
 // Only the reader's ScriptText may come out. What it returns must hold
 // together: every layer of the scene's size with one autotile value per cell,
