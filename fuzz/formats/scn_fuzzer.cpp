@@ -98,19 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(layer && layer->layerID == id && layer->numCols == cols && layer->numRows == rows);
         check(layer->autotileData.size() == std::size_t(cols) * std::size_t(rows));
         check(layer->grid && layer->grid->columns == cols && layer->grid->rows == rows);
-        for (int32_t row = 0; row < rows; ++row)
-            for (int32_t col = 0; col < cols; ++col) {
-                const auto& t = layer->getTileAt(row, col);
-                const int32_t autotile = layer->autotileData[std::size_t(row) * std::size_t(cols) + std::size_t(col)];
-                check(layer->grid->getTile(col, row) == (t && t->isSolid()));
-                check(autotile >= 0);
-                if (!t) {
-                    check(autotile == 0);
-                    continue;
-                }
-                check(t->parent == tilesets.ground.get() || t->parent == tilesets.walls.get());
-                if (t->isAnimated()) placedAnimated.insert(t.get());
+        // Cell by cell: a layer of no columns may still have a billion rows.
+        for (std::size_t cell = 0; cell < layer->autotileData.size(); ++cell) {
+            const int32_t row = int32_t(cell / std::size_t(cols)), col = int32_t(cell % std::size_t(cols));
+            const auto& t = layer->getTileAt(row, col);
+            const int32_t autotile = layer->autotileData[cell];
+            check(layer->grid->getTile(col, row) == (t && t->isSolid()));
+            check(autotile >= 0);
+            if (!t) {
+                check(autotile == 0);
+                continue;
             }
+            check(t->parent == tilesets.ground.get() || t->parent == tilesets.walls.get());
+            if (t->isAnimated()) placedAnimated.insert(t.get());
+        }
     }
     // Layers of a repeated id were replaced, so what they placed may be gone;
     // what is left must be listed, and the list holds no repeats.
