@@ -5,11 +5,15 @@
 #include <cstdint>
 
 #include "trelvox/base/Value.h"
+#include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/Universal.h"
+#include "trelvox/graphics/G.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
 #include "trelvox/models/GameAssets.h"
+#include "trelvox/models/actor/Animation.h"
+#include "trelvox/models/actor/Sprite.h"
 #include "trelvox/models/scene/Tileset.h"
 #include "trelvox/utils/motion/Tween.h"
 
@@ -114,6 +118,7 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
     models::LoadSettings::setSource(&Engine::loadSettings);
     tilesetListener_ =
         models::scene::Tileset::reloadListeners.add([this](base::ListenerList<>&) { tileUpdated = true; });
+    models::actor::Sprite::onReloaded = [this](int spriteID, int animID) { reloadSpriteActors(spriteID, animID); };
 
     if (stage) {
         listenedStage_ = stage;
@@ -143,7 +148,10 @@ void Engine::detach() {
     listenedStage_ = nullptr;
     if (tilesetListener_) models::scene::Tileset::reloadListeners.remove(tilesetListener_);
     tilesetListener_ = nullptr;
-    if (engine == this) engine = nullptr;
+    if (engine == this) {
+        engine = nullptr;
+        models::actor::Sprite::onReloaded = nullptr;
+    }
 }
 
 models::LoadSettings Engine::loadSettings() {
@@ -176,7 +184,8 @@ void Engine::begin(int initSceneID) {
         for (const auto& [id, atlas] : model.atlases)
             if (atlas && atlas->active) atlasesToLoad[id] = id;
     }
-    // The drawing context G joins with graphics.
+    gContext = std::make_shared<graphics::G>();
+    g = base::Value(gContext);
     tileUpdated = false;
     shakeTimer = 0;
     shakeIntensity = 0.01;
@@ -308,12 +317,20 @@ void Engine::loadScene(int sceneID) {
         scene = std::move(model);
     }
     loadedSceneID_ = id;
-    // Layers, actors, regions, joints and behaviours join here with scene loading.
     listeners = std::make_unique<SceneListeners>();
+    makeActorTables();
+    // Layers, regions and terrain join here with the layer tree and physics.
+    loadActors();
+    loadCamera();
+    // Joints join here with physics.
+    loadDeferredActors();
+    // The scene's behaviours start here once behaviours join, before the actors' own.
+    startSceneActors();
     sceneLoaded_ = true;
 }
 
 void Engine::cleanup() {
+    cleanupActors();
     listeners.reset();
     if (scene) scene->unload();
     scene.reset();
@@ -382,10 +399,6 @@ void Engine::postUpdate(double currentTime) {
     draw();
 }
 
-void Engine::actorPass() {
-    // Removes dead actors and refreshes drawing transforms once the actor table joins.
-}
-
 void Engine::update(double elapsed) {
     if (!hasScene()) return;
     SceneListeners* l = listeners.get();
@@ -425,16 +438,21 @@ void Engine::update(double elapsed) {
     mark(EngineStage::PhysicsStep);
     // world.step(0.01, ITERATIONS, ITERATIONS), clearForces and debug drawing join with the physics world.
     mark(EngineStage::Regions);
+    // Regions join with physics.
     mark(EngineStage::ClearDisableCollisionList);
+    if (actors) actors->disableCollisionList.clear();
     mark(EngineStage::ClearCollisionPairs);
     mark(EngineStage::AnimationTimers);
+    models::actor::Animation::updateAll(elapsed);
     mark(EngineStage::Actors);
-    // Regions, collision bookkeeping, shared animation timers and the actor walk join with actors.
+    stepActors(elapsed);
 
     mark(EngineStage::EndKeyPoll);
     keyPollOccurred = false;
 
     mark(EngineStage::DisableCollisions);
+    if (actors)
+        for (const ActorPtr& a : actors->disableCollisionList) a->handlesCollisions = false;
     mark(EngineStage::AnimatedTiles);
     // Animated tiles join with the tile layers.
 
@@ -489,16 +507,24 @@ void Engine::draw() {
     // Layer overlays are cleared once the layer tree joins.
 
     mark(EngineStage::BindTransitionLayer);
-    if (transitionLayer) transitionLayer->graphics().clear();
+    if (transitionLayer) {
+        gContext->graphics = &transitionLayer->graphics();
+        transitionLayer->graphics().clear();
+    }
+    gContext->resetGraphicsSettings();
 
     mark(EngineStage::ActorDrawing);
+    drawActors();
     mark(EngineStage::TileLayers);
-    // Actors' drawing listeners and tile layer redraws join with actors and tiles.
+    // Tile layer redraws join with the tile layers.
 
     mark(EngineStage::EndTileUpdate);
     tileUpdated = false;
 
     mark(EngineStage::SceneDrawing);
+    if (transitionLayer) gContext->graphics = &transitionLayer->graphics();
+    gContext->translateToScreen();
+    gContext->resetGraphicsSettings();
     if (listeners) invokeListeners4(listeners->whenDrawingListeners, g, 0.0, 0.0);
 
     mark(EngineStage::StringCache);

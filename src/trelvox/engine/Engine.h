@@ -18,17 +18,28 @@
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/EngineListeners.h"
+#include "trelvox/models/scene/Placements.h"
 
 namespace trelvox::models {
 struct LoadSettings;
 }
+namespace trelvox::models::actor {
+class ActorType;
+}
 namespace trelvox::io::data {
 class Scene;
+}
+namespace trelvox::graphics {
+class G;
 }
 
 namespace trelvox::engine {
 
 class Universal;
+class Actor;
+class Group;
+struct SceneActors;
+using ActorPtr = std::shared_ptr<Actor>;
 
 // What the scene hand-over and the step need of a scene transition. The
 // graphics transitions provide it.
@@ -171,7 +182,8 @@ public:
     std::shared_ptr<platform::display::Sprite> hudLayer;  // becomes the HUD Layer with the layer tree
     std::shared_ptr<platform::display::Sprite> transitionLayer;
     std::shared_ptr<platform::display::Sprite> debugLayer;
-    // The drawing context handed to drawing listeners; none until graphics joins.
+    // The drawing context handed to drawing listeners, and the same as a value.
+    std::shared_ptr<graphics::G> gContext;
     base::Value g;
     bool tileUpdated = false;
     std::map<int, int> loadedAtlases, atlasesToLoad, atlasesToUnload;
@@ -186,6 +198,13 @@ public:
     bool isFullScreen = false;
     bool ignoreResize = false;
     std::shared_ptr<platform::display::Sprite> stats;
+
+    // The running scene's actor tables; none while no scene is loaded.
+    std::unique_ptr<SceneActors> actors;
+    // Creations queued for the next scene; they outlive the scene change.
+    std::vector<models::scene::DeferredActor> actorsToCreateInNextScene;
+    // The scene's camera actor.
+    ActorPtr camera;
 
     // When set, every stage that runs is appended here (tests read the order).
     std::vector<EngineStage>* stageLog = nullptr;
@@ -246,6 +265,32 @@ public:
     void loadScene(int sceneID);
     void cleanup();
 
+    // ---- actors (EngineActors.cpp) ----
+    // The actor of a scene placement, entered in the tables; its scripts
+    // are not started. The flag is accepted and has no effect.
+    ActorPtr createActor(const models::scene::ActorInstance& instance, bool unused = false);
+    // A complete new actor of the type: scripts started, created listeners run.
+    ActorPtr createActorOfType(const std::shared_ptr<models::actor::ActorType>& type, double x, double y, int layerID);
+    void createActorInNextScene(std::shared_ptr<models::actor::ActorType> type, double x, double y, int layer);
+    ActorPtr getActor(int ID) const;
+    // The type's actors, live or recycled (the list itself); empty for a
+    // type without actors.
+    const std::vector<ActorPtr>& getActorsOfType(const std::shared_ptr<models::actor::ActorType>& type) const;
+    // The type's pool, or null.
+    const std::vector<ActorPtr>* getRecycledActorsOfType(const std::shared_ptr<models::actor::ActorType>& type) const;
+    // Retires the actor into its type's pool for reuse.
+    void recycleActor(const ActorPtr& actor);
+    // A recycled actor of the type handed out again, or a new one.
+    ActorPtr getRecycledActorOfTypeOnLayer(const std::shared_ptr<models::actor::ActorType>& type, int layerID, double x,
+                                           double y);
+    // Takes the actor out of the scene for good and destroys it.
+    void removeActor(const ActorPtr& actor);
+    // Removes every recycled actor of every pool for good.
+    void optimizePool();
+    std::shared_ptr<Group> getGroup(int ID, const Actor* actor = nullptr) const;
+    // The actor onto the layer of that ID.
+    void placeActorOnLayer(Actor& actor, int layerID);
+
     // ---- screen ----
     void shakeScreen(double intensity, double seconds);
     void stopShakingScreen();
@@ -272,6 +317,17 @@ private:
     }
     bool handOver();
     void actorPass();
+    // The actor steps of a scene load and teardown, and of each step and drawing pass.
+    void makeActorTables();
+    void loadActors();
+    void loadCamera();
+    void loadDeferredActors();
+    void startSceneActors();
+    void cleanupActors();
+    void stepActors(double elapsed);
+    void drawActors();
+    void reloadSpriteActors(int spriteID, int animID);
+    void runCreatedListeners(const ActorPtr& actor);
     void runKeyStates();
     void runScreenShake();
 

@@ -1,0 +1,292 @@
+#include "trelvox/engine/Actor.h"
+
+#include <cmath>
+
+#include "platform/display/Bitmap.h"
+#include "trelvox/base/Trace.h"
+#include "trelvox/engine/Engine.h"
+#include "trelvox/graphics/BitmapWrapper.h"
+#include "trelvox/utils/Utils.h"
+
+namespace trelvox::engine {
+
+using models::actor::Animation;
+using utils::motion::TweenManager;
+
+// ---- tweens ----
+
+void ActorTweenProperties::pause() { xy.paused = angle.paused = alpha.paused = realScaleXY.paused = true; }
+
+void ActorTweenProperties::unpause() { xy.paused = angle.paused = alpha.paused = realScaleXY.paused = false; }
+
+void ActorTweenProperties::cancel() {
+    for (utils::motion::TweenObject* t :
+         {static_cast<utils::motion::TweenObject*>(&xy), static_cast<utils::motion::TweenObject*>(&angle),
+          static_cast<utils::motion::TweenObject*>(&alpha), static_cast<utils::motion::TweenObject*>(&realScaleXY)})
+        if (t->active) TweenManager::cancel(*t);
+}
+
+// ---- statics ----
+
+const std::shared_ptr<Animation>& Actor::recycledAnimation() {
+    static std::shared_ptr<Animation> placeholder =
+        Animation::make(-1, RECYCLING_DEFAULT, nullptr, {}, {}, false, false, 1, 1, 0, 0, {10}, 1, 1, 1);
+    return placeholder;
+}
+
+void Actor::resetStatics() { lastCollided.reset(); }
+
+// ---- construction ----
+
+Actor::Actor(Engine* e, ActorSpec spec)
+    : engine(e),
+      ID(spec.ID),
+      groupID(spec.groupID),
+      typeID(spec.actorType ? spec.actorType->ID : -1),
+      type(std::move(spec.actorType)),
+      physicsMode(spec.physicsMode),
+      autoScale(spec.autoScale),
+      ignoreGravity(spec.ignoreGravity),
+      defaultGravity(spec.ignoreGravity),
+      solid(!spec.isSensor),
+      sprite(std::move(spec.sprite)) {
+    // Without the rigid-body world every rigid-body actor runs in the simple mode.
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS && Engine::NO_PHYSICS) physicsMode = PhysicsMode::SIMPLE_PHYSICS;
+    HITBOX = std::make_shared<models::collision::Mask>();
+    set_shape(HITBOX);
+    tweenProps.xy.doOnUpdate([this] { updateTweenXY(); });
+    tweenProps.angle.doOnUpdate([this] { updateTweenAngle(); });
+    tweenProps.alpha.doOnUpdate([this] { updateTweenAlpha(); });
+    tweenProps.realScaleXY.doOnUpdate([this] { updateTweenScaleXY(); });
+    setName("Unknown");
+
+    if (sprite) {
+        const int32_t defaultID = sprite->defaultAnimation;
+        for (const auto& [id, animation] : sprite->animations) {
+            if (!animation) continue;
+            addAnim(animation);
+            if (id == defaultID) defaultAnim = animation->animName;
+        }
+    }
+    addAnim(recycledAnimation());
+
+    // The body comes with the rigid-body world; a mask shape makes a terrain actor.
+    if (physicsMode != PhysicsMode::NORMAL_PHYSICS || !spec.bodyDef) {
+        if (spec.bodyDef) continuousCollision = spec.bodyDef->bullet;
+        if (auto* mask = std::get_if<std::shared_ptr<models::collision::Mask>>(&spec.shape); mask && *mask) {
+            set_shape(*mask);
+            isTerrain = true;
+        }
+    } else {
+        bodyDef = spec.bodyDef;
+        bodyDef->groupID = groupID;
+        bodyDef->allowSleep = false;
+    }
+
+    if (defaultAnim) {
+        switchAnimation(*defaultAnim, defaultShapeChanged());
+        if (currAnimation) currAnimation->setFrame(0);
+    }
+
+    if (sprite) {
+        setLocation(spec.x, spec.y);
+    } else if (std::holds_alternative<std::shared_ptr<models::collision::Mask>>(spec.shape) && mask_ != HITBOX) {
+        auto marker =
+            std::make_shared<platform::display::Bitmap>(std::make_shared<platform::display::BitmapData>(1, 1, true, 0));
+        marker->setX(spec.width);
+        marker->setY(spec.height);
+        addChild(marker);
+        setWidth(spec.width);
+        setHeight(spec.height);
+        cacheWidth = spec.width;
+        cacheHeight = spec.height;
+    } else if (physicsMode == PhysicsMode::NORMAL_PHYSICS) {
+        // Where the body would be put; the body itself joins with the rigid-body world.
+        resetReal(spec.x, spec.y);
+    }
+
+    if (spec.behaviorValues) {
+        customizedBehaviors = true;
+        behaviorValues = std::move(spec.behaviorValues);
+    } else if (type) {
+        behaviorValues = type->behaviorValues;
+    }
+    if (spec.layerID != -1 && engine) engine->placeActorOnLayer(*this, spec.layerID);
+}
+
+Actor::~Actor() = default;
+
+std::string Actor::toString() const { return "[Actor " + std::to_string(ID) + "," + name() + "]"; }
+
+void Actor::addAnim(const std::shared_ptr<Animation>& animation) {
+    AnimEntry e;
+    e.name = animation->animName;
+    e.animID = animation->animID;
+    Shapes shapes;
+    bool any = false;
+    if (physicsMode == PhysicsMode::NORMAL_PHYSICS) {
+        any = !animation->physicsShapes.empty();
+        for (const auto& [id, def] : animation->physicsShapes) shapes.fixtures.push_back(def);
+    } else {
+        any = !animation->simpleShapes.empty();
+        if (physicsMode == PhysicsMode::SIMPLE_PHYSICS)
+            for (const auto& [id, box] : animation->simpleShapes)
+                if (box) shapes.masks.push_back(std::make_shared<models::collision::Hitbox>(*box));
+    }
+    // The shared placeholder has no shapes at all, which differs from an empty list.
+    if (animation->parent || any) e.shapes = std::move(shapes);
+    e.player = std::make_shared<graphics::BitmapAnimation>(animation);
+    e.origin = platform::geom::Point{animation->originX, animation->originY};
+    for (auto& existing : animations_)
+        if (existing.name == e.name) {
+            existing = std::move(e);
+            return;
+        }
+    animations_.push_back(std::move(e));
+}
+
+void Actor::addAnimation(const std::string& name, std::shared_ptr<graphics::BitmapAnimation> animation) {
+    for (auto& existing : animations_)
+        if (existing.name == name) {
+            existing.player = std::move(animation);
+            return;
+        }
+    AnimEntry e;
+    e.name = name;
+    e.player = std::move(animation);
+    animations_.push_back(std::move(e));
+}
+
+const Actor::AnimEntry* Actor::entry(const std::string& name) const {
+    for (const auto& e : animations_)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+std::shared_ptr<graphics::BitmapAnimation> Actor::animationNamed(const std::string& name) const {
+    const AnimEntry* e = entry(name);
+    return e ? e->player : nullptr;
+}
+
+const std::shared_ptr<models::collision::Mask>& Actor::set_shape(std::shared_ptr<models::collision::Mask> mask) {
+    if (mask != mask_) mask_ = std::move(mask);
+    return mask_;
+}
+
+void Actor::resetReal(double x, double y) {
+    realX = x;
+    realY = y;
+    recomputeCol();
+}
+
+// ---- scripts and teardown ----
+
+void Actor::initScripts() {
+    if (physicsMode == PhysicsMode::MINIMAL_PHYSICS) {
+        handlesCollisions = false;
+        return;
+    }
+    handlesCollisions = true;
+    // The behaviours made from behaviorValues start here once behaviours join.
+    static const base::TraceSite site = TRELVOX_TRACE_SITE;
+    whenCreatedListeners.walk(site);
+}
+
+void Actor::resetListeners() {
+    whenUpdatedListeners.clear();
+    whenDrawingListeners.clear();
+    whenKilledListeners.clear();
+    mouseOverListeners.clear();
+    positionListeners.clear();
+    collisionListeners.clear();
+    positionListenerCount = 0;
+    collisionListenerCount = 0;
+}
+
+void Actor::destroy() {
+    if (destroyed) return;
+    destroyed = true;
+    for (auto& e : animations_)
+        if (e.player) e.player->setVisible(false);
+    utils::Utils::removeAllChildren(*this);
+    // The body's contacts end and the body goes with the rigid-body world.
+    tweenProps.cancel();
+    lastCollided.reset();
+    animations_.clear();
+    currAnimation.reset();
+    sprite.reset();
+    defaultAnim.reset();
+    registry.reset();
+    whenCreatedListeners.clear();
+    resetListeners();
+    attachedImages.clear();
+    bodyDef.reset();
+}
+
+// ---- identity and pausing ----
+
+int32_t Actor::getGroupID() const { return groupID; }
+
+void Actor::pause() {
+    if (!isPausable()) return;
+    tweenProps.pause();
+    // The behaviours' tweens pause here once behaviours join.
+    paused = true;
+}
+
+void Actor::unpause() {
+    if (!isPausable()) return;
+    tweenProps.unpause();
+    paused = false;
+}
+
+namespace {
+
+int childIndexIn(const platform::display::DisplayObjectContainer* parent, const Actor& a) {
+    return parent ? parent->getChildIndex(&a) : -1;
+}
+
+}  // namespace
+
+void Actor::moveToTop() {
+    if (auto* p = parent()) p->setChildIndex(self(), p->numChildren() - 1);
+}
+
+void Actor::moveToBottom() {
+    if (auto* p = parent()) p->setChildIndex(self(), 0);
+}
+
+void Actor::moveUp() {
+    auto* p = parent();
+    const int i = childIndexIn(p, *this);
+    if (i >= 0 && i < p->numChildren() - 1) p->setChildIndex(self(), i + 1);
+}
+
+void Actor::moveDown() {
+    auto* p = parent();
+    const int i = childIndexIn(p, *this);
+    if (i >= 1) p->setChildIndex(self(), i - 1);
+}
+
+int32_t Actor::getZIndex() const { return childIndexIn(parent(), *this); }
+
+void Actor::setZIndex(int32_t index) {
+    auto* p = parent();
+    if (!p) return;
+    int32_t j = std::max(std::min(index, p->numChildren() - 1), 0);
+    p->setChildIndex(self(), j);
+}
+
+// ---- simulation flags ----
+
+void Actor::makeAlwaysSimulate(bool /*alterBody: the body joins with the rigid-body world*/) {
+    if (alwaysSimulate) return;
+    alwaysSimulate = true;
+}
+
+void Actor::makeSometimesSimulate(bool /*alterBody*/) {
+    if (!alwaysSimulate) return;
+    alwaysSimulate = false;
+}
+
+}  // namespace trelvox::engine
