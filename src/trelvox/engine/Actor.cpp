@@ -19,12 +19,7 @@ void ActorTweenProperties::pause() { xy.paused = angle.paused = alpha.paused = r
 
 void ActorTweenProperties::unpause() { xy.paused = angle.paused = alpha.paused = realScaleXY.paused = false; }
 
-void ActorTweenProperties::cancel() {
-    for (utils::motion::TweenObject* t :
-         {static_cast<utils::motion::TweenObject*>(&xy), static_cast<utils::motion::TweenObject*>(&angle),
-          static_cast<utils::motion::TweenObject*>(&alpha), static_cast<utils::motion::TweenObject*>(&realScaleXY)})
-        if (t->active) TweenManager::cancel(*t);
-}
+void ActorTweenProperties::cancel() { TweenManager::cancelActive({&xy, &angle, &alpha, &realScaleXY}); }
 
 // ---- statics ----
 

@@ -352,6 +352,8 @@ private:
     };
     const AnimEntry* entry(const std::string& name) const;
     void recomputeCol();
+    // The left and top edges that are given, by the physics mode's way.
+    void place(std::optional<double> x, std::optional<double> y, bool noCollision);
     // floor(cacheWidth / 2) and floor(cacheHeight / 2) as whole numbers.
     double halfWidth() const;
     double halfHeight() const;

@@ -124,44 +124,18 @@ void Actor::setLocation(double x, double y) {
     setXY(x, y, false, true);
 }
 
-void Actor::setX(double x, bool /*resetSpeed*/, bool noCollision) {
-    const double target = halfWidth() + x + currOffset.x;
-    if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
-        moveActorBy(target - realX, 0, noCollision || !continuousCollision, false);
-    } else {
-        // The minimal mode, and the rigid-body mode until bodies join.
-        realX = target;
-        recomputeCol();
-    }
-    if (snapOnSet) {
-        drawX = realX;
-        drawY = realY;
-    }
-    updateMatrix = true;
-}
+void Actor::setX(double x, bool /*resetSpeed*/, bool noCollision) { place(x, std::nullopt, noCollision); }
+void Actor::setY(double y, bool /*resetSpeed*/, bool noCollision) { place(std::nullopt, y, noCollision); }
+void Actor::setXY(double x, double y, bool /*resetSpeed*/, bool noCollision) { place(x, y, noCollision); }
 
-void Actor::setY(double y, bool /*resetSpeed*/, bool noCollision) {
-    const double target = halfHeight() + y + currOffset.y;
-    if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
-        moveActorBy(0, target - realY, noCollision || !continuousCollision, false);
-    } else {
-        realY = target;
-        recomputeCol();
-    }
-    if (snapOnSet) {
-        drawX = realX;
-        drawY = realY;
-    }
-    updateMatrix = true;
-}
-
-void Actor::setXY(double x, double y, bool /*resetSpeed*/, bool noCollision) {
-    const double tx = halfWidth() + x + currOffset.x;
-    const double ty = halfHeight() + y + currOffset.y;
+void Actor::place(std::optional<double> x, std::optional<double> y, bool noCollision) {
+    const double tx = x ? halfWidth() + *x + currOffset.x : realX;
+    const double ty = y ? halfHeight() + *y + currOffset.y : realY;
     if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
         // Only bullet actors stop at obstacles when they are placed.
         moveActorBy(tx - realX, ty - realY, noCollision || !continuousCollision, false);
     } else {
+        // The minimal mode, and the rigid-body mode until bodies join.
         realX = tx;
         realY = ty;
         recomputeCol();

@@ -319,6 +319,11 @@ void Engine::loadScene(int sceneID) {
     loadedSceneID_ = id;
     listeners = std::make_unique<SceneListeners>();
     makeActorTables();
+    // The simple mode falls by the scene's gravity.
+    if (scene) {
+        gravityX = scene->gravityX;
+        gravityY = scene->gravityY;
+    }
     // Layers, regions and terrain join here with the layer tree and physics.
     loadActors();
     loadCamera();

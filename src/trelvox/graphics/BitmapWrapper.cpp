@@ -30,12 +30,7 @@ void BitmapTweenProperties::onUpdateScaleXY() {
 void BitmapTweenProperties::pause() { xy.paused = angle.paused = alpha.paused = scaleXY.paused = true; }
 void BitmapTweenProperties::unpause() { xy.paused = angle.paused = alpha.paused = scaleXY.paused = false; }
 
-void BitmapTweenProperties::cancel() {
-    for (utils::motion::TweenObject* t :
-         {static_cast<utils::motion::TweenObject*>(&xy), static_cast<utils::motion::TweenObject*>(&angle),
-          static_cast<utils::motion::TweenObject*>(&alpha), static_cast<utils::motion::TweenObject*>(&scaleXY)})
-        if (t->active) TweenManager::cancel(*t);
-}
+void BitmapTweenProperties::cancel() { TweenManager::cancelActive({&xy, &angle, &alpha, &scaleXY}); }
 
 BitmapWrapper::BitmapWrapper(std::shared_ptr<platform::display::Bitmap> image)
     : img(std::move(image)), cacheParentAnchor(utils::Utils::zero) {

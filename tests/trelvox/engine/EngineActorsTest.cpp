@@ -250,6 +250,43 @@ TEST_F(EngineActorsTest, TheStepWalksActorsOnScreenAndRecyclesThoseThatLeaveIt) 
     EXPECT_FALSE(offScreen->isOnScreenCache);
 }
 
+TEST_F(EngineActorsTest, GravityPullsSimpleActorsThatDoNotIgnoreIt) {
+    auto type = addType(1, 2);
+    engine->gravityY = 10;
+    auto simple = engine->createActorOfType(type, 100, 100, -1);
+    auto hud = engine->createActorOfType(type, 100, 100, -1);
+    auto ignoring = engine->createActorOfType(type, 100, 100, -1);
+    auto minimal = engine->createActorOfType(type, 100, 100, -1);
+    hud->isHUD = true;
+    ignoring->setIgnoreGravity(true);
+    minimal->physicsMode = PhysicsMode::MINIMAL_PHYSICS;
+    minimal->xSpeed = 1;
+    frame(11);
+    EXPECT_DOUBLE_EQ(simple->ySpeed, 0.1);
+    EXPECT_EQ(hud->ySpeed, 0);
+    EXPECT_EQ(ignoring->ySpeed, 0);
+    EXPECT_EQ(minimal->ySpeed, 0);
+    EXPECT_DOUBLE_EQ(minimal->getX(false), 100.1) << "speed still moves a minimal actor";
+}
+
+TEST_F(EngineActorsTest, PositionListenersOfTheTypeAndGroupHearEveryStep) {
+    auto type = addType(1, 2, 4);
+    auto a = engine->createActorOfType(type, 100, 100, -1);
+    std::vector<std::string> heard;
+    auto& table = engine->listeners->typeGroupPositionListeners;
+    auto listen = [&](int key, std::string who) {
+        table.get(key).add([&heard, who, a](const Value& actor, bool es, bool, bool, bool, PositionListeners&) {
+            EXPECT_EQ(actor.as<Actor>(), a);
+            heard.push_back(who + (es ? " entered" : ""));
+        });
+    };
+    listen(1, "type");
+    listen(groupKey(4), "group");
+    frame(11);
+    frame(10);
+    EXPECT_EQ(heard, (std::vector<std::string>{"group entered", "type entered", "group", "type"}));
+}
+
 TEST_F(EngineActorsTest, TheActorPassRemovesTheDeadAndRefreshesMatrices) {
     auto type = addType(1, 2);
     auto dying = engine->createActorOfType(type, 100, 100, -1);
