@@ -224,6 +224,20 @@ TEST_F(EngineActorsTest, RemovedActorsAreNeverHandedOutAgain) {
     EXPECT_EQ(std::count(engine->getActorsOfType(type).begin(), engine->getActorsOfType(type).end(), live), 0);
 }
 
+TEST_F(EngineActorsTest, ActorsJoinTheirGroupAndLeaveItWhenRemoved) {
+    auto cards = std::make_shared<Group>(4, "Cards");
+    engine->actors->groups[4] = cards;
+    auto type = addType(1, 2, 4);
+    auto a = engine->createActorOfType(type, 0, 0, -1);
+    auto b = engine->createActorOfType(type, 0, 0, -1);
+    EXPECT_EQ(cards->list, (std::vector<ActorPtr>{a, b}));
+    EXPECT_EQ(engine->getGroup(a->getGroupID()), cards);
+    engine->removeActor(a);
+    EXPECT_EQ(cards->list, (std::vector<ActorPtr>{b})) << "a removed actor is no member of its group any more";
+    engine->recycleActor(b);
+    EXPECT_EQ(cards->list, (std::vector<ActorPtr>{b})) << "a recycled one stays, to be handed out again";
+}
+
 TEST_F(EngineActorsTest, TheStepWalksActorsOnScreenAndRecyclesThoseThatLeaveIt) {
     auto type = addType(1, 2);
     auto onScreen = engine->createActorOfType(type, 100, 100, -1);
