@@ -137,6 +137,38 @@ TEST_F(EngineActorsTest, ARepeatedIDDoesNotLoseAnActor) {
     EXPECT_EQ(liveIDs(), (std::vector<int32_t>{7, 8, 9}));
 }
 
+// A placement's image is centred where the data puts it, whatever the
+// actor's origin point, angle and scale.
+TEST_F(EngineActorsTest, PlacementsTurnAndScaleAboutTheImageCentre) {
+    struct Case {
+        double originX, originY;
+        int32_t angle;
+        double scaleX, scaleY;
+    };
+    for (Case c : {Case{10, 5, 0, 2, 2}, Case{0, 0, 0, 2, 3}, Case{0, 0, 90, 1, 1}, Case{20, 0, 90, 2, 0.5},
+                   Case{3, 7, 30, -1, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.originX << "," << c.originY << " " << c.angle << " " << c.scaleX);
+        FrameSpec f;
+        f.width = 20;
+        f.height = 10;
+        f.originX = c.originX;
+        f.originY = c.originY;
+        registry.resources[50] = trelvox::testing::makeSprite(50, {f});
+        auto type = std::make_shared<ActorType>(51, 0, "Placed", 3, 50, nullptr, trelvox::models::physics::B2BodyDef{},
+                                                PhysicsMode::MINIMAL_PHYSICS, true, true, false);
+        ActorInstance instance(100000000, 100, 50, c.scaleX, c.scaleY, -1, -1, c.angle, 3, 51, nullptr, false);
+        instance.actorType = type;
+        auto a = engine->createActor(instance);
+        platform::geom::Matrix m = a->currAnimation->transformMatrix();
+        m.concat(a->transformMatrix);
+        const auto centre = m.transformPoint({10, 5});
+        EXPECT_NEAR(centre.x, 110, 1.0);
+        EXPECT_NEAR(centre.y, 55, 1.0);
+        EXPECT_EQ(a->realScaleX, c.scaleX);
+        EXPECT_EQ(a->getAngleInDegrees(), c.angle);
+    }
+}
+
 TEST_F(EngineActorsTest, MissingTypesAreTracedAndMakeNothing) {
     TraceCapture traces;
     EXPECT_FALSE(engine->createActorOfType(nullptr, 0, 0, -1));
