@@ -35,13 +35,13 @@ void Actor::resetStatics() { lastCollided.reset(); }
 
 Actor::Actor(Engine* e, ActorSpec spec)
     : engine(e),
-      ID(spec.ID),
-      groupID(spec.groupID),
-      typeID(spec.actorType ? spec.actorType->ID : -1),
-      type(std::move(spec.actorType)),
-      physicsMode(spec.physicsMode),
-      autoScale(spec.autoScale),
       ignoreGravity(spec.ignoreGravity),
+      physicsMode(spec.physicsMode),
+      typeID(spec.actorType ? spec.actorType->ID : -1),
+      groupID(spec.groupID),
+      ID(spec.ID),
+      type(std::move(spec.actorType)),
+      autoScale(spec.autoScale),
       defaultGravity(spec.ignoreGravity),
       solid(!spec.isSensor),
       sprite(std::move(spec.sprite)) {
@@ -49,10 +49,6 @@ Actor::Actor(Engine* e, ActorSpec spec)
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS && Engine::NO_PHYSICS) physicsMode = PhysicsMode::SIMPLE_PHYSICS;
     HITBOX = std::make_shared<models::collision::Mask>();
     set_shape(HITBOX);
-    tweenProps.xy.doOnUpdate([this] { updateTweenXY(); });
-    tweenProps.angle.doOnUpdate([this] { updateTweenAngle(); });
-    tweenProps.alpha.doOnUpdate([this] { updateTweenAlpha(); });
-    tweenProps.realScaleXY.doOnUpdate([this] { updateTweenScaleXY(); });
     setName("Unknown");
 
     if (sprite) {
@@ -73,7 +69,7 @@ Actor::Actor(Engine* e, ActorSpec spec)
             isTerrain = true;
         }
     } else {
-        bodyDef = spec.bodyDef;
+        bodyDef = std::make_unique<models::physics::B2BodyDef>(*spec.bodyDef);
         bodyDef->groupID = groupID;
         bodyDef->allowSleep = false;
     }
@@ -106,10 +102,28 @@ Actor::Actor(Engine* e, ActorSpec spec)
     } else if (type) {
         behaviorValues = type->behaviorValues;
     }
-    if (spec.layerID != -1 && engine) engine->placeActorOnLayer(*this, spec.layerID);
+}
+
+ActorPtr Actor::make(Engine* engine, ActorSpec spec) {
+    const int32_t layerID = spec.layerID;
+    auto actor = std::make_shared<Actor>(engine, std::move(spec));
+    // On its layer once it is shared: the layer holds it by shared_ptr.
+    if (layerID != -1 && engine) engine->placeActorOnLayer(*actor, layerID);
+    return actor;
 }
 
 Actor::~Actor() = default;
+
+ActorTweenProperties& Actor::tweenProps() {
+    if (!tweens_) {
+        tweens_ = std::make_unique<ActorTweenProperties>();
+        tweens_->xy.doOnUpdate([this] { updateTweenXY(); });
+        tweens_->angle.doOnUpdate([this] { updateTweenAngle(); });
+        tweens_->alpha.doOnUpdate([this] { updateTweenAlpha(); });
+        tweens_->realScaleXY.doOnUpdate([this] { updateTweenScaleXY(); });
+    }
+    return *tweens_;
+}
 
 std::string Actor::toString() const { return "[Actor " + std::to_string(ID) + "," + name() + "]"; }
 
@@ -117,6 +131,7 @@ void Actor::addAnim(const std::shared_ptr<Animation>& animation) {
     AnimEntry e;
     e.name = animation->animName;
     e.animID = animation->animID;
+    e.model = animation;
     Shapes shapes;
     bool any = false;
     if (physicsMode == PhysicsMode::NORMAL_PHYSICS) {
@@ -130,7 +145,6 @@ void Actor::addAnim(const std::shared_ptr<Animation>& animation) {
     }
     // The shared placeholder has no shapes at all, which differs from an empty list.
     if (animation->parent || any) e.shapes = std::move(shapes);
-    e.player = std::make_shared<graphics::BitmapAnimation>(animation);
     e.origin = platform::geom::Point{animation->originX, animation->originY};
     for (auto& existing : animations_)
         if (existing.name == e.name) {
@@ -158,9 +172,16 @@ const Actor::AnimEntry* Actor::entry(const std::string& name) const {
     return nullptr;
 }
 
+const std::shared_ptr<graphics::BitmapAnimation>& Actor::playerOf(const AnimEntry& e) {
+    // Made when first shown or asked for: most of a sprite's animations are
+    // never shown by most of its actors.
+    if (!e.player && e.model) e.player = std::make_shared<graphics::BitmapAnimation>(e.model);
+    return e.player;
+}
+
 std::shared_ptr<graphics::BitmapAnimation> Actor::animationNamed(const std::string& name) const {
     const AnimEntry* e = entry(name);
-    return e ? e->player : nullptr;
+    return e ? playerOf(*e) : nullptr;
 }
 
 const std::shared_ptr<models::collision::Mask>& Actor::set_shape(std::shared_ptr<models::collision::Mask> mask) {
@@ -202,10 +223,10 @@ void Actor::destroy() {
     if (destroyed) return;
     destroyed = true;
     for (auto& e : animations_)
-        if (e.player) e.player->setVisible(false);
+        if (e.player) e.player->setVisible(false);  // those never made were never shown
     utils::Utils::removeAllChildren(*this);
     // The body's contacts end and the body goes with the rigid-body world.
-    tweenProps.cancel();
+    cancelTweens();
     lastCollided.reset();
     animations_.clear();
     currAnimation.reset();
@@ -224,14 +245,14 @@ int32_t Actor::getGroupID() const { return groupID; }
 
 void Actor::pause() {
     if (!isPausable()) return;
-    tweenProps.pause();
+    if (tweens_) tweens_->pause();
     // The behaviours' tweens pause here once behaviours join.
     paused = true;
 }
 
 void Actor::unpause() {
     if (!isPausable()) return;
-    tweenProps.unpause();
+    if (tweens_) tweens_->unpause();
     paused = false;
 }
 

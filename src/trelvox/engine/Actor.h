@@ -102,7 +102,10 @@ public:
     static constexpr double RAD_TO_DEG = 57.29577951308402;
     static constexpr const char* RECYCLING_DEFAULT = "recyclingDefault";
 
-    // `engine` may be null for an actor that lives outside a running scene.
+    // An actor built and put on the layer the spec names. `engine` may be
+    // null for an actor that lives outside a running scene.
+    static ActorPtr make(Engine* engine, ActorSpec spec);
+    // Builds the actor without placing it on a layer.
     Actor(Engine* engine, ActorSpec spec);
     ~Actor() override;
 
@@ -110,34 +113,29 @@ public:
     std::string toString() const override;
     ActorPtr self() { return std::static_pointer_cast<Actor>(shared_from_this()); }
 
-    // ---- fields, in the order the engine's data model gives them ----
+    // ---- fields. What every step and frame reads comes first, together,
+    // so that walking thousands of actors touches few cache lines. ----
     Engine* engine;
-    double createTime = 0;
-    int32_t ID;
-    int32_t groupID;
-    int32_t typeID;
-    std::shared_ptr<models::actor::ActorType> type;
-    bool recycled = false;
     bool paused = false;
-    bool isRegion = false;
-    bool isTerrainRegion = false;
-    bool isTerrain = false;
+    bool isCamera = false;
+    bool dying = false;
+    bool dead = false;
     bool destroyed = false;
-    bool drawActor = true;
+    bool recycled = false;
     bool isHUD = false;
     bool alwaysSimulate = false;
-    bool isCamera = false;
     bool killLeaveScreen = false;
-    int32_t physicsMode;
-    bool autoScale;
-    bool dead = false;
-    bool dying = false;
-    bool fixedRotation = false;
     bool ignoreGravity;
-    bool defaultGravity;
-    bool collidable = true;
-    bool solid;
+    bool fixedRotation = false;
+    bool updateMatrix = true;
     bool resetOrigin = true;
+    bool smoothMove = false;
+    bool isOnScreenCache = false;
+    bool drawActor = true;
+    int32_t physicsMode;
+    int32_t typeID;
+    int32_t groupID;
+    int32_t positionListenerCount = 0;
     double realX = 0, realY = 0;
     double realAngle = 0;
     double realScaleX = 1, realScaleY = 1;
@@ -147,28 +145,37 @@ public:
     double colX = 0, colY = 0;
     double xSpeed = 0, ySpeed = 0;
     double rSpeed = 0;
-    bool continuousCollision = false;
-    ActorTweenProperties tweenProps;
     double cacheWidth = 0, cacheHeight = 0;
+    double drawX = 0, drawY = 0;
+    platform::geom::Point currOrigin;
+    platform::geom::Point currOffset;
     std::shared_ptr<graphics::BitmapAnimation> currAnimation;
+    UpdatedListeners whenUpdatedListeners;
+
+    double createTime = 0;
+    int32_t ID;
+    std::shared_ptr<models::actor::ActorType> type;
+    bool isRegion = false;
+    bool isTerrainRegion = false;
+    bool isTerrain = false;
+    bool autoScale;
+    bool defaultGravity;
+    bool collidable = true;
+    bool solid;
+    bool continuousCollision = false;
     std::string currAnimationName;
     graphics::FilterListRef bitmapFilters;
     std::shared_ptr<models::actor::Sprite> sprite;
     std::optional<std::string> defaultAnim;
-    platform::geom::Point currOrigin;
-    platform::geom::Point currOffset;
     // Minus the current animation's display position, shared with the
     // images attached to the actor, which place themselves by it.
     std::shared_ptr<platform::geom::Point> cacheAnchor = std::make_shared<platform::geom::Point>();
     platform::geom::Point transformPoint;
     platform::geom::Matrix transformMatrix;
-    bool updateMatrix = true;
     platform::geom::Matrix drawMatrix;
     std::vector<std::shared_ptr<graphics::BitmapWrapper>> attachedImages;
-    bool smoothMove = false;
     bool firstMove = false;
     bool snapOnSet = false;
-    double drawX = 0, drawY = 0;
     double moveMultiplier = 0.33;
     double moveXDistance = 0, moveYDistance = 0;
     double minMove = 3;
@@ -177,23 +184,25 @@ public:
     bool customizedBehaviors = false;
     base::MapRef registry = std::make_shared<base::ValueMap>();
     CreatedListeners whenCreatedListeners;
-    UpdatedListeners whenUpdatedListeners;
     DrawingListeners whenDrawingListeners;
     KilledListeners whenKilledListeners;
     MouseListeners mouseOverListeners;
     PositionListeners positionListeners;
     CollisionListeners collisionListeners;
-    int32_t positionListenerCount = 0;
     int32_t collisionListenerCount = 0;
     int32_t mouseState = 0;
     bool lastScreenState = false;
     bool lastSceneState = false;
-    bool isOnScreenCache = false;
-    b2Body* body = nullptr;
-    std::optional<models::physics::B2BodyDef> bodyDef;
     bool handlesCollisions = true;
+    b2Body* body = nullptr;
+    // The body definition of the rigid-body mode; none in the other modes.
+    std::unique_ptr<models::physics::B2BodyDef> bodyDef;
     std::shared_ptr<models::collision::Mask> HITBOX;
     double _x = 0, _y = 0;
+
+    // The four tweens, made when first asked for.
+    ActorTweenProperties& tweenProps();
+    bool hasTweens() const { return bool(tweens_); }
 
     // The other actor of the collision handed out last; no actor after any
     // actor was destroyed.
@@ -219,7 +228,9 @@ public:
     void resetListeners();
     // Tears the actor down once: its animations, tweens, lists and tables go.
     void destroy();
-    void cancelTweens() { tweenProps.cancel(); }
+    void cancelTweens() {
+        if (tweens_) tweens_->cancel();
+    }
     const std::shared_ptr<models::collision::Mask>& get_shape() const { return mask_; }
     const std::shared_ptr<models::collision::Mask>& set_shape(std::shared_ptr<models::collision::Mask> mask);
     void resetReal(double x, double y);
@@ -325,6 +336,20 @@ public:
     void killSelfAfterLeavingScreen() { killLeaveScreen = true; }
     static ActorPtr getLastCollidedActor() { return lastCollided.lock(); }
 
+    // Asks for the memory a step reads: the actor's own state, then (once
+    // that has arrived) its current animation and its update listeners.
+    void prefetchState() const {
+        const char* p = reinterpret_cast<const char*>(&engine);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+        __builtin_prefetch(p + 128);
+        __builtin_prefetch(p + 192);
+    }
+    void prefetchParts() const {
+        if (const graphics::BitmapAnimation* player = currAnimation.get()) player->prefetchState();
+        whenUpdatedListeners.prefetch();
+    }
+
     // The rigid-body mode with its body: the body places the actor.
     bool onBody() const { return physicsMode == PhysicsMode::NORMAL_PHYSICS && body; }
     // Simple-mode shapes of one animation (the rigid-body ones join with the
@@ -345,12 +370,14 @@ public:
 private:
     struct AnimEntry {
         std::string name;
-        std::shared_ptr<graphics::BitmapAnimation> player;
+        std::shared_ptr<models::actor::Animation> model;
+        mutable std::shared_ptr<graphics::BitmapAnimation> player;
         std::optional<platform::geom::Point> origin;
         std::optional<Shapes> shapes;
         int32_t animID = -1;
     };
     const AnimEntry* entry(const std::string& name) const;
+    static const std::shared_ptr<graphics::BitmapAnimation>& playerOf(const AnimEntry& e);
     void recomputeCol();
     // The left and top edges that are given, by the physics mode's way.
     void place(std::optional<double> x, std::optional<double> y, bool noCollision);
@@ -360,6 +387,7 @@ private:
 
     std::vector<AnimEntry> animations_;
     std::shared_ptr<models::collision::Mask> mask_;
+    std::unique_ptr<ActorTweenProperties> tweens_;
 };
 
 }  // namespace trelvox::engine

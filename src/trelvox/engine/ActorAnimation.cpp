@@ -22,7 +22,7 @@ double toPixels(double v) { return v * Engine::physicsScale; }
 void Actor::switchAnimation(const std::string& name, bool forced) {
     if (!forced && name == currAnimationName) return;
     const AnimEntry* next = entry(name);
-    if (!next || !next->player) return;
+    if (!next || !playerOf(*next)) return;
     if (currAnimation) removeChild(currAnimation.get());
 
     // Whether the body's fixtures are made again from the new animation's
@@ -141,6 +141,7 @@ void Actor::setOriginPoint(int32_t x, int32_t y) {
 void Actor::reloadAnimationGraphics(int32_t animID) {
     bool current = animID == -1;
     for (auto& e : animations_) {
+        // A player not made yet shows the new frames when it is made.
         if (!e.player || (animID != -1 && e.animID != animID)) continue;
         e.player->framesUpdated();
         if (e.player == currAnimation) current = true;

@@ -10,7 +10,18 @@ ActorTable::Walk::Walk(ActorTable* t) : table(t), outer(t->walks_) { t->walks_ =
 
 ActorTable::Walk::~Walk() {
     table->walks_ = outer;
-    if (!outer) table->compactIfSparse();
+    if (outer) return;
+    table->compactIfSparse();
+    // Last: the actors' destructors may not see the table mid-walk.
+    std::vector<std::shared_ptr<Actor>> gone;
+    gone.swap(table->graveyard_);
+}
+
+void ActorTable::release(std::shared_ptr<Actor>& slot) {
+    if (walks_)
+        graveyard_.push_back(std::move(slot));
+    else
+        slot.reset();
 }
 
 std::size_t ActorTable::lowerBound(int32_t id) const {
@@ -32,7 +43,10 @@ void ActorTable::put(int32_t id, std::shared_ptr<Actor> actor) {
     // IDs mostly come in rising order: the new entry goes at the end.
     std::size_t i = slots_.empty() || slots_.back().first < id ? slots_.size() : lowerBound(id);
     if (i < slots_.size() && slots_[i].first == id) {
-        if (!slots_[i].second) ++live_;
+        if (!slots_[i].second)
+            ++live_;
+        else if (slots_[i].second != actor)
+            release(slots_[i].second);
         slots_[i].second = std::move(actor);
         return;
     }
@@ -45,13 +59,14 @@ void ActorTable::put(int32_t id, std::shared_ptr<Actor> actor) {
 void ActorTable::remove(int32_t id) {
     const std::size_t i = lowerBound(id);
     if (i >= slots_.size() || slots_[i].first != id || !slots_[i].second) return;
-    slots_[i].second.reset();
+    release(slots_[i].second);
     --live_;
     compactIfSparse();
 }
 
 void ActorTable::clear() {
-    for (auto& slot : slots_) slot.second.reset();
+    for (auto& slot : slots_)
+        if (slot.second) release(slot.second);
     live_ = 0;
     compactIfSparse();
 }

@@ -13,7 +13,9 @@ class Actor;
 // The live actors of a scene by ID, walked in ascending ID order. Walks
 // stay valid while what they call adds, removes or re-adds actors: every
 // actor present when a walk starts is visited at most once, and an actor
-// added during a walk is visited when its ID lies ahead of the walk.
+// added during a walk is visited when its ID lies ahead of the walk. An
+// actor taken out during a walk is kept alive until the walk ends, so a
+// visit may hold the actor by reference.
 class ActorTable {
 public:
     std::shared_ptr<Actor> get(int32_t id) const;
@@ -29,11 +31,20 @@ public:
     template <class F>
     void walk(F&& visit) {
         Walk w{this};
-        for (; w.at < slots_.size(); ++w.at)
-            if (std::shared_ptr<Actor> a = slots_[w.at].second) visit(a);
+        for (; w.at < slots_.size(); ++w.at) {
+            // Actors lie apart on the heap: ask for the memory of the next
+            // ones early, the actor itself first, then what it points to.
+            if (w.at + kAhead < slots_.size()) prefetchActor(slots_[w.at + kAhead].second.get());
+            if (w.at + kAhead / 2 < slots_.size()) prefetchParts(slots_[w.at + kAhead / 2].second.get());
+            if (Actor* a = slots_[w.at].second.get()) visit(*a);
+        }
     }
 
 private:
+    static constexpr std::size_t kAhead = 16;
+    static void prefetchActor(const Actor* a);
+    static void prefetchParts(const Actor* a);
+
     // Keeps the table's storage still while a walk reads it, and moves the
     // walk along when an entry is inserted before it.
     struct Walk {
@@ -47,11 +58,28 @@ private:
     };
     std::size_t lowerBound(int32_t id) const;
     void compactIfSparse();
+    // Drops the entry's actor, or keeps it until the walks end.
+    void release(std::shared_ptr<Actor>& slot);
 
     // Sorted by ID; a removed entry leaves a null actor until the table is compacted.
     std::vector<std::pair<int32_t, std::shared_ptr<Actor>>> slots_;
     std::size_t live_ = 0;
     Walk* walks_ = nullptr;
+    std::vector<std::shared_ptr<Actor>> graveyard_;
 };
+
+}  // namespace trelvox::engine
+
+#include "trelvox/engine/Actor.h"
+
+namespace trelvox::engine {
+
+inline void ActorTable::prefetchActor(const Actor* a) {
+    if (a) a->prefetchState();
+}
+
+inline void ActorTable::prefetchParts(const Actor* a) {
+    if (a) a->prefetchParts();
+}
 
 }  // namespace trelvox::engine

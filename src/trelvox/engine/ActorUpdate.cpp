@@ -27,7 +27,7 @@ void Actor::innerUpdate(double elapsed, bool hudCheck) {
     bool position = positionListenerCount > 0;
     if (!position && engine && engine->listeners) {
         const auto& table = engine->listeners->typeGroupPositionListeners;
-        position = table.find(typeID) || table.find(groupKey(groupID));
+        position = !table.empty() && (table.find(typeID) || table.find(groupKey(groupID)));
     }
     if (position) checkScreenState();
     // The label follows the actor's alpha once text labels join.
@@ -160,28 +160,28 @@ void Actor::setAngle(double angle, bool inRadians) {
 }
 
 void Actor::growTo(double scaleX, double scaleY, double seconds, const utils::motion::EasingFunction* easing) {
-    tweenProps.realScaleXY.tween(realScaleX, scaleX, realScaleY, scaleY, easing, base::truncateToInt(seconds * 1000));
+    tweenProps().realScaleXY.tween(realScaleX, scaleX, realScaleY, scaleY, easing, base::truncateToInt(seconds * 1000));
 }
 
 // ---- tween callbacks ----
 
 void Actor::updateTweenXY() {
-    const double x = tweenProps.xy.value1, y = tweenProps.xy.value2;
+    const double x = tweens_->xy.value1, y = tweens_->xy.value2;
     moveActorBy(x - getX(false), y - getY(false), false);
     updateMatrix = true;
-    if (tweenProps.xy.finished && !destroyed) recomputeCol();
+    if (tweens_->xy.finished && !destroyed) recomputeCol();
 }
 
 void Actor::updateTweenAngle() {
-    realAngle = tweenProps.angle.value;
+    realAngle = tweens_->angle.value;
     updateMatrix = true;
 }
 
-void Actor::updateTweenAlpha() { setAlpha(tweenProps.alpha.value); }
+void Actor::updateTweenAlpha() { setAlpha(tweens_->alpha.value); }
 
 void Actor::updateTweenScaleXY() {
-    realScaleX = tweenProps.realScaleXY.value1;
-    realScaleY = tweenProps.realScaleXY.value2;
+    realScaleX = tweens_->realScaleXY.value1;
+    realScaleY = tweens_->realScaleXY.value2;
     updateBodyScale();
 }
 

@@ -57,7 +57,7 @@ ActorPtr Engine::createActor(const ActorInstance& instance, bool) {
     spec.width = spec.height = -1;
     spec.behaviorValues = instance.behaviorValues;
     spec.actorType = type;
-    auto actor = std::make_shared<Actor>(this, std::move(spec));
+    ActorPtr actor = Actor::make(this, std::move(spec));
 
     if (instance.angle != 0) {
         // Turned about the centre, whatever the origin point.
@@ -310,7 +310,7 @@ void Engine::loadCamera() {
     spec.width = spec.height = 2;
     spec.isSensor = true;
     spec.isKinematic = true;
-    camera = std::make_shared<Actor>(this, std::move(spec));
+    camera = Actor::make(this, std::move(spec));
     camera->setName("Camera");
     camera->isCamera = true;
     cameraX = cameraY = 0;
@@ -338,7 +338,7 @@ void Engine::cleanupActors() {
             if (!a->destroyed) a->destroy();
         pool.clear();
     }
-    actors->allActors.walk([](const ActorPtr& a) { a->destroy(); });
+    actors->allActors.walk([](Actor& a) { a.destroy(); });
     actors->allActors.clear();
     actors.reset();
 }
@@ -347,29 +347,29 @@ void Engine::cleanupActors() {
 
 void Engine::stepActors(double elapsed) {
     if (!actors) return;
-    actors->allActors.walk([&](const ActorPtr& a) {
-        if (a->dead || a->recycled) return;
-        const bool onScreen = boxOnScreen(a->colX, a->colY, a->cacheWidth, a->cacheHeight);
-        a->isOnScreenCache = onScreen || a->isHUD;
+    actors->allActors.walk([&](Actor& a) {
+        if (a.dead || a.recycled) return;
+        const bool onScreen = boxOnScreen(a.colX, a.colY, a.cacheWidth, a.cacheHeight);
+        a.isOnScreenCache = onScreen || a.isHUD;
         // Without its body an actor of the rigid-body mode is stepped as a simple one.
-        if (a->killLeaveScreen && !onScreen)
-            recycleActor(a);
-        else if (onScreen || a->alwaysSimulate || a->isHUD)
-            a->innerUpdate(elapsed, false);
-        if (a->dead) actors->disableCollisionList.push_back(a);
+        if (a.killLeaveScreen && !onScreen)
+            recycleActor(a.self());
+        else if (onScreen || a.alwaysSimulate || a.isHUD)
+            a.innerUpdate(elapsed, false);
+        if (a.dead) actors->disableCollisionList.push_back(a.self());
     });
 }
 
 void Engine::actorPass() {
     if (!actors) return;
-    actors->allActors.walk([&](const ActorPtr& a) {
-        if (a->dead || a->dying) {
-            removeActor(a);
-        } else if (a->updateMatrix || a->resetOrigin) {
-            a->updateDrawingMatrix(true);
-            a->updateMatrix = a->resetOrigin = false;
-        } else if (a->smoothMove && (a->drawX != a->realX || a->drawY != a->realY)) {
-            a->updateDrawingMatrix(true);
+    actors->allActors.walk([&](Actor& a) {
+        if (a.dead || a.dying) {
+            removeActor(a.self());
+        } else if (a.updateMatrix || a.resetOrigin) {
+            a.updateDrawingMatrix(true);
+            a.updateMatrix = a.resetOrigin = false;
+        } else if (a.smoothMove && (a.drawX != a.realX || a.drawY != a.realY)) {
+            a.updateDrawingMatrix(true);
         }
     });
 }
@@ -380,8 +380,8 @@ void Engine::drawActors() {
 
 void Engine::reloadSpriteActors(int spriteID, int animID) {
     if (!actors) return;
-    actors->allActors.walk([&](const ActorPtr& a) {
-        if (!a->dead && !a->recycled && a->type && a->type->spriteID == spriteID) a->reloadAnimationGraphics(animID);
+    actors->allActors.walk([&](Actor& a) {
+        if (!a.dead && !a.recycled && a.type && a.type->spriteID == spriteID) a.reloadAnimationGraphics(animID);
     });
 }
 

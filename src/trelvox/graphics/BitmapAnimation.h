@@ -22,12 +22,19 @@ class BitmapAnimation : public platform::display::Bitmap, public AbstractAnimati
 public:
     explicit BitmapAnimation(std::shared_ptr<models::actor::Animation> model);
 
+    // What an update reads, together.
     const std::shared_ptr<models::actor::Animation> model;
-    int32_t frameIndex = 0;
     double timer = 0;
+    int32_t frameIndex = 0;
+    int32_t numFrames = 0;
     bool finished = false;
     bool individualDurations = false;
-    int32_t numFrames = 0;
+
+private:
+    const std::vector<int32_t>* durations_;
+
+public:
+    void prefetchState() const { __builtin_prefetch(&timer); }
 
     void update(double elapsed) override;
     int32_t getCurrentFrame() const override { return frameIndex; }
@@ -67,7 +74,6 @@ private:
     void show(int32_t i);
     void place();
 
-    const std::vector<int32_t>* durations_;
     std::vector<int32_t> ownDurations_;
     FilterListRef filter_;
     std::vector<platform::display::BitmapDataPtr> frames_;

@@ -21,7 +21,7 @@ ActorPtr actor(int32_t id) {
 
 std::vector<int32_t> ids(ActorTable& t) {
     std::vector<int32_t> out;
-    t.walk([&](const ActorPtr& a) { out.push_back(a->ID); });
+    t.walk([&](Actor& a) { out.push_back(a.ID); });
     return out;
 }
 
@@ -103,9 +103,9 @@ TEST(ActorTable, AWalkSurvivesChangesItCauses) {
         std::vector<ActorPtr> all;
         for (int32_t id : {10, 20, 30, 40}) t.put(id, all.emplace_back(actor(id)));
         std::vector<int32_t> visited;
-        t.walk([&](const ActorPtr& a) {
-            visited.push_back(a->ID);
-            if (a->ID == c.at) c.change(t, all);
+        t.walk([&](Actor& a) {
+            visited.push_back(a.ID);
+            if (a.ID == c.at) c.change(t, all);
         });
         EXPECT_EQ(visited, c.visited);
         EXPECT_EQ(ids(t), c.after);
@@ -118,10 +118,10 @@ TEST(ActorTable, ManyRemovalsDuringAWalkKeepTheOthers) {
     for (int32_t id = 1; id <= 500; ++id) t.put(id, actor(id));
     std::vector<int32_t> visited;
     // Every visit removes itself and the actor ahead; the table compacts after the walk.
-    t.walk([&](const ActorPtr& a) {
-        visited.push_back(a->ID);
-        t.remove(a->ID);
-        t.remove(a->ID + 1);
+    t.walk([&](Actor& a) {
+        visited.push_back(a.ID);
+        t.remove(a.ID);
+        t.remove(a.ID + 1);
     });
     ASSERT_EQ(visited.size(), 250u);
     EXPECT_EQ(visited.front(), 1);

@@ -474,7 +474,7 @@ TEST_F(ActorTest, SimulationFlagsAndPausing) {
     a->growTo(2, 2, 1);
     a->pause();
     EXPECT_FALSE(a->isPaused()) << "an actor without a pausable type is not paused";
-    EXPECT_FALSE(a->tweenProps.realScaleXY.paused);
+    EXPECT_FALSE(a->tweenProps().realScaleXY.paused);
 
     type = std::make_shared<ActorType>(5, 0, "T", 3, 1, nullptr, trelvox::models::physics::B2BodyDef{}, 1, true, true,
                                        false);
@@ -482,13 +482,13 @@ TEST_F(ActorTest, SimulationFlagsAndPausing) {
     p->growTo(2, 2, 1);
     p->pause();
     EXPECT_TRUE(p->isPaused());
-    EXPECT_TRUE(p->tweenProps.realScaleXY.paused);
+    EXPECT_TRUE(p->tweenProps().realScaleXY.paused);
     p->xSpeed = 3;
     const double x = p->realX;
     p->update(10);
     EXPECT_EQ(p->realX, x);
     p->unpause();
-    EXPECT_FALSE(p->tweenProps.realScaleXY.paused);
+    EXPECT_FALSE(p->tweenProps().realScaleXY.paused);
 }
 
 TEST_F(ActorTest, TheScaleGrowsAtOnceInZeroSeconds) {
@@ -496,7 +496,7 @@ TEST_F(ActorTest, TheScaleGrowsAtOnceInZeroSeconds) {
     a->growTo(2, 0.5, 0);
     EXPECT_EQ(a->realScaleX, 2);
     EXPECT_EQ(a->realScaleY, 0.5);
-    EXPECT_FALSE(a->tweenProps.realScaleXY.active);
+    EXPECT_FALSE(a->tweenProps().realScaleXY.active);
 }
 
 TEST_F(ActorTest, TheDrawingOrderWithinTheContainer) {
@@ -532,7 +532,7 @@ TEST_F(ActorTest, DestroyTearsDownOnce) {
     a->destroy();
     EXPECT_TRUE(a->destroyed);
     EXPECT_FALSE(Actor::getLastCollidedActor());
-    EXPECT_FALSE(a->tweenProps.realScaleXY.active);
+    EXPECT_FALSE(a->tweenProps().realScaleXY.active);
     EXPECT_EQ(a->numChildren(), 0);
     EXPECT_FALSE(a->currAnimation);
     EXPECT_FALSE(a->animationNamed("anim"));

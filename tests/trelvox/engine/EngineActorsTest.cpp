@@ -89,7 +89,7 @@ protected:
     }
     std::vector<int32_t> liveIDs() {
         std::vector<int32_t> out;
-        engine->actors->allActors.walk([&](const ActorPtr& a) { out.push_back(a->ID); });
+        engine->actors->allActors.walk([&](Actor& a) { out.push_back(a.ID); });
         return out;
     }
 
@@ -202,7 +202,7 @@ TEST_F(EngineActorsTest, RecyclingThenAskingForTheTypeReusesTheActor) {
     EXPECT_FALSE(a->destroyed) << "a recycled actor is kept, not destroyed";
     EXPECT_FALSE(engine->getActor(id));
     EXPECT_FALSE(a->killLeaveScreen);
-    EXPECT_FALSE(a->tweenProps.realScaleXY.active);
+    EXPECT_FALSE(a->tweenProps().realScaleXY.active);
     EXPECT_FALSE(a->bitmapFilters);
     EXPECT_EQ(a->blendMode(), platform::display::BlendMode::NORMAL);
     EXPECT_FALSE(a->drawsImage());
@@ -351,6 +351,8 @@ TEST_F(EngineActorsTest, AnimationsAdvanceWithTheEngineStep) {
     // Frames of 30 ms: the first advance needs 4 steps.
     auto type = addType(1, 2, 3, {30, 30, 0});
     auto a = engine->createActorOfType(type, 50, 50, -1);
+    auto b = engine->createActorOfType(type, 80, 50, -1);
+    EXPECT_EQ(a->currAnimation->bitmapData(), b->currAnimation->bitmapData()) << "actors of a type share the frames";
     std::vector<int32_t> frames;
     for (int i = 0; i < 6; ++i) {
         frame(10.5);
@@ -358,6 +360,7 @@ TEST_F(EngineActorsTest, AnimationsAdvanceWithTheEngineStep) {
     }
     // One step a frame: the timer passes 30 ms at the fourth.
     EXPECT_EQ(frames, (std::vector<int32_t>{0, 0, 0, 1, 1, 1}));
+    EXPECT_NE(a->currAnimation, b->currAnimation) << "each on its own player";
 }
 
 TEST_F(EngineActorsTest, ReloadedSpritesReachOnlyTheirLiveActors) {
