@@ -14,7 +14,11 @@
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/actor/Sprite.h"
+#include "trelvox/models/background/Backgrounds.h"
+#include "trelvox/models/scene/Layers.h"
 #include "trelvox/models/scene/Tileset.h"
+#include "trelvox/models/scene/layers/BackgroundLayer.h"
+#include "trelvox/utils/Utils.h"
 #include "trelvox/utils/motion/Tween.h"
 
 namespace trelvox::engine {
@@ -119,6 +123,9 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
     tilesetListener_ =
         models::scene::Tileset::reloadListeners.add([this](base::ListenerList<>&) { tileUpdated = true; });
     models::actor::Sprite::onReloaded = [this](int spriteID, int animID) { reloadSpriteActors(spriteID, animID); };
+    models::background::ImageBackground::onReloaded = [this](models::background::ImageBackground& b) {
+        reloadBackgroundLayers(b);
+    };
 
     if (stage) {
         listenedStage_ = stage;
@@ -151,6 +158,7 @@ void Engine::detach() {
     if (engine == this) {
         engine = nullptr;
         models::actor::Sprite::onReloaded = nullptr;
+        models::background::ImageBackground::onReloaded = nullptr;
     }
 }
 
@@ -200,8 +208,8 @@ void Engine::begin(int initSceneID) {
 
     colorLayer = std::make_shared<platform::display::Shape>();
     master = std::make_shared<platform::display::Sprite>();
-    hudLayer = std::make_shared<platform::display::Sprite>();
-    hudLayer->setName("__hud__");
+    hudLayer = std::make_shared<models::scene::Layer>(-1, "__hud__", -1, 0, 0, 1, platform::display::BlendMode::NORMAL,
+                                                      nullptr);
     transitionLayer = std::make_shared<platform::display::Sprite>();
     debugLayer = std::make_shared<platform::display::Sprite>();
     if (root) {
@@ -315,7 +323,10 @@ void Engine::loadScene(int sceneID) {
         std::shared_ptr<io::data::Scene> model = io::data::GameModel::get().scenes.at(id);
         model->load();
         scene = std::move(model);
+        sceneWidth = scene->sceneWidth;
+        sceneHeight = scene->sceneHeight;
     }
+    cameraX = cameraY = 0;
     loadedSceneID_ = id;
     listeners = std::make_unique<SceneListeners>();
     makeActorTables();
@@ -324,7 +335,8 @@ void Engine::loadScene(int sceneID) {
         gravityX = scene->gravityX;
         gravityY = scene->gravityY;
     }
-    // Layers, regions and terrain join here with the layer tree and physics.
+    // The physics world joins before the layers; regions and terrain after them.
+    initLayers();
     loadActors();
     loadCamera();
     // Joints join here with physics.
@@ -335,7 +347,18 @@ void Engine::loadScene(int sceneID) {
 }
 
 void Engine::cleanup() {
+    for (const auto& layer : interactiveLayers) layer->clear();
+    if (hudLayer) hudLayer->clear();
+    if (master) master->removeChildren();
+    // The scene's behaviours are destroyed here once behaviours join.
     cleanupActors();
+    layers.clear();
+    layersByName.clear();
+    layersToDraw.clear();
+    interactiveLayers.clear();
+    backgroundLayers.clear();
+    animatedTiles.clear();
+    terrainGrids.clear();
     listeners.reset();
     if (scene) scene->unload();
     scene.reset();
@@ -459,7 +482,11 @@ void Engine::update(double elapsed) {
     if (actors)
         for (const ActorPtr& a : actors->disableCollisionList) a->handlesCollisions = false;
     mark(EngineStage::AnimatedTiles);
-    // Animated tiles join with the tile layers.
+    for (const auto& tile : animatedTiles) {
+        // A paused game keeps its tiles' frames.
+        if (!paused) tile->update(elapsed);
+        tileUpdated = tileUpdated || tile->updateSource;
+    }
 
     mark(EngineStage::TransitionUpdate);
     if (leave && leave->isActive())
@@ -468,7 +495,10 @@ void Engine::update(double elapsed) {
         enter->update(elapsed);
 
     mark(EngineStage::LayerScroll);
-    // Layer scrolling joins with the layer tree.
+    if (!layers.empty()) {
+        const models::ViewSettings v = view();
+        for (const auto& [id, layer] : layers) layer->updatePosition(v, cameraX, cameraY, elapsed);
+    }
 
     mark(EngineStage::DebugLayer);
     if (!NO_PHYSICS && DEBUG_DRAW && debugLayer) {
@@ -509,7 +539,8 @@ void Engine::runScreenShake() {
 
 void Engine::draw() {
     mark(EngineStage::ClearOverlays);
-    // Layer overlays are cleared once the layer tree joins.
+    for (const auto& layer : interactiveLayers) layer->overlay->graphics().clear();
+    if (hudLayer) hudLayer->overlay->graphics().clear();
 
     mark(EngineStage::BindTransitionLayer);
     if (transitionLayer) {
@@ -520,8 +551,17 @@ void Engine::draw() {
 
     mark(EngineStage::ActorDrawing);
     drawActors();
+
     mark(EngineStage::TileLayers);
-    // Tile layer redraws join with the tile layers.
+    if (!interactiveLayers.empty()) {
+        const models::ViewSettings v = view();
+        for (const auto& layer : interactiveLayers) {
+            if (!layer->cameraMoved && !tileUpdated) continue;
+            if (layer->tiles)
+                layer->tiles->draw(v, trunc(cameraX * layer->scrollFactorX), trunc(cameraY * layer->scrollFactorY));
+            layer->cameraMoved = false;
+        }
+    }
 
     mark(EngineStage::EndTileUpdate);
     tileUpdated = false;
@@ -572,8 +612,19 @@ void Engine::reloadScreen() {
     screenHeight = trunc(Universal::logicalHeight);
     screenHeightHalf = trunc(screenHeight / 2.0);
     const bool sizeChanged = screenWidth != oldWidth || screenHeight != oldHeight;
-    // The colour background, scaled resources and scale followers join with their areas.
-    (void)oldBase;
+    setColorBackground(scene ? scene->colorBackground.get() : nullptr);
+    if (IMG_BASE != oldBase && io::data::Data::exists()) io::data::Data::get().reloadScaledResources();
+    if (SCALE != oldScale) {
+        // The debug drawer's scale, the drawing context and the actors' transforms join with their areas.
+        if (root) {
+            const models::ViewSettings v = view();
+            utils::Utils::applyToAllChildren(*root, [&v](const std::shared_ptr<platform::display::DisplayObject>& o) {
+                if (auto* listener = dynamic_cast<models::EngineScaleUpdateListener*>(o.get()))
+                    listener->updateScale(v);
+            });
+        }
+        if (camera) moveCamera(camera->realX, camera->realY);
+    }
     if (root) {
         unzoomedScaleX = screenScaleX = root->scaleX();
         unzoomedScaleY = screenScaleY = root->scaleY();
@@ -625,9 +676,5 @@ bool Engine::applyConfigChanges(const ConfigChanges& c) {
 
 void Engine::onFocus() {}
 void Engine::onFocusLost() {}
-void Engine::onWindowResize() {}
-void Engine::onWindowRestore() {}
-void Engine::onWindowMaximize() {}
-void Engine::onWindowFullScreen() {}
 
 }  // namespace trelvox::engine

@@ -303,19 +303,6 @@ void Engine::loadActors() {
     actors->instances.clear();
 }
 
-void Engine::loadCamera() {
-    ActorSpec spec;
-    spec.ID = -1;
-    spec.groupID = io::data::GameModel::DOODAD_ID;
-    spec.width = spec.height = 2;
-    spec.isSensor = true;
-    spec.isKinematic = true;
-    camera = Actor::make(this, std::move(spec));
-    camera->setName("Camera");
-    camera->isCamera = true;
-    cameraX = cameraY = 0;
-}
-
 void Engine::loadDeferredActors() {
     std::vector<models::scene::DeferredActor> queued;
     queued.swap(actorsToCreateInNextScene);
