@@ -6,6 +6,7 @@
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/graphics/BitmapWrapper.h"
+#include "trelvox/models/scene/Layers.h"
 #include "trelvox/utils/Utils.h"
 
 namespace trelvox::engine {
@@ -254,6 +255,56 @@ void Actor::unpause() {
     if (!isPausable()) return;
     if (tweens_) tweens_->unpause();
     paused = false;
+}
+
+int32_t Actor::getLayerID() const {
+    auto l = layer.lock();
+    return l ? l->ID : -1;
+}
+
+const std::string& Actor::getLayerName() const {
+    static const std::string none;
+    auto l = layer.lock();
+    return l ? l->layerName : none;
+}
+
+int32_t Actor::getLayerOrder() const {
+    auto l = layer.lock();
+    return l ? l->order : -1;
+}
+
+void Actor::moveToLayer(const std::shared_ptr<models::scene::RegularLayer>& target) {
+    if (isHUD || !engine) return;
+    // Only actor layers hold actors; a background layer is ignored.
+    if (auto l = std::dynamic_pointer_cast<models::scene::Layer>(target)) engine->moveActorToLayer(*this, l);
+}
+
+void Actor::bringToFront() {
+    if (isHUD || !engine) return;
+    engine->bringToFront(*this);
+    moveToTop();
+}
+
+void Actor::sendToBack() {
+    if (isHUD || !engine) return;
+    engine->sendToBack(*this);
+    moveToBottom();
+}
+
+void Actor::bringForward() {
+    if (!isHUD && engine) engine->bringForward(*this);
+}
+
+void Actor::sendBackward() {
+    if (!isHUD && engine) engine->sendBackward(*this);
+}
+
+void Actor::anchorToScreen() {
+    if (!isHUD && engine) engine->moveActorToLayer(*this, engine->hudLayer);
+}
+
+void Actor::unanchorFromScreen() {
+    if (isHUD && engine) engine->moveActorToLayer(*this, cachedLayer.lock());
 }
 
 namespace {

@@ -29,6 +29,10 @@ namespace trelvox::graphics {
 class BitmapWrapper;
 class G;
 }  // namespace trelvox::graphics
+namespace trelvox::models::scene {
+class Layer;
+class RegularLayer;
+}  // namespace trelvox::models::scene
 
 namespace trelvox::engine {
 
@@ -151,10 +155,15 @@ public:
     platform::geom::Point currOffset;
     std::shared_ptr<graphics::BitmapAnimation> currAnimation;
     UpdatedListeners whenUpdatedListeners;
+    DrawingListeners whenDrawingListeners;
 
     double createTime = 0;
     int32_t ID;
     std::shared_ptr<models::actor::ActorType> type;
+    // The layer that holds the actor, and the one a HUD actor returns to.
+    // The layer holds the actor, not the other way round.
+    std::weak_ptr<models::scene::Layer> layer;
+    std::weak_ptr<models::scene::Layer> cachedLayer;
     bool isRegion = false;
     bool isTerrainRegion = false;
     bool isTerrain = false;
@@ -184,7 +193,6 @@ public:
     bool customizedBehaviors = false;
     base::MapRef registry = std::make_shared<base::ValueMap>();
     CreatedListeners whenCreatedListeners;
-    DrawingListeners whenDrawingListeners;
     KilledListeners whenKilledListeners;
     MouseListeners mouseOverListeners;
     PositionListeners positionListeners;
@@ -305,6 +313,9 @@ public:
     void clearFilters();
     void resetBlendMode() { Sprite::setBlendMode(platform::display::BlendMode::NORMAL); }
     bool isAnchoredToScreen() const { return isHUD; }
+    // Onto the engine's HUD layer, where the camera does not move it, and back.
+    void anchorToScreen();
+    void unanchorFromScreen();
     // Draws the current frame through the context, turned by the actor's angle.
     void drawImage(graphics::G& g);
 
@@ -320,6 +331,17 @@ public:
     bool getIsTerrainRegion() const { return isTerrainRegion; }
     void pause();
     void unpause();
+    // The layer queries of an actor on no layer answer -1 and "".
+    std::shared_ptr<models::scene::Layer> getLayer() const { return layer.lock(); }
+    int32_t getLayerID() const;
+    const std::string& getLayerName() const;
+    int32_t getLayerOrder() const;
+    // Moves between the scene's layers; a HUD actor stays where it is.
+    void moveToLayer(const std::shared_ptr<models::scene::RegularLayer>& target);
+    void bringToFront();
+    void sendToBack();
+    void bringForward();
+    void sendBackward();
     // The drawing order within the actor's container; an actor without one
     // is left alone and answers -1.
     void moveToTop();

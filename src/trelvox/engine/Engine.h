@@ -321,8 +321,24 @@ public:
     // Removes every recycled actor of every pool for good.
     void optimizePool();
     std::shared_ptr<Group> getGroup(int ID, const Actor* actor = nullptr) const;
-    // The actor onto the layer of that ID.
+    // The actor onto the layer of that ID (the top layer, traced, when the
+    // ID names no actor layer); -1 leaves it where it is.
     void placeActorOnLayer(Actor& actor, int layerID);
+    // Appends the actor to the layer's actors, out of its old layer; onto
+    // the HUD layer it becomes a HUD actor. Nothing for its own layer or none.
+    void moveActorToLayer(Actor& actor, const std::shared_ptr<models::scene::Layer>& layer);
+    // Takes the actor out of the layer when it is the actor's.
+    void removeActorFromLayer(Actor& actor, const std::shared_ptr<models::scene::Layer>& layer);
+    // Into the bottom or top layer, or the nearest actor layer behind or in
+    // front of the actor's own; nothing for a HUD actor or one on no layer.
+    void sendToBack(Actor& actor);
+    void bringToFront(Actor& actor);
+    void sendBackward(Actor& actor);
+    void bringForward(Actor& actor);
+    // A recycled actor of the type on the layer FRONT 0, MIDDLE 1 or BACK 2;
+    // paused at once while the game is paused.
+    ActorPtr getRecycledActorOfType(const std::shared_ptr<models::actor::ActorType>& type, double x, double y,
+                                    int layerOrder);
 
     // ---- layers ----
     // The view the scene's display objects are drawn for, from the statics

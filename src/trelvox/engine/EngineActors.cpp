@@ -3,6 +3,8 @@
 // scene's load, frame and teardown.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/engine/Actor.h"
@@ -14,6 +16,7 @@
 #include "trelvox/models/ResourceRegistry.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/actor/Sprite.h"
+#include "trelvox/models/scene/Layers.h"
 #include "trelvox/models/scene/Placements.h"
 
 namespace trelvox::engine {
@@ -183,6 +186,7 @@ void Engine::recycleActor(const ActorPtr& actor) {
     if (ofType) invokeListeners2(*ofType, a);
     if (ofGroup) invokeListeners2(*ofGroup, a);
 
+    if (actor->isHUD) actor->unanchorFromScreen();
     if (actor->alwaysSimulate) actor->makeSometimesSimulate(false);
     actor->firstMove = false;
     actor->setXY(1000000, 1000000, false, true);
@@ -200,6 +204,7 @@ void Engine::recycleActor(const ActorPtr& actor) {
     actor->removeAttachedImages();
     // The body's contacts end, and the body is disabled but kept, with the rigid-body world.
     actor->resetListeners();
+    removeActorFromLayer(*actor, actor->getLayer());
     actor->xSpeed = actor->ySpeed = actor->rSpeed = 0;
     actor->continuousCollision = false;
     if (actors) {
@@ -242,9 +247,20 @@ ActorPtr Engine::getRecycledActorOfTypeOnLayer(const std::shared_ptr<ActorType>&
     return actor;
 }
 
+ActorPtr Engine::getRecycledActorOfType(const std::shared_ptr<ActorType>& type, double x, double y, int layerOrder) {
+    std::shared_ptr<models::scene::RegularLayer> layer = getLayerByOrder(layerOrder);
+    ActorPtr actor = getRecycledActorOfTypeOnLayer(type, layer ? layer->ID : -1, x, y);
+    if (actor && paused) {
+        actor->updateDrawingMatrix();
+        actor->pause();
+    }
+    return actor;
+}
+
 void Engine::removeActor(const ActorPtr& actor) {
     if (!actor) return;
     if (actors && actors->allActors.get(actor->ID) == actor) actors->allActors.remove(actor->ID);
+    removeActorFromLayer(*actor, actor->getLayer());
     if (auto group = getGroup(actor->getGroupID(), actor.get())) group->removeChild(actor.get());
     actor->destroy();
     if (!actors || !actor->type) return;
@@ -272,8 +288,79 @@ void Engine::optimizePool() {
 
 // ---- layers ----
 
-void Engine::placeActorOnLayer(Actor&, int) {
-    // Actors go on the layer of that ID once the layer tree joins.
+void Engine::placeActorOnLayer(Actor& actor, int layerID) {
+    std::shared_ptr<models::scene::RegularLayer> found = getLayerById(layerID);
+    auto layer = std::dynamic_pointer_cast<models::scene::Layer>(found);
+    if (found && !layer) {
+        // A background layer holds no actors: the actor would be lost.
+        TRACE("Layer ID \"" + std::to_string(layerID) + "\" is not a layer of actors");
+        TRACE("Assuming top layer");
+        layer = topLayer;
+    }
+    moveActorToLayer(actor, layer);
+}
+
+void Engine::moveActorToLayer(Actor& actor, const std::shared_ptr<models::scene::Layer>& layer) {
+    std::shared_ptr<models::scene::Layer> old = actor.getLayer();
+    if (!layer || layer == old) return;
+    if (!old || old->scrollFactorX != layer->scrollFactorX || old->scrollFactorY != layer->scrollFactorY)
+        actor.updateMatrix = true;
+    if (layer == hudLayer) {
+        // The body stays active on the HUD once bodies join.
+        actor.isHUD = true;
+        actor.cachedLayer = old;
+    }
+    removeActorFromLayer(actor, old);
+    layer->actorContainer->addChild(actor.self());
+    actor.layer = layer;
+}
+
+void Engine::removeActorFromLayer(Actor& actor, const std::shared_ptr<models::scene::Layer>& layer) {
+    if (!layer || layer != actor.getLayer()) return;
+    if (layer == hudLayer) {
+        // The body takes back the actor's own always-active setting once bodies join.
+        actor.isHUD = false;
+        actor.cachedLayer.reset();
+    }
+    if (layer->actorContainer->getChildIndex(&actor) >= 0) {
+        layer->actorContainer->removeChild(&actor);
+        actor.layer.reset();
+    }
+}
+
+void Engine::sendToBack(Actor& actor) {
+    if (!actor.isHUD) moveActorToLayer(actor, bottomLayer);
+}
+
+void Engine::bringToFront(Actor& actor) {
+    if (!actor.isHUD) moveActorToLayer(actor, topLayer);
+}
+
+namespace {
+
+// The nearest actor layer from the order `from` on, stepping by `step`,
+// until an order holds no layer.
+std::shared_ptr<models::scene::Layer> nearestActorLayer(
+    const std::map<int32_t, std::shared_ptr<models::scene::RegularLayer>>& layersToDraw, int32_t from, int32_t step) {
+    for (int32_t k = from;; k += step) {
+        auto it = layersToDraw.find(k);
+        if (it == layersToDraw.end()) return nullptr;
+        if (auto l = std::dynamic_pointer_cast<models::scene::Layer>(it->second)) return l;
+    }
+}
+
+}  // namespace
+
+void Engine::sendBackward(Actor& actor) {
+    auto layer = actor.getLayer();
+    if (actor.isHUD || !layer) return;
+    moveActorToLayer(actor, nearestActorLayer(layersToDraw, layer->order - 1, -1));
+}
+
+void Engine::bringForward(Actor& actor) {
+    auto layer = actor.getLayer();
+    if (actor.isHUD || !layer) return;
+    moveActorToLayer(actor, nearestActorLayer(layersToDraw, layer->order + 1, 1));
 }
 
 // ---- the scene's actors ----
@@ -294,13 +381,23 @@ void Engine::makeActorTables() {
 
 void Engine::loadActors() {
     if (!scene) return;
+    std::map<const platform::display::DisplayObject*, int32_t> orderInLayer;
     for (const auto& [key, instance] : scene->actors) {
         if (!instance) continue;
         ActorPtr actor = createActor(*instance);
         actors->actorsToCreate.push_back(actor);
-        actors->instances[actor.get()] = instance.get();
+        orderInLayer[actor.get()] = instance->orderInLayer;
     }
-    actors->instances.clear();
+    // Each layer's actors in the order of their placements' order in layer.
+    // The data may repeat an order or leave gaps: the sort is stable, so
+    // equal orders keep the order the actors were made in, and it ends.
+    auto key = [&](const platform::display::DisplayObject& o) {
+        auto it = orderInLayer.find(&o);
+        return it == orderInLayer.end() ? std::numeric_limits<int32_t>::max() : it->second;
+    };
+    for (const auto& layer : interactiveLayers)
+        layer->actorContainer->sortChildren([&](const platform::display::DisplayObject& a,
+                                                const platform::display::DisplayObject& b) { return key(a) < key(b); });
 }
 
 void Engine::loadDeferredActors() {
@@ -362,7 +459,16 @@ void Engine::actorPass() {
 }
 
 void Engine::drawActors() {
-    // Actors' drawing listeners draw on their layer's overlay once the layer tree joins.
+    if (!actors) return;
+    actors->allActors.walk([&](Actor& a) {
+        if (a.whenDrawingListeners.empty()) return;
+        std::shared_ptr<models::scene::Layer> layer = a.getLayer();
+        if (!layer) return;
+        gContext->graphics = &layer->overlay->graphics();
+        gContext->translateToActor(a.self());
+        gContext->resetGraphicsSettings();
+        invokeListeners4(a.whenDrawingListeners, g, 0.0, 0.0);
+    });
 }
 
 void Engine::reloadSpriteActors(int spriteID, int animID) {

@@ -10,10 +10,6 @@
 #include "trelvox/engine/ActorTable.h"
 #include "trelvox/engine/Group.h"
 
-namespace trelvox::models::scene {
-class ActorInstance;
-}
-
 namespace trelvox::engine {
 
 // The actor tables of a running scene, made by the scene load and dropped
@@ -36,8 +32,6 @@ struct SceneActors {
     std::map<std::string, std::shared_ptr<Group>> reverseGroups;
     // The scene's own actors while it loads: their scripts start last.
     std::vector<ActorPtr> actorsToCreate;
-    // The placement each scene actor was made from, for the sort by order in layer.
-    std::map<const Actor*, const models::scene::ActorInstance*> instances;
     // Actors that died in the step: they stop handling collisions at its end.
     std::vector<ActorPtr> disableCollisionList;
 };
