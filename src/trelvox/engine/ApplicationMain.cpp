@@ -5,6 +5,7 @@
 #include "platform/assets/AssetSource.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/Config.h"
+#include "trelvox/engine/SoundChannel.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/utils/Utils.h"
@@ -142,7 +143,8 @@ int ApplicationMain::create(const StartOptions& options) {
                                      std::fprintf(stderr, "Could not load scene: %d\n", sceneID);
                                      std::fflush(stderr);
                                      if (app) app->quit(StartOptions::NO_SCENE_STATUS);
-                                 }};
+                                 },
+                                 &app->mixer()};
     // The window's own events reach whichever Engine is running.
     app->onWindow.add([](const platform::app::WindowEvent& e) {
         Engine* eng = Engine::engine;
@@ -190,6 +192,7 @@ void ApplicationMain::reloadGame() {
     // collisions, tiles; then tweens and utilities; data and input; the Engine last.
     // The game model and the data registry are dropped together and read
     // again by the new Engine's begin.
+    SoundChannel::resetStatics();
     io::data::resetGameData();
     utils::motion::TweenManager::resetStatics();
     utils::Utils::resetStatics();

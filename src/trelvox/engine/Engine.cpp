@@ -156,6 +156,7 @@ void Engine::detach() {
     if (tilesetListener_) models::scene::Tileset::reloadListeners.remove(tilesetListener_);
     tilesetListener_ = nullptr;
     if (engine == this) {
+        dropChannels();
         engine = nullptr;
         models::actor::Sprite::onReloaded = nullptr;
         models::background::ImageBackground::onReloaded = nullptr;
@@ -227,7 +228,7 @@ void Engine::begin(int initSceneID) {
     if (services_.readsData)
         if (const base::MapRef& defaults = io::data::GameModel::get().gameAttributes)
             for (const auto& [key, value] : *defaults) gameAttributes->set(key, value);
-    // The 32 sound channels join with sound.
+    makeChannels();
     sceneToEnter = initSceneID;
     try {
         loadScene(initSceneID);
@@ -385,31 +386,6 @@ void Engine::advanceFrame(double currentTime) {
     mark(EngineStage::HandOver);
     if (!handOver()) return;
     postUpdate(currentTime);
-}
-
-bool Engine::handOver() {
-    if (leave && leave->isComplete()) {
-        leave->deactivate();
-        if (enter && !enter->isComplete()) {
-            enter->start();
-            leave->cleanup();
-        }
-        leave.reset();
-        sceneInitialized = false;
-        cleanup();
-        loadScene(sceneToEnter);
-        // A scene that could not be loaded leaves nothing to step or draw.
-        if (!hasScene()) return false;
-        sceneInitialized = true;
-        return true;
-    }
-    if (leave) return true;
-    if (enter && enter->isComplete()) {
-        enter->deactivate();
-        enter->cleanup();
-        enter.reset();
-    }
-    return sceneInitialized;
 }
 
 void Engine::postUpdate(double currentTime) {
@@ -671,10 +647,5 @@ bool Engine::applyConfigChanges(const ConfigChanges& c) {
     if (c.reload == ReloadAction::Screen) reloadScreen();
     return true;
 }
-
-// ---- handlers ----
-
-void Engine::onFocus() {}
-void Engine::onFocusLost() {}
 
 }  // namespace trelvox::engine
