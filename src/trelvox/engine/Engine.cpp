@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "trelvox/base/Value.h"
+#include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/engine/Universal.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/io/data/GameModel.h"
@@ -103,6 +104,7 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
     if (Config::debugDraw) DEBUG_DRAW = true;
     engine = this;
     root = &rootSprite;
+    physics = std::make_unique<EnginePhysics>(*this);
     isFullScreen = Config::startInFullScreen;
     unzoomedScaleX = screenScaleX = rootSprite.scaleX();
     unzoomedScaleY = screenScaleY = rootSprite.scaleY();
@@ -308,12 +310,27 @@ void Engine::loadScene(int sceneID) {
         scene = std::move(model);
     }
     loadedSceneID_ = id;
-    // Layers, actors, regions, joints and behaviours join here with scene loading.
     listeners = std::make_unique<SceneListeners>();
+    // The physics world and gravity; the layers join here; then the terrain
+    // outlines, regions and terrain regions; the actors and the camera join
+    // here; then the joints. Behaviours join after them.
+    physics->beginScene(scene.get());
+    gravityX = scene ? scene->gravityX : 0;
+    gravityY = scene ? scene->gravityY : 0;
+    if (scene) {
+        physics->loadTerrain(*scene);
+        physics->loadRegions(*scene);
+        physics->loadTerrainRegions(*scene);
+        physics->loadJoints(*scene, [](int32_t) -> b2Body* { return nullptr; });
+    }
     sceneLoaded_ = true;
 }
 
 void Engine::cleanup() {
+    if (physics->debugDrawer && debugLayer) debugLayer->graphics().clear();
+    // Every joint, then every body, before the actors go.
+    physics->destroyWorldContents();
+    physics->endScene();
     listeners.reset();
     if (scene) scene->unload();
     scene.reset();
@@ -394,7 +411,7 @@ void Engine::update(double elapsed) {
     utils::motion::TweenManager::update(trunc(elapsed));
 
     mark(EngineStage::PhysicsActiveArea);
-    // Unless NO_PHYSICS, physicsActiveArea() becomes the world's screen bounds once the world joins.
+    if (!NO_PHYSICS) physics->moveActiveArea();
 
     mark(EngineStage::MousePosition);
     // Input.mouseX / SCALE and Input.mouseY / SCALE, truncated, once input joins.
@@ -423,13 +440,16 @@ void Engine::update(double elapsed) {
     if (l) invokeListeners2(l->whenUpdatedListeners, elapsed);
 
     mark(EngineStage::PhysicsStep);
-    // world.step(0.01, ITERATIONS, ITERATIONS), clearForces and debug drawing join with the physics world.
+    if (!NO_PHYSICS) physics->step();
     mark(EngineStage::Regions);
+    // The pointer reaches the regions' mouse states once input joins.
+    physics->updateRegions(RegionMouse{});
     mark(EngineStage::ClearDisableCollisionList);
     mark(EngineStage::ClearCollisionPairs);
+    physics->clearCollisionPairs();
     mark(EngineStage::AnimationTimers);
     mark(EngineStage::Actors);
-    // Regions, collision bookkeeping, shared animation timers and the actor walk join with actors.
+    // Shared animation timers and the actor walk join with actors.
 
     mark(EngineStage::EndKeyPoll);
     keyPollOccurred = false;

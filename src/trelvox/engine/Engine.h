@@ -29,6 +29,7 @@ class Scene;
 namespace trelvox::engine {
 
 class Universal;
+class EnginePhysics;
 
 // What the scene hand-over and the step need of a scene transition. The
 // graphics transitions provide it.
@@ -152,6 +153,10 @@ public:
     static constexpr double FRAME_CAP_MS = 200;
     static constexpr double PHYSICS_STEP_SECONDS = 0.01;
 
+    // Pixels to physics units and back.
+    static double toPhysicalUnits(double value) { return value / physicsScale; }
+    static double toPixelUnits(double value) { return value * physicsScale; }
+
     // ---- members ----
     double zoomMultiplier = 1.0;
     bool isHUDZoomable = false;
@@ -186,6 +191,8 @@ public:
     bool isFullScreen = false;
     bool ignoreResize = false;
     std::shared_ptr<platform::display::Sprite> stats;
+    // The scene's physics world, regions, terrain regions, joints and groups.
+    std::unique_ptr<EnginePhysics> physics;
 
     // When set, every stage that runs is appended here (tests read the order).
     std::vector<EngineStage>* stageLog = nullptr;
