@@ -14,6 +14,7 @@
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/collision/Masks.h"
 #include "trelvox/models/scene/Layers.h"
+#include "trelvox/models/scene/layers/BackgroundLayer.h"
 #include "trelvox/models/scene/TileLayer.h"
 #include "trelvox/models/scene/Tileset.h"
 #include "trelvox/qel/io/QelListBase.h"
@@ -274,9 +275,9 @@ TEST_F(ReadBack, SceneWithItsLayersTilesActorsRegionsTerrainAndJoints) {
     ASSERT_TRUE(front);
     EXPECT_EQ(front->layerName, "Front");
     EXPECT_EQ(front->order, 0);
-    EXPECT_EQ(front->alpha, 0.5);
+    EXPECT_EQ(front->alpha(), 0.5);
     EXPECT_EQ(front->scrollFactorY, 2);
-    EXPECT_EQ(front->blendMode, platform::display::BlendMode::MULTIPLY);
+    EXPECT_EQ(front->blendMode(), platform::display::BlendMode::MULTIPLY);
     auto& tiles = *front->tiles;
     EXPECT_EQ(tiles.tileCount(), 7);
     EXPECT_EQ(tiles.getTileAt(0, 0)->tileID, 0);

@@ -17,6 +17,7 @@
 #include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/scene/Layers.h"
+#include "trelvox/models/scene/layers/BackgroundLayer.h"
 #include "trelvox/models/scene/TileLayer.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(DemoGame, OneSceneWithAColourBackgroundAndANamedLayer) {
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->layerName, "Main");
     EXPECT_EQ(layer->order, 0);
-    EXPECT_EQ(layer->alpha, 1.0);
+    EXPECT_EQ(layer->alpha(), 1.0);
     ASSERT_TRUE(layer->tiles);  // from the tile file's block, empty
     EXPECT_EQ(layer->tiles->tileCount(), 0);
     EXPECT_TRUE(scene->actors.empty());

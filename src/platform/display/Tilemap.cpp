@@ -23,6 +23,23 @@ TilePtr Tilemap::addTileAt(TilePtr tile, int index) {
     return tile;
 }
 
+void Tilemap::setTiles(std::span<const TilePtr> tiles) {
+    tiles_.clear();
+    for (const TilePtr& t : tiles)
+        if (t) tiles_.push_back(t);
+    if (tiles_.size() < 2) return;
+    seen_.clear();
+    for (const TilePtr& t : tiles_) seen_.push_back(t.get());
+    std::sort(seen_.begin(), seen_.end());
+    if (std::adjacent_find(seen_.begin(), seen_.end()) == seen_.end()) return;
+    // Rare: keep the first place of each.
+    std::vector<TilePtr> unique;
+    unique.reserve(tiles_.size());
+    for (TilePtr& t : tiles_)
+        if (std::find(unique.begin(), unique.end(), t) == unique.end()) unique.push_back(std::move(t));
+    tiles_ = std::move(unique);
+}
+
 TilePtr Tilemap::removeTile(const TilePtr& tile) {
     auto it = std::find(tiles_.begin(), tiles_.end(), tile);
     if (it == tiles_.end()) return nullptr;

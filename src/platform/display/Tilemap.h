@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/display/BitmapData.h"
@@ -84,6 +85,10 @@ public:
     TilePtr removeTile(const TilePtr& tile);
     TilePtr removeTileAt(int index);
     void removeTiles() { tiles_.clear(); }
+    // Replaces every tile at once, in the given order, keeping the storage: a
+    // map that is refilled often allocates nothing. Null entries are left out
+    // and a tile listed twice keeps its first place.
+    void setTiles(std::span<const TilePtr> tiles);
     int numTiles() const { return static_cast<int>(tiles_.size()); }
     TilePtr getTileAt(int index) const;
     const std::vector<TilePtr>& tiles() const { return tiles_; }
@@ -94,6 +99,7 @@ private:
     TilesetPtr tileset_;
     bool smoothing_;
     std::vector<TilePtr> tiles_;
+    std::vector<const Tile*> seen_;  // setTiles' duplicate test
 };
 
 }  // namespace platform::display

@@ -24,6 +24,8 @@ public:
     }
     double fullScreenWidth() const override { return w_.screenWidth(); }
     double fullScreenHeight() const override { return w_.screenHeight(); }
+    bool isFullScreen() const override { return w_.isFullScreen(); }
+    bool isMinimized() const override { return w_.isMinimized(); }
 
 private:
     platform::app::Window& w_;

@@ -11,7 +11,11 @@
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
 #include "trelvox/models/GameAssets.h"
+#include "trelvox/models/background/Backgrounds.h"
+#include "trelvox/models/scene/Layers.h"
 #include "trelvox/models/scene/Tileset.h"
+#include "trelvox/models/scene/layers/BackgroundLayer.h"
+#include "trelvox/utils/Utils.h"
 #include "trelvox/utils/motion/Tween.h"
 
 namespace trelvox::engine {
@@ -116,6 +120,9 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
     models::LoadSettings::setSource(&Engine::loadSettings);
     tilesetListener_ =
         models::scene::Tileset::reloadListeners.add([this](base::ListenerList<>&) { tileUpdated = true; });
+    models::background::ImageBackground::onReloaded = [this](models::background::ImageBackground& b) {
+        reloadBackgroundLayers(b);
+    };
 
     if (stage) {
         listenedStage_ = stage;
@@ -145,7 +152,10 @@ void Engine::detach() {
     listenedStage_ = nullptr;
     if (tilesetListener_) models::scene::Tileset::reloadListeners.remove(tilesetListener_);
     tilesetListener_ = nullptr;
-    if (engine == this) engine = nullptr;
+    if (engine == this) {
+        engine = nullptr;
+        models::background::ImageBackground::onReloaded = nullptr;
+    }
 }
 
 models::LoadSettings Engine::loadSettings() {
@@ -193,8 +203,8 @@ void Engine::begin(int initSceneID) {
 
     colorLayer = std::make_shared<platform::display::Shape>();
     master = std::make_shared<platform::display::Sprite>();
-    hudLayer = std::make_shared<platform::display::Sprite>();
-    hudLayer->setName("__hud__");
+    hudLayer = std::make_shared<models::scene::Layer>(-1, "__hud__", -1, 0, 0, 1, platform::display::BlendMode::NORMAL,
+                                                      nullptr);
     transitionLayer = std::make_shared<platform::display::Sprite>();
     debugLayer = std::make_shared<platform::display::Sprite>();
     if (root) {
@@ -308,29 +318,45 @@ void Engine::loadScene(int sceneID) {
         std::shared_ptr<io::data::Scene> model = io::data::GameModel::get().scenes.at(id);
         model->load();
         scene = std::move(model);
+        sceneWidth = scene->sceneWidth;
+        sceneHeight = scene->sceneHeight;
     }
+    cameraX = cameraY = 0;
     loadedSceneID_ = id;
     listeners = std::make_unique<SceneListeners>();
-    // The physics world and gravity; the layers join here; then the terrain
-    // outlines, regions and terrain regions; the actors and the camera join
-    // here; then the joints. Behaviours join after them.
+    // The physics world and gravity, the layers, the terrain outlines,
+    // regions and terrain regions; the actors join here; the camera, then
+    // the joints. Deferred actors and behaviours join after them.
     physics->beginScene(scene.get());
     gravityX = scene ? scene->gravityX : 0;
     gravityY = scene ? scene->gravityY : 0;
+    initLayers();
     if (scene) {
         physics->loadTerrain(*scene);
         physics->loadRegions(*scene);
         physics->loadTerrainRegions(*scene);
-        physics->loadJoints(*scene, [](int32_t) -> b2Body* { return nullptr; });
     }
+    loadCamera();
+    if (scene) physics->loadJoints(*scene, [](int32_t) -> b2Body* { return nullptr; });
     sceneLoaded_ = true;
 }
 
 void Engine::cleanup() {
     if (physics->debugDrawer && debugLayer) debugLayer->graphics().clear();
+    for (const auto& layer : interactiveLayers) layer->clear();
+    if (hudLayer) hudLayer->clear();
+    if (master) master->removeChildren();
+    camera.reset();
     // Every joint, then every body, before the actors go.
     physics->destroyWorldContents();
     physics->endScene();
+    layers.clear();
+    layersByName.clear();
+    layersToDraw.clear();
+    interactiveLayers.clear();
+    backgroundLayers.clear();
+    animatedTiles.clear();
+    terrainGrids.clear();
     listeners.reset();
     if (scene) scene->unload();
     scene.reset();
@@ -456,7 +482,11 @@ void Engine::update(double elapsed) {
 
     mark(EngineStage::DisableCollisions);
     mark(EngineStage::AnimatedTiles);
-    // Animated tiles join with the tile layers.
+    for (const auto& tile : animatedTiles) {
+        // A paused game keeps its tiles' frames.
+        if (!paused) tile->update(elapsed);
+        tileUpdated = tileUpdated || tile->updateSource;
+    }
 
     mark(EngineStage::TransitionUpdate);
     if (leave && leave->isActive())
@@ -465,7 +495,10 @@ void Engine::update(double elapsed) {
         enter->update(elapsed);
 
     mark(EngineStage::LayerScroll);
-    // Layer scrolling joins with the layer tree.
+    if (!layers.empty()) {
+        const models::ViewSettings v = view();
+        for (const auto& [id, layer] : layers) layer->updatePosition(v, cameraX, cameraY, elapsed);
+    }
 
     mark(EngineStage::DebugLayer);
     if (!NO_PHYSICS && DEBUG_DRAW && debugLayer) {
@@ -506,14 +539,25 @@ void Engine::runScreenShake() {
 
 void Engine::draw() {
     mark(EngineStage::ClearOverlays);
-    // Layer overlays are cleared once the layer tree joins.
+    for (const auto& layer : interactiveLayers) layer->overlay->graphics().clear();
+    if (hudLayer) hudLayer->overlay->graphics().clear();
 
     mark(EngineStage::BindTransitionLayer);
     if (transitionLayer) transitionLayer->graphics().clear();
 
     mark(EngineStage::ActorDrawing);
+    // Actors' drawing listeners join with actors.
+
     mark(EngineStage::TileLayers);
-    // Actors' drawing listeners and tile layer redraws join with actors and tiles.
+    if (!interactiveLayers.empty()) {
+        const models::ViewSettings v = view();
+        for (const auto& layer : interactiveLayers) {
+            if (!layer->cameraMoved && !tileUpdated) continue;
+            if (layer->tiles)
+                layer->tiles->draw(v, trunc(cameraX * layer->scrollFactorX), trunc(cameraY * layer->scrollFactorY));
+            layer->cameraMoved = false;
+        }
+    }
 
     mark(EngineStage::EndTileUpdate);
     tileUpdated = false;
@@ -561,8 +605,19 @@ void Engine::reloadScreen() {
     screenHeight = trunc(Universal::logicalHeight);
     screenHeightHalf = trunc(screenHeight / 2.0);
     const bool sizeChanged = screenWidth != oldWidth || screenHeight != oldHeight;
-    // The colour background, scaled resources and scale followers join with their areas.
-    (void)oldBase;
+    setColorBackground(scene ? scene->colorBackground.get() : nullptr);
+    if (IMG_BASE != oldBase && io::data::Data::exists()) io::data::Data::get().reloadScaledResources();
+    if (SCALE != oldScale) {
+        // The debug drawer's scale, the drawing context and the actors' transforms join with their areas.
+        if (root) {
+            const models::ViewSettings v = view();
+            utils::Utils::applyToAllChildren(*root, [&v](const std::shared_ptr<platform::display::DisplayObject>& o) {
+                if (auto* listener = dynamic_cast<models::EngineScaleUpdateListener*>(o.get()))
+                    listener->updateScale(v);
+            });
+        }
+        if (camera) moveCamera(camera->realX, camera->realY);
+    }
     if (root) {
         unzoomedScaleX = screenScaleX = root->scaleX();
         unzoomedScaleY = screenScaleY = root->scaleY();
@@ -614,9 +669,5 @@ bool Engine::applyConfigChanges(const ConfigChanges& c) {
 
 void Engine::onFocus() {}
 void Engine::onFocusLost() {}
-void Engine::onWindowResize() {}
-void Engine::onWindowRestore() {}
-void Engine::onWindowMaximize() {}
-void Engine::onWindowFullScreen() {}
 
 }  // namespace trelvox::engine

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,10 +19,27 @@
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/EngineListeners.h"
+#include "trelvox/models/ViewSettings.h"
 
 namespace trelvox::models {
 struct LoadSettings;
 }
+namespace trelvox::models::background {
+class Background;
+class ImageBackground;
+}  // namespace trelvox::models::background
+namespace trelvox::models::collision {
+class Grid;
+}
+namespace trelvox::models::scene {
+class Layer;
+class RegularLayer;
+class Tile;
+class TileLayer;
+namespace layers {
+class BackgroundLayer;
+}
+}  // namespace trelvox::models::scene
 namespace trelvox::io::data {
 class Scene;
 }
@@ -173,7 +191,7 @@ public:
     Universal* root = nullptr;  // owns this engine
     std::shared_ptr<platform::display::Shape> colorLayer;
     std::shared_ptr<platform::display::Sprite> master;
-    std::shared_ptr<platform::display::Sprite> hudLayer;  // becomes the HUD Layer with the layer tree
+    std::shared_ptr<models::scene::Layer> hudLayer;  // never scrolls; not in the layer tables
     std::shared_ptr<platform::display::Sprite> transitionLayer;
     std::shared_ptr<platform::display::Sprite> debugLayer;
     // The drawing context handed to drawing listeners; none until graphics joins.
@@ -193,6 +211,29 @@ public:
     std::shared_ptr<platform::display::Sprite> stats;
     // The scene's physics world, regions, terrain regions, joints and groups.
     std::unique_ptr<EnginePhysics> physics;
+
+    // ---- the running scene's layer tree: filled by initLayers, emptied by cleanup ----
+    std::map<int32_t, std::shared_ptr<models::scene::RegularLayer>> layers;  // by ID
+    std::map<std::string, std::shared_ptr<models::scene::RegularLayer>> layersByName;
+    std::map<int32_t, std::shared_ptr<models::scene::RegularLayer>> layersToDraw;  // by order, 0 the back
+    std::vector<std::shared_ptr<models::scene::Layer>> interactiveLayers;
+    std::vector<std::shared_ptr<models::scene::layers::BackgroundLayer>> backgroundLayers;
+    // The frontmost, middle and backmost interactive layers; none when the
+    // scene has only background layers.
+    std::shared_ptr<models::scene::Layer> topLayer, middleLayer, bottomLayer;
+    std::vector<std::shared_ptr<models::scene::Tile>> animatedTiles;
+    // The solid grids of the tile layers, mounted for the scene's terrain.
+    std::vector<std::shared_ptr<models::collision::Grid>> terrainGrids;
+
+    // The view's centre, in scene units; none while no scene is loaded.
+    struct Camera {
+        double realX = 0, realY = 0;
+        void setLocation(double x, double y) {
+            realX = x;
+            realY = y;
+        }
+    };
+    std::optional<Camera> camera;
 
     // When set, every stage that runs is appended here (tests read the order).
     std::vector<EngineStage>* stageLog = nullptr;
@@ -253,6 +294,57 @@ public:
     void loadScene(int sceneID);
     void cleanup();
 
+    // ---- layers ----
+    // The view the scene's display objects are drawn for, from the statics
+    // and the configuration as they are now.
+    static models::ViewSettings view();
+    // Builds the layer stack of the loaded scene: the colour background, the
+    // animated tiles, the tables, the layers in master back to front. The
+    // data's orders are sorted (0 is the front) and numbered again without
+    // gaps; layers that share an order keep the order of their ids, the
+    // lower id in front.
+    void initLayers();
+    // After a layer was added, removed or moved: orders follow master's children.
+    void refreshLayers();
+    // Lookups that fall back to the top layer (traced) unless warn is off.
+    std::shared_ptr<models::scene::RegularLayer> getLayerById(int32_t id, bool warn = true);
+    std::shared_ptr<models::scene::RegularLayer> getLayerByName(const std::string& name, bool warn = true);
+    // FRONT 0, MIDDLE 1, BACK 2.
+    std::shared_ptr<models::scene::RegularLayer> getLayerByOrder(int32_t identifier);
+    // Old scripts: refType 0 looks ref up as an id, any other as a name.
+    std::shared_ptr<models::scene::RegularLayer> getLayer(int32_t refType, const std::string& ref);
+    // The ids of the top, bottom and middle layers; -1 when there is none.
+    int32_t getTopLayer() const;
+    int32_t getBottomLayer() const;
+    int32_t getMiddleLayer() const;
+    int32_t getNumberOfLayers() const;
+    int32_t getOrderOfLayer(const models::scene::RegularLayer& layer) const;
+    int32_t getNumberOfActorsWithinLayer(const models::scene::RegularLayer& layer) const;
+    int32_t getNextLayerID() const;
+    // Puts the layer at that child index of master (held within 0 and the
+    // number of layers, traced when it was outside).
+    void insertLayer(const std::shared_ptr<models::scene::RegularLayer>& layer, int32_t order);
+    void removeLayer(const std::shared_ptr<models::scene::RegularLayer>& layer);
+    void moveLayerToOrder(const std::shared_ptr<models::scene::RegularLayer>& layer, int32_t order);
+    // y absent: both factors become x.
+    void setScrollFactor(int32_t layerID, double x, std::optional<double> y = std::nullopt);
+    void setLayerScrollFactor(models::scene::RegularLayer& layer, double x, std::optional<double> y = std::nullopt);
+    // Draws the background over the whole view on the colour layer; none
+    // draws black.
+    void setColorBackground(models::background::Background* background);
+
+    // ---- camera ----
+    void loadCamera();
+    // Centres the view on (x, y) in scene units, held to the scene when
+    // limitCameraToScene is set.
+    void moveCamera(double x, double y);
+    // Zooms the view by zoom (1: none); updateSize makes the view that much
+    // smaller in scene units.
+    void setZoom(double zoom, bool updateSize = true);
+    void setFullScreen(bool value);
+    void toggleFullScreen();
+    bool isInFullScreen() const;
+
     // ---- screen ----
     void shakeScreen(double intensity, double seconds);
     void stopShakingScreen();
@@ -281,6 +373,10 @@ private:
     void actorPass();
     void runKeyStates();
     void runScreenShake();
+    void mountGrid(models::scene::TileLayer& tiles);
+    void reloadBackgroundLayers(models::background::ImageBackground& background);
+    // Layers in master back to front as their orders; picks top, middle and bottom.
+    void stackOrders();
 
     EngineServices services_;
     platform::system::Random ownRandom_;

@@ -23,6 +23,9 @@ public:
     // The size of the whole screen the window is on.
     virtual double fullScreenWidth() const = 0;
     virtual double fullScreenHeight() const = 0;
+    // The window's own state, which the user may change without the engine.
+    virtual bool isFullScreen() const { return false; }
+    virtual bool isMinimized() const { return false; }
 };
 
 // The way back to the application for a rebuild of the whole game.

@@ -490,6 +490,20 @@ TEST(Tilemap, TileListOperations) {
     EXPECT_EQ(tm.numTiles(), 0);
 }
 
+TEST(Tilemap, SetTilesReplacesAllAndKeepsEachTileOnce) {
+    Tilemap tm(10, 10);
+    auto t1 = std::make_shared<Tile>(1), t2 = std::make_shared<Tile>(2), t3 = std::make_shared<Tile>(3);
+    tm.addTile(t3);
+    struct Case {
+        std::vector<TilePtr> given, kept;
+    };
+    for (const Case& c : {Case{{t1, t2}, {t1, t2}}, Case{{t2, nullptr, t1}, {t2, t1}},
+                          Case{{t1, t2, t1, t3, t2}, {t1, t2, t3}}, Case{{}, {}}}) {
+        tm.setTiles(c.given);
+        EXPECT_EQ(tm.tiles(), c.kept);
+    }
+}
+
 TEST(Tileset, RectanglesPointIntoTheSharedImage) {
     auto img = std::make_shared<BitmapData>(8, 8);
     Tileset ts(img);

@@ -9,6 +9,7 @@
 #include "support/TraceCapture.h"
 #include "trelvox/engine/Universal.h"
 #include "trelvox/models/GameAssets.h"
+#include "trelvox/models/scene/Layers.h"
 #include "trelvox/models/scene/Tileset.h"
 #include "trelvox/utils/motion/Tween.h"
 

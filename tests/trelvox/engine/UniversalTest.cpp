@@ -16,8 +16,14 @@ class FakeScreen : public ScreenDevice {
 public:
     std::vector<std::string> calls;
     double screenW = 1920, screenH = 1080;
+    bool full = false, minimized = false;
     void resize(int w, int h) override { calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h)); }
-    void setFullScreen(bool f) override { calls.push_back(f ? "full" : "normal"); }
+    void setFullScreen(bool f) override {
+        calls.push_back(f ? "full" : "normal");
+        full = f;
+    }
+    bool isFullScreen() const override { return full; }
+    bool isMinimized() const override { return minimized; }
     double fullScreenWidth() const override { return screenW; }
     double fullScreenHeight() const override { return screenH; }
 };

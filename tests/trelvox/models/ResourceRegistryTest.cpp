@@ -12,6 +12,7 @@
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/scene/Layers.h"
+#include "trelvox/models/scene/layers/BackgroundLayer.h"
 #include "trelvox/models/scene/Placements.h"
 
 namespace trelvox::testing {

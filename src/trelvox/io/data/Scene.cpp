@@ -86,7 +86,7 @@ struct SceneLoader {
         if (totalCells > kMaxSceneCells)
             failLayer(layerID, "the scene's tile layers hold more than " + std::to_string(kMaxSceneCells) + " cells.");
         try {
-            return std::make_shared<models::scene::TileLayer>(layerID, &scene, cols, rows);
+            return std::make_shared<models::scene::TileLayer>(layerID, &scene, cols, rows, tileWidth, tileHeight);
         } catch (const base::ScriptText& e) {
             failLayer(layerID, e.what());
         }
@@ -323,7 +323,7 @@ struct SceneLoader {
                 std::shared_ptr<models::scene::TileLayer> tiles;
                 auto it = tileLayers.find(id);
                 tiles = it != tileLayers.end() ? it->second : newTileLayer(id);
-                tiles->name = name;
+                tiles->setName(name);
                 out[id] = std::make_shared<models::scene::Layer>(id, name, order, sx, sy, opacity, blend, tiles);
             } else if (auto bg = v.as<rq::scene::layers::QelImageBackground>()) {
                 out[id] = std::make_shared<models::scene::layers::BackgroundLayer>(

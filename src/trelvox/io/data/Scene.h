@@ -10,6 +10,7 @@
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/physics/PhysicsDefs.h"
 #include "trelvox/models/scene/Layers.h"
+#include "trelvox/models/scene/layers/BackgroundLayer.h"
 #include "trelvox/models/scene/Placements.h"
 #include "trelvox/models/scene/TileLayer.h"
 

@@ -62,8 +62,7 @@ std::string describeScene(const Scene& s) {
     for (auto& [id, layer] : s.layers) {
         std::ostringstream c;
         c << "order " << layer->order << ", scroll (" << num(layer->scrollFactorX) << ", " << num(layer->scrollFactorY)
-          << "), opacity " << num(layer->alpha) << ", blend "
-          << (layer->blendMode ? platform::display::blendModeName(*layer->blendMode) : std::string_view("normal"));
+          << "), opacity " << num(layer->alpha()) << ", blend " << platform::display::blendModeName(layer->blendMode());
         std::string common = c.str();
         if (auto l = std::dynamic_pointer_cast<models::scene::Layer>(layer)) {
             auto& t = *l->tiles;

@@ -4,58 +4,57 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/display/BlendMode.h"
+#include "platform/display/Sprite.h"
+#include "trelvox/models/ViewSettings.h"
 #include "trelvox/models/scene/TileLayer.h"
-
-namespace trelvox::models::background {
-class ImageBackground;
-}
 
 namespace trelvox::models::scene {
 
-// What every scene layer keeps from the data. The display side of the layer
-// tree builds on it.
-class RegularLayer {
+// A scene layer: a display container with the place in the stack and the
+// share of the camera motion it follows. The opacity and the blend mode
+// given at construction are the container's own alpha and blend mode.
+class RegularLayer : public platform::display::Sprite {
 public:
+    // The opacity is held within 0 and 1 (NaN counts as 1); no blend mode is normal.
     RegularLayer(int32_t ID, std::string layerName, int32_t order, double scrollFactorX, double scrollFactorY,
                  double opacity, std::optional<platform::display::BlendMode> blendMode);
-    virtual ~RegularLayer() = default;
 
     int32_t ID;
     std::string layerName;
-    int32_t order;
+    int32_t order;  // in the data 0 is the front; once stacked 0 is the back
     double scrollFactorX;
     double scrollFactorY;
-    double alpha;                                           // the opacity held within 0 to 1
-    std::optional<platform::display::BlendMode> blendMode;  // none: normal
+
+    // Once a step, with the view's top-left corner in screen pixels.
+    virtual void updatePosition(const ViewSettings& view, double x, double y, double elapsed);
 };
 
-// An interactive layer over its tile layer; actors go on it.
+// An interactive layer: its tiles, the container of its actors and an
+// overlay that its actors' drawing goes to, back to front.
 class Layer : public RegularLayer {
 public:
+    // tiles may be null (the HUD layer); its blend mode becomes the layer's.
     Layer(int32_t ID, std::string layerName, int32_t order, double scrollFactorX, double scrollFactorY, double opacity,
-          std::optional<platform::display::BlendMode> blendMode, std::shared_ptr<TileLayer> tiles)
-        : RegularLayer(ID, std::move(layerName), order, scrollFactorX, scrollFactorY, opacity, blendMode),
-          tiles(std::move(tiles)) {}
+          std::optional<platform::display::BlendMode> blendMode, std::shared_ptr<TileLayer> tiles);
+
     std::shared_ptr<TileLayer> tiles;
+    std::shared_ptr<platform::display::Sprite> actorContainer;
+    std::shared_ptr<platform::display::Sprite> overlay;
+    std::vector<platform::display::DisplayObjectPtr> attachedImages;
+    // The tiles must be placed again: the camera moved to another tile
+    // position (or any position, without pixel snapping). Set at first.
+    bool cameraMoved = true;
+    double cameraOldX = -1;
+    double cameraOldY = -1;
+
+    // Moves the layer by minus the camera times the scroll factors, and the
+    // overlay by the camera, so that the overlay draws in view coordinates.
+    void updatePosition(const ViewSettings& view, double x, double y, double elapsed) override;
+    // Empties the layer: attached images, actors, overlay drawing and tiles.
+    void clear();
 };
 
 }  // namespace trelvox::models::scene
-
-namespace trelvox::models::scene::layers {
-
-// A layer that shows one image background.
-class BackgroundLayer : public scene::RegularLayer {
-public:
-    // Resolves resourceID through the resource registry; a resource that is
-    // not an image background leaves `model` null (traced).
-    BackgroundLayer(int32_t ID, std::string layerName, int32_t order, double scrollFactorX, double scrollFactorY,
-                    double opacity, std::optional<platform::display::BlendMode> blendMode, int32_t resourceID,
-                    bool customScroll);
-    int32_t resourceID;
-    bool customScroll;
-    std::shared_ptr<background::ImageBackground> model;
-};
-
-}  // namespace trelvox::models::scene::layers

@@ -1,5 +1,7 @@
 #include "trelvox/models/scene/Tileset.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "trelvox/models/GameAssets.h"
@@ -36,6 +38,21 @@ Tile::Tile(int32_t tileID, int32_t collisionID, std::string metadata, int32_t fr
 std::string Tile::imagePath() const {
     return GameAssets::graphicsFolder() + "tileset-" + std::to_string(parent ? parent->ID : -1) + "-" +
            std::to_string(tileID) + ".png";
+}
+
+void Tile::update(double elapsed) {
+    if (durations->size() == 1) return;
+    const auto& d = *durations;
+    const int32_t duration = currFrame >= 0 && std::size_t(currFrame) < d.size() ? d[std::size_t(currFrame)] : 0;
+    // Whole milliseconds in 64 bits, held to the int range: no sum or
+    // negative duration of the data can wrap the clock.
+    int64_t t = int64_t(currTime) + (std::isfinite(elapsed) ? int64_t(std::clamp(std::floor(elapsed), -1e9, 1e9)) : 0);
+    if (t > duration) {
+        t -= duration;
+        currFrame = std::size_t(currFrame) + 1 >= d.size() ? 0 : currFrame + 1;
+        updateSource = true;
+    }
+    currTime = int32_t(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX));
 }
 
 Rectangle Tile::getSource(int32_t w, int32_t h) const {

@@ -49,6 +49,12 @@ public:
     // "assets/graphics/<scale>/tileset-<tileset id>-<tile id>.png"
     std::string imagePath() const;
 
+    // The animation clock, in milliseconds of engine steps: a frame advances
+    // once its time is strictly past its duration, at most one frame a call,
+    // and the remainder is carried; updateSource tells the tile layers. A
+    // tile of one frame never advances. The engine does not call it while paused.
+    void update(double elapsed);
+
     // The current frame's rectangle in the strip, for a tile of w by h unscaled pixels.
     platform::geom::Rectangle getSource(int32_t w, int32_t h) const;
 

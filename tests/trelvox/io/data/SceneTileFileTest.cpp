@@ -78,7 +78,7 @@ TEST(SceneTileFileTest, Table) {
                  EXPECT_FALSE(t->getTileAt(1, 2));
                  EXPECT_EQ(t->grid->solidCount(), 12);
                  EXPECT_TRUE(t->grid->getTile(1, 1));
-                 EXPECT_EQ(t->name, "Layer 7");
+                 EXPECT_EQ(t->name(), "Layer 7");
              }},
         {.name = "tileset -1 leaves cells empty and moves on",
          .blocks = {{7, {{0, -1, 0, 5}, {0, 20, 1, 1}, {0, 99, 0, 1}, {0, 20, -4, 1}, {0, 20, 50, 1}}}},

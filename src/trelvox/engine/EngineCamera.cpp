@@ -1,0 +1,97 @@
+// The Engine's view: the camera and its limits, the zoom and full screen.
+#include <algorithm>
+
+#include "trelvox/base/Trace.h"
+#include "trelvox/engine/Engine.h"
+#include "trelvox/engine/Universal.h"
+#include "trelvox/io/data/Scene.h"
+#include "trelvox/models/scene/Layers.h"
+
+namespace trelvox::engine {
+
+void Engine::loadCamera() {
+    camera.emplace();
+    cameraX = cameraY = 0;
+}
+
+void Engine::moveCamera(double x, double y) {
+    if (!camera) camera.emplace();
+    camera->setLocation(x, y);
+    cameraX = camera->realX - screenWidthHalf;
+    cameraY = camera->realY - screenHeightHalf;
+    if (limitCameraToScene) {
+        // A scene smaller than the view keeps the camera at 0 on that axis.
+        cameraX = std::max(0.0, std::min(double(sceneWidth) - screenWidth, cameraX));
+        cameraY = std::max(0.0, std::min(double(sceneHeight) - screenHeight, cameraY));
+    }
+    cameraX *= SCALE;
+    cameraY *= SCALE;
+    if (zoomMultiplier != 1 && isHUDZoomable && hudLayer) {
+        hudLayer->setX(-cameraX / SCALE);
+        hudLayer->setY(-cameraY / SCALE);
+    }
+}
+
+void Engine::setZoom(double zoom, bool updateSize) {
+    // NaN is refused with the rest: it would make every size NaN.
+    if (!(zoom > 0)) {
+        TRACE("You cannot set Zoom less than or equal to 0");
+        return;
+    }
+    if (zoom == zoomMultiplier) return;
+    zoomMultiplier = zoom;
+    screenScaleX = unzoomedScaleX * zoom;
+    screenScaleY = unzoomedScaleY * zoom;
+    if (root) {
+        root->setScaleX(screenScaleX);
+        root->setScaleY(screenScaleY);
+    }
+    if (updateSize) {
+        screenWidth = base::truncateToInt(Universal::logicalWidth * (1 / zoom));
+        screenWidthHalf = base::truncateToInt(screenWidth / 2.0);
+        screenHeight = base::truncateToInt(Universal::logicalHeight * (1 / zoom));
+        screenHeightHalf = base::truncateToInt(screenHeight / 2.0);
+    }
+    setColorBackground(scene ? scene->colorBackground.get() : nullptr);
+    if (camera) moveCamera(camera->realX, camera->realY);
+    if (!isHUDZoomable && hudLayer) {
+        hudLayer->setScaleX(1 / zoom);
+        hudLayer->setScaleY(1 / zoom);
+    }
+}
+
+void Engine::setFullScreen(bool value) {
+    TRACE(std::string("Set fullScreen: ") + (value ? "true" : "false"));
+    if (isFullScreen == value) return;
+    ignoreResize = true;
+    isFullScreen = value;
+    reloadScreen();
+    if (listeners) invokeListeners(listeners->fullscreenListeners);
+    ignoreResize = false;
+}
+
+void Engine::toggleFullScreen() { setFullScreen(!isFullScreen); }
+
+bool Engine::isInFullScreen() const { return Universal::window && Universal::window->isFullScreen(); }
+
+// ---- window events ----
+
+void Engine::onWindowResize() {
+    ScreenDevice* w = Universal::window;
+    // A window that left full screen by other means takes the engine out too;
+    // a resize of the engine's own change, or while minimised, does not.
+    if (isFullScreen && w && !w->isFullScreen() && !w->isMinimized() && !ignoreResize) setFullScreen(false);
+}
+
+void Engine::onWindowRestore() {
+    ScreenDevice* w = Universal::window;
+    if (isFullScreen && w && !w->isFullScreen()) w->setFullScreen(true);
+}
+
+void Engine::onWindowMaximize() { onWindowRestore(); }
+
+void Engine::onWindowFullScreen() {
+    if (!isFullScreen) setFullScreen(true);
+}
+
+}  // namespace trelvox::engine

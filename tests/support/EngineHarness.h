@@ -1,0 +1,63 @@
+#pragma once
+
+// An Engine started on a stage as the application starts it (root sprite,
+// preloader done), on a virtual clock, under a configuration of the test's;
+// the configuration is put back and the engine detached afterwards.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/display/Stage.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Random.h"
+#include "trelvox/engine/Config.h"
+#include "trelvox/engine/Engine.h"
+#include "trelvox/engine/Universal.h"
+
+namespace trelvox::testing {
+
+class EngineHarness {
+public:
+    // config: the configuration's JSON text, read as a desktop build reads it.
+    EngineHarness(const std::string& config, int stageWidth, int stageHeight)
+        : stage(std::make_shared<platform::display::Stage>(stageWidth, stageHeight)) {
+        saved_ = engine::Config::defines;
+        engine::Config::reset();
+        engine::Config::defines = {{"desktop", "1"}};
+        engine::Config::loadFromString(config);
+    }
+    ~EngineHarness() {
+        stop();
+        engine::Universal::engineServices = {};
+        engine::Config::defines = saved_;
+        engine::Config::reset();
+    }
+    EngineHarness(const EngineHarness&) = delete;
+    EngineHarness& operator=(const EngineHarness&) = delete;
+
+    // readsData: the engine opens the installed game data.
+    engine::Engine& start(bool readsData = true) {
+        stop();
+        universal = std::make_shared<engine::Universal>();
+        stage->addChild(universal);
+        engine::Universal::engineServices = {&clock, &random, "opengl", readsData, {}};
+        universal->preloaderComplete();
+        return *universal->engine();
+    }
+    void stop() {
+        if (engine::Engine::engine) engine::Engine::resetStatics();
+        if (universal) stage->removeChild(universal.get());
+        universal.reset();
+    }
+
+    platform::system::VirtualClock clock;
+    platform::system::Random random{3};
+    std::shared_ptr<platform::display::Stage> stage;
+    std::shared_ptr<engine::Universal> universal;
+
+private:
+    std::map<std::string, std::string> saved_;
+};
+
+}  // namespace trelvox::testing
