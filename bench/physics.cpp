@@ -79,7 +79,8 @@ double rawRun(int n) {
 class Box : public mp::BodyOwner {
 public:
     explicit Box(int32_t id) : BodyOwner(Kind::Actor), id_(id) {}
-    std::string typeName() const override { return "Box"; }
+    std::shared_ptr<BodyOwner> ownerRef() override { return nullptr; }
+    trelvox::base::ObjectRef ownerObject() override { return nullptr; }
     int32_t ownerID() const override { return id_; }
     int32_t ownerGroupID() const override { return mp::ACTOR_ID; }
 

@@ -19,9 +19,11 @@ namespace mp = ::trelvox::models::physics;
 
 // An actor, region or terrain piece as the physics sees it. A region one
 // records the actors it is told of.
-class TestOwner : public mp::BodyOwner {
+class TestOwner : public mp::BodyOwner, public base::Object, public std::enable_shared_from_this<TestOwner> {
 public:
     TestOwner(int32_t id, int32_t group, Kind kind = Kind::Actor) : BodyOwner(kind), id(id), group(group) {}
+    std::shared_ptr<BodyOwner> ownerRef() override { return weak_from_this().lock(); }
+    base::ObjectRef ownerObject() override { return weak_from_this().lock(); }
     std::string typeName() const override { return "TestOwner"; }
     int32_t ownerID() const override { return id; }
     int32_t ownerTypeID() const override { return typeID; }

@@ -21,9 +21,13 @@ namespace {
 
 // An actor made from one of the scene's terrain outlines: a static body of
 // one-sided edges in the terrain group, never updated, known to group 1.
-class TerrainOutline : public models::physics::BodyOwner {
+class TerrainOutline : public models::physics::BodyOwner,
+                       public base::Object,
+                       public std::enable_shared_from_this<TerrainOutline> {
 public:
     TerrainOutline() : BodyOwner(Kind::Actor) {}
+    std::shared_ptr<BodyOwner> ownerRef() override { return weak_from_this().lock(); }
+    base::ObjectRef ownerObject() override { return weak_from_this().lock(); }
     std::string typeName() const override { return "Actor"; }
     std::string toString() const override { return "Terrain"; }
     int32_t ownerID() const override { return EnginePhysics::TERRAIN_ACTOR_ID; }

@@ -51,7 +51,7 @@ b2FixtureDef Region::resizedFixture(const b2Shape& shape) const {
 void Region::addActor(BodyOwner& actor) {
     const int32_t id = actor.ownerID();
     if (id == -1 || containedActors.count(id)) return;
-    std::shared_ptr<BodyOwner> ref = actor.self();
+    std::shared_ptr<BodyOwner> ref = actor.ownerRef();
     containedActors[id] = ref;
     auto it = std::find_if(justRemoved.begin(), justRemoved.end(), [&](const auto& a) { return a.get() == &actor; });
     if (it != justRemoved.end()) {
@@ -68,7 +68,7 @@ void Region::removeActor(BodyOwner& actor) {
     if (std::any_of(justRemoved.begin(), justRemoved.end(), [&](const auto& a) { return a.get() == &actor; })) return;
     // An exit is queued whether or not the actor was inside.
     containedActors.erase(id);
-    justRemoved.push_back(actor.self());
+    justRemoved.push_back(actor.ownerRef());
 }
 
 bool Region::containsActor(const BodyOwner* actor) const { return actor && containedActors.count(actor->ownerID()); }
@@ -90,12 +90,12 @@ void Region::innerUpdate(const RegionMouse& mouse) {
     while (!justAdded.empty()) {
         std::shared_ptr<BodyOwner> a = std::move(justAdded.back());
         justAdded.pop_back();
-        Engine::invokeListeners2(whenActorEntersListeners, base::Value(base::ObjectRef(a)));
+        Engine::invokeListeners2(whenActorEntersListeners, base::Value(a ? a->ownerObject() : nullptr));
     }
     while (!justRemoved.empty()) {
         std::shared_ptr<BodyOwner> a = std::move(justRemoved.back());
         justRemoved.pop_back();
-        Engine::invokeListeners2(whenActorExitsListeners, base::Value(base::ObjectRef(a)));
+        Engine::invokeListeners2(whenActorExitsListeners, base::Value(a ? a->ownerObject() : nullptr));
     }
     if (mouseOverListeners.empty()) return;
     if (isMouseOver(mouse)) {

@@ -15,7 +15,9 @@ namespace trelvox::engine {
 // What a region and a terrain region share: a body placed by its centre in
 // the scene's physics world, a size measured from its shapes, and a shape
 // rebuilt for a new size. Positions and sizes are pixels.
-class RegionBase : public models::physics::BodyOwner {
+class RegionBase : public models::physics::BodyOwner,
+                   public base::Object,
+                   public std::enable_shared_from_this<RegionBase> {
 public:
     using ShapeList = std::vector<std::shared_ptr<const b2Shape>>;
 
@@ -38,6 +40,8 @@ public:
     int32_t ownerID() const override { return ID; }
     int32_t ownerGroupID() const override { return groupID; }
     std::string toString() const override { return name; }
+    std::shared_ptr<BodyOwner> ownerRef() override { return weak_from_this().lock(); }
+    base::ObjectRef ownerObject() override { return weak_from_this().lock(); }
     // The centre, as the body lies (or realX and realY without a body).
     Placement placement() const override;
 

@@ -87,13 +87,13 @@ struct ContactTables {
 // region. The contact filter, the contact listener and the collision records
 // see it through this interface and through the body's and fixtures' user
 // data, which lead here.
-class BodyOwner : public base::Object, public std::enable_shared_from_this<BodyOwner> {
+class BodyOwner {
 public:
     enum class Kind { Actor, Region, Terrain };
 
     explicit BodyOwner(Kind kind) : kind_(kind) {}
     // Takes the body out of the world, without telling anyone of it.
-    ~BodyOwner() override;
+    virtual ~BodyOwner();
     BodyOwner(const BodyOwner&) = delete;
     BodyOwner& operator=(const BodyOwner&) = delete;
 
@@ -124,9 +124,10 @@ public:
 
     b2Body* body() const { return body_; }
     PhysicsWorld* bodyWorld() const { return world_; }
-    // This owner as a shared reference; null when it is not shared (a
-    // temporary in a test) or is being destroyed.
-    std::shared_ptr<BodyOwner> self() { return weak_from_this().lock(); }
+    // This owner as a shared reference, and as the object scripts see; null
+    // when it is not shared or is being destroyed.
+    virtual std::shared_ptr<BodyOwner> ownerRef() = 0;
+    virtual base::ObjectRef ownerObject() = 0;
 
 private:
     friend class PhysicsWorld;

@@ -59,12 +59,12 @@ std::shared_ptr<Collision> ContactBookkeeping::newRecord(BodyOwner& self, b2Cont
 
     auto record = std::make_shared<Collision>();
     Collision& c = *record;
-    if (other) c.otherActor = other->self();
+    if (other) c.otherActor = other->ownerRef();
     c.otherShape = otherShape;
-    c.thisActor = self.self();
+    c.thisActor = self.ownerRef();
     c.thisShape = thisShape;
-    if (a) c.actorA = a->self();
-    if (b) c.actorB = b->self();
+    if (a) c.actorA = a->ownerRef();
+    if (b) c.actorB = b->ownerRef();
 
     PhysicsWorld::resetManifold(manifold);
     PhysicsWorld::initializeManifold(manifold, contact);
