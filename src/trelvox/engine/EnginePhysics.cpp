@@ -1,5 +1,6 @@
 #include "trelvox/engine/EnginePhysics.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -536,12 +537,8 @@ void EnginePhysics::handleCollision(BodyOwner& actor, const std::shared_ptr<Coll
     if (!event) return;
     const std::shared_ptr<BodyOwner> other = event->otherActor.lock();
     if (!other) return;
-    const int32_t actorID = actor.ownerID(), otherID = other->ownerID();
-    if (collisionPairs) {
-        std::set<int32_t>& mine = (*collisionPairs)[actorID];
-        std::set<int32_t>& theirs = (*collisionPairs)[otherID];
-        if (mine.count(otherID) || theirs.count(actorID)) return;
-    }
+    const ActorPair pair = std::minmax<const BodyOwner*>(&actor, other.get());
+    if (collisionPairs && collisionPairs->count(pair)) return;
     SceneListeners* l = engine_.listeners.get();
     // The other actor's view, from the pool; back to it when no listener kept it.
     auto mirrored = [&](int32_t k1, int32_t k2) {
@@ -567,10 +564,7 @@ void EnginePhysics::handleCollision(BodyOwner& actor, const std::shared_ptr<Coll
         runCollisionList(k1, k2, event);
         if (k1 != k2) mirrored(k2, k1);
     }
-    if (collisionPairs) {
-        (*collisionPairs)[actorID].insert(otherID);
-        (*collisionPairs)[otherID].insert(actorID);
-    }
+    if (collisionPairs) collisionPairs->insert(pair);
 }
 
 }  // namespace trelvox::engine

@@ -61,8 +61,11 @@ public:
     std::map<int32_t, b2Joint*> joints;
     // The actors made from the scene's terrain outlines (group 1).
     std::vector<std::shared_ptr<BodyOwner>> terrainActors;
-    // Per step: actor id to the ids already dispatched with it. None between scenes.
-    std::optional<std::map<int32_t, std::set<int32_t>>> collisionPairs;
+    // Per step, the pairs of actors already dispatched, by the actors
+    // themselves: ids repeat (every terrain outline has the same one, and
+    // terrain regions number apart from actors). None between scenes.
+    using ActorPair = std::pair<const BodyOwner*, const BodyOwner*>;
+    std::optional<std::set<ActorPair>> collisionPairs;
 
     // ---- building a scene, in the order the load runs them ----
     // The groups, the empty tables, and (unless NO_PHYSICS) the world with

@@ -478,6 +478,21 @@ TEST_F(Dispatch, ATypePairRunsOncePerStepWithEachSidesView) {
     EXPECT_EQ(seen.size(), 2u) << "the next step again";
 }
 
+// Ids repeat between kinds of actors: every terrain outline has one id, and
+// terrain regions are numbered apart from actors. Pairs are told apart by
+// the actors themselves.
+TEST_F(Dispatch, PairsAreKnownByTheirActorsNotTheirIds) {
+    auto mover = owner(5, 3), actorThree = owner(3, 3), terrainThree = owner(3, 1, BodyOwner::Kind::Terrain);
+    auto outlineA = owner(EnginePhysics::TERRAIN_ACTOR_ID, 1), outlineB = owner(EnginePhysics::TERRAIN_ACTOR_ID, 1);
+    listen(groupKey(3), groupKey(3));
+    listen(groupKey(3), groupKey(1));
+    for (const auto& other : {actorThree, terrainThree, outlineA, outlineB})
+        physics->handleCollision(*mover, record(mover, other));
+    physics->handleCollision(*mover, record(mover, outlineA));  // the same pair again
+    EXPECT_EQ(seen, (std::vector<std::string>{"1000003/1000003 5>3", "1000003/1000001 5>3",
+                                              "1000003/1000001 5>100000000", "1000003/1000001 5>100000000"}));
+}
+
 TEST_F(Dispatch, OneTypeRunsOnceAndGroupsRunByTheirKeys) {
     auto a = owner(1, 4), b = owner(2, 4);
     a->typeID = b->typeID = 7;

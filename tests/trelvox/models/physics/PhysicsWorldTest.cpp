@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "support/PhysicsOwners.h"
@@ -444,6 +445,22 @@ TEST(PhysicsWorld, ContactsAreNumberedAsTheyBeginAndTheCountGoesOnAcrossWorlds) 
     addBox(w, *b, {.x = 1.5f});
     run(w, 1);
     EXPECT_EQ(a->contactTables()->contacts.begin()->first, firstOfNext);
+}
+
+TEST(PhysicsWorld, TheContactNumberWrapsAroundAfterTheLargest) {
+    const int32_t saved = B2ContactListener::KEY_LOCK;
+    B2ContactListener::KEY_LOCK = std::numeric_limits<int32_t>::max();
+    PhysicsWorld w(b2Vec2(0, 0), &testCollisionMap());
+    auto a = owner(1, ACTOR_ID), b = owner(2, ACTOR_ID), c = owner(3, ACTOR_ID);
+    addBox(w, *a, {.x = 0});
+    addBox(w, *b, {.x = 1.5f});
+    addBox(w, *c, {.x = -1.5f});
+    run(w, 1);
+    std::vector<int32_t> keys;
+    for (const auto& [key, contact] : a->contactTables()->contacts) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<int32_t>{std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}));
+    EXPECT_EQ(a->contactTables()->contactCount, 2);
+    B2ContactListener::KEY_LOCK = saved;
 }
 
 TEST(PhysicsWorld, AWorldManifoldWithoutPointsIsLeftAsItWasAndOneWithPointsStartsFromZero) {
