@@ -6,11 +6,15 @@
 
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/EnginePhysics.h"
+#include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/Universal.h"
+#include "trelvox/graphics/G.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
 #include "trelvox/models/GameAssets.h"
+#include "trelvox/models/actor/Animation.h"
+#include "trelvox/models/actor/Sprite.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/scene/Layers.h"
 #include "trelvox/models/scene/Tileset.h"
@@ -120,6 +124,7 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
     models::LoadSettings::setSource(&Engine::loadSettings);
     tilesetListener_ =
         models::scene::Tileset::reloadListeners.add([this](base::ListenerList<>&) { tileUpdated = true; });
+    models::actor::Sprite::onReloaded = [this](int spriteID, int animID) { reloadSpriteActors(spriteID, animID); };
     models::background::ImageBackground::onReloaded = [this](models::background::ImageBackground& b) {
         reloadBackgroundLayers(b);
     };
@@ -154,6 +159,7 @@ void Engine::detach() {
     tilesetListener_ = nullptr;
     if (engine == this) {
         engine = nullptr;
+        models::actor::Sprite::onReloaded = nullptr;
         models::background::ImageBackground::onReloaded = nullptr;
     }
 }
@@ -188,7 +194,8 @@ void Engine::begin(int initSceneID) {
         for (const auto& [id, atlas] : model.atlases)
             if (atlas && atlas->active) atlasesToLoad[id] = id;
     }
-    // The drawing context G joins with graphics.
+    gContext = std::make_shared<graphics::G>();
+    g = base::Value(gContext);
     tileUpdated = false;
     shakeTimer = 0;
     shakeIntensity = 0.01;
@@ -324,9 +331,10 @@ void Engine::loadScene(int sceneID) {
     cameraX = cameraY = 0;
     loadedSceneID_ = id;
     listeners = std::make_unique<SceneListeners>();
+    makeActorTables();
     // The physics world and gravity, the layers, the terrain outlines,
-    // regions and terrain regions; the actors join here; the camera, then
-    // the joints. Deferred actors and behaviours join after them.
+    // regions and terrain regions, the actors, the camera, then the joints
+    // between them; deferred actors join last and the scene's actors start.
     physics->beginScene(scene.get());
     gravityX = scene ? scene->gravityX : 0;
     gravityY = scene ? scene->gravityY : 0;
@@ -336,8 +344,16 @@ void Engine::loadScene(int sceneID) {
         physics->loadRegions(*scene);
         physics->loadTerrainRegions(*scene);
     }
+    loadActors();
     loadCamera();
-    if (scene) physics->loadJoints(*scene, [](int32_t) -> b2Body* { return nullptr; });
+    if (scene)
+        physics->loadJoints(*scene, [this](int32_t actorID) -> b2Body* {
+            ActorPtr actor = getActor(actorID);
+            return actor ? actor->body : nullptr;
+        });
+    loadDeferredActors();
+    // The scene's behaviours start here once behaviours join, before the actors' own.
+    startSceneActors();
     sceneLoaded_ = true;
 }
 
@@ -346,9 +362,10 @@ void Engine::cleanup() {
     for (const auto& layer : interactiveLayers) layer->clear();
     if (hudLayer) hudLayer->clear();
     if (master) master->removeChildren();
-    camera.reset();
     // Every joint, then every body, before the actors go.
     physics->destroyWorldContents();
+    // The scene's behaviours are destroyed here once behaviours join.
+    cleanupActors();
     physics->endScene();
     layers.clear();
     layersByName.clear();
@@ -425,10 +442,6 @@ void Engine::postUpdate(double currentTime) {
     draw();
 }
 
-void Engine::actorPass() {
-    // Removes dead actors and refreshes drawing transforms once the actor table joins.
-}
-
 void Engine::update(double elapsed) {
     if (!hasScene()) return;
     SceneListeners* l = listeners.get();
@@ -471,16 +484,20 @@ void Engine::update(double elapsed) {
     // The pointer reaches the regions' mouse states once input joins.
     physics->updateRegions(RegionMouse{});
     mark(EngineStage::ClearDisableCollisionList);
+    if (actors) actors->disableCollisionList.clear();
     mark(EngineStage::ClearCollisionPairs);
     physics->clearCollisionPairs();
     mark(EngineStage::AnimationTimers);
+    models::actor::Animation::updateAll(elapsed);
     mark(EngineStage::Actors);
-    // Shared animation timers and the actor walk join with actors.
+    stepActors(elapsed);
 
     mark(EngineStage::EndKeyPoll);
     keyPollOccurred = false;
 
     mark(EngineStage::DisableCollisions);
+    if (actors)
+        for (const ActorPtr& a : actors->disableCollisionList) a->handlesCollisions = false;
     mark(EngineStage::AnimatedTiles);
     for (const auto& tile : animatedTiles) {
         // A paused game keeps its tiles' frames.
@@ -543,10 +560,14 @@ void Engine::draw() {
     if (hudLayer) hudLayer->overlay->graphics().clear();
 
     mark(EngineStage::BindTransitionLayer);
-    if (transitionLayer) transitionLayer->graphics().clear();
+    if (transitionLayer) {
+        gContext->graphics = &transitionLayer->graphics();
+        transitionLayer->graphics().clear();
+    }
+    gContext->resetGraphicsSettings();
 
     mark(EngineStage::ActorDrawing);
-    // Actors' drawing listeners join with actors.
+    drawActors();
 
     mark(EngineStage::TileLayers);
     if (!interactiveLayers.empty()) {
@@ -563,6 +584,9 @@ void Engine::draw() {
     tileUpdated = false;
 
     mark(EngineStage::SceneDrawing);
+    if (transitionLayer) gContext->graphics = &transitionLayer->graphics();
+    gContext->translateToScreen();
+    gContext->resetGraphicsSettings();
     if (listeners) invokeListeners4(listeners->whenDrawingListeners, g, 0.0, 0.0);
 
     mark(EngineStage::StringCache);
