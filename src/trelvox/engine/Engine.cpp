@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "trelvox/base/Record.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/engine/SceneActors.h"
@@ -356,6 +357,7 @@ void Engine::loadScene(int sceneID) {
     // The scene's behaviours start here once behaviours join, before the actors' own.
     startSceneActors();
     sceneLoaded_ = true;
+    base::Record::event("sceneEntered", {{"scene", std::int64_t(id)}});
 }
 
 void Engine::cleanup() {

@@ -431,6 +431,16 @@ public:
     static bool isPaused() { return paused; }
     void focusChanged(bool lost);
 
+    // ---- saved progress (EngineSaves.cpp) ----
+    // Every game attribute into the slot, then the slot written; told
+    // whether it was.
+    void saveGame(const std::string& fileName, const std::function<void(bool)>& onComplete);
+    // Every field of the slot into the game attributes. A slot whose values
+    // are not of the kinds the game's attributes hold is reported, kept
+    // aside and left out whole: the attributes keep their values and the
+    // answer is false.
+    void loadGame(const std::string& fileName, const std::function<void(bool)>& onComplete);
+
     // ---- sound (EngineSound.cpp) ----
     // The 32 channels, made by begin and kept across scene changes.
     std::vector<std::shared_ptr<SoundChannel>> channels;
