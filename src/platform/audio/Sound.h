@@ -77,7 +77,7 @@ public:
 private:
     bool streamed_ = false;
     std::size_t streamFrames_ = 0;
-    std::string streamPath_;                                   // a file, or
+    std::string streamPath_;                                        // a file, or
     std::shared_ptr<const std::vector<std::uint8_t>> streamBytes_;  // bytes in memory
     std::vector<float> samples_;
     int channels_;

@@ -167,8 +167,8 @@ std::unique_ptr<StreamReader::State> openState(const std::string& path,
     }
     const vorbis_info* info = ov_info(&state->vf, -1);
     const ogg_int64_t total = ov_pcm_total(&state->vf, -1);
-    if (!info || info->channels < 1 || info->rate < 1 || info->rate > 384000 || total < 0 ||
-        total > kMaxStreamFrames || !ov_seekable(&state->vf))
+    if (!info || info->channels < 1 || info->rate < 1 || info->rate > 384000 || total < 0 || total > kMaxStreamFrames ||
+        !ov_seekable(&state->vf))
         throw AudioError("cannot stream sound '" + name + "': bad stream parameters");
     state->channels = info->channels >= 2 ? 2 : 1;
     state->total = std::size_t(total);

@@ -155,7 +155,10 @@ int ApplicationMain::create(const StartOptions& options) {
 
     screen = std::make_unique<WindowScreen>(app->window());
     Universal::initWindow(screen.get());
-    Universal::engineServices = {&app->clock(), &shakeRandom, app->isHeadless() ? "" : "opengl", options.gameData,
+    Universal::engineServices = {&app->clock(),
+                                 &shakeRandom,
+                                 app->isHeadless() ? "" : "opengl",
+                                 options.gameData,
                                  [](int sceneID) {
                                      // Tracing may be silent (release mode): say it where it is seen.
                                      std::fprintf(stderr, "Could not load scene: %d\n", sceneID);

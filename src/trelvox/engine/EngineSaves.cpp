@@ -71,7 +71,8 @@ void Engine::loadGame(const std::string& fileName, const std::function<void(bool
         if (onComplete) onComplete(false);
         return;
     }
-    for (const auto& [name, saved] : *so->data) gameAttributes->set(name, utils::Utils::loadFromSharedObject(*so, name));
+    for (const auto& [name, saved] : *so->data)
+        gameAttributes->set(name, utils::Utils::loadFromSharedObject(*so, name));
     if (onComplete) onComplete(true);
 }
 

@@ -60,15 +60,13 @@ void Engine::pause() {
         return;
     }
     paused = true;
-    if (actors)
-        actors->allActors.walk([](Actor& a) { a.pause(); });
+    if (actors) actors->allActors.walk([](Actor& a) { a.pause(); });
     if (listeners) invokeListeners2(listeners->whenPausedListeners, true);
 }
 
 void Engine::unpause() {
     paused = false;
-    if (actors)
-        actors->allActors.walk([](Actor& a) { a.unpause(); });
+    if (actors) actors->allActors.walk([](Actor& a) { a.unpause(); });
     if (listeners) invokeListeners2(listeners->whenPausedListeners, false);
 }
 

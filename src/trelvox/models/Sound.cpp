@@ -65,9 +65,7 @@ std::shared_ptr<platform::audio::SoundChannel> Sound::start(double position, int
 
 std::shared_ptr<platform::audio::SoundChannel> Sound::play(int, double position) { return start(position, 0); }
 
-std::shared_ptr<platform::audio::SoundChannel> Sound::loop(int, double position) {
-    return start(position, LOOP_COUNT);
-}
+std::shared_ptr<platform::audio::SoundChannel> Sound::loop(int, double position) { return start(position, LOOP_COUNT); }
 
 void Sound::stopInstances() {
     if (src && stopChannelsOf) stopChannelsOf(src.get());

@@ -60,7 +60,8 @@ TEST(Stream, FromAFileReadsOnlyARegularOne) {
     trelvox::testing::TempFolder dir;
     const auto file = dir.path() / "music.ogg";
     const auto bytes = encodeOgg(sine(440, 0.5, 200, 2, 44100), 2, 44100);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     auto s = Sound::streamFile(file.string());
     EXPECT_NEAR(s->lengthMs(), 200, 1);
     // Two channels of the one file each decode their own way.

@@ -75,7 +75,7 @@ TEST_F(EngineSavesTest, AMismatchingSaveIsKeptAsideAndNothingOfItApplied) {
     {
         auto other = openStore(dir.path());
         auto& so = other->getLocal("mySave");
-        so.data->set("name", Value("Grace"));  // fits
+        so.data->set("name", Value("Grace"));   // fits
         so.data->set("level", Value("seven"));  // a text where the game keeps a number
         ASSERT_TRUE(so.flush().flushed);
     }

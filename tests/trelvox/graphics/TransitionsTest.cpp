@@ -89,7 +89,9 @@ TEST_F(TransitionsTest, EachKindAtItsStartMiddleAndEnd) {
              return t;
          }},
         {"slide-up",
-         [](Engine& e) { return std::make_shared<SlideTransition>(e.master, e.colorLayer, 0.1, SlideTransition::SLIDE_UP); }},
+         [](Engine& e) {
+             return std::make_shared<SlideTransition>(e.master, e.colorLayer, 0.1, SlideTransition::SLIDE_UP);
+         }},
         {"slide-right",
          [](Engine& e) {
              return std::make_shared<SlideTransition>(e.master, e.colorLayer, 0.1, SlideTransition::SLIDE_RIGHT);

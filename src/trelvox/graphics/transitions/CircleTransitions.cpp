@@ -8,16 +8,6 @@ using engine::Engine;
 using utils::motion::Easing;
 using utils::motion::TweenFloat;
 
-namespace {
-
-void cover(platform::display::Graphics& g, std::uint32_t rgb, double w, double h) {
-    g.beginFill(rgb, 1);
-    g.drawRect(0, 0, w, h);
-    g.endFill();
-}
-
-}  // namespace
-
 CircleTransition::CircleTransition(const std::string& dir, double d, std::uint32_t c) : Transition(d), color(c) {
     direction = dir;
     const double cx = Engine::screenWidthHalf * Engine::SCALE, cy = Engine::screenHeightHalf * Engine::SCALE;
@@ -37,7 +27,7 @@ void CircleTransition::start() {
     s = std::make_shared<platform::display::Shape>();
     circleImg = newPicture(screen_);
     radius = std::make_unique<TweenFloat>();
-    if (direction == IN && screen_.drawable) cover(s->graphics(), rgb(color), screen_.width, screen_.height);
+    if (direction == IN && screen_.drawable) cover(s->graphics(), color, screen_.width, screen_.height);
     if (auto* l = layer()) l->addChild(s);
     radius->doOnComplete([this] { stop(); });
     radius->tween(beginRadius, endRadius, &Easing::linear, tweenMs());
@@ -48,7 +38,7 @@ void CircleTransition::draw() {
     auto& g = s->graphics();
     g.clear();
     if (!screen_.drawable) return;
-    cover(g, rgb(color), screen_.width, screen_.height);
+    cover(g, color, screen_.width, screen_.height);
     pictureScene(*circleImg);
     const double r = radius ? radius->value : 0;
     if (r > 0) {
@@ -76,7 +66,7 @@ void BubblesTransition::start() {
     rect = std::make_shared<platform::display::Shape>();
     screenWidth = screen_.drawable ? screen_.pixelWidth : 0;
     screenHeight = screen_.drawable ? screen_.pixelHeight : 0;
-    if (direction == IN && screen_.drawable) cover(rect->graphics(), rgb(color), screenWidth, screenHeight);
+    if (direction == IN && screen_.drawable) cover(rect->graphics(), color, screenWidth, screenHeight);
     drawBitmap = newPicture(screen_);
     bubblePositions.clear();
     beginRadius = endRadius = 0;
@@ -119,7 +109,7 @@ void BubblesTransition::draw() {
     const double r = radius ? radius->value : 0;
     if (direction == IN) {
         pictureScene(*drawBitmap);
-        cover(g, rgb(color), screenWidth, screenHeight);
+        cover(g, color, screenWidth, screenHeight);
         if (r <= 0) return;
         for (const auto& p : bubblePositions) {
             g.beginBitmapFill(drawBitmap, {}, true, false);

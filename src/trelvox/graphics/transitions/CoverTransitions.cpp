@@ -11,12 +11,6 @@ namespace {
 
 bool validDirection(const std::string& d) { return d == Transition::IN || d == Transition::OUT; }
 
-void fullCover(platform::display::Graphics& g, std::uint32_t rgb, double w, double h) {
-    g.beginFill(rgb, 1);
-    g.drawRect(0, 0, w, h);
-    g.endFill();
-}
-
 }  // namespace
 
 RectangleTransition::RectangleTransition(const std::string& dir, double d, std::uint32_t c) : Transition(d), color(c) {
@@ -41,7 +35,7 @@ void RectangleTransition::start() {
     size = std::make_unique<utils::motion::TweenFloat2>();
     rectangleImg = newPicture(screen_);
     rect = std::make_shared<platform::display::Shape>();
-    if (direction == IN && screen_.drawable) fullCover(rect->graphics(), rgb(color), screen_.width, screen_.height);
+    if (direction == IN && screen_.drawable) cover(rect->graphics(), color, screen_.width, screen_.height);
     if (auto* l = layer()) l->addChild(rect);
     size->doOnComplete([this] { stop(); });
     size->tween(beginWidth, endWidth, beginHeight, endHeight, &Easing::linear, tweenMs());
@@ -53,7 +47,7 @@ void RectangleTransition::draw() {
     g.clear();
     if (!screen_.drawable) return;
     const double W = screen_.width, H = screen_.height;
-    fullCover(g, rgb(color), W, H);
+    cover(g, color, W, H);
     pictureScene(*rectangleImg);
     const double w = size ? size->value1 : 0, h = size ? size->value2 : 0;
     if (w <= 0 || h <= 0) return;
@@ -85,7 +79,7 @@ void BlindsTransition::start() {
     blindRect = {0, 0, beginBlindWidth, screen_.drawable ? screen_.height : 0};
     blindWidth = std::make_unique<TweenFloat>();
     rect = std::make_shared<platform::display::Shape>();
-    if (direction == IN && screen_.drawable) fullCover(rect->graphics(), rgb(color), screen_.width, screen_.height);
+    if (direction == IN && screen_.drawable) cover(rect->graphics(), color, screen_.width, screen_.height);
     if (auto* l = layer()) l->addChild(rect);
     blindWidth->doOnComplete([this] { stop(); });
     blindWidth->tween(beginBlindWidth, endBlindWidth, &Easing::linear, tweenMs());

@@ -18,11 +18,7 @@ void FadeTransition::start() {
     rect = std::make_shared<platform::display::Shape>();
     rect->setAlpha(from_);
     // Four pixels past the right and bottom edges, so no seam shows there.
-    if (s.drawable) {
-        rect->graphics().beginFill(rgb(color), 1);
-        rect->graphics().drawRect(0, 0, s.width + 4, s.height + 4);
-        rect->graphics().endFill();
-    }
+    if (s.drawable) cover(rect->graphics(), color, s.width + 4, s.height + 4);
     if (auto* l = layer()) l->addChild(rect);
     rectAlpha = std::make_unique<TweenFloat>();
     rectAlpha->doOnComplete([this] { stop(); });

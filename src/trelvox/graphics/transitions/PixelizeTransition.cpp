@@ -51,7 +51,8 @@ void PixelizeTransition::draw() {
             const std::uint32_t sample = sx >= 0 && sy >= 0 && sx < w && sy < h ? src[std::size_t(sy) * w + sx] : 0;
             const int x0 = std::max(0, int(pixelRect.x)), x1 = std::min(w, int(pixelRect.x + pixelRect.width));
             const int y0 = std::max(0, int(pixelRect.y)), y1 = std::min(h, int(pixelRect.y + pixelRect.height));
-            for (int py = y0; py < y1; ++py) std::fill(dst + std::size_t(py) * w + x0, dst + std::size_t(py) * w + x1, sample);
+            for (int py = y0; py < y1; ++py)
+                std::fill(dst + std::size_t(py) * w + x0, dst + std::size_t(py) * w + x1, sample);
             pixelRect.x += size;
         }
         pixelRect.x = -xOverflow * 0.5;

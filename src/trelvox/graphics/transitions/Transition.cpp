@@ -46,6 +46,12 @@ void Transition::pictureScene(platform::display::BitmapData& picture) {
     if (e->master) platform::render::draw(picture, *e->master);
 }
 
+void Transition::cover(platform::display::Graphics& g, std::uint32_t color, double width, double height) {
+    g.beginFill(rgb(color), 1);
+    g.drawRect(0, 0, width, height);
+    g.endFill();
+}
+
 platform::display::Sprite* Transition::layer() {
     Engine* e = Engine::engine;
     return e && e->transitionLayer ? e->transitionLayer.get() : nullptr;

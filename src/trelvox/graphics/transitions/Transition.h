@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/display/BitmapData.h"
+#include "platform/display/Graphics.h"
 #include "trelvox/engine/Engine.h"
 
 namespace trelvox::graphics::transitions {
@@ -59,6 +60,8 @@ protected:
     static void pictureScene(platform::display::BitmapData& picture);
     // The fill of a kind's colour argument: its low 24 bits.
     static std::uint32_t rgb(std::uint32_t color) { return color & 0xFFFFFFu; }
+    // A rectangle from the origin in the colour, always opaque.
+    static void cover(platform::display::Graphics& g, std::uint32_t color, double width, double height);
     // The engine's transition layer, or null without an engine.
     static platform::display::Sprite* layer();
     // Takes the object off the transition layer and drops it.
