@@ -137,32 +137,13 @@ std::vector<double> bunnymark(bool windowed, int n, int warmUp, int count) {
     auto random = [&rng] { return std::uniform_real_distribution<double>(0, 1)(rng); };
     for (int i = 0; i < n; ++i) {
         ActorPtr a = engine.createActorOfType(type, random() * 614, random() * 443, 0);
-        struct Motion {
-            double x, y, vx, vy;
-        };
         Actor* actor = a.get();
-        a->whenUpdatedListeners.add([b = Motion{a->getX(false), a->getY(false), random() * 5, random() * 5 - 2.5},
-                                     actor, &random](double, Actor::UpdatedListeners&) mutable {
-            b.x += b.vx;
-            b.y += b.vy;
-            b.vy += 0.75;
-            if (b.x > 614) {
-                b.vx = -b.vx;
-                b.x = 614;
-            } else if (b.x < 0) {
-                b.vx = -b.vx;
-                b.x = 0;
-            }
-            if (b.y > 443) {
-                b.vy = -b.vy * 0.85;
-                b.y = 443;
-                if (random() > 0.5) b.vy -= random() * 6;
-            } else if (b.y < 0) {
-                b.vy = 0;
-                b.y = 0;
-            }
-            actor->setXY(b.x, b.y);
-        });
+        a->whenUpdatedListeners.add(
+            [b = bench::BunnyMotion{a->getX(false), a->getY(false), random() * 5, random() * 5 - 2.5}, actor, &random](
+                double, Actor::UpdatedListeners&) mutable {
+                b.step(random);
+                actor->setXY(b.x, b.y);
+            });
     }
     return bench::timeFrames([&] { run.app().step(); }, warmUp, count);
 }
