@@ -449,6 +449,10 @@ private:
     void stopFrames();
 
     bool sceneLoaded_ = false;
+    // Whether the last actor pass met an actor that draws, or ran code that
+    // could have given one a drawing listener: the drawing pass that follows
+    // it walks the actors only then.
+    bool actorsMayDraw_ = true;
     int loadedSceneID_ = -1;
     bool running_ = true;
     std::vector<std::pair<std::string, platform::display::EventDispatcher::ListenerId>> stageListeners_;
