@@ -74,17 +74,6 @@ EnginePhysics::~EnginePhysics() { endScene(); }
 // ---- building a scene ----
 
 void EnginePhysics::beginScene(const io::data::Scene* scene) {
-    groups.clear();
-    reverseGroups.clear();
-    if (io::data::GameModel::exists())
-        for (const models::GroupDef& g : io::data::GameModel::get().groups) {
-            auto group = std::make_shared<Group>(g.ID, g.name);
-            groups[g.ID] = group;
-            reverseGroups[g.name] = group;
-        }
-    auto regionsGroup = std::make_shared<Group>(REGION_ID, "Regions");
-    groups[REGION_ID] = regionsGroup;
-    reverseGroups["Regions"] = regionsGroup;
     collisionPairs.emplace();
     regions.clear();
     terrainRegions.clear();
@@ -121,7 +110,7 @@ void EnginePhysics::loadTerrain(const io::data::Scene& scene) {
         for (const auto& e : edges) shapes.push_back(&e);
         const b2Vec2 at(float(Engine::toPhysicalUnits(w->x)), float(Engine::toPhysicalUnits(w->y)));
         world->createShapeBody(actor.get(), PhysicsWorld::shapeBodyDef(TERRAIN_ID, at, true, false, false), shapes);
-        if (auto g = getGroup(TERRAIN_ID)) g->addChild(actor);
+        if (auto g = engine_.getGroup(TERRAIN_ID)) g->addChild(actor);
         terrainActors.push_back(std::move(actor));
     }
 }
@@ -205,8 +194,6 @@ void EnginePhysics::endScene() {
     terrainRegions.clear();
     joints.clear();
     terrainActors.clear();
-    groups.clear();
-    reverseGroups.clear();
     collisionPairs.reset();
     debugDrawer.reset();
     world.reset();
@@ -249,19 +236,6 @@ void EnginePhysics::clearCollisionPairs() {
     if (collisionPairs) collisionPairs->clear();
 }
 
-// ---- groups ----
-
-std::shared_ptr<EnginePhysics::Group> EnginePhysics::getGroup(int32_t groupID, const BodyOwner* actor) const {
-    if (groupID == INHERIT_ID && actor) groupID = actor->ownerGroupID();
-    auto it = groups.find(groupID);
-    return it == groups.end() ? nullptr : it->second;
-}
-
-std::shared_ptr<EnginePhysics::Group> EnginePhysics::getGroupByName(const std::string& name) const {
-    auto it = reverseGroups.find(name);
-    return it != reverseGroups.end() ? it->second : getGroup(models::physics::ACTOR_ID);
-}
-
 // ---- regions ----
 
 std::shared_ptr<Region> EnginePhysics::createRegion(double x, double y, std::shared_ptr<const b2Shape> shape,
@@ -300,7 +274,7 @@ void EnginePhysics::addRegion(const std::shared_ptr<Region>& region) {
     if (region->ID == -1) region->ID = nextRegionID();
     regions[region->ID] = region;
     if (Engine::NO_PHYSICS)
-        if (auto g = getGroup(REGION_ID)) g->addChild(region);
+        if (auto g = engine_.getGroup(REGION_ID)) g->addChild(region);
 }
 
 void EnginePhysics::removeRegion(int32_t ID) {
@@ -310,7 +284,7 @@ void EnginePhysics::removeRegion(int32_t ID) {
     regions.erase(it);
     region->destroy();
     if (Engine::NO_PHYSICS)
-        if (auto g = getGroup(REGION_ID)) g->removeChild(region.get());
+        if (auto g = engine_.getGroup(REGION_ID)) g->removeChild(region.get());
 }
 
 std::shared_ptr<Region> EnginePhysics::getRegion(int32_t ID) const {

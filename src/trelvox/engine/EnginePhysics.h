@@ -54,8 +54,6 @@ public:
     // None without the rigid-body world (and between scenes).
     std::unique_ptr<PhysicsWorld> world;
     std::unique_ptr<PhysicsDebugDraw> debugDrawer;
-    std::map<int32_t, std::shared_ptr<Group>> groups;
-    std::map<std::string, std::shared_ptr<Group>> reverseGroups;
     std::map<int32_t, std::shared_ptr<Region>> regions;
     std::map<int32_t, std::shared_ptr<Terrain>> terrainRegions;
     std::map<int32_t, b2Joint*> joints;
@@ -68,7 +66,7 @@ public:
     std::optional<std::set<ActorPair>> collisionPairs;
 
     // ---- building a scene, in the order the load runs them ----
-    // The groups, the empty tables, and (unless NO_PHYSICS) the world with
+    // The empty tables, and (unless NO_PHYSICS) the world with
     // the scene's gravity, its screen bounds and the debug drawer.
     void beginScene(const io::data::Scene* scene);
     void initPhysics(double gravityX, double gravityY);
@@ -88,12 +86,6 @@ public:
     void step();
     void updateRegions(const RegionMouse& mouse);
     void clearCollisionPairs();
-
-    // ---- groups ----
-    // For INHERIT_ID with an actor, the actor's group.
-    std::shared_ptr<Group> getGroup(int32_t groupID, const BodyOwner* actor = nullptr) const;
-    // The group of that name; the actors' group (3) when none has it.
-    std::shared_ptr<Group> getGroupByName(const std::string& name) const;
 
     // ---- regions (pixels) ----
     std::shared_ptr<Region> createRegion(double x, double y, std::shared_ptr<const b2Shape> shape, bool offset = false);

@@ -127,7 +127,7 @@ TEST_F(EnginePhysicsTest, TheSceneLoadBuildsTheWorldRegionsAndTerrain) {
     ASSERT_EQ(physics->terrainActors.size(), 1u);
     BodyOwner& outline = *physics->terrainActors[0];
     EXPECT_EQ(outline.ownerID(), EnginePhysics::TERRAIN_ACTOR_ID);
-    EXPECT_EQ(physics->getGroup(mp::TERRAIN_ID)->list.size(), 1u);
+    EXPECT_EQ(engine->getGroup(mp::TERRAIN_ID)->list.size(), 1u);
     int edges = 0;
     for (b2Fixture* f = outline.body()->GetFixtureList(); f; f = f->GetNext()) {
         ++edges;
@@ -135,9 +135,9 @@ TEST_F(EnginePhysicsTest, TheSceneLoadBuildsTheWorldRegionsAndTerrain) {
         EXPECT_TRUE(static_cast<b2EdgeShape*>(f->GetShape())->m_oneSided) << "smooth, facing out";
     }
     EXPECT_EQ(edges, 5);
-    EXPECT_EQ(physics->getGroupByName("Cards")->ID, 4);
-    EXPECT_EQ(physics->getGroupByName("Nobody")->ID, mp::ACTOR_ID);
-    EXPECT_EQ(physics->getGroup(mp::REGION_ID)->toString(), "[Group -2,Regions]");
+    EXPECT_EQ(engine->getGroupByName("Cards")->ID, 4);
+    EXPECT_EQ(engine->getGroupByName("Nobody")->ID, mp::ACTOR_ID);
+    EXPECT_EQ(engine->getGroup(mp::REGION_ID)->toString(), "[Group -2,Regions]");
 }
 
 // A box falling onto the outline's top edge from outside: the one-sided edges
@@ -283,7 +283,7 @@ TEST_F(EnginePhysicsTest, WithoutTheRigidBodyWorldRegionsHaveNoBody) {
     EXPECT_EQ(box->body(), nullptr);
     EXPECT_EQ(box->regionWidth, 40);
     EXPECT_EQ(box->getX(), 100) << "not moved by its size";
-    const auto& regionsGroup = physics->getGroup(mp::REGION_ID)->list;
+    const auto& regionsGroup = engine->getGroup(mp::REGION_ID)->list;
     EXPECT_EQ(regionsGroup.size(), 3u) << "the scene's two and this one";
     physics->removeRegion(box->ID);
     EXPECT_EQ(regionsGroup.size(), 2u);
