@@ -21,14 +21,16 @@ namespace {
 
 double toPhysical(double v) { return Engine::toPhysicalUnits(v); }
 
-// A direction normalised; one too short to have a direction stays as it is.
-b2Vec2 normalised(double x, double y, double magnitude) {
+// A direction normalised in double; one too short to have a direction stays as it is.
+struct Direction {
+    double x, y;
+    b2Vec2 times(double magnitude) const { return b2Vec2(float(x * magnitude), float(y * magnitude)); }
+};
+
+Direction normalised(double x, double y) {
     const double length = std::sqrt(x * x + y * y);
-    if (length >= DBL_MIN) {
-        x /= length;
-        y /= length;
-    }
-    return b2Vec2(float(x * magnitude), float(y * magnitude));
+    if (length < DBL_MIN) return {x, y};
+    return {x / length, y / length};
 }
 
 std::shared_ptr<b2Shape> movedCopy(const b2Shape& shape, const b2Vec2& by) {
@@ -273,10 +275,11 @@ void Actor::changeAngularVelocity(double dw) { setAngularVelocity(getAngularVelo
 
 void Actor::push(double dirX, double dirY, double magnitude) {
     if (onBody()) {
-        if (dirX != 0 || dirY != 0) body->ApplyForce(normalised(dirX, dirY, magnitude), body->GetWorldCenter(), true);
+        if (dirX != 0 || dirY != 0)
+            body->ApplyForce(normalised(dirX, dirY).times(magnitude), body->GetWorldCenter(), true);
         return;
     }
-    const b2Vec2 d = normalised(dirX, dirY, 1);
+    const Direction d = normalised(dirX, dirY);
     xSpeed += d.x * magnitude * 0.01;
     ySpeed += d.y * magnitude * 0.01;
 }
@@ -288,10 +291,10 @@ void Actor::pushInDirection(double angle, double magnitude) {
 void Actor::applyImpulse(double dirX, double dirY, double magnitude) {
     if (onBody()) {
         if (dirX != 0 || dirY != 0)
-            body->ApplyLinearImpulse(normalised(dirX, dirY, magnitude), body->GetWorldCenter(), true);
+            body->ApplyLinearImpulse(normalised(dirX, dirY).times(magnitude), body->GetWorldCenter(), true);
         return;
     }
-    const b2Vec2 d = normalised(dirX, dirY, 1);
+    const Direction d = normalised(dirX, dirY);
     xSpeed += d.x * magnitude;
     ySpeed += d.y * magnitude;
 }

@@ -4,92 +4,11 @@
 // teardown.
 #include "trelvox/engine/EnginePhysics.h"
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-
-#include "compiler/CompilerFixture.h"
-#include "support/PhysicsOwners.h"
-#include "support/TraceCapture.h"
-#include "trelvox/engine/Engine.h"
-#include "trelvox/engine/EngineListeners.h"
-#include "trelvox/engine/Universal.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/engine/EnginePhysicsFixture.h"
 
 namespace {
 
-using namespace trelvox::engine;
-using compiler::testing::Installed;
-using compiler::testing::SourceFolder;
-using trelvox::base::Value;
-using trelvox::models::actor::Collision;
-using trelvox::models::physics::BodyOwner;
-using trelvox::models::physics::PhysicsWorld;
-using trelvox::testing::addBox;
-using trelvox::testing::owner;
-using trelvox::testing::TestOwner;
-using trelvox::testing::TraceCapture;
-namespace mp = trelvox::models::physics;
-
-const char* kGame = R"({"initialScene": 0, "groups": [{"id": 4, "name": "Cards"}],
-    "collisions": [["Cards", "Actors"], ["Actors", "Terrain"], ["Actors", "Actors"]]})";
-
-const char* kScene = R"({"id": 0, "name": "Start", "size": [640, 480], "gravity": [0, 0],
-    "regions": [{"id": 2, "name": "Goal", "x": 10, "y": 20, "box": [64, 32]},
-                {"id": 5, "name": "Pit", "x": 100, "y": 100, "radius": 16}],
-    "terrainRegions": [{"id": 0, "name": "Floor", "x": 0, "y": 400, "box": [640, 80], "color": "#404040"}],
-    "terrain": [{"x": 0, "y": 0, "points": [[0, 0], [64, 0], [64, 16], [0, 16]]}]})";
-
-class EnginePhysicsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        savedDefines_ = Config::defines;
-        Config::reset();
-        Config::defines = {{"desktop", "1"}};
-        stage = std::make_shared<platform::display::Stage>(640, 480);
-        traces_ = std::make_unique<TraceCapture>();
-    }
-    void TearDown() override {
-        if (Engine::engine) Engine::resetStatics();
-        traces_.reset();
-        universal.reset();
-        installed.reset();
-        Universal::engineServices = {};
-        Config::defines = savedDefines_;
-        Config::reset();
-        Collision::resetStatics();
-    }
-    void start(const std::string& scene = kScene, const std::string& config = "") {
-        installed.reset();
-        src.write("game.json", kGame);
-        src.write("scenes/start.json", scene);
-        installed = std::make_unique<Installed>(src.compile());
-        Config::loadFromString(R"({"stageWidth": 640, "stageHeight": 480, "scales": ["1x"], "initSceneID": 0)" +
-                               config + "}");
-        universal = std::make_shared<Universal>();
-        stage->addChild(universal);
-        Universal::engineServices = {&clock, &random, "opengl", true};
-        universal->preloaderComplete();
-        engine = universal->engine().get();
-        ASSERT_TRUE(engine);
-        physics = engine->physics.get();
-    }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) engine->update(Engine::STEP_SIZE);
-    }
-    PhysicsWorld& world() { return *physics->world; }
-
-    std::map<std::string, std::string> savedDefines_;
-    std::unique_ptr<TraceCapture> traces_;
-    SourceFolder src;
-    std::unique_ptr<Installed> installed;
-    platform::system::VirtualClock clock;
-    platform::system::Random random{3};
-    std::shared_ptr<platform::display::Stage> stage;
-    std::shared_ptr<Universal> universal;
-    Engine* engine = nullptr;
-    EnginePhysics* physics = nullptr;
-};
+using namespace trelvox::testing;
 
 TEST_F(EnginePhysicsTest, TheSceneLoadBuildsTheWorldRegionsAndTerrain) {
     start();
