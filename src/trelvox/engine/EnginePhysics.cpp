@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "trelvox/base/Trace.h"
+#include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
+#include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/PhysicsDebugDraw.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
@@ -302,6 +304,18 @@ bool EnginePhysics::isInRegion(const BodyOwner* actor, const Region* region) con
     return region->containsActor(actor);
 }
 
+std::vector<std::shared_ptr<Actor>> EnginePhysics::getActorsInRegion(const Region& region) const {
+    std::vector<std::shared_ptr<Actor>> out;
+    for (const auto& [id, held] : region.getContainedActors()) out.push_back(engine_.getActor(id));
+    return out;
+}
+
+std::vector<std::shared_ptr<Region>> EnginePhysics::getAllRegions() const {
+    std::vector<std::shared_ptr<Region>> out;
+    for (const auto& [id, r] : regions) out.push_back(r);
+    return out;
+}
+
 // ---- terrain regions ----
 
 std::shared_ptr<Terrain> EnginePhysics::createTerrainRegion(double x, double y, std::shared_ptr<const b2Shape> shape,
@@ -472,6 +486,31 @@ void EnginePhysics::setGravity(double x, double y) {
     engine_.gravityX = x;
     engine_.gravityY = y;
     if (world) world->world().SetGravity(b2Vec2(float(x), float(y)));
+}
+
+b2Vec2 EnginePhysics::getGravity() const {
+    return world ? world->world().GetGravity() : b2Vec2(float(engine_.gravityX), float(engine_.gravityY));
+}
+
+void EnginePhysics::makeActorNotPassThroughTerrain(Actor* actor) {
+    if (Engine::NO_PHYSICS) {
+        if (actor && actor->physicsMode == PhysicsMode::SIMPLE_PHYSICS) actor->continuousCollision = true;
+        return;
+    }
+    enableContinuousCollisions();
+    if (actor && actor->onBody()) actor->body->SetBullet(true);
+}
+
+void EnginePhysics::makeActorPassThroughTerrain(Actor* actor) {
+    if (Engine::NO_PHYSICS) {
+        if (actor && actor->physicsMode == PhysicsMode::SIMPLE_PHYSICS) actor->continuousCollision = false;
+        return;
+    }
+    if (!actor || !actor->onBody()) return;
+    actor->body->SetBullet(false);
+    bool anyBullet = false;
+    if (engine_.actors) engine_.actors->allActors.walk([&](Actor& a) { anyBullet |= a.body && a.body->IsBullet(); });
+    if (!anyBullet && world) world->world().SetContinuousPhysics(false);
 }
 
 void EnginePhysics::enableContinuousCollisions() {

@@ -25,6 +25,7 @@ namespace trelvox::engine {
 
 class Engine;
 class PhysicsDebugDraw;
+class Actor;
 struct SceneListeners;
 
 // The Engine's physics of the running scene: the world, the groups, the
@@ -97,6 +98,10 @@ public:
     int32_t nextRegionID() const;
     // Traces "Region does not exist." for a region the table does not hold.
     bool isInRegion(const BodyOwner* actor, const Region* region) const;
+    // The scene's actors the region holds, by their ids: null for an id the
+    // scene no longer has.
+    std::vector<std::shared_ptr<Actor>> getActorsInRegion(const Region& region) const;
+    std::vector<std::shared_ptr<Region>> getAllRegions() const;
 
     // ---- terrain regions (pixels); none without the rigid-body world ----
     std::shared_ptr<Terrain> createTerrainRegion(double x, double y, std::shared_ptr<const b2Shape> shape,
@@ -126,6 +131,14 @@ public:
 
     // ---- the world's switches ----
     void setGravity(double x, double y);
+    // The world's gravity; without a world the engine's own values.
+    b2Vec2 getGravity() const;
+    // Continuous collision for the actor: its body a bullet (the world's
+    // continuous handling on, whatever the actor), or in the simple mode
+    // its moves tested; and back, the world's handling off once no body of
+    // the scene's actors is a bullet any more.
+    void makeActorNotPassThroughTerrain(Actor* actor);
+    void makeActorPassThroughTerrain(Actor* actor);
     void enableContinuousCollisions();
     void enableGlobalSleeping();
     void disableGlobalSleeping();

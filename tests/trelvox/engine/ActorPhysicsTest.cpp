@@ -345,6 +345,33 @@ TEST_F(ActorPhysicsTest, ExtraShapesBecomeFixturesOfTheBody) {
     EXPECT_EQ(simple->getLastCreatedFixture(), nullptr);
 }
 
+TEST_F(ActorPhysicsTest, ContinuousCollisionEndsWithTheLastBullet) {
+    start();
+    ActorPtr a = actor({.x = 100, .y = 100}), b = actor({.x = 200, .y = 100});
+    physics->makeActorNotPassThroughTerrain(nullptr);
+    EXPECT_TRUE(world().world().GetContinuousPhysics()) << "switched on even without an actor";
+    physics->makeActorNotPassThroughTerrain(a.get());
+    physics->makeActorNotPassThroughTerrain(b.get());
+    EXPECT_TRUE(a->body->IsBullet());
+    physics->makeActorPassThroughTerrain(a.get());
+    EXPECT_FALSE(a->body->IsBullet());
+    EXPECT_TRUE(world().world().GetContinuousPhysics()) << "b is still a bullet";
+    physics->makeActorPassThroughTerrain(b.get());
+    EXPECT_FALSE(world().world().GetContinuousPhysics());
+}
+
+TEST_F(ActorPhysicsTest, TheActorsInARegionAreLookedUpByTheirIds) {
+    start();
+    Region& goal = *physics->regions.at(2);
+    ActorPtr a = actor({.x = 40, .y = 36, .w = 10, .h = 10});
+    steps(1);
+    ASSERT_TRUE(goal.containsActor(a.get()));
+    EXPECT_EQ(physics->getActorsInRegion(goal), (std::vector<ActorPtr>{a}));
+    engine->actors->allActors.remove(a->ID);
+    EXPECT_EQ(physics->getActorsInRegion(goal), (std::vector<ActorPtr>{nullptr})) << "an id the scene no longer has";
+    EXPECT_EQ(physics->getAllRegions().size(), 2u);
+}
+
 TEST(ActorShapes, BoxesAndScaledShapes) {
     auto box = Actor::createBox(40, 20);
     EXPECT_FLOAT_EQ(box->m_vertices[2].x, 2);
