@@ -113,23 +113,14 @@ TEST_F(ActorPhysicsTest, APausedActorStaysAloneButMovesWhenPushed) {
 TEST_F(ActorPhysicsTest, AnActorCrossingARegionEntersOnceAndLeavesOnce) {
     start();
     Region& goal = *physics->regions.at(2);
-    std::vector<std::string> events;
-    goal.whenActorEntersListeners.add(
-        [&](const Value& a, EventListeners&) { events.push_back("enter " + a.as<Actor>()->toString()); });
-    goal.whenActorExitsListeners.add(
-        [&](const Value& a, EventListeners&) { events.push_back("exit " + a.as<Actor>()->toString()); });
     // The region spans 10..74 by 20..52 pixels.
     ActorPtr a = actor({.x = -20, .y = 36, .w = 10, .h = 10});
     a->makeAlwaysSimulate();
     a->setXVelocity(20);
-    bool wasInside = false;
-    for (int i = 0; i < 100; ++i) {
-        steps(1);
-        wasInside |= goal.containsActor(a.get());
-    }
-    EXPECT_TRUE(wasInside);
+    const Crossing c = cross(goal, a.get());
+    EXPECT_TRUE(c.wasInside);
     EXPECT_FALSE(goal.containsActor(a.get()));
-    EXPECT_EQ(events, (std::vector<std::string>{"enter " + a->toString(), "exit " + a->toString()}));
+    EXPECT_EQ(c.events, (std::vector<std::string>{"enter 1", "exit 1"}));
 }
 
 TEST_F(ActorPhysicsTest, CollisionRecordsReachTheActorThenItsTypeAndGroup) {

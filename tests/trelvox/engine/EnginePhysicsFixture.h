@@ -73,6 +73,29 @@ protected:
         for (int i = 0; i < n; ++i) engine->update(Engine::STEP_SIZE);
     }
     PhysicsWorld& world() { return *physics->world; }
+    // Steps a second while something crosses the region: the region's
+    // events, by the ids of whom they name, and whether `who` was ever inside.
+    struct Crossing {
+        std::vector<std::string> events;
+        bool wasInside = false;
+    };
+    Crossing cross(Region& region, const BodyOwner* who) {
+        Crossing c;
+        auto log = [&c](const char* what) {
+            return [&c, what](const Value& a, EventListeners&) {
+                c.events.push_back(what + std::to_string(a.as<BodyOwner>()->ownerID()));
+            };
+        };
+        region.whenActorEntersListeners.add(log("enter "));
+        region.whenActorExitsListeners.add(log("exit "));
+        for (int i = 0; i < 100; ++i) {
+            steps(1);
+            c.wasInside |= region.containsActor(who);
+        }
+        region.whenActorEntersListeners.clear();
+        region.whenActorExitsListeners.clear();
+        return c;
+    }
 
     std::map<std::string, std::string> savedDefines_;
     std::unique_ptr<TraceCapture> traces_;

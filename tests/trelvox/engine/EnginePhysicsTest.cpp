@@ -73,24 +73,13 @@ TEST_F(EnginePhysicsTest, TheTerrainOutlineHoldsWhatFallsOntoIt) {
 TEST_F(EnginePhysicsTest, AnActorCrossingARegionEntersOnceAndLeavesOnce) {
     start();
     Region& goal = *physics->regions.at(2);
-    std::vector<std::string> events;
-    goal.whenActorEntersListeners.add([&](const Value& a, EventListeners&) {
-        events.push_back("enter " + std::to_string(a.as<BodyOwner>()->ownerID()));
-    });
-    goal.whenActorExitsListeners.add([&](const Value& a, EventListeners&) {
-        events.push_back("exit " + std::to_string(a.as<BodyOwner>()->ownerID()));
-    });
     auto a = owner(7, mp::ACTOR_ID);
     b2Body* b = addBox(world(), *a, {.x = 0, .y = 3.6f, .halfWidth = 0.5f, .halfHeight = 0.5f});
     b->SetLinearVelocity(b2Vec2(20, 0));
-    bool wasInside = false;
-    for (int i = 0; i < 100; ++i) {
-        steps(1);
-        wasInside |= goal.containsActor(a.get());
-    }
-    EXPECT_TRUE(wasInside);
+    const Crossing c = cross(goal, a.get());
+    EXPECT_TRUE(c.wasInside);
     EXPECT_FALSE(goal.containsActor(a.get()));
-    EXPECT_EQ(events, (std::vector<std::string>{"enter 7", "exit 7"}));
+    EXPECT_EQ(c.events, (std::vector<std::string>{"enter 7", "exit 7"}));
 }
 
 TEST_F(EnginePhysicsTest, RegionEventsAreQueuedAndReportedInTheRegionsUpdate) {
