@@ -9,6 +9,7 @@
 
 #include "app/EmbeddedResources.h"
 #include "platform/assets/AssetSource.h"
+#include "trelvox/behavior/BehaviorFactory.h"
 #include "trelvox/engine/ApplicationMain.h"
 
 namespace {
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
 
     try {
         app::registerEmbeddedResources();
+        // The engine makes its behaviours through the behaviour library.
+        trelvox::behavior::install();
         trelvox::engine::StartOptions start;
         start.gameFolder =
             options.folder ? std::filesystem::path(*options.folder) : platform::assets::FileAssetSource::defaultRoot();

@@ -37,6 +37,16 @@ public:
         entries_.erase(it);
         return true;
     }
+    // Removes every occurrence of the entry, scanning from the end; returns how many.
+    std::size_t removeEvery(const Entry& e) {
+        std::size_t n = 0;
+        for (std::size_t i = entries_.size(); i-- > 0;)
+            if (entries_[i] == e) {
+                entries_.erase(entries_.begin() + std::ptrdiff_t(i));
+                ++n;
+            }
+        return n;
+    }
     // Removes the entry being called by the innermost walk of this list.
     bool removeCurrent() { return current_ && remove(*current_); }
     const Entry* current() const { return current_; }
@@ -53,6 +63,12 @@ public:
     // itself the next entry has moved into its place). A thrown text is traced
     // at `site` and the walk advances by one; any other error ends the walk.
     void walk(TraceSite site, Args... args) {
+        walkThen(
+            site, [](const Entry&, bool) {}, args...);
+    }
+    // The same walk; after each call that returned, `after(entry, stillListed)`.
+    template <class After>
+    void walkThen(TraceSite site, After&& after, Args... args) {
         std::size_t pos = 0;
         while (pos < entries_.size()) {
             Entry e = entries_[pos];  // keeps the callable alive while it runs
@@ -61,16 +77,19 @@ public:
             try {
                 if (!e) throw ScriptText("Null Function Pointer");
                 (*e)(args..., *this);
-                current_ = saved;
-                if (stillListed(pos, e)) ++pos;
             } catch (const ScriptText& t) {
                 current_ = saved;
                 trace(site, t.what());
                 ++pos;
+                continue;
             } catch (...) {
                 current_ = saved;
                 throw;
             }
+            current_ = saved;
+            const bool listed = stillListed(pos, e);
+            if (listed) ++pos;
+            after(e, listed);
         }
     }
 

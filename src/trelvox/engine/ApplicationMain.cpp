@@ -4,6 +4,7 @@
 
 #include "platform/assets/AssetSource.h"
 #include "trelvox/base/Trace.h"
+#include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/models/GameAssets.h"
@@ -190,6 +191,7 @@ void ApplicationMain::reloadGame() {
     // collisions, tiles; then tweens and utilities; data and input; the Engine last.
     // The game model and the data registry are dropped together and read
     // again by the new Engine's begin.
+    ScriptState::reset();
     io::data::resetGameData();
     utils::motion::TweenManager::resetStatics();
     utils::Utils::resetStatics();

@@ -106,6 +106,8 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
     rootSprite.setMouseChildren(false);
     if (Config::debugDraw) DEBUG_DRAW = true;
     engine = this;
+    ScriptState::engine = this;
+    behaviors = newBehaviorSet();
     root = &rootSprite;
     isFullScreen = Config::startInFullScreen;
     unzoomedScaleX = screenScaleX = rootSprite.scaleX();
@@ -154,6 +156,7 @@ void Engine::detach() {
         engine = nullptr;
         models::background::ImageBackground::onReloaded = nullptr;
     }
+    if (ScriptState::engine == this) ScriptState::engine = nullptr;
 }
 
 models::LoadSettings Engine::loadSettings() {
@@ -168,7 +171,11 @@ models::LoadSettings Engine::loadSettings() {
     return s;
 }
 
-Engine::~Engine() { detach(); }
+Engine::~Engine() {
+    // Scripts go with their engine, whether or not a teardown ran.
+    if (behaviors) behaviors->destroy();
+    detach();
+}
 
 void Engine::begin(int initSceneID) {
     loadedAtlases.clear();
@@ -304,6 +311,7 @@ void Engine::stopFrames() {
 }
 
 void Engine::loadScene(int sceneID) {
+    resetSceneBehaviors();
     int id = sceneID;
     if (!knowsScene(id)) id = Config::initSceneID;
     if (!knowsScene(id)) {
@@ -321,11 +329,13 @@ void Engine::loadScene(int sceneID) {
     }
     cameraX = cameraY = 0;
     loadedSceneID_ = id;
-    listeners = std::make_unique<SceneListeners>();
+    listeners = std::make_shared<SceneListeners>();
+    behaviors = newBehaviorSet();
     // The physics world joins before the layers; regions, terrain and actors after them.
     initLayers();
     loadCamera();
-    // Joints, deferred actors and behaviours join here with their areas.
+    // Joints and deferred actors join here with their areas.
+    startSceneBehaviors();
     sceneLoaded_ = true;
 }
 
@@ -333,6 +343,7 @@ void Engine::cleanup() {
     for (const auto& layer : interactiveLayers) layer->clear();
     if (hudLayer) hudLayer->clear();
     if (master) master->removeChildren();
+    cleanupBehaviors();
     camera.reset();
     layers.clear();
     layersByName.clear();
@@ -441,7 +452,7 @@ void Engine::update(double elapsed) {
     }
 
     mark(EngineStage::TimedTasks);
-    // The scene's timed tasks join with behaviours.
+    runTimedTasks();
 
     mark(EngineStage::KeyStates);
     runKeyStates();
