@@ -3,7 +3,7 @@
 // cannot be made.
 #include <gtest/gtest.h>
 
-#include "ScriptFixture.h"
+#include "support/ScriptEngine.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the keyed tables, and the lists' end with their scene.
 #include <gtest/gtest.h>
 
-#include "ScriptFixture.h"
+#include "support/ScriptEngine.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // name, and the manager's enabling and deferred start.
 #include <gtest/gtest.h>
 
-#include "ScriptFixture.h"
+#include "support/ScriptEngine.h"
 #include "support/Thrown.h"
 
 namespace {

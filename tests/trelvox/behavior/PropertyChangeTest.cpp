@@ -1,7 +1,7 @@
 // Attribute change notices and attribute tweens of a script.
 #include <gtest/gtest.h>
 
-#include "ScriptFixture.h"
+#include "support/ScriptEngine.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "ScriptFixture.h"
+#include "support/ScriptEngine.h"
 #include "trelvox/models/scene/Layers.h"
 
 namespace {

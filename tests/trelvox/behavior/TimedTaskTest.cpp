@@ -2,7 +2,7 @@
 // the game's pause, a thrown text, and the end of their scene.
 #include <gtest/gtest.h>
 
-#include "ScriptFixture.h"
+#include "support/ScriptEngine.h"
 
 namespace {
 
