@@ -1,7 +1,8 @@
 // Writes small seed inputs for the format fuzzers, made in code:
-//   formats_make_corpus <dir>   ->  <dir>/png, <dir>/ogg, <dir>/config, <dir>/save, <dir>/source
+//   formats_make_corpus <dir>   ->  <dir>/png, ogg, config, save, source, scn and fnt
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,10 +11,13 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "compiler/Fonts.h"
 #include "platform/audio/OggFixture.h"
 #include "platform/display/BitmapData.h"
+#include "support/TileFileWriter.h"
 #include "trelvox/utils/SaveFormat.h"
 
 namespace fs = std::filesystem;
@@ -151,6 +155,97 @@ void sourceSeeds(const fs::path& dir) {
     write(dir / "twice.json", std::string("{\"a\": {\"x\": 1,\n\"x\": 2}}"));
 }
 
+// ---- Scene tile files: what the scene record gives, then the file ----
+
+using trelvox::testing::TileBlock;
+
+std::vector<std::uint8_t> tileInput(int32_t width, int32_t height, int32_t tileSize,
+                                    const std::vector<TileBlock>& blocks, int32_t count = -1) {
+    std::vector<std::uint8_t> b;
+    for (int32_t v : {count < 0 ? int32_t(blocks.size()) : count, width, height, tileSize, tileSize})
+        trelvox::testing::putInt(b, v);
+    auto file = trelvox::testing::tileFile(blocks);
+    b.insert(b.end(), file.begin(), file.end());
+    return b;
+}
+
+void scnSeeds(const fs::path& dir) {
+    // Tileset 20: 0 solid, 1 not solid, 2 and 3 animated, 4 undefined; tileset 7: 0 solid.
+    write(dir / "runs.scn", tileInput(320, 240, 32,
+                                      {{7,
+                                        {{0, 20, 0, 12},
+                                         {-1, -1, 0, 5},
+                                         {-6, 20, 2, 3},
+                                         {3, 20, 3, 1},
+                                         {0, 20, 4, 2},
+                                         {0, 20, 1, 0},
+                                         {0, 20, 1, -3},
+                                         {2, 7, 0, 4},
+                                         {0, 99, 0, 1},
+                                         {0, 20, -4, 1}}}}));
+    write(dir / "layers.scn", tileInput(320, 240, 32,
+                                        {{7, {{0, 20, 2, 3}, {0, 20, 0, 2}}, 7},
+                                         {8, {{0, 20, 2, 1}, {0, 20, 3, 1}}, -5},
+                                         {7, {}},
+                                         {9, {{0, 7, 0, 70}}}}));
+    write(dir / "past-the-end.scn", tileInput(100, 70, 16, {{1, {{0, 20, 0, 20}, {-4, 20, 2, 11}, {0, 20, 3, 9}}}}));
+    write(dir / "wide.scn", tileInput(4096, 512, 8, {{3, {{0, 20, 0, 32767}, {1, 20, 3, 200}, {0, -1, 0, 1000}}}}));
+    write(dir / "empty-block.scn", tileInput(64, 64, 32, {{5, {}}}));
+    write(dir / "unread.scn", tileInput(64, 64, 32, {{5, {{0, 20, 0, 1}}}}, 0));
+}
+
+// ---- Bitmap-font descriptors: generated from DejaVu, and written by hand ----
+
+void fntSeeds(const fs::path& dir) {
+    auto source = compiler::SourceFile::parse("{}", "seeds");
+    compiler::Node at(source, &source->root(), "font");
+    const std::string fonts = "/usr/share/fonts/truetype/dejavu/";
+    auto face = [&](const std::string& file) {
+        return std::make_unique<compiler::FontFace>(
+            compiler::readSourceBytes(fonts + file, file, std::size_t(16) << 20), file, at);
+    };
+    for (auto [file, pixels, text] : {std::tuple{"DejaVuSans.ttf", 12, std::u32string(U"Hi, \u00e9\u2019!")},
+                                      {"DejaVuSansMono.ttf", 8, std::u32string(U"0123456789 ~x")}}) {
+        std::vector<char32_t> characters(text.begin(), text.end());
+        std::sort(characters.begin(), characters.end());
+        characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+        write(dir / (std::string(file) + "-" + std::to_string(pixels) + ".fnt"),
+              face(file)->rasterise(pixels, characters, "font-1.png", at).descriptor);
+    }
+    write(dir / "DejaVuSans-all.fnt",
+          face("DejaVuSans.ttf")->rasterise(6, compiler::baseCharacters(), "font-2.png", at).descriptor);
+
+    // What generated fonts never hold: glyph lists twice, repeated codes,
+    // attributes missing, not numbers or out of range, other elements, CDATA,
+    // entities and character references.
+    write(dir / "odd.fnt", std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- a comment -->
+<font>
+  <info face="&quot;Odd&amp;&#x41;&#66;" size="-12" lspace="1"/>
+  <common lineHeight="2147483648" base="x"/>
+  <chars count="1"><char id="65"/></chars>
+  <kernings count="1"><kerning first="65" second="66" amount="-1"/></kernings>
+  <chars>
+    <char id="65" x="1" y="2" width="30" height="0" xoffset="-4" yoffset="5" xadvance="3"/>
+    <char id="65" x="0x10" y=" 7" width="-2" height="99999999999" xadvance="+4"/>
+    <char id="32" width="0" xadvance="5"/>
+    <glyph id="66"/>
+    <char id="1114112"><![CDATA[ignored]]></char>
+  </chars>
+</font>
+<font><common lineHeight="3"/></font>
+)"));
+    // The same document in UTF-16, as another tool might store it.
+    std::string utf16 = "\xFF\xFE";
+    for (
+        char c : std::string(
+            R"(<?xml version="1.0" encoding="UTF-16"?><font><info lspace="0"/><chars><char id="233" width="4" xadvance="5"/></chars></font>)")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    write(dir / "utf16.fnt", utf16);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,12 +255,15 @@ int main(int argc, char** argv) {
     }
     try {
         fs::path root = argv[1];
-        for (const char* sub : {"png", "ogg", "config", "save", "source"}) fs::create_directories(root / sub);
+        for (const char* sub : {"png", "ogg", "config", "save", "source", "scn", "fnt"})
+            fs::create_directories(root / sub);
         pngSeeds(root / "png");
         oggSeeds(root / "ogg");
         configSeeds(root / "config");
         saveSeeds(root / "save");
         sourceSeeds(root / "source");
+        scnSeeds(root / "scn");
+        fntSeeds(root / "fnt");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "formats_make_corpus: %s\n", e.what());
         return 1;

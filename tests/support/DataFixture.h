@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/assets/AssetSource.h"
+#include "support/TileFileWriter.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/io/data/GameModel.h"
@@ -84,6 +85,25 @@ inline std::function<base::Value(const Writer&)> dynamicList(std::vector<base::V
         l->allocateNew(int32_t(items.size()));
         for (auto& v : items) l->writeObject(v);
         return base::Value(base::ObjectRef(l));
+    };
+}
+
+// One stored block per file: written on the first use with a writer and
+// named again by every later use with that writer.
+inline std::function<base::Value(const Writer&)> writtenOnce(std::function<base::Value(const Writer&)> make) {
+    struct Stored {
+        std::function<base::Value(const Writer&)> make;
+        std::weak_ptr<qio::QelWriter> writer;
+        base::Value block;
+    };
+    auto stored = std::make_shared<Stored>();  // shared: copies stay cheap
+    stored->make = std::move(make);
+    return [stored](const Writer& w) {
+        if (stored->writer.lock() != w) {
+            stored->block = stored->make(w);
+            stored->writer = w;
+        }
+        return stored->block;
     };
 }
 
@@ -537,40 +557,6 @@ public:
 
 inline std::string scenePath(int32_t id) { return "assets/data/scene-" + std::to_string(id) + ".qel"; }
 inline std::string tilePath(int32_t id) { return "assets/data/scene-" + std::to_string(id) + ".scn"; }
-
-struct TileRun {
-    int16_t autotile, tileset, tile, length;
-};
-
-struct TileBlock {
-    int32_t layerID;
-    std::vector<TileRun> runs;
-    int32_t lengthDelta = 0;  // added to the stored block length
-};
-
-inline void putInt(std::vector<uint8_t>& b, int32_t v) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(uint32_t(v) >> s));
-}
-inline void putShort(std::vector<uint8_t>& b, int16_t v) {
-    b.push_back(uint8_t(uint16_t(v) >> 8));
-    b.push_back(uint8_t(uint16_t(v)));
-}
-
-inline std::vector<uint8_t> tileFile(const std::vector<TileBlock>& blocks) {
-    std::vector<uint8_t> b;
-    for (auto& k : blocks) putInt(b, int32_t(8 + 8 * k.runs.size()) + k.lengthDelta);
-    for (auto& k : blocks) {
-        putInt(b, k.layerID);
-        putInt(b, 0);
-        for (auto& r : k.runs) {
-            putShort(b, r.autotile);
-            putShort(b, r.tileset);
-            putShort(b, r.tile);
-            putShort(b, r.length);
-        }
-    }
-    return b;
-}
 
 // A scene record file; `fill` sets whatever the test needs on the record.
 inline std::vector<uint8_t> sceneFile(int32_t id, int32_t width, int32_t height, int32_t tileSize,

@@ -24,8 +24,14 @@ std::unique_ptr<pugi::xml_document> readDescriptor(const std::string& path, bool
         if (traceMissing) TRACE("Font descriptor " + path + " is missing.");
         return nullptr;
     }
+    return Font::parseDescriptor(*bytes, path);
+}
+}  // namespace
+
+std::unique_ptr<pugi::xml_document> Font::parseDescriptor(const std::vector<std::uint8_t>& bytes,
+                                                          const std::string& path) {
     auto doc = std::make_unique<pugi::xml_document>();
-    auto result = doc->load_buffer(bytes->data(), bytes->size());
+    auto result = doc->load_buffer(bytes.data(), bytes.size());
     if (!result) {
         TRACE("Font descriptor " + path + " is not valid XML at offset " + std::to_string(result.offset) + ": " +
               result.description());
@@ -33,7 +39,6 @@ std::unique_ptr<pugi::xml_document> readDescriptor(const std::string& path, bool
     }
     return doc;
 }
-}  // namespace
 
 Font::Font(int32_t ID, int32_t atlasID, std::string name, bool isDefault)
     : Resource(ID, std::move(name), atlasID), isDefault(isDefault) {

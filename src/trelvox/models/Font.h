@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/BitmapData.h"
 #include "trelvox/models/Resource.h"
@@ -43,6 +44,11 @@ public:
     static inline std::function<std::shared_ptr<BitmapFontPort>(std::shared_ptr<platform::display::BitmapData>,
                                                                 const pugi::xml_document& descriptor, bool isDefault)>
         makeBitmapFont;
+
+    // The descriptor text parsed, or null when it is not well-formed XML
+    // (traced with the path and the offset).
+    static std::unique_ptr<pugi::xml_document> parseDescriptor(const std::vector<std::uint8_t>& bytes,
+                                                               const std::string& path);
 
     std::string descriptorPath() const;
     std::string imagePath() const;

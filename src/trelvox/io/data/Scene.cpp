@@ -1,13 +1,10 @@
 #include "trelvox/io/data/Scene.h"
 
-#include <algorithm>
-#include <cmath>
-#include <unordered_set>
-
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/io/data/GameModel.h"
+#include "trelvox/io/data/TileFile.h"
 #include "trelvox/io/qel/QelRecords.h"
 #include "trelvox/io/readers/AttributeValues.h"
 #include "trelvox/io/readers/ShapeReader.h"
@@ -30,67 +27,13 @@ std::string Scene::tilePath() const { return "assets/data/scene-" + std::to_stri
 
 namespace {
 
-// Signed big-endian reads over the tile file that fail at the end of the data.
-class ByteReader {
-public:
-    explicit ByteReader(const std::vector<uint8_t>& bytes) : b_(bytes) {}
-    std::size_t position() const { return pos_; }
-    std::size_t remaining() const { return b_.size() - pos_; }
-    bool readInt(int32_t& out) {
-        if (remaining() < 4) return false;
-        out = int32_t(uint32_t(b_[pos_]) << 24 | uint32_t(b_[pos_ + 1]) << 16 | uint32_t(b_[pos_ + 2]) << 8 |
-                      uint32_t(b_[pos_ + 3]));
-        pos_ += 4;
-        return true;
-    }
-    bool readShort(int16_t& out) {
-        if (remaining() < 2) return false;
-        out = int16_t(uint16_t(uint16_t(b_[pos_]) << 8 | uint16_t(b_[pos_ + 1])));
-        pos_ += 2;
-        return true;
-    }
-
-private:
-    const std::vector<uint8_t>& b_;
-    std::size_t pos_ = 0;
-};
-
 // Everything one load makes, committed to the scene only when all of it has
 // been read.
 struct SceneLoader {
-    SceneLoader(Scene& scene, std::string label) : scene(scene), label(std::move(label)) {}
-    Scene& scene;
+    explicit SceneLoader(std::string label) : label(std::move(label)) {}
     std::string label;  // "Scene 3 (Title)"
-    int32_t sceneWidth = 0, sceneHeight = 0, tileWidth = 0, tileHeight = 0;
-    std::vector<std::shared_ptr<models::scene::Tile>> animatedTiles;
-    std::unordered_set<const models::scene::Tile*> animatedSet;
-    static constexpr int64_t kMaxSceneCells = int64_t(1) << 23;
-    int64_t totalCells = 0;
 
     [[noreturn]] void fail(const std::string& what) const { throw base::ScriptText(label + ": " + what); }
-    [[noreturn]] void failLayer(int32_t layer, const std::string& what) const {
-        fail("layer " + std::to_string(layer) + ": " + what);
-    }
-
-    std::shared_ptr<models::scene::TileLayer> newTileLayer(int32_t layerID) {
-        if (tileWidth <= 0 || tileHeight <= 0)
-            failLayer(layerID, "tile size " + std::to_string(tileWidth) + " by " + std::to_string(tileHeight) +
-                                   " is not valid.");
-        if (sceneWidth < 0 || sceneHeight < 0) failLayer(layerID, "the scene size is negative.");
-        int32_t cols = int32_t(std::floor(double(sceneWidth) / double(tileWidth)));
-        int32_t rows = int32_t(std::floor(double(sceneHeight) / double(tileHeight)));
-        // Every layer may be as large as a grid allows, but not the scene's
-        // layers together: a file of many small blocks must not make
-        // unbounded memory.
-        totalCells += int64_t(cols) * rows;
-        if (totalCells > kMaxSceneCells)
-            failLayer(layerID, "the scene's tile layers hold more than " + std::to_string(kMaxSceneCells) + " cells.");
-        try {
-            return std::make_shared<models::scene::TileLayer>(layerID, &scene, cols, rows, tileWidth, tileHeight);
-        } catch (const base::ScriptText& e) {
-            failLayer(layerID, e.what());
-        }
-    }
 
     // ---- actors ----
     std::map<int32_t, std::shared_ptr<models::scene::ActorInstance>> readActors(
@@ -294,7 +237,7 @@ struct SceneLoader {
     // ---- layers ----
     std::map<int32_t, std::shared_ptr<models::scene::RegularLayer>> readAllLayers(
         qio::QelDynamicList& list, std::map<int32_t, std::shared_ptr<models::scene::TileLayer>>& tileLayers,
-        std::shared_ptr<models::background::Background>& colorBackground) {
+        TileFileReader& tileFile, std::shared_ptr<models::background::Background>& colorBackground) {
         std::map<int32_t, std::shared_ptr<models::scene::RegularLayer>> out;
         int32_t n = list.length();
         for (int32_t i = 0; i < n; ++i) {
@@ -322,7 +265,7 @@ struct SceneLoader {
                 (void)il;
                 std::shared_ptr<models::scene::TileLayer> tiles;
                 auto it = tileLayers.find(id);
-                tiles = it != tileLayers.end() ? it->second : newTileLayer(id);
+                tiles = it != tileLayers.end() ? it->second : tileFile.newTileLayer(id);
                 tiles->setName(name);
                 out[id] = std::make_shared<models::scene::Layer>(id, name, order, sx, sy, opacity, blend, tiles);
             } else if (auto bg = v.as<rq::scene::layers::QelImageBackground>()) {
@@ -332,85 +275,12 @@ struct SceneLoader {
         }
         return out;
     }
-
-    // ---- tile file ----
-    std::map<int32_t, std::shared_ptr<models::scene::TileLayer>> readRawLayers(const std::vector<uint8_t>* bytes,
-                                                                               int32_t count, const std::string& file) {
-        std::map<int32_t, std::shared_ptr<models::scene::TileLayer>> out;
-        if (!bytes || count <= 0) return out;
-        ByteReader in(*bytes);
-        if (std::size_t(count) > bytes->size() / 4)
-            fail(file + " is too short for " + std::to_string(count) + " layer blocks.");
-        std::vector<int32_t> lengths(static_cast<std::size_t>(count), 0);
-        for (auto& l : lengths) in.readInt(l);
-        for (std::size_t i = 0; i < lengths.size(); ++i) {
-            auto layer = readRawLayer(in, lengths[i], int32_t(i), file);
-            out[layer->layerID] = layer;
-        }
-        return out;
-    }
-
-    std::shared_ptr<models::scene::TileLayer> readRawLayer(ByteReader& in, int32_t length, int32_t block,
-                                                           const std::string& file) {
-        std::size_t start = in.position();
-        int32_t layerID = 0, unused = 0;
-        if (!in.readInt(layerID) || !in.readInt(unused))
-            fail(file + ": block " + std::to_string(block) + " at offset " + std::to_string(start) +
-                 " ends before its header.");
-        // Blocks follow one another without seeking: a block holds its whole
-        // runs, (length - 8) / 8 truncated toward zero, so a short block has
-        // none and bytes past its last whole run begin the next block.
-        const int64_t runs = std::max<int64_t>((int64_t(length) - 8) / 8, 0);
-        if (uint64_t(runs) * 8 > in.remaining())
-            failLayer(layerID, file + ": block " + std::to_string(block) + " at offset " + std::to_string(start) +
-                                   " has length " + std::to_string(length) + " but the file ends before it does.");
-        // The grid first: it is what refuses sizes of 0, with its own text.
-        std::shared_ptr<models::collision::Grid> grid;
-        try {
-            grid = std::make_shared<models::collision::Grid>(sceneWidth, sceneHeight, tileWidth, tileHeight);
-        } catch (const base::ScriptText& e) {
-            failLayer(layerID, e.what());
-        }
-        auto layer = newTileLayer(layerID);
-        layer->grid = grid;
-        auto& data = Data::get();
-        int64_t cells = int64_t(layer->numCols) * layer->numRows;
-        int64_t cell = 0, dropped = 0;
-        for (int64_t r = 0; r < runs; ++r) {
-            int16_t a = 0, t = 0, i = 0, n = 0;
-            in.readShort(a);
-            in.readShort(t);
-            in.readShort(i);
-            in.readShort(n);
-            std::shared_ptr<models::scene::Tileset> tileset;
-            if (t != -1) tileset = std::dynamic_pointer_cast<models::scene::Tileset>(data.resources.get(t));
-            int32_t autotile = a < 0 ? -int32_t(a) - 1 : a;
-            if (n <= 0) continue;
-            std::shared_ptr<models::scene::Tile> tile = tileset ? tileset->tileAt(i) : nullptr;
-            // Cells past the last row are dropped: nothing of them is stored,
-            // but the file is not what its scene says, so say so.
-            int64_t end = std::min<int64_t>(cell + n, cells);
-            dropped += cell + n - end;
-            for (; cell < end; ++cell) {
-                int32_t row = int32_t(cell / layer->numCols), col = int32_t(cell % layer->numCols);
-                layer->setTileAt(row, col, tile, false);
-                if (!tile) continue;
-                layer->autotileData[std::size_t(cell)] = autotile;
-                if (tile->collisionID >= 0) layer->grid->setTile(col, row, true);
-                if (tile->isAnimated() && animatedSet.insert(tile.get()).second) animatedTiles.push_back(tile);
-            }
-        }
-        if (dropped > 0)
-            TRACE(label + ": layer " + std::to_string(layerID) + ": " + std::to_string(dropped) +
-                  " tile cells past the last row of " + file + " dropped");
-        return layer;
-    }
 };
 
 }  // namespace
 
 void Scene::load() {
-    SceneLoader L(*this, "Scene " + std::to_string(ID) + " (" + name + ")");
+    SceneLoader L("Scene " + std::to_string(ID) + " (" + name + ")");
     auto bytes = GameAssets::bytes(recordPath());
     if (!bytes) L.fail("Could not load " + recordPath() + ".");
     auto reader = std::make_shared<qio::QelReader>(rq::Typedefs::get(), false, true);
@@ -419,10 +289,8 @@ void Scene::load() {
     if (!record) L.fail(recordPath() + ": the root is not a scene record.");
 
     int32_t depth = record->getDepth();
-    L.sceneWidth = record->getWidth();
-    L.sceneHeight = record->getHeight();
-    L.tileWidth = record->getTileWidth();
-    L.tileHeight = record->getTileHeight();
+    const TileGeometry geometry{record->getWidth(), record->getHeight(), record->getTileWidth(),
+                                record->getTileHeight()};
     double gx = record->getGravityX(), gy = record->getGravityY();
 
     auto newActors = L.readActors(record->getActorInstances());
@@ -437,9 +305,12 @@ void Scene::load() {
     auto newWireframes = L.readWireframes(record->getTerrain());
 
     auto tileBytes = GameAssets::bytes(tilePath());
-    auto tileLayers = L.readRawLayers(tileBytes ? &*tileBytes : nullptr, depth, tilePath());
+    TileFileReader tileFile(this, L.label, geometry, [](int32_t id) {
+        return std::dynamic_pointer_cast<models::scene::Tileset>(Data::get().resources.get(id));
+    });
+    auto tileLayers = tileFile.readRawLayers(tileBytes ? &*tileBytes : nullptr, depth, tilePath());
     std::shared_ptr<models::background::Background> newColor;
-    auto newLayers = L.readAllLayers(record->getLayers(), tileLayers, newColor);
+    auto newLayers = L.readAllLayers(record->getLayers(), tileLayers, tileFile, newColor);
 
     bool retain = record->getRetainAtlases();
     std::vector<int32_t> newAtlases;
@@ -459,13 +330,13 @@ void Scene::load() {
     }
 
     // Everything is read: commit.
-    sceneWidth = L.sceneWidth;
-    sceneHeight = L.sceneHeight;
-    tileWidth = L.tileWidth;
-    tileHeight = L.tileHeight;
+    sceneWidth = geometry.sceneWidth;
+    sceneHeight = geometry.sceneHeight;
+    tileWidth = geometry.tileWidth;
+    tileHeight = geometry.tileHeight;
     gravityX = gx;
     gravityY = gy;
-    animatedTiles = std::move(L.animatedTiles);
+    animatedTiles = std::move(tileFile.animatedTiles);
     actors = std::move(newActors);
     behaviorValues = std::move(newBehaviors);
     joints = std::move(newJoints);

@@ -6,7 +6,17 @@ namespace trelvox::io::readers {
 
 using base::Value;
 
+namespace {
+// Every container built here counts against the file's expansion bound: a
+// list or map block that the file names many times becomes a new container
+// of all its values each time.
+void spend(const qio::QelListBase& list) {
+    if (const auto& io = list.getQel()) io->spendExpansion(list.getAddress(), int64_t(list.length()) + 1);
+}
+}  // namespace
+
 models::BehaviorMapRef AttributeValues::readBehaviors(SnippetList& list) {
+    spend(list);
     auto map = std::make_shared<models::BehaviorMap>();
     int32_t n = list.length();
     for (int32_t i = 0; i < n; ++i) {
@@ -20,6 +30,7 @@ models::BehaviorMapRef AttributeValues::readBehaviors(SnippetList& list) {
 }
 
 base::MapRef AttributeValues::readBehaviorProperties(AttributeList& list) {
+    spend(list);
     auto map = std::make_shared<base::ValueMap>();
     int32_t n = list.length();
     for (int32_t i = 0; i < n; ++i) {
@@ -47,6 +58,7 @@ Value AttributeValues::readAttributeDef(const std::string& type, rec::snippet::Q
 
 Value AttributeValues::readList(const std::shared_ptr<qio::QelDynamicList>& list) {
     if (!list) return Value();
+    spend(*list);
     base::ValueList items;
     int32_t n = list->length();
     items.reserve(std::size_t(n));
@@ -60,6 +72,7 @@ Value AttributeValues::readMap(const std::shared_ptr<qio::QelList>& list) {
 }
 
 Value AttributeValues::readMap(qio::QelList& list) {
+    spend(list);
     auto* element = dynamic_cast<rec::snippet::QelMapElement*>(list.getObject().get());
     if (!element) {
         if (list.length() == 0) return Value(std::make_shared<base::ValueMap>());

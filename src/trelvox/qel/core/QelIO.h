@@ -13,6 +13,23 @@ namespace trelvox::qel::core {
 class QelType;
 class QelTypedefSet;
 
+class QelIO;
+
+// A bound on what reading values out of one file may make. Honest files hold
+// about one value per byte; sharing lets a list or record be named any number
+// of times, and each reader that builds values from it may repeat some, but
+// not without bound.
+class QelExpansionBudget {
+public:
+    explicit QelExpansionBudget(int64_t fileLength = 0) : left_(16 * fileLength + 4096) {}
+    // Counts `values` made from the data at `address`; past the budget, the
+    // malformed-data ScriptText of `io`: "data expands far beyond the file's size".
+    void spend(const QelIO& io, int64_t address, int64_t values = 1);
+
+private:
+    int64_t left_;
+};
+
 // Access to the bytes of one QEL file, through which every record, list
 // cursor and dynamic value reads and writes. Addresses are int32 byte offsets
 // from the first byte. QelReader and QelWriter are the two implementations.
@@ -52,6 +69,10 @@ public:
     // writer trusts its own allocations).
     virtual void checkListBlock(int32_t address, int32_t count, const QelType* elementType) const = 0;
     virtual void checkRecord(int32_t address, const QelType* type) const = 0;
+    // Counts values built from the data (a list read out as a list of
+    // values, say) against the file's QelExpansionBudget; a reader throws once
+    // a file expands far beyond its size, a writer trusts its own data.
+    virtual void spendExpansion(int64_t /*address*/, int64_t /*values*/) {}
 
     // Throws the ScriptText of malformed data: "<file>: malformed QEL data at
     // offset <offset>: <what>".

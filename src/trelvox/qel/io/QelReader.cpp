@@ -53,6 +53,7 @@ void QelReader::readData(std::vector<uint8_t> bytes, std::string fileName) {
     subTypeMap_.clear();
     storedTypes_.clear();
     if (data_.size() > std::size_t(INT32_MAX)) malformed(INT32_MAX, "file larger than 2 GiB");
+    expansion_ = core::QelExpansionBudget(int64_t(data_.size()));
 
     if (header_.getVersion() != 1) throw base::ScriptText("Can't read qel. Wrong version.");
     if (uint32_t(header_.getTypeTableHash()) != typedefSet_.getHash())

@@ -75,6 +75,7 @@ public:
     int32_t getLength() const override { return int32_t(data_.size()); }
     void checkListBlock(int32_t address, int32_t count, const core::QelType* elementType) const override;
     void checkRecord(int32_t address, const core::QelType* type) const override;
+    void spendExpansion(int64_t address, int64_t values) override { expansion_.spend(*this, address, values); }
 
     const std::vector<const core::QelType*>& getTypeTable() const { return typeTable_; }
     const std::vector<uint8_t>& getData() const { return data_; }
@@ -112,6 +113,7 @@ private:
     const core::QelTypedefSet& typedefSet_;
     core::header::QelHeader header_;
     std::string fileName_ = "QEL data";
+    core::QelExpansionBudget expansion_;  // renewed by readData
 };
 
 }  // namespace trelvox::qel::io

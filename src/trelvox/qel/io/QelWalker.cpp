@@ -16,16 +16,11 @@ namespace {
 const char kListTag = 0;
 }  // namespace
 
+// Each walk has the whole budget: a file may be walked more than once.
 QelWalker::QelWalker(std::shared_ptr<QelReader> reader, QelVisitor& visitor)
-    : reader_(std::move(reader)), visitor_(visitor) {
-    // Honest files hold about one value per byte; sharing may repeat some,
-    // but not without bound.
-    budget_ = 16 * int64_t(reader_->getLength()) + 4096;
-}
+    : reader_(std::move(reader)), visitor_(visitor), budget_(reader_->getLength()) {}
 
-void QelWalker::count(int32_t address) {
-    if (--budget_ < 0) reader_->malformed(address, "data expands far beyond the file's size");
-}
+void QelWalker::count(int32_t address) { budget_.spend(*reader_, address); }
 
 void QelWalker::walkRoot() { walkDynamic(core::header::QelHeader::rootOffset); }
 

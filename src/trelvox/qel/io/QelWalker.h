@@ -45,7 +45,7 @@ private:
 
     std::shared_ptr<QelReader> reader_;
     QelVisitor& visitor_;
-    int64_t budget_;
+    core::QelExpansionBudget budget_;
 };
 
 // Walks the whole file; returns the first fault's text, or nothing when the

@@ -7,6 +7,7 @@
 #include "support/DataFixture.h"
 #include "support/LoadSettings.h"
 #include "support/TempFolder.h"
+#include "support/Thrown.h"
 #include "support/TraceCapture.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/models/Sound.h"
@@ -104,6 +105,24 @@ TEST_F(DataTest, MissingOrBrokenFilesLeaveNoRegistry) {
     EXPECT_FALSE(Data::exists());
     g.assets->put(Data::RESOURCES_FILE, g.resourcesFile());
     EXPECT_NO_THROW(Data::get()) << "the next get tries again";
+}
+
+// An actor type whose behaviour names one stored list hundreds of times: read,
+// it would expand far beyond the resources file's size, and is refused by the
+// file's name.
+TEST_F(DataTest, AResourceThatExpandsFarBeyondItsFileIsRefusedByName) {
+    std::vector<base::Value> items(1200, base::Value(7));
+    SnippetSpec snippet{.id = 8};
+    auto list = writtenOnce(dynamicList(items));
+    for (int32_t i = 0; i < 400; ++i) snippet.attributes.push_back({i, "list", list});
+    f.addActorType({.id = 1, .name = "Hero", .snippets = {snippet}});
+    f.install();
+    std::string text = thrownText([] { Data::get().resources.get(1); });
+    EXPECT_NE(text.find(std::string(Data::RESOURCES_FILE) + ": malformed QEL data at offset "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("data expands far beyond the file's size"), std::string::npos) << text;
+    EXPECT_NE(thrownText([] { Data::get().resources.get(1); }).find("far beyond"), std::string::npos)
+        << "nothing half-read is kept";
 }
 
 TEST_F(DataTest, EachDataFileIsReadOnce) {

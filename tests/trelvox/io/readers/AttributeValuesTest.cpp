@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/DataFixture.h"
+#include "support/Thrown.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/io/readers/AttributeValues.h"
 
@@ -134,6 +135,52 @@ TEST(AttributeValuesTest, NullListsAndCyclicMaps) {
         return base::Value(base::ObjectRef(l));
     })});
     EXPECT_THROW(file.behaviors(), base::ScriptText) << "a map that holds itself is an error, not an endless walk";
+}
+
+TEST(AttributeValuesTest, ABlockNamedManyTimesIsRefusedPastTheFilesBound) {
+    auto ints = [](int32_t n) {
+        std::vector<base::Value> items;
+        for (int32_t i = 0; i < n; ++i) items.emplace_back(i);
+        return dynamicList(items);
+    };
+    auto mapOf = [](int32_t n) {
+        return [n](const Writer& w) {
+            std::vector<std::pair<std::string, std::function<base::Value(const Writer&)>>> entries;
+            for (int32_t i = 0; i < n; ++i) entries.emplace_back("k", constant(i));
+            return mapList(w, entries);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::string type;
+        std::function<base::Value(const Writer&)> block;
+        int32_t uses;
+        bool refused;
+    } cases[] = {
+        {"a large list named once", "list", ints(20000), 1, false},
+        {"a list named a few times", "list", ints(500), 16, false},
+        {"a list named hundreds of times", "list", ints(1200), 400, true},
+        {"a map named hundreds of times", "map", mapOf(1200), 400, true},
+        {"a list inside a map named hundreds of times", "map",
+         [&](const Writer& w) {
+             return mapList(w, {{"inner", ints(1200)}});
+         },
+         400, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SnippetSpec spec{.id = 1};
+        auto block = writtenOnce(c.block);
+        for (int32_t i = 0; i < c.uses; ++i) spec.attributes.push_back({i, c.type, block});
+        SnippetFile file({spec});
+        if (!c.refused) {
+            EXPECT_EQ(file.behaviors()->size(), 1u);
+            continue;
+        }
+        std::string e = thrownText([&] { file.behaviors(); });
+        EXPECT_NE(e.find("snippets: malformed QEL data at offset "), std::string::npos) << e;
+        EXPECT_NE(e.find("data expands far beyond the file's size"), std::string::npos) << e;
+    }
 }
 
 }  // namespace
