@@ -187,12 +187,14 @@ public:
     }
 
     // The trace lines of scripts and behaviours that failed (the engine's
-    // start traces lines of its own).
+    // start traces lines of its own, and the fixture's game has no default font).
     std::vector<std::string> failures() const {
         std::vector<std::string> out;
         for (const auto& m : traces.messages())
-            if (m.rfind("Could not", 0) == 0 || m.rfind("Error", 0) == 0 || m.rfind("Warning", 0) == 0 ||
-                m.find("failed") != std::string::npos)
+            if (m.rfind("Could not load font ", 0) == 0)
+                continue;
+            else if (m.rfind("Could not", 0) == 0 || m.rfind("Error", 0) == 0 || m.rfind("Warning", 0) == 0 ||
+                     m.find("failed") != std::string::npos)
                 out.push_back(m);
         return out;
     }

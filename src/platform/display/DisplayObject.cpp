@@ -22,6 +22,12 @@ void DisplayObject::rebuildMatrix() {
 
 void DisplayObject::setTransformMatrix(const geom::Matrix& m) {
     matrix_ = m;
+    partsFromMatrix_ = true;
+}
+
+void DisplayObject::partsOfMatrix() const {
+    partsFromMatrix_ = false;
+    const geom::Matrix& m = matrix_;
     scaleX_ = std::sqrt(m.a * m.a + m.b * m.b);
     scaleY_ = std::sqrt(m.c * m.c + m.d * m.d);
     if (m.a * m.d - m.b * m.c < 0) scaleY_ = -scaleY_;  // a mirror shows as a negative y scale

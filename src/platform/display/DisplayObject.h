@@ -41,19 +41,31 @@ public:
     void setX(double v) { matrix_.tx = v; }
     double y() const { return matrix_.ty; }
     void setY(double v) { matrix_.ty = v; }
-    double scaleX() const { return scaleX_; }
+    double scaleX() const {
+        readParts();
+        return scaleX_;
+    }
     void setScaleX(double v) {
+        readParts();
         scaleX_ = v;
         rebuildMatrix();
     }
-    double scaleY() const { return scaleY_; }
+    double scaleY() const {
+        readParts();
+        return scaleY_;
+    }
     void setScaleY(double v) {
+        readParts();
         scaleY_ = v;
         rebuildMatrix();
     }
     // Degrees, clockwise on screen (y points down); stored as given.
-    double rotation() const { return rotation_; }
+    double rotation() const {
+        readParts();
+        return rotation_;
+    }
     void setRotation(double degrees) {
+        readParts();
         rotation_ = degrees;
         rebuildMatrix();
     }
@@ -136,6 +148,12 @@ private:
     void addListening(int delta);
     // The matrix from scale, rotation and position.
     void rebuildMatrix();
+    // Scale and rotation from a matrix given whole, worked out when first
+    // asked for: objects placed by a matrix every frame rarely are.
+    void readParts() const {
+        if (partsFromMatrix_) partsOfMatrix();
+    }
+    void partsOfMatrix() const;
     void updateNeedsLayer() {
         needsLayer_ = blendMode_ != BlendMode::NORMAL || !filters_.empty() || !colorTransform_.isIdentity();
     }
@@ -152,9 +170,10 @@ private:
     int listening_ = 0;
     DisplayObjectContainer* parent_ = nullptr;
 
-    double scaleX_ = 1;
-    double scaleY_ = 1;
-    double rotation_ = 0;
+    mutable bool partsFromMatrix_ = false;
+    mutable double scaleX_ = 1;
+    mutable double scaleY_ = 1;
+    mutable double rotation_ = 0;
     bool leaving_ = false;  // its "removedFromStage" listeners are running
     bool cacheAsBitmap_ = false;
     bool mouseEnabled_ = true;

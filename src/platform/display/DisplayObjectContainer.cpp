@@ -165,6 +165,11 @@ void DisplayObjectContainer::swapChildrenAt(int i, int j) {
     std::swap(children_[size_t(i)], children_[size_t(j)]);
 }
 
+void DisplayObjectContainer::sortChildren(const std::function<bool(const DisplayObject&, const DisplayObject&)>& less) {
+    std::stable_sort(children_.begin(), children_.end(),
+                     [&](const DisplayObjectPtr& a, const DisplayObjectPtr& b) { return less(*a, *b); });
+}
+
 geom::Rectangle DisplayObjectContainer::localBounds() const {
     geom::Rectangle all;
     for (const auto& c : children_) {

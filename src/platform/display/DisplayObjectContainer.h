@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     void setChildIndex(const DisplayObjectPtr& child, int index);
     void swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b);
     void swapChildrenAt(int i, int j);
+    // Puts the children in the order `less` gives, keeping the order of
+    // those it finds equal. No child leaves, so no stage event is sent.
+    void sortChildren(const std::function<bool(const DisplayObject&, const DisplayObject&)>& less);
     // True for this container itself and for anything below it.
     bool contains(const DisplayObject* obj) const;
 

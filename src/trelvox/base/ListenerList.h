@@ -34,6 +34,7 @@ public:
     bool remove(const Entry& e) {
         auto it = std::find(entries_.begin(), entries_.end(), e);
         if (it == entries_.end()) return false;
+        retire(*it);
         entries_.erase(it);
         return true;
     }
@@ -42,67 +43,108 @@ public:
         std::size_t n = 0;
         for (std::size_t i = entries_.size(); i-- > 0;)
             if (entries_[i] == e) {
+                retire(entries_[i]);
                 entries_.erase(entries_.begin() + std::ptrdiff_t(i));
                 ++n;
             }
         return n;
     }
     // Removes the entry being called by the innermost walk of this list.
-    bool removeCurrent() { return current_ && remove(*current_); }
-    const Entry* current() const { return current_; }
+    bool removeCurrent() {
+        if (!current_) return false;
+        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.get() == current_; });
+        if (it == entries_.end()) return false;
+        retire(*it);
+        entries_.erase(it);
+        return true;
+    }
 
     bool contains(const Entry& e) const { return std::find(entries_.begin(), entries_.end(), e) != entries_.end(); }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     const Entry& at(std::size_t i) const { return entries_[i]; }
-    void clear() { entries_.clear(); }
+    void clear() {
+        for (Entry& e : entries_) retire(e);
+        entries_.clear();
+    }
 
     // Calls every entry in order. The length is read again before each call,
     // so entries appended during the walk run in the same walk. After a call
     // the walk advances only if the entry is still listed (when it removed
     // itself the next entry has moved into its place). A thrown text is traced
     // at `site` and the walk advances by one; any other error ends the walk.
+    // An entry removed while a walk runs lives on until the walk ends, so a
+    // callable may remove itself.
     void walk(TraceSite site, Args... args) {
         walkThen(
-            site, [](const Entry&, bool) {}, args...);
+            site, [](const Callable*, bool) {}, args...);
     }
-    // The same walk; after each call that returned, `after(entry, stillListed)`.
+    // The same walk; after each call that returned, `after(callable, stillListed)`.
     template <class After>
     void walkThen(TraceSite site, After&& after, Args... args) {
+        if (entries_.empty()) return;
+        Walking walking(*this);
         std::size_t pos = 0;
         while (pos < entries_.size()) {
-            Entry e = entries_[pos];  // keeps the callable alive while it runs
-            const Entry* saved = current_;
-            current_ = &e;
+            Callable* e = entries_[pos].get();
+            Callable* saved = current_;
+            current_ = e;
             try {
                 if (!e) throw ScriptText("Null Function Pointer");
                 (*e)(args..., *this);
+                current_ = saved;
+                const bool listed = stillListed(pos, e);
+                if (listed) ++pos;
+                after(static_cast<const Callable*>(e), listed);
             } catch (const ScriptText& t) {
                 current_ = saved;
                 trace(site, t.what());
                 ++pos;
-                continue;
             } catch (...) {
                 current_ = saved;
                 throw;
             }
-            current_ = saved;
-            const bool listed = stillListed(pos, e);
-            if (listed) ++pos;
-            after(e, listed);
         }
     }
 
 private:
+    struct Walking {
+        explicit Walking(ListenerList& l) : list(l) { ++list.walks_; }
+        ~Walking() {
+            if (--list.walks_ == 0 && !list.retired_.empty()) {
+                std::vector<Entry> gone;
+                gone.swap(list.retired_);
+            }
+        }
+        ListenerList& list;
+    };
+    // A removed entry is kept while a walk may be calling it.
+    void retire(Entry& e) {
+        if (walks_ && e) retired_.push_back(e);
+    }
+
     // Whether the entry just called at `pos` is still listed. It almost
     // always still sits in its slot; only when it does not is the list
     // searched, so a walk stays linear in the number of entries.
-    bool stillListed(std::size_t pos, const Entry& e) const {
-        return (pos < entries_.size() && entries_[pos] == e) || contains(e);
+    bool stillListed(std::size_t pos, const Callable* e) const {
+        if (pos < entries_.size() && entries_[pos].get() == e) return true;
+        return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.get() == e; }) !=
+               entries_.end();
     }
 
     std::vector<Entry> entries_;
-    const Entry* current_ = nullptr;
+    Callable* current_ = nullptr;
+    int walks_ = 0;
+    std::vector<Entry> retired_;
+
+public:
+    // Asks for the memory a walk reads first.
+    void prefetch() const {
+        if (!entries_.empty()) {
+            __builtin_prefetch(entries_.data());
+            __builtin_prefetch(entries_.front().get());
+        }
+    }
 };
 
 }  // namespace trelvox::base

@@ -234,7 +234,7 @@ protected:
     }
 
 private:
-    void removeFromPairs(const PropertyListeners::Entry& fn, const PropertyListeners* walked);
+    void removeFromPairs(const PropertyListeners::Callable* fn, const PropertyListeners* walked);
 };
 
 // The base of scene behaviours and scene event scripts; it adds nothing. A

@@ -35,20 +35,22 @@ void Script::propertyChanged(const std::string& name, const base::Value& value) 
     std::shared_ptr<PropertyListeners> list = *found;
     list->walkThen(
         TRELVOX_TRACE_SITE,
-        [&](const PropertyListeners::Entry& fn, bool stillListed) {
+        [&](const PropertyListeners::Callable* fn, bool stillListed) {
             // One that took itself out of one name's list leaves the other's too.
             if (!stillListed) removeFromPairs(fn, list.get());
         },
         value);
 }
 
-void Script::removeFromPairs(const PropertyListeners::Entry& fn, const PropertyListeners* walked) {
-    auto it = equalityPairs.find(fn);
+void Script::removeFromPairs(const PropertyListeners::Callable* fn, const PropertyListeners* walked) {
+    auto it = std::find_if(equalityPairs.begin(), equalityPairs.end(),
+                           [&](const auto& pair) { return pair.first.get() == fn; });
     if (it == equalityPairs.end()) return;
+    const PropertyListeners::Entry entry = it->first;
     std::vector<std::weak_ptr<PropertyListeners>> lists = std::move(it->second);
     equalityPairs.erase(it);
     for (const auto& weak : lists)
-        if (auto l = weak.lock(); l && l.get() != walked) l->remove(fn);
+        if (auto l = weak.lock(); l && l.get() != walked) l->remove(entry);
 }
 
 void Script::tweenNumber(const std::string& attributeName, double toValue, std::optional<double> seconds,

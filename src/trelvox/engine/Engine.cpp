@@ -5,11 +5,15 @@
 #include <cstdint>
 
 #include "trelvox/base/Value.h"
+#include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/Universal.h"
+#include "trelvox/graphics/G.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
 #include "trelvox/models/GameAssets.h"
+#include "trelvox/models/actor/Animation.h"
+#include "trelvox/models/actor/Sprite.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/scene/Layers.h"
 #include "trelvox/models/scene/Tileset.h"
@@ -120,6 +124,7 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
     models::LoadSettings::setSource(&Engine::loadSettings);
     tilesetListener_ =
         models::scene::Tileset::reloadListeners.add([this](base::ListenerList<>&) { tileUpdated = true; });
+    models::actor::Sprite::onReloaded = [this](int spriteID, int animID) { reloadSpriteActors(spriteID, animID); };
     models::background::ImageBackground::onReloaded = [this](models::background::ImageBackground& b) {
         reloadBackgroundLayers(b);
     };
@@ -154,6 +159,7 @@ void Engine::detach() {
     tilesetListener_ = nullptr;
     if (engine == this) {
         engine = nullptr;
+        models::actor::Sprite::onReloaded = nullptr;
         models::background::ImageBackground::onReloaded = nullptr;
     }
     if (ScriptState::engine == this) ScriptState::engine = nullptr;
@@ -193,7 +199,8 @@ void Engine::begin(int initSceneID) {
         for (const auto& [id, atlas] : model.atlases)
             if (atlas && atlas->active) atlasesToLoad[id] = id;
     }
-    // The drawing context G joins with graphics.
+    gContext = std::make_shared<graphics::G>();
+    g = base::Value(gContext);
     tileUpdated = false;
     shakeTimer = 0;
     shakeIntensity = 0.01;
@@ -331,11 +338,21 @@ void Engine::loadScene(int sceneID) {
     loadedSceneID_ = id;
     listeners = std::make_shared<SceneListeners>();
     behaviors = newBehaviorSet();
-    // The physics world joins before the layers; regions, terrain and actors after them.
+    makeActorTables();
+    // The simple mode falls by the scene's gravity.
+    if (scene) {
+        gravityX = scene->gravityX;
+        gravityY = scene->gravityY;
+    }
+    // The physics world joins before the layers; regions and terrain after them.
     initLayers();
+    loadActors();
     loadCamera();
-    // Joints and deferred actors join here with their areas.
+    // Joints join here with physics.
+    loadDeferredActors();
+    // The scene's behaviours start before the actors' own.
     startSceneBehaviors();
+    startSceneActors();
     sceneLoaded_ = true;
 }
 
@@ -344,7 +361,7 @@ void Engine::cleanup() {
     if (hudLayer) hudLayer->clear();
     if (master) master->removeChildren();
     cleanupBehaviors();
-    camera.reset();
+    cleanupActors();
     layers.clear();
     layersByName.clear();
     layersToDraw.clear();
@@ -420,10 +437,6 @@ void Engine::postUpdate(double currentTime) {
     draw();
 }
 
-void Engine::actorPass() {
-    // Removes dead actors and refreshes drawing transforms once the actor table joins.
-}
-
 void Engine::update(double elapsed) {
     if (!hasScene()) return;
     SceneListeners* l = listeners.get();
@@ -463,16 +476,21 @@ void Engine::update(double elapsed) {
     mark(EngineStage::PhysicsStep);
     // world.step(0.01, ITERATIONS, ITERATIONS), clearForces and debug drawing join with the physics world.
     mark(EngineStage::Regions);
+    // Regions join with physics.
     mark(EngineStage::ClearDisableCollisionList);
+    if (actors) actors->disableCollisionList.clear();
     mark(EngineStage::ClearCollisionPairs);
     mark(EngineStage::AnimationTimers);
+    models::actor::Animation::updateAll(elapsed);
     mark(EngineStage::Actors);
-    // Regions, collision bookkeeping, shared animation timers and the actor walk join with actors.
+    stepActors(elapsed);
 
     mark(EngineStage::EndKeyPoll);
     keyPollOccurred = false;
 
     mark(EngineStage::DisableCollisions);
+    if (actors)
+        for (const ActorPtr& a : actors->disableCollisionList) a->handlesCollisions = false;
     mark(EngineStage::AnimatedTiles);
     for (const auto& tile : animatedTiles) {
         // A paused game keeps its tiles' frames.
@@ -535,10 +553,14 @@ void Engine::draw() {
     if (hudLayer) hudLayer->overlay->graphics().clear();
 
     mark(EngineStage::BindTransitionLayer);
-    if (transitionLayer) transitionLayer->graphics().clear();
+    if (transitionLayer) {
+        gContext->graphics = &transitionLayer->graphics();
+        transitionLayer->graphics().clear();
+    }
+    gContext->resetGraphicsSettings();
 
     mark(EngineStage::ActorDrawing);
-    // Actors' drawing listeners join with actors.
+    drawActors();
 
     mark(EngineStage::TileLayers);
     if (!interactiveLayers.empty()) {
@@ -555,6 +577,9 @@ void Engine::draw() {
     tileUpdated = false;
 
     mark(EngineStage::SceneDrawing);
+    if (transitionLayer) gContext->graphics = &transitionLayer->graphics();
+    gContext->translateToScreen();
+    gContext->resetGraphicsSettings();
     if (listeners) invokeListeners4(listeners->whenDrawingListeners, g, 0.0, 0.0);
 
     mark(EngineStage::StringCache);

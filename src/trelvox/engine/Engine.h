@@ -21,10 +21,14 @@
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/EngineListeners.h"
 #include "trelvox/engine/TimedTask.h"
+#include "trelvox/models/scene/Placements.h"
 #include "trelvox/models/ViewSettings.h"
 
 namespace trelvox::models {
 struct LoadSettings;
+}
+namespace trelvox::models::actor {
+class ActorType;
 }
 namespace trelvox::models::background {
 class Background;
@@ -45,10 +49,17 @@ class BackgroundLayer;
 namespace trelvox::io::data {
 class Scene;
 }
+namespace trelvox::graphics {
+class G;
+}
 
 namespace trelvox::engine {
 
 class Universal;
+class Actor;
+class Group;
+struct SceneActors;
+using ActorPtr = std::shared_ptr<Actor>;
 
 // What the scene hand-over and the step need of a scene transition. The
 // graphics transitions provide it.
@@ -191,7 +202,8 @@ public:
     std::shared_ptr<models::scene::Layer> hudLayer;  // never scrolls; not in the layer tables
     std::shared_ptr<platform::display::Sprite> transitionLayer;
     std::shared_ptr<platform::display::Sprite> debugLayer;
-    // The drawing context handed to drawing listeners; none until graphics joins.
+    // The drawing context handed to drawing listeners, and the same as a value.
+    std::shared_ptr<graphics::G> gContext;
     base::Value g;
     bool tileUpdated = false;
     std::map<int, int> loadedAtlases, atlasesToLoad, atlasesToUnload;
@@ -208,6 +220,11 @@ public:
     bool ignoreResize = false;
     std::shared_ptr<platform::display::Sprite> stats;
 
+    // The running scene's actor tables; none while no scene is loaded.
+    std::unique_ptr<SceneActors> actors;
+    // Creations queued for the next scene; they outlive the scene change.
+    std::vector<models::scene::DeferredActor> actorsToCreateInNextScene;
+
     // ---- the running scene's layer tree: filled by initLayers, emptied by cleanup ----
     std::map<int32_t, std::shared_ptr<models::scene::RegularLayer>> layers;  // by ID
     std::map<std::string, std::shared_ptr<models::scene::RegularLayer>> layersByName;
@@ -221,15 +238,9 @@ public:
     // The solid grids of the tile layers, mounted for the scene's terrain.
     std::vector<std::shared_ptr<models::collision::Grid>> terrainGrids;
 
-    // The view's centre, in scene units; none while no scene is loaded.
-    struct Camera {
-        double realX = 0, realY = 0;
-        void setLocation(double x, double y) {
-            realX = x;
-            realY = y;
-        }
-    };
-    std::optional<Camera> camera;
+    // The scene's camera actor: its position is the view's centre, in scene
+    // units. None while no scene is loaded.
+    ActorPtr camera;
 
     // When set, every stage that runs is appended here (tests read the order).
     std::vector<EngineStage>* stageLog = nullptr;
@@ -289,6 +300,48 @@ public:
     bool isRunning() const { return running_; }
     void loadScene(int sceneID);
     void cleanup();
+
+    // ---- actors (EngineActors.cpp) ----
+    // The actor of a scene placement, entered in the tables; its scripts
+    // are not started. The flag is accepted and has no effect.
+    ActorPtr createActor(const models::scene::ActorInstance& instance, bool unused = false);
+    // A complete new actor of the type: scripts started, created listeners run.
+    ActorPtr createActorOfType(const std::shared_ptr<models::actor::ActorType>& type, double x, double y, int layerID);
+    void createActorInNextScene(std::shared_ptr<models::actor::ActorType> type, double x, double y, int layer);
+    ActorPtr getActor(int ID) const;
+    // The type's actors, live or recycled (the list itself); empty for a
+    // type without actors.
+    const std::vector<ActorPtr>& getActorsOfType(const std::shared_ptr<models::actor::ActorType>& type) const;
+    // The type's pool, or null.
+    const std::vector<ActorPtr>* getRecycledActorsOfType(const std::shared_ptr<models::actor::ActorType>& type) const;
+    // Retires the actor into its type's pool for reuse.
+    void recycleActor(const ActorPtr& actor);
+    // A recycled actor of the type handed out again, or a new one.
+    ActorPtr getRecycledActorOfTypeOnLayer(const std::shared_ptr<models::actor::ActorType>& type, int layerID, double x,
+                                           double y);
+    // Takes the actor out of the scene for good and destroys it.
+    void removeActor(const ActorPtr& actor);
+    // Removes every recycled actor of every pool for good.
+    void optimizePool();
+    std::shared_ptr<Group> getGroup(int ID, const Actor* actor = nullptr) const;
+    // The actor onto the layer of that ID (the top layer, traced, when the
+    // ID names no actor layer); -1 leaves it where it is.
+    void placeActorOnLayer(Actor& actor, int layerID);
+    // Appends the actor to the layer's actors, out of its old layer; onto
+    // the HUD layer it becomes a HUD actor. Nothing for its own layer or none.
+    void moveActorToLayer(Actor& actor, const std::shared_ptr<models::scene::Layer>& layer);
+    // Takes the actor out of the layer when it is the actor's.
+    void removeActorFromLayer(Actor& actor, const std::shared_ptr<models::scene::Layer>& layer);
+    // Into the bottom or top layer, or the nearest actor layer behind or in
+    // front of the actor's own; nothing for a HUD actor or one on no layer.
+    void sendToBack(Actor& actor);
+    void bringToFront(Actor& actor);
+    void sendBackward(Actor& actor);
+    void bringForward(Actor& actor);
+    // A recycled actor of the type on the layer FRONT 0, MIDDLE 1 or BACK 2;
+    // paused at once while the game is paused.
+    ActorPtr getRecycledActorOfType(const std::shared_ptr<models::actor::ActorType>& type, double x, double y,
+                                    int layerOrder);
 
     // ---- layers ----
     // The view the scene's display objects are drawn for, from the statics
@@ -388,6 +441,16 @@ private:
     }
     bool handOver();
     void actorPass();
+    // The actor steps of a scene load and teardown, and of each step and drawing pass.
+    void makeActorTables();
+    void loadActors();
+    void loadDeferredActors();
+    void startSceneActors();
+    void cleanupActors();
+    void stepActors(double elapsed);
+    void drawActors();
+    void reloadSpriteActors(int spriteID, int animID);
+    void runCreatedListeners(const ActorPtr& actor);
     void runKeyStates();
     void runScreenShake();
     // The behaviour steps of a scene load and teardown, and the task pass.

@@ -2,20 +2,30 @@
 #include <algorithm>
 
 #include "trelvox/base/Trace.h"
+#include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Universal.h"
+#include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
 #include "trelvox/models/scene/Layers.h"
 
 namespace trelvox::engine {
 
 void Engine::loadCamera() {
-    camera.emplace();
+    ActorSpec spec;
+    spec.ID = -1;
+    spec.groupID = io::data::GameModel::DOODAD_ID;
+    spec.width = spec.height = 2;
+    spec.isSensor = true;
+    spec.isKinematic = true;
+    camera = Actor::make(this, std::move(spec));
+    camera->setName("Camera");
+    camera->isCamera = true;
     cameraX = cameraY = 0;
 }
 
 void Engine::moveCamera(double x, double y) {
-    if (!camera) camera.emplace();
+    if (!camera) loadCamera();
     camera->setLocation(x, y);
     cameraX = camera->realX - screenWidthHalf;
     cameraY = camera->realY - screenHeightHalf;

@@ -67,6 +67,13 @@ TEST_F(AbcdTest, IndexOperations) {
         {"swapChildren", [](Abcd& f) { f.root.swapChildren(f.a, f.d); }, "dbca"},
         {"swapChildrenAt", [](Abcd& f) { f.root.swapChildrenAt(1, 2); }, "acbd"},
         {"removeChildren range", [](Abcd& f) { f.root.removeChildren(1, 2); }, "ad"},
+        {"sortChildren, equals kept in order",
+         [](Abcd& f) {
+             // c first, then a, b and d, which compare equal.
+             f.root.sortChildren(
+                 [](const DisplayObject& x, const DisplayObject& y) { return x.name() == "c" && y.name() != "c"; });
+         },
+         "cabd"},
         {"removeChildren all", [](Abcd& f) { f.root.removeChildren(); }, ""},
     };
     for (const auto& c : cases) {

@@ -163,6 +163,24 @@ TEST(ListenerList, NullEntryIsTracedAsNullFunctionPointer) {
     EXPECT_TRUE(capture.contains("Null Function Pointer"));
 }
 
+// The callable being called, and others the walk may still call, stay
+// alive while the walk runs, whatever is taken out of the list.
+TEST(ListenerList, ACallableThatEmptiesItsListRunsOn) {
+    List list;
+    std::vector<std::string> calls;
+    auto tail = std::make_shared<std::string>("kept");
+    list.add([&calls, tail](int, List& l) {
+        l.clear();
+        calls.push_back(*tail);  // its own captures are still there
+        l.add([&calls](int, List&) { calls.push_back("added"); });
+    });
+    list.add([&calls](int, List&) { calls.push_back("never"); });
+    list.walk(kSite, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"kept", "added"}));
+    EXPECT_EQ(tail.use_count(), 1) << "the removed callable is let go once the walk ends";
+    EXPECT_EQ(list.size(), 1u);
+}
+
 TEST(ListenerList, NestedWalkKeepsTheOuterCurrentEntry) {
     List list;
     std::vector<std::string> calls;

@@ -153,6 +153,11 @@ void TweenManager::cancel(TweenObject& t) {
     removeActiveAt(std::size_t(t.activeIndex_));
 }
 
+void TweenManager::cancelActive(std::initializer_list<TweenObject*> tweens) {
+    for (TweenObject* t : tweens)
+        if (t && t->active) cancel(*t);
+}
+
 void TweenManager::finish(TweenObject& t) {
     if (!t.listed()) return;
     std::uint64_t starts = t.starts_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,8 @@ public:
     // Lists the tween; one listed already keeps its one place.
     static void markActive(TweenObject& tween);
     static void cancel(TweenObject& tween);
+    // Cancels those of the tweens that are active, in order; idle ones are left alone.
+    static void cancelActive(std::initializer_list<TweenObject*> tweens);
     static void finish(TweenObject& tween);
     static void update(std::int32_t elapsed);
     [[nodiscard]] static std::shared_ptr<TweenTimer> timer(std::int32_t duration);

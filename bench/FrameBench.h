@@ -1,0 +1,139 @@
+#pragma once
+
+// What the frame benchmarks share: applications that run frames as fast as
+// they can, the frame timing (200 frames after 50 of warm-up, as the LÖVE
+// peer measures), the report of the median and the 95th percentile, and the
+// search for the largest N whose frames stay within 16.7 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/Application.h"
+
+namespace bench {
+
+constexpr int kWarmUp = 50;
+constexpr int kFrames = 200;
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
+// Frames as fast as they can run: no vsync, no waiting for the next frame.
+// Headless, the virtual clock still moves by `frameRate` each frame.
+inline platform::app::WindowConfig unpaced(double frameRate = 1e6) {
+    platform::app::WindowConfig c;
+    c.vsync = false;
+    c.frameRate = frameRate;
+    c.resizable = false;
+    return c;
+}
+
+// Windowed needs a display (run under xvfb-run -a -s "-screen 0 1024x768x24").
+inline std::unique_ptr<platform::app::Application> openApplication(bool windowed,
+                                                                   const platform::app::WindowConfig& config) {
+    if (!windowed) return platform::app::Application::createHeadless(config);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return platform::app::Application::createWindowed(config);
+}
+
+inline double percentile(const std::vector<double>& sorted, double p) {
+    return sorted[std::min(sorted.size() - 1, std::size_t(p * double(sorted.size() - 1) + 0.5))];
+}
+
+// Runs `frame` warmUp times, then `count` times timed; the milliseconds, sorted.
+template <class Frame>
+std::vector<double> timeFrames(Frame&& frame, int warmUp, int count) {
+    for (int i = 0; i < warmUp; ++i) frame();
+    std::vector<double> ms;
+    ms.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms;
+}
+
+inline void report(benchmark::State& state, const std::vector<double>& ms) {
+    state.SetIterationTime(percentile(ms, 0.5) / 1000);
+    state.counters["median_ms"] = percentile(ms, 0.5);
+    state.counters["p95_ms"] = percentile(ms, 0.95);
+}
+
+// A window that cannot be opened skips the run rather than ending them all.
+template <class Run>
+void guarded(benchmark::State& state, Run&& run) {
+    try {
+        run();
+    } catch (const platform::app::WindowError& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// The largest N (to the nearest 1,000) whose 95th-percentile frame stays
+// within 16.7 ms: doubling from 10,000, then halving the gap. `frames(n,
+// warmUp, count)` gives the sorted frame times at N. A run that misses is
+// run once more, so that one burst of another process's work on a shared
+// machine does not end the search.
+template <class Frames>
+int largestN(Frames&& frames) {
+    auto fits = [&](int n) {
+        for (int attempt = 0; attempt < 2; ++attempt)
+            if (percentile(frames(n, 30, kFrames), 0.95) <= kBudgetMs) return true;
+        return false;
+    };
+    int lo = 0, hi = 10000;
+    while (fits(hi) && hi < 1280000) {
+        lo = hi;
+        hi *= 2;
+    }
+    while (hi - lo > 1000) {
+        int mid = (lo + hi) / 2 / 1000 * 1000;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+// The frame benchmark at N = 1,000 to 50,000 and its largest-N search, as
+// "<name>/<headless|windowed>"; `frames(windowed, n, warmUp, count)` gives the
+// sorted frame times. Windowed runs only where a display is.
+template <class Frames>
+void registerFrameBenchmarks(const std::string& name, Frames frames) {
+    for (bool windowed : {false, true}) {
+        if (windowed && !std::getenv("DISPLAY")) continue;
+        const std::string kind = windowed ? "windowed" : "headless";
+        benchmark::RegisterBenchmark(
+            (name + "/" + kind).c_str(),
+            [frames, windowed](benchmark::State& state) {
+                for (auto _ : state)
+                    guarded(state, [&] { report(state, frames(windowed, int(state.range(0)), kWarmUp, kFrames)); });
+            })
+            ->ArgName("n")
+            ->Arg(1000)
+            ->Arg(10000)
+            ->Arg(30000)
+            ->Arg(50000)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "LargestN/" + kind).c_str(),
+                                     [frames, windowed](benchmark::State& state) {
+                                         for (auto _ : state)
+                                             guarded(state, [&] {
+                                                 state.SetIterationTime(1);
+                                                 state.counters["largest_n"] = largestN(
+                                                     [&](int n, int w, int c) { return frames(windowed, n, w, c); });
+                                             });
+                                     })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+}  // namespace bench

@@ -1,0 +1,415 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/display/BitmapData.h"
+#include "platform/display/Sprite.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Point.h"
+#include "trelvox/base/ListenerList.h"
+#include "trelvox/base/Value.h"
+#include "trelvox/engine/ScaleNames.h"
+#include "trelvox/graphics/BitmapAnimation.h"
+#include "trelvox/models/BehaviorDefs.h"
+#include "trelvox/models/actor/ActorType.h"
+#include "trelvox/models/actor/Animation.h"
+#include "trelvox/models/actor/Sprite.h"
+#include "trelvox/models/collision/Masks.h"
+#include "trelvox/models/physics/PhysicsDefs.h"
+#include "trelvox/utils/motion/Tween.h"
+
+namespace trelvox::graphics {
+class BitmapWrapper;
+class G;
+}  // namespace trelvox::graphics
+namespace trelvox::models::scene {
+class Layer;
+class RegularLayer;
+}  // namespace trelvox::models::scene
+
+namespace trelvox::engine {
+
+class Engine;
+class Actor;
+using ActorPtr = std::shared_ptr<Actor>;
+
+// The four tweens every actor owns, for its position, angle, opacity and scale.
+struct ActorTweenProperties {
+    utils::motion::TweenFloat2 xy;
+    utils::motion::TweenFloat angle;
+    utils::motion::TweenFloat alpha;
+    utils::motion::TweenFloat2 realScaleXY;
+
+    void pause();
+    void unpause();
+    // Stops the running ones without a callback: the actor keeps what they applied last.
+    void cancel();
+};
+
+// The collision shape an actor is built with: none, a number (which counts
+// as none), one rigid-body shape, a list of them, or a simple-mode mask.
+using ActorShape = std::variant<std::monostate, double, std::shared_ptr<const b2Shape>,
+                                std::vector<std::shared_ptr<const b2Shape>>, std::shared_ptr<models::collision::Mask>>;
+
+// What an actor is built from. Width and height serve actors without a
+// sprite (a box of that size, or the size of a mask).
+struct ActorSpec {
+    int32_t ID = 0;
+    int32_t groupID = 0;
+    double x = 0;
+    double y = 0;
+    int32_t layerID = -1;
+    double width = 32;
+    double height = 32;
+    std::shared_ptr<models::actor::Sprite> sprite;
+    models::BehaviorMapRef behaviorValues;
+    std::shared_ptr<models::actor::ActorType> actorType;
+    std::optional<models::physics::B2BodyDef> bodyDef;
+    bool isSensor = false;
+    bool isStationary = false;
+    bool isKinematic = false;
+    bool canRotate = false;
+    ActorShape shape;
+    bool autoScale = true;
+    bool ignoreGravity = false;
+    int32_t physicsMode = PhysicsMode::NORMAL_PHYSICS;
+};
+
+// The game object: a display sprite that shows one of its sprite's
+// animations, is placed by its origin point (realX, realY) in scene pixels,
+// turns and scales about that point, and is updated every step by the
+// Engine that holds it. The Engine keeps actors by shared_ptr; a destroyed
+// actor keeps its memory, with `destroyed` set, while anything refers to it.
+//
+// Until the rigid-body world joins, an actor of the rigid-body mode has no
+// body and is placed the way a simple-mode actor is.
+class Actor : public platform::display::Sprite, public base::Object {
+public:
+    // The listener lists an actor runs; each callable gets its event
+    // arguments followed by the list.
+    using CreatedListeners = base::ListenerList<>;
+    using UpdatedListeners = base::ListenerList<double>;
+    using DrawingListeners = base::ListenerList<const base::Value&, double, double>;
+    using KilledListeners = base::ListenerList<>;
+    using MouseListeners = base::ListenerList<int>;
+    using PositionListeners = base::ListenerList<bool, bool, bool, bool>;
+    using CollisionListeners = base::ListenerList<const base::Value&>;
+
+    static constexpr double DEG_TO_RAD = 0.01745329251994278;
+    static constexpr double RAD_TO_DEG = 57.29577951308402;
+    static constexpr const char* RECYCLING_DEFAULT = "recyclingDefault";
+
+    // An actor built and put on the layer the spec names. `engine` may be
+    // null for an actor that lives outside a running scene.
+    static ActorPtr make(Engine* engine, ActorSpec spec);
+    // Builds the actor without placing it on a layer.
+    Actor(Engine* engine, ActorSpec spec);
+    ~Actor() override;
+
+    std::string typeName() const override { return "Actor"; }
+    std::string toString() const override;
+    ActorPtr self() { return std::static_pointer_cast<Actor>(shared_from_this()); }
+
+    // ---- fields. What every step and frame reads comes first, together,
+    // so that walking thousands of actors touches few cache lines. ----
+    Engine* engine;
+    bool paused = false;
+    bool isCamera = false;
+    bool dying = false;
+    bool dead = false;
+    bool destroyed = false;
+    bool recycled = false;
+    bool isHUD = false;
+    bool alwaysSimulate = false;
+    bool killLeaveScreen = false;
+    bool ignoreGravity;
+    bool fixedRotation = false;
+    bool updateMatrix = true;
+    bool resetOrigin = true;
+    bool smoothMove = false;
+    bool isOnScreenCache = false;
+    bool drawActor = true;
+    int32_t physicsMode;
+    int32_t typeID;
+    int32_t groupID;
+    int32_t positionListenerCount = 0;
+    double realX = 0, realY = 0;
+    double realAngle = 0;
+    double realScaleX = 1, realScaleY = 1;
+    double lastX = -1000, lastY = -1000;
+    double lastAngle = 0;
+    platform::geom::Point lastScale{1, 1};
+    double colX = 0, colY = 0;
+    double xSpeed = 0, ySpeed = 0;
+    double rSpeed = 0;
+    double cacheWidth = 0, cacheHeight = 0;
+    double drawX = 0, drawY = 0;
+    platform::geom::Point currOrigin;
+    platform::geom::Point currOffset;
+    std::shared_ptr<graphics::BitmapAnimation> currAnimation;
+    UpdatedListeners whenUpdatedListeners;
+    DrawingListeners whenDrawingListeners;
+
+    double createTime = 0;
+    int32_t ID;
+    std::shared_ptr<models::actor::ActorType> type;
+    // The layer that holds the actor, and the one a HUD actor returns to.
+    // The layer holds the actor, not the other way round.
+    std::weak_ptr<models::scene::Layer> layer;
+    std::weak_ptr<models::scene::Layer> cachedLayer;
+    bool isRegion = false;
+    bool isTerrainRegion = false;
+    bool isTerrain = false;
+    bool autoScale;
+    bool defaultGravity;
+    bool collidable = true;
+    bool solid;
+    bool continuousCollision = false;
+    std::string currAnimationName;
+    graphics::FilterListRef bitmapFilters;
+    std::shared_ptr<models::actor::Sprite> sprite;
+    std::optional<std::string> defaultAnim;
+    // Minus the current animation's display position, shared with the
+    // images attached to the actor, which place themselves by it.
+    std::shared_ptr<platform::geom::Point> cacheAnchor = std::make_shared<platform::geom::Point>();
+    platform::geom::Point transformPoint;
+    platform::geom::Matrix transformMatrix;
+    platform::geom::Matrix drawMatrix;
+    std::vector<std::shared_ptr<graphics::BitmapWrapper>> attachedImages;
+    bool firstMove = false;
+    bool snapOnSet = false;
+    double moveMultiplier = 0.33;
+    double moveXDistance = 0, moveYDistance = 0;
+    double minMove = 3;
+    double maxMove = 99999;
+    models::BehaviorMapRef behaviorValues;  // what the behaviours are made from
+    bool customizedBehaviors = false;
+    base::MapRef registry = std::make_shared<base::ValueMap>();
+    CreatedListeners whenCreatedListeners;
+    KilledListeners whenKilledListeners;
+    MouseListeners mouseOverListeners;
+    PositionListeners positionListeners;
+    CollisionListeners collisionListeners;
+    int32_t collisionListenerCount = 0;
+    int32_t mouseState = 0;
+    bool lastScreenState = false;
+    bool lastSceneState = false;
+    bool handlesCollisions = true;
+    b2Body* body = nullptr;
+    // The body definition of the rigid-body mode; none in the other modes.
+    std::unique_ptr<models::physics::B2BodyDef> bodyDef;
+    std::shared_ptr<models::collision::Mask> HITBOX;
+    double _x = 0, _y = 0;
+
+    // The four tweens, made when first asked for.
+    ActorTweenProperties& tweenProps();
+    bool hasTweens() const { return bool(tweens_); }
+
+    // The other actor of the collision handed out last; no actor after any
+    // actor was destroyed.
+    static inline std::weak_ptr<Actor> lastCollided;
+    // The placeholder animation every actor registers as "recyclingDefault".
+    static const std::shared_ptr<models::actor::Animation>& recycledAnimation();
+    static void resetStatics();
+
+    // ---- the six operations of derived actors ----
+    virtual void innerUpdate(double elapsed, bool hudCheck);
+    virtual double getWidth() const { return cacheWidth; }
+    virtual double getHeight() const { return cacheHeight; }
+    // Puts the left and top edge at (x, y).
+    virtual void setLocation(double x, double y);
+
+    // ---- construction helpers, scripts and teardown ----
+    void addAnim(const std::shared_ptr<models::actor::Animation>& animation);
+    void addAnimation(const std::string& name, std::shared_ptr<graphics::BitmapAnimation> animation);
+    const std::string& getAnimation() const { return currAnimationName; }
+    // Runs the creation listeners; in the minimal mode nothing starts.
+    void initScripts();
+    // Empties every listener list but the creation listeners.
+    void resetListeners();
+    // Tears the actor down once: its animations, tweens, lists and tables go.
+    void destroy();
+    void cancelTweens() {
+        if (tweens_) tweens_->cancel();
+    }
+    const std::shared_ptr<models::collision::Mask>& get_shape() const { return mask_; }
+    const std::shared_ptr<models::collision::Mask>& set_shape(std::shared_ptr<models::collision::Mask> mask);
+    void resetReal(double x, double y);
+
+    // ---- animation ----
+    void switchAnimation(const std::string& name, bool forced = false);
+    void setAnimation(const std::string& name) { switchAnimation(name); }
+    void switchToDefaultAnimation();
+    bool defaultShapeChanged() const;
+    bool isAnimationPlaying() const { return currAnimation && !currAnimation->isFinished(); }
+    int32_t getCurrentFrame() const { return currAnimation ? currAnimation->getCurrentFrame() : 0; }
+    int32_t getNumFrames() const { return currAnimation ? currAnimation->getNumFrames() : 0; }
+    void setCurrentFrame(int32_t frame);
+    void setOriginPoint(int32_t x, int32_t y);
+    void reloadAnimationGraphics(int32_t animID);
+    void updateChildrenPositions();
+    void removeAttachedImages();
+    // The frame player registered under the name, or null.
+    std::shared_ptr<graphics::BitmapAnimation> animationNamed(const std::string& name) const;
+
+    // ---- the step ----
+    void update(double elapsed) { innerUpdate(elapsed, true); }
+    void internalUpdate(double elapsed, bool animate);
+    void checkScreenState();
+    bool isOnScreen() const;
+    bool isInScene() const;
+
+    // ---- position, size and origin ----
+    double getX(bool rounded = true) const;
+    double getY(bool rounded = true) const;
+    double getXCenter() const;
+    double getYCenter() const;
+    double getScreenX() const;
+    double getScreenY() const;
+    void setX(double x, bool resetSpeed = false, bool noCollision = false);
+    void setY(double y, bool resetSpeed = false, bool noCollision = false);
+    void setXY(double x, double y, bool resetSpeed = false, bool noCollision = false);
+    void setXCenter(double x) { setX(x - getWidth() / 2); }
+    void setYCenter(double y) { setY(y - getHeight() / 2); }
+    void setScreenX(double x);
+    void setScreenY(double y);
+    double getPhysicsWidth() const;
+    double getPhysicsHeight() const;
+    void enableSmoothMotion() { smoothMove = true; }
+    void setAngle(double angle, bool inRadians = true);
+    double getAngleInDegrees() const { return realAngle; }
+    // The simple-mode move in pixels. Every move is free of collision until
+    // the simple mode's masks join.
+    void moveActorBy(double dx, double dy, bool noCollision = true, bool flag2 = false);
+    void setIgnoreGravity(bool value) { ignoreGravity = value; }
+    // The scale tween started from the present scale; 0 seconds applies it at once.
+    void growTo(double scaleX = 1, double scaleY = 1, double seconds = 1,
+                const utils::motion::EasingFunction* easing = nullptr);
+
+    // ---- tween callbacks ----
+    void updateTweenXY();
+    void updateTweenAngle();
+    void updateTweenAlpha();
+    void updateTweenScaleXY();
+    void updateBodyScale();
+
+    // ---- drawing ----
+    // Rebuilds the display transform: the origin point at the drawn
+    // position, the image scaled and turned about it.
+    void updateDrawingMatrix(bool force = false);
+    void enableActorDrawing();
+    void disableActorDrawing();
+    bool drawsImage() const { return drawActor; }
+    platform::display::BitmapDataPtr getCurrentImage() const;
+    // Adds to the filters of every frame shown; they accumulate until clearFilters.
+    void setFilter(const graphics::FilterList& filters);
+    void clearFilters();
+    void resetBlendMode() { Sprite::setBlendMode(platform::display::BlendMode::NORMAL); }
+    bool isAnchoredToScreen() const { return isHUD; }
+    // Onto the engine's HUD layer, where the camera does not move it, and back.
+    void anchorToScreen();
+    void unanchorFromScreen();
+    // Draws the current frame through the context, turned by the actor's angle.
+    void drawImage(graphics::G& g);
+
+    // ---- identity and pausing ----
+    int32_t getID() const { return ID; }
+    const std::string& getName() const { return name(); }
+    int32_t getGroupID() const;
+    const std::shared_ptr<models::actor::ActorType>& getType() const { return type; }
+    // An actor without a type takes no part in pausing.
+    bool isPausable() const { return type && type->pausable; }
+    bool isPaused() const { return paused; }
+    bool getIsRegion() const { return isRegion; }
+    bool getIsTerrainRegion() const { return isTerrainRegion; }
+    void pause();
+    void unpause();
+    // The layer queries of an actor on no layer answer -1 and "".
+    std::shared_ptr<models::scene::Layer> getLayer() const { return layer.lock(); }
+    int32_t getLayerID() const;
+    const std::string& getLayerName() const;
+    int32_t getLayerOrder() const;
+    // Moves between the scene's layers; a HUD actor stays where it is.
+    void moveToLayer(const std::shared_ptr<models::scene::RegularLayer>& target);
+    void bringToFront();
+    void sendToBack();
+    void bringForward();
+    void sendBackward();
+    // The drawing order within the actor's container; an actor without one
+    // is left alone and answers -1.
+    void moveToTop();
+    void moveToBottom();
+    void moveUp();
+    void moveDown();
+    int32_t getZIndex() const;
+    void setZIndex(int32_t index);
+
+    // ---- simulation flags and status ----
+    void makeAlwaysSimulate(bool alterBody = true);
+    void makeSometimesSimulate(bool alterBody = true);
+    bool alwaysSimulates() const { return alwaysSimulate; }
+    void killSelfAfterLeavingScreen() { killLeaveScreen = true; }
+    static ActorPtr getLastCollidedActor() { return lastCollided.lock(); }
+
+    // Asks for the memory a step reads: the actor's own state, then (once
+    // that has arrived) its current animation and its update listeners.
+    void prefetchState() const {
+        const char* p = reinterpret_cast<const char*>(&engine);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+        __builtin_prefetch(p + 128);
+        __builtin_prefetch(p + 192);
+    }
+    void prefetchParts() const {
+        if (const graphics::BitmapAnimation* player = currAnimation.get()) player->prefetchState();
+        whenUpdatedListeners.prefetch();
+    }
+
+    // The rigid-body mode with its body: the body places the actor.
+    bool onBody() const { return physicsMode == PhysicsMode::NORMAL_PHYSICS && body; }
+    // Simple-mode shapes of one animation (the rigid-body ones join with the
+    // physics world). The minimal mode keeps an empty list.
+    using FixtureList = std::vector<std::shared_ptr<models::physics::B2FixtureDef>>;
+    struct Shapes {
+        std::vector<std::shared_ptr<models::collision::Mask>> masks;
+        FixtureList fixtures;
+    };
+    // The animation's rigid-body shapes; null when it has none registered.
+    const FixtureList* shapeFixtures(const std::string& animationName) const;
+    // Whether a body shaped by `from` must be rebuilt for `to`: a list is
+    // missing, the lengths differ, there is more than one shape, or the only
+    // shapes differ in sensor flag, group, kind or geometry.
+    static bool bodyShapesDiffer(const FixtureList* from, const FixtureList* to);
+    static bool fixturesDiffer(const models::physics::B2FixtureDef* a, const models::physics::B2FixtureDef* b);
+
+private:
+    struct AnimEntry {
+        std::string name;
+        std::shared_ptr<models::actor::Animation> model;
+        mutable std::shared_ptr<graphics::BitmapAnimation> player;
+        std::optional<platform::geom::Point> origin;
+        std::optional<Shapes> shapes;
+        int32_t animID = -1;
+    };
+    const AnimEntry* entry(const std::string& name) const;
+    static const std::shared_ptr<graphics::BitmapAnimation>& playerOf(const AnimEntry& e);
+    void recomputeCol();
+    // The left and top edges that are given, by the physics mode's way.
+    void place(std::optional<double> x, std::optional<double> y, bool noCollision);
+    // floor(cacheWidth / 2) and floor(cacheHeight / 2) as whole numbers.
+    double halfWidth() const;
+    double halfHeight() const;
+
+    std::vector<AnimEntry> animations_;
+    std::shared_ptr<models::collision::Mask> mask_;
+    std::unique_ptr<ActorTweenProperties> tweens_;
+};
+
+}  // namespace trelvox::engine

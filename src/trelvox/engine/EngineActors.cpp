@@ -1,0 +1,481 @@
+// The Engine's actors: creating them from placements and types, the table
+// by ID, the pools of recycled actors, removal, and the actor steps of a
+// scene's load, frame and teardown.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "trelvox/base/ScriptText.h"
+#include "trelvox/engine/Actor.h"
+#include "trelvox/engine/Engine.h"
+#include "trelvox/engine/SceneActors.h"
+#include "trelvox/graphics/G.h"
+#include "trelvox/io/data/GameModel.h"
+#include "trelvox/io/data/Scene.h"
+#include "trelvox/models/ResourceRegistry.h"
+#include "trelvox/models/actor/ActorType.h"
+#include "trelvox/models/actor/Sprite.h"
+#include "trelvox/models/scene/Layers.h"
+#include "trelvox/models/scene/Placements.h"
+
+namespace trelvox::engine {
+
+using models::actor::ActorType;
+using models::scene::ActorInstance;
+
+namespace {
+
+// A placement with this element ID has no ID of its own.
+constexpr int32_t NO_ELEMENT_ID = 100000000;
+
+void removeFirst(std::vector<ActorPtr>& list, const Actor* actor) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const ActorPtr& a) { return a.get() == actor; });
+    if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+// ---- creating ----
+
+ActorPtr Engine::createActor(const ActorInstance& instance, bool) {
+    const std::shared_ptr<ActorType>& type = instance.actorType;
+    ActorSpec spec;
+    if (type) {
+        std::shared_ptr<models::Resource> resource = models::ResourceRegistry::find(type->spriteID);
+        spec.sprite = std::dynamic_pointer_cast<models::actor::Sprite>(resource);
+        if (resource && !spec.sprite)
+            throw base::ScriptText("Resource " + std::to_string(type->spriteID) + " of actor type " + type->name +
+                                   " is not a sprite");
+        if (!NO_PHYSICS) spec.bodyDef = type->bodyDef;
+        spec.autoScale = type->autoScale;
+        spec.ignoreGravity = type->ignoreGravity;
+        spec.physicsMode = type->physicsMode;
+    }
+    spec.ID = instance.elementID;
+    spec.groupID = instance.groupID;
+    spec.x = instance.x;
+    spec.y = instance.y;
+    spec.layerID = instance.layerID;
+    spec.width = spec.height = -1;
+    spec.behaviorValues = instance.behaviorValues;
+    spec.actorType = type;
+    ActorPtr actor = Actor::make(this, std::move(spec));
+
+    if (instance.angle != 0) {
+        // Turned about the centre, whatever the origin point.
+        if (actor->currOffset.x != 0 || actor->currOffset.y != 0) {
+            const auto ox = base::truncateToInt(actor->currOrigin.x), oy = base::truncateToInt(actor->currOrigin.y);
+            actor->setOriginPoint(base::truncateToInt(std::floor(actor->cacheWidth * 0.5)),
+                                  base::truncateToInt(std::floor(actor->cacheHeight * 0.5)));
+            actor->setAngle(instance.angle, false);
+            actor->setOriginPoint(ox, oy);
+        } else {
+            actor->setAngle(instance.angle, false);
+        }
+    }
+    if (instance.scaleX != 1 || instance.scaleY != 1) {
+        // Scaled so that the origin point stays where the placement puts it.
+        const double cx = std::floor(actor->cacheWidth * 0.5), cy = std::floor(actor->cacheHeight * 0.5);
+        const double ox = actor->currOrigin.x, oy = actor->currOrigin.y;
+        if (ox != cx || oy != cy) {
+            const double dx = (ox - cx) * instance.scaleX - actor->currOffset.x;
+            const double dy = (oy - cy) * instance.scaleY - actor->currOffset.y;
+            const double a = instance.angle * Actor::DEG_TO_RAD;
+            actor->setX(actor->getX(false) + std::cos(a) * dx - std::sin(a) * dy);
+            actor->setY(actor->getY(false) + std::sin(a) * dx + std::cos(a) * dy);
+        }
+        actor->growTo(instance.scaleX, instance.scaleY, 0);
+    }
+    if (type) actor->setName(type->name);
+
+    SceneActors* t = actors.get();
+    if (!t) return actor;
+    if (type) t->recycledActorsOfType[type->ID].push_back(actor);
+    if (!type || type->physicsMode != PhysicsMode::MINIMAL_PHYSICS)
+        if (auto group = getGroup(instance.groupID)) group->addChild(actor);
+
+    // An ID that a live actor holds already (the data may repeat one) is not
+    // taken from it: the newcomer gets the next free ID, so neither is lost.
+    if (instance.elementID != NO_ELEMENT_ID && !t->allActors.contains(instance.elementID)) {
+        t->nextID = std::max(t->nextID, instance.elementID);
+    } else {
+        if (instance.elementID != NO_ELEMENT_ID)
+            TRACE("Actor ID " + std::to_string(instance.elementID) + " is taken; the actor gets ID " +
+                  std::to_string(t->nextID + 1));
+        actor->ID = ++t->nextID;
+    }
+    t->allActors.put(actor->ID, actor);
+
+    actor->internalUpdate(0, false);
+    actor->updateDrawingMatrix();
+    if (type && type->ID != -1) t->actorsOfType[type->ID].push_back(actor);
+    return actor;
+}
+
+ActorPtr Engine::createActorOfType(const std::shared_ptr<ActorType>& type, double x, double y, int layerID) {
+    if (!type) {
+        TRACE("Tried to create actor with null or invalid type.");
+        return nullptr;
+    }
+    ActorInstance instance(NO_ELEMENT_ID, base::truncateToInt(x), base::truncateToInt(y), 1, 1, layerID, -1, 0,
+                           type->groupID, type->ID, nullptr, false);
+    instance.actorType = type;
+    ActorPtr actor = createActor(instance);
+    actor->initScripts();
+    runCreatedListeners(actor);
+    return actor;
+}
+
+void Engine::runCreatedListeners(const ActorPtr& actor) {
+    if (!listeners || !actor) return;
+    auto& table = listeners->whenTypeGroupCreatedListeners;
+    // Both lists are looked up before either runs.
+    EventListeners* ofType = actor->type ? table.find(actor->type) : nullptr;
+    std::shared_ptr<Group> group = getGroup(actor->getGroupID(), actor.get());
+    EventListeners* ofGroup = group ? table.find(group) : nullptr;
+    const base::Value a(actor);
+    if (ofType) invokeListeners2(*ofType, a);
+    if (ofGroup) invokeListeners2(*ofGroup, a);
+}
+
+void Engine::createActorInNextScene(std::shared_ptr<ActorType> type, double x, double y, int layer) {
+    actorsToCreateInNextScene.emplace_back(std::move(type), x, y, layer);
+}
+
+// ---- finding ----
+
+ActorPtr Engine::getActor(int ID) const { return actors ? actors->allActors.get(ID) : nullptr; }
+
+const std::vector<ActorPtr>& Engine::getActorsOfType(const std::shared_ptr<ActorType>& type) const {
+    static const std::vector<ActorPtr> none;
+    if (!type) {
+        TRACE("Error: getActorsOfType was passed a null type");
+        return none;
+    }
+    if (!actors) return none;
+    auto it = actors->actorsOfType.find(type->ID);
+    return it == actors->actorsOfType.end() ? none : it->second;
+}
+
+const std::vector<ActorPtr>* Engine::getRecycledActorsOfType(const std::shared_ptr<ActorType>& type) const {
+    if (!type || !actors) return nullptr;
+    auto it = actors->recycledActorsOfType.find(type->ID);
+    return it == actors->recycledActorsOfType.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<Group> Engine::getGroup(int ID, const Actor*) const {
+    if (!actors) return nullptr;
+    auto it = actors->groups.find(ID);
+    return it == actors->groups.end() ? nullptr : it->second;
+}
+
+// ---- recycling ----
+
+void Engine::recycleActor(const ActorPtr& actor) {
+    if (!actor || actor->recycled || actor->destroyed) return;
+    EventListeners* ofType = nullptr;
+    EventListeners* ofGroup = nullptr;
+    if (listeners) {
+        auto& table = listeners->whenTypeGroupDiesListeners;
+        if (actor->type) ofType = table.find(actor->type);
+        if (auto group = getGroup(actor->getGroupID(), actor.get())) ofGroup = table.find(group);
+    }
+    invokeListeners(actor->whenKilledListeners);
+    const base::Value a(actor);
+    if (ofType) invokeListeners2(*ofType, a);
+    if (ofGroup) invokeListeners2(*ofGroup, a);
+
+    if (actor->isHUD) actor->unanchorFromScreen();
+    if (actor->alwaysSimulate) actor->makeSometimesSimulate(false);
+    actor->firstMove = false;
+    actor->setXY(1000000, 1000000, false, true);
+    actor->colX = actor->colY = 1000000;
+    actor->recycled = true;
+    actor->killLeaveScreen = false;
+    actor->lastScreenState = false;
+    actor->cancelTweens();
+    actor->clearFilters();
+    actor->resetBlendMode();
+    actor->setAlpha(1);
+    actor->realScaleX = actor->realScaleY = 1;
+    actor->switchToDefaultAnimation();
+    actor->disableActorDrawing();
+    actor->removeAttachedImages();
+    // The body's contacts end, and the body is disabled but kept, with the rigid-body world.
+    actor->resetListeners();
+    removeActorFromLayer(*actor, actor->getLayer());
+    actor->xSpeed = actor->ySpeed = actor->rSpeed = 0;
+    actor->continuousCollision = false;
+    if (actors) {
+        if (actors->allActors.get(actor->ID) == actor) actors->allActors.remove(actor->ID);
+        if (actor->type) ++actors->recycledCount[actor->type->ID];
+    }
+}
+
+ActorPtr Engine::getRecycledActorOfTypeOnLayer(const std::shared_ptr<ActorType>& type, int layerID, double x,
+                                               double y) {
+    if (!type || !actors) return createActorOfType(type, x, y, layerID);
+    std::vector<ActorPtr>& pool = actors->recycledActorsOfType[type->ID];
+    int32_t& recycled = actors->recycledCount[type->ID];
+    ActorPtr actor;
+    if (recycled > 0) {
+        auto it = std::find_if(pool.begin(), pool.end(), [](const ActorPtr& a) { return a->recycled; });
+        if (it != pool.end()) actor = *it;
+    }
+    if (!actor) return createActorOfType(type, x, y, layerID);
+    --recycled;
+
+    actor->createTime = now();
+    actors->allActors.put(actor->ID, actor);
+    actor->dead = actor->dying = actor->recycled = actor->killLeaveScreen = false;
+    actor->switchToDefaultAnimation();
+    // The behaviours are made again or enabled here once behaviours join; the
+    // body is enabled again with the rigid-body world.
+    actor->registry = std::make_shared<base::ValueMap>();
+    actor->enableActorDrawing();
+    actor->setXY(x, y, false, true);
+    actor->setAngle(0, false);
+    actor->setIgnoreGravity(actor->defaultGravity);
+    actor->setAlpha(1);
+    actor->realScaleX = actor->realScaleY = 1;
+    if (actor->bodyDef) actor->continuousCollision = actor->bodyDef->bullet;
+    actor->updateDrawingMatrix(true);
+    placeActorOnLayer(*actor, layerID);
+    actor->initScripts();
+    runCreatedListeners(actor);
+    return actor;
+}
+
+ActorPtr Engine::getRecycledActorOfType(const std::shared_ptr<ActorType>& type, double x, double y, int layerOrder) {
+    std::shared_ptr<models::scene::RegularLayer> layer = getLayerByOrder(layerOrder);
+    ActorPtr actor = getRecycledActorOfTypeOnLayer(type, layer ? layer->ID : -1, x, y);
+    if (actor && paused) {
+        actor->updateDrawingMatrix();
+        actor->pause();
+    }
+    return actor;
+}
+
+void Engine::removeActor(const ActorPtr& actor) {
+    if (!actor) return;
+    if (actors && actors->allActors.get(actor->ID) == actor) actors->allActors.remove(actor->ID);
+    removeActorFromLayer(*actor, actor->getLayer());
+    if (auto group = getGroup(actor->getGroupID(), actor.get())) group->removeChild(actor.get());
+    actor->destroy();
+    if (!actors || !actor->type) return;
+    if (actor->typeID != -1) {
+        auto it = actors->actorsOfType.find(actor->typeID);
+        if (it != actors->actorsOfType.end()) removeFirst(it->second, actor.get());
+    }
+    // A removed actor is never handed out again: it leaves its pool.
+    auto pool = actors->recycledActorsOfType.find(actor->type->ID);
+    if (pool != actors->recycledActorsOfType.end()) {
+        const std::size_t before = pool->second.size();
+        removeFirst(pool->second, actor.get());
+        if (actor->recycled && pool->second.size() < before) --actors->recycledCount[actor->type->ID];
+    }
+}
+
+void Engine::optimizePool() {
+    if (!actors) return;
+    std::vector<ActorPtr> gone;
+    for (const auto& [id, pool] : actors->recycledActorsOfType)
+        for (const ActorPtr& a : pool)
+            if (a->recycled) gone.push_back(a);
+    for (const ActorPtr& a : gone) removeActor(a);
+}
+
+// ---- layers ----
+
+void Engine::placeActorOnLayer(Actor& actor, int layerID) {
+    std::shared_ptr<models::scene::RegularLayer> found = getLayerById(layerID);
+    auto layer = std::dynamic_pointer_cast<models::scene::Layer>(found);
+    if (found && !layer) {
+        // A background layer holds no actors: the actor would be lost.
+        TRACE("Layer ID \"" + std::to_string(layerID) + "\" is not a layer of actors");
+        TRACE("Assuming top layer");
+        layer = topLayer;
+    }
+    moveActorToLayer(actor, layer);
+}
+
+void Engine::moveActorToLayer(Actor& actor, const std::shared_ptr<models::scene::Layer>& layer) {
+    std::shared_ptr<models::scene::Layer> old = actor.getLayer();
+    if (!layer || layer == old) return;
+    if (!old || old->scrollFactorX != layer->scrollFactorX || old->scrollFactorY != layer->scrollFactorY)
+        actor.updateMatrix = true;
+    if (layer == hudLayer) {
+        // The body stays active on the HUD once bodies join.
+        actor.isHUD = true;
+        actor.cachedLayer = old;
+    }
+    removeActorFromLayer(actor, old);
+    layer->actorContainer->addChild(actor.self());
+    actor.layer = layer;
+}
+
+void Engine::removeActorFromLayer(Actor& actor, const std::shared_ptr<models::scene::Layer>& layer) {
+    if (!layer || layer != actor.getLayer()) return;
+    if (layer == hudLayer) {
+        // The body takes back the actor's own always-active setting once bodies join.
+        actor.isHUD = false;
+        actor.cachedLayer.reset();
+    }
+    if (layer->actorContainer->getChildIndex(&actor) >= 0) {
+        layer->actorContainer->removeChild(&actor);
+        actor.layer.reset();
+    }
+}
+
+void Engine::sendToBack(Actor& actor) {
+    if (!actor.isHUD) moveActorToLayer(actor, bottomLayer);
+}
+
+void Engine::bringToFront(Actor& actor) {
+    if (!actor.isHUD) moveActorToLayer(actor, topLayer);
+}
+
+namespace {
+
+// The nearest actor layer from the order `from` on, stepping by `step`,
+// until an order holds no layer.
+std::shared_ptr<models::scene::Layer> nearestActorLayer(
+    const std::map<int32_t, std::shared_ptr<models::scene::RegularLayer>>& layersToDraw, int32_t from, int32_t step) {
+    for (int32_t k = from;; k += step) {
+        auto it = layersToDraw.find(k);
+        if (it == layersToDraw.end()) return nullptr;
+        if (auto l = std::dynamic_pointer_cast<models::scene::Layer>(it->second)) return l;
+    }
+}
+
+}  // namespace
+
+void Engine::sendBackward(Actor& actor) {
+    auto layer = actor.getLayer();
+    if (actor.isHUD || !layer) return;
+    moveActorToLayer(actor, nearestActorLayer(layersToDraw, layer->order - 1, -1));
+}
+
+void Engine::bringForward(Actor& actor) {
+    auto layer = actor.getLayer();
+    if (actor.isHUD || !layer) return;
+    moveActorToLayer(actor, nearestActorLayer(layersToDraw, layer->order + 1, 1));
+}
+
+// ---- the scene's actors ----
+
+void Engine::makeActorTables() {
+    actors = std::make_unique<SceneActors>();
+    if (services_.readsData) {
+        for (const models::GroupDef& def : io::data::GameModel::get().groups) {
+            auto group = std::make_shared<Group>(def.ID, def.name);
+            actors->groups[def.ID] = group;
+            actors->reverseGroups[def.name] = group;
+        }
+    }
+    auto regions = std::make_shared<Group>(io::data::GameModel::REGION_ID, "Regions");
+    actors->groups[regions->ID] = regions;
+    actors->reverseGroups[regions->name] = regions;
+}
+
+void Engine::loadActors() {
+    if (!scene) return;
+    std::map<const platform::display::DisplayObject*, int32_t> orderInLayer;
+    for (const auto& [key, instance] : scene->actors) {
+        if (!instance) continue;
+        ActorPtr actor = createActor(*instance);
+        actors->actorsToCreate.push_back(actor);
+        orderInLayer[actor.get()] = instance->orderInLayer;
+    }
+    // Each layer's actors in the order of their placements' order in layer.
+    // The data may repeat an order or leave gaps: the sort is stable, so
+    // equal orders keep the order the actors were made in, and it ends.
+    auto key = [&](const platform::display::DisplayObject& o) {
+        auto it = orderInLayer.find(&o);
+        return it == orderInLayer.end() ? std::numeric_limits<int32_t>::max() : it->second;
+    };
+    for (const auto& layer : interactiveLayers)
+        layer->actorContainer->sortChildren([&](const platform::display::DisplayObject& a,
+                                                const platform::display::DisplayObject& b) { return key(a) < key(b); });
+}
+
+void Engine::loadDeferredActors() {
+    std::vector<models::scene::DeferredActor> queued;
+    queued.swap(actorsToCreateInNextScene);
+    for (const auto& d : queued) createActorOfType(d.type, d.x, d.y, d.layer);
+}
+
+void Engine::startSceneActors() {
+    std::vector<ActorPtr> created;
+    created.swap(actors->actorsToCreate);
+    for (const ActorPtr& a : created) a->initScripts();
+}
+
+void Engine::cleanupActors() {
+    if (camera) camera->destroy();
+    camera.reset();
+    if (!actors) return;
+    for (auto& [id, list] : actors->actorsOfType) list.clear();
+    for (auto& [id, pool] : actors->recycledActorsOfType) {
+        for (const ActorPtr& a : pool)
+            if (!a->destroyed) a->destroy();
+        pool.clear();
+    }
+    actors->allActors.walk([](Actor& a) { a.destroy(); });
+    actors->allActors.clear();
+    actors.reset();
+}
+
+// ---- each step and frame ----
+
+void Engine::stepActors(double elapsed) {
+    if (!actors) return;
+    actors->allActors.walk([&](Actor& a) {
+        if (a.dead || a.recycled) return;
+        const bool onScreen = boxOnScreen(a.colX, a.colY, a.cacheWidth, a.cacheHeight);
+        a.isOnScreenCache = onScreen || a.isHUD;
+        // Without its body an actor of the rigid-body mode is stepped as a simple one.
+        if (a.killLeaveScreen && !onScreen)
+            recycleActor(a.self());
+        else if (onScreen || a.alwaysSimulate || a.isHUD)
+            a.innerUpdate(elapsed, false);
+        if (a.dead) actors->disableCollisionList.push_back(a.self());
+    });
+}
+
+void Engine::actorPass() {
+    if (!actors) return;
+    actors->allActors.walk([&](Actor& a) {
+        if (a.dead || a.dying) {
+            removeActor(a.self());
+        } else if (a.updateMatrix || a.resetOrigin) {
+            a.updateDrawingMatrix(true);
+            a.updateMatrix = a.resetOrigin = false;
+        } else if (a.smoothMove && (a.drawX != a.realX || a.drawY != a.realY)) {
+            a.updateDrawingMatrix(true);
+        }
+    });
+}
+
+void Engine::drawActors() {
+    if (!actors) return;
+    actors->allActors.walk([&](Actor& a) {
+        if (a.whenDrawingListeners.empty()) return;
+        std::shared_ptr<models::scene::Layer> layer = a.getLayer();
+        if (!layer) return;
+        gContext->graphics = &layer->overlay->graphics();
+        gContext->translateToActor(a.self());
+        gContext->resetGraphicsSettings();
+        invokeListeners4(a.whenDrawingListeners, g, 0.0, 0.0);
+    });
+}
+
+void Engine::reloadSpriteActors(int spriteID, int animID) {
+    if (!actors) return;
+    actors->allActors.walk([&](Actor& a) {
+        if (!a.dead && !a.recycled && a.type && a.type->spriteID == spriteID) a.reloadAnimationGraphics(animID);
+    });
+}
+
+}  // namespace trelvox::engine
