@@ -2,7 +2,9 @@
 
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
+#include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/Script.h"
+#include "trelvox/engine/Group.h"
 #include "trelvox/behavior/ValueConvert.h"
 
 namespace trelvox::behavior {
@@ -39,13 +41,21 @@ void Behavior::initScript(bool ignoreInit) {
     }
     std::shared_ptr<Script> made;
     if (type != ACTOR) {
+        if (parent.actor) {
+            TRACE("Scene behavior " + name +
+                  " failed to init because parent is actor.  Open and save the actor to resolve this error.");
+            usePlaceholder();
+            return;
+        }
         made = cls->create({base::Value(0), base::Value()});
     } else {
-        // An actor's behaviour needs its actor; the scene is not one.
-        TRACE("Actor behavior " + name +
-              " failed to init because parent is scene.  Open and save the scene to resolve this error.");
-        usePlaceholder();
-        return;
+        if (!parent.actor) {
+            TRACE("Actor behavior " + name +
+                  " failed to init because parent is scene.  Open and save the scene to resolve this error.");
+            usePlaceholder();
+            return;
+        }
+        made = cls->create({base::Value(0), base::Value(parent.actor->self()), base::Value()});
     }
     if (!made) {
         usePlaceholder();
@@ -65,18 +75,34 @@ void Behavior::initScript(bool ignoreInit) {
     }
 }
 
+namespace {
+
+// The id an attribute's value spells; 0 when it spells none.
+int idOf(const base::Value& v) { return leadingInteger(v.toString()).value_or(0); }
+
+}  // namespace
+
 void Behavior::initAttributes() {
+    const bool actorScript = dynamic_cast<ActorScript*>(script.get()) != nullptr;
     for (const auto& [key, attribute] : attributes) {
         if (!attribute || attribute->hidden) continue;
         const std::string member = script->toInternalName(attribute->fieldName);
+        const std::string& t = attribute->type;
+        // An actor script keeps the actor it was made with, under whichever
+        // name the data gives the attribute that holds it.
+        if (actorScript && t == "actor" && (attribute->fieldName == "actor" || member == "actor")) continue;
         try {
-            const std::string& t = attribute->type;
-            if (t == "actor" || t == "joint" || t == "region") {
-                // The scene's actors and regions join the attributes with the actor table.
-                if (t == "joint") continue;
+            if (t == "actor") {
+                eng::ActorPtr a = engine ? engine->getActor(idOf(attribute->getRealValue())) : nullptr;
+                script->setByName(member, a ? base::Value(a) : base::Value());
+            } else if (t == "joint") {
+                continue;
+            } else if (t == "region") {
+                // No region is known until regions join with the physics world.
                 script->setByName(member, base::Value());
             } else if (t == "actorgroup") {
-                script->setByName(member, base::Value());
+                auto g = engine ? engine->getGroup(idOf(attribute->getRealValue())) : nullptr;
+                script->setByName(member, g ? base::Value(base::ObjectRef(g)) : base::Value());
             } else if (t == "list") {
                 base::Value v = attribute->getRealValue();
                 script->setByName(member, base::Value::list(v.isList() ? *v.listRef() : base::ValueList{}));

@@ -43,6 +43,11 @@ public:
             &T::table());
     }
 
+    // An actor script class: made with the actor the argument list gives;
+    // nothing is made for a list without one.
+    template <class T>
+    void addActorScript(const std::string& className);
+
     // The class of a full name, or null.
     const Class* find(const std::string& fullName) const;
     std::size_t size() const { return classes_.size(); }

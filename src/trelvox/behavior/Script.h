@@ -17,6 +17,7 @@
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/EngineNames.h"
 #include "trelvox/behavior/MemberTable.h"
+#include "trelvox/engine/Actor.h"
 #include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EngineListeners.h"
@@ -105,12 +106,23 @@ public:
     void pauseTweens();
     void unpauseTweens();
 
-    // ---- listener registration on the engine's lists ----
-    // Each appends the callable to the scene's list (nothing while no scene
-    // runs). An actor script records the registration on its actor, which
-    // takes it out again when it dies.
-    void addWhenUpdatedListener(eng::UpdateListeners::Callable fn);
-    void addWhenDrawingListener(eng::DrawListeners::Callable fn);
+    // ---- listener registration on the engine's and the actors' lists ----
+    // Each appends the callable to its list (nothing while no scene runs). An
+    // actor script records the registration on its own actor, which takes it
+    // out again when it dies or is recycled, wherever the list lives.
+    //
+    // On an actor's list; a null actor traces and registers nothing.
+    void addWhenCreatedListener(eng::Actor* actor, eng::NoArgListeners::Callable fn);
+    void addWhenKilledListener(eng::Actor* actor, eng::NoArgListeners::Callable fn);
+    void addActorPositionListener(eng::Actor* actor, eng::Actor::PositionListeners::Callable fn);
+    void addMouseOverActorListener(eng::Actor* actor, eng::Actor::MouseListeners::Callable fn);
+    void addCollisionListener(eng::Actor* actor, eng::Actor::CollisionListeners::Callable fn);
+    // On the actor's list; a null actor is the script's own actor, and the
+    // scene's list for a scene script.
+    void addWhenUpdatedListener(eng::Actor* actor, eng::UpdateListeners::Callable fn);
+    void addWhenDrawingListener(eng::Actor* actor, eng::DrawListeners::Callable fn);
+    void addWhenUpdatedListener(eng::UpdateListeners::Callable fn) { addWhenUpdatedListener(nullptr, std::move(fn)); }
+    void addWhenDrawingListener(eng::DrawListeners::Callable fn) { addWhenDrawingListener(nullptr, std::move(fn)); }
     void addSwipeListener(eng::NoArgListeners::Callable fn);
     void addMultiTouchStartListener(eng::EventListeners::Callable fn);
     void addMultiTouchMoveListener(eng::EventListeners::Callable fn);
@@ -174,9 +186,10 @@ public:
     static base::Value shoutToScene(const std::string& msg, const base::ValueList& args = {});
     static void setGameAttribute(const std::string& name, const base::Value& value);
     static base::Value getGameAttribute(const std::string& name);
-    // Milliseconds of engine time, truncated toward zero.
-    static TimedTaskPtr runLater(double delay, TimedTask::Callback toExecute);
-    static TimedTaskPtr runPeriodically(double interval, TimedTask::Callback toExecute);
+    // Milliseconds of engine time, truncated toward zero. A task bound to an
+    // actor ends with the actor's life and holds while it is paused.
+    static TimedTaskPtr runLater(double delay, TimedTask::Callback toExecute, eng::Actor* actor = nullptr);
+    static TimedTaskPtr runPeriodically(double interval, TimedTask::Callback toExecute, eng::Actor* actor = nullptr);
     static int getStepSize();
 
     // ---- value helpers ----
@@ -213,11 +226,19 @@ protected:
         return std::static_pointer_cast<S>(shared_from_this());
     }
 
-    // Records a registration made through this script; an actor script
-    // records it on its actor.
-    virtual void recordListener(const base::ListenerRecord& /*record*/) {}
-    // A scene collision listener was registered; an actor script counts it on its actor.
-    virtual void countSceneCollisionListener() {}
+    // The actor an actor script belongs to; none for the scene's scripts.
+    virtual eng::Actor* ownActor() const { return nullptr; }
+    // Records a registration made through this script on its own actor.
+    void recordListener(const base::ListenerRecord& record) {
+        if (eng::Actor* a = ownActor()) a->registerListener(record);
+    }
+    // The actor's list as a shared reference that goes with the actor.
+    template <class L>
+    static std::shared_ptr<L> actorList(eng::Actor& actor, L eng::Actor::*member) {
+        return std::shared_ptr<L>(actor.self(), &(actor.*member));
+    }
+    // The trace of a registration on a null actor.
+    void nullActor() const;
 
     // Appends to a list and records the registration.
     template <class... A>

@@ -54,20 +54,21 @@ base::Value Script::getGameAttribute(const std::string& name) {
 
 namespace {
 
-TimedTaskPtr schedule(double ms, TimedTask::Callback toExecute, bool repeats) {
-    auto task = std::make_shared<TimedTask>(std::move(toExecute), base::truncateToInt(ms), repeats);
+TimedTaskPtr schedule(double ms, TimedTask::Callback toExecute, bool repeats, eng::Actor* actor) {
+    auto task = std::make_shared<TimedTask>(std::move(toExecute), base::truncateToInt(ms), repeats,
+                                            actor ? actor->self() : nullptr);
     if (Script::engine) Script::engine->addTask(task);
     return task;
 }
 
 }  // namespace
 
-TimedTaskPtr Script::runLater(double delay, TimedTask::Callback toExecute) {
-    return schedule(delay, std::move(toExecute), false);
+TimedTaskPtr Script::runLater(double delay, TimedTask::Callback toExecute, eng::Actor* actor) {
+    return schedule(delay, std::move(toExecute), false, actor);
 }
 
-TimedTaskPtr Script::runPeriodically(double interval, TimedTask::Callback toExecute) {
-    return schedule(interval, std::move(toExecute), true);
+TimedTaskPtr Script::runPeriodically(double interval, TimedTask::Callback toExecute, eng::Actor* actor) {
+    return schedule(interval, std::move(toExecute), true, actor);
 }
 
 int Script::getStepSize() { return Engine::STEP_SIZE; }

@@ -1,4 +1,6 @@
 // Listener registration on the engine's lists.
+#include "trelvox/base/Trace.h"
+#include "trelvox/behavior/Behavior.h"
 #include "trelvox/behavior/Script.h"
 #include "trelvox/models/Sound.h"
 
@@ -13,11 +15,46 @@ int keyOf(const base::Value& key) { return key.isNumber() ? key.asInt() : 0; }
 
 }  // namespace
 
-void Script::addWhenUpdatedListener(eng::UpdateListeners::Callable fn) {
-    addTo(sceneList(&SceneListeners::whenUpdatedListeners), std::move(fn));
+void Script::nullActor() const {
+    TRACE("Error in " + (wrapper ? wrapper->classname : std::string()) +
+          ": Cannot add listener function to null actor.");
 }
-void Script::addWhenDrawingListener(eng::DrawListeners::Callable fn) {
-    addTo(sceneList(&SceneListeners::whenDrawingListeners), std::move(fn));
+
+void Script::addWhenCreatedListener(eng::Actor* actor, eng::NoArgListeners::Callable fn) {
+    if (!actor) return nullActor();
+    addTo(actorList(*actor, &eng::Actor::whenCreatedListeners), std::move(fn));
+}
+void Script::addWhenKilledListener(eng::Actor* actor, eng::NoArgListeners::Callable fn) {
+    if (!actor) return nullActor();
+    addTo(actorList(*actor, &eng::Actor::whenKilledListeners), std::move(fn));
+}
+void Script::addActorPositionListener(eng::Actor* actor, eng::Actor::PositionListeners::Callable fn) {
+    if (!actor) return nullActor();
+    addTo(actorList(*actor, &eng::Actor::positionListeners), std::move(fn));
+    ++actor->positionListenerCount;
+}
+void Script::addMouseOverActorListener(eng::Actor* actor, eng::Actor::MouseListeners::Callable fn) {
+    if (!actor) return nullActor();
+    addTo(actorList(*actor, &eng::Actor::mouseOverListeners), std::move(fn));
+}
+void Script::addCollisionListener(eng::Actor* actor, eng::Actor::CollisionListeners::Callable fn) {
+    if (!actor) return nullActor();
+    addTo(actorList(*actor, &eng::Actor::collisionListeners), std::move(fn));
+    ++actor->collisionListenerCount;
+}
+void Script::addWhenUpdatedListener(eng::Actor* actor, eng::UpdateListeners::Callable fn) {
+    if (!actor) actor = ownActor();
+    if (actor)
+        addTo(actorList(*actor, &eng::Actor::whenUpdatedListeners), std::move(fn));
+    else
+        addTo(sceneList(&SceneListeners::whenUpdatedListeners), std::move(fn));
+}
+void Script::addWhenDrawingListener(eng::Actor* actor, eng::DrawListeners::Callable fn) {
+    if (!actor) actor = ownActor();
+    if (actor)
+        addTo(actorList(*actor, &eng::Actor::whenDrawingListeners), std::move(fn));
+    else
+        addTo(sceneList(&SceneListeners::whenDrawingListeners), std::move(fn));
 }
 void Script::addSwipeListener(eng::NoArgListeners::Callable fn) {
     addTo(sceneList(&SceneListeners::whenSwipedListeners), std::move(fn));
@@ -75,7 +112,7 @@ void Script::addSceneCollisionListener(const base::Value& key1, const base::Valu
                                        eng::EventListeners::Callable fn) {
     if (!engine || !engine->listeners) return;
     addTo(engine->listeners->sharedCollisionList(keyOf(key1), keyOf(key2)), std::move(fn));
-    countSceneCollisionListener();
+    if (eng::Actor* own = ownActor()) ++own->collisionListenerCount;
 }
 void Script::addSoundListener(const base::Value& soundOrChannel, eng::NoArgListeners::Callable fn) {
     if (!engine || !engine->listeners) return;

@@ -115,6 +115,13 @@ struct Convert<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<base::Obje
     static base::Value to(const std::shared_ptr<T>& o) { return base::Value(base::ObjectRef(o)); }
 };
 
+// A list of arguments: anything but a list is none.
+template <>
+struct Convert<base::ValueList> {
+    static base::ValueList from(const base::Value& v) { return v.isList() ? *v.listRef() : base::ValueList{}; }
+    static base::Value to(const base::ValueList& l) { return base::Value::list(l); }
+};
+
 template <class T>
 using Plain = std::remove_cv_t<std::remove_reference_t<T>>;
 

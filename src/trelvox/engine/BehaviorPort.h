@@ -8,6 +8,7 @@
 
 namespace trelvox::engine {
 
+class Actor;
 class Engine;
 
 // The behaviours of one owner (the scene, or an actor) as the engine reaches
@@ -44,8 +45,10 @@ public:
 };
 
 // Whose behaviours a set holds: the scene's (the engine alone) or an actor's.
+// The actor owns its set, so the set's scripts may refer to it plainly.
 struct BehaviorParent {
     Engine* engine = nullptr;
+    Actor* actor = nullptr;
 };
 
 // Makes behaviour sets and fills them from the data's behaviour instances.

@@ -110,6 +110,7 @@ ActorPtr Engine::createActor(const ActorInstance& instance, bool) {
     actor->internalUpdate(0, false);
     actor->updateDrawingMatrix();
     if (type && type->ID != -1) t->actorsOfType[type->ID].push_back(actor);
+    ScriptState::lastCreatedActor = base::Value(actor);
     return actor;
 }
 
@@ -174,17 +175,7 @@ std::shared_ptr<Group> Engine::getGroup(int ID, const Actor*) const {
 
 void Engine::recycleActor(const ActorPtr& actor) {
     if (!actor || actor->recycled || actor->destroyed) return;
-    EventListeners* ofType = nullptr;
-    EventListeners* ofGroup = nullptr;
-    if (listeners) {
-        auto& table = listeners->whenTypeGroupDiesListeners;
-        if (actor->type) ofType = table.find(actor->type);
-        if (auto group = getGroup(actor->getGroupID(), actor.get())) ofGroup = table.find(group);
-    }
-    invokeListeners(actor->whenKilledListeners);
-    const base::Value a(actor);
-    if (ofType) invokeListeners2(*ofType, a);
-    if (ofGroup) invokeListeners2(*ofGroup, a);
+    actor->runDeathListeners();
 
     if (actor->isHUD) actor->unanchorFromScreen();
     if (actor->alwaysSimulate) actor->makeSometimesSimulate(false);
@@ -203,10 +194,13 @@ void Engine::recycleActor(const ActorPtr& actor) {
     actor->disableActorDrawing();
     actor->removeAttachedImages();
     // The body's contacts end, and the body is disabled but kept, with the rigid-body world.
+    actor->removeAllListeners();
     actor->resetListeners();
     removeActorFromLayer(*actor, actor->getLayer());
     actor->xSpeed = actor->ySpeed = actor->rSpeed = 0;
     actor->continuousCollision = false;
+    // Its tasks end with its life here: none of them runs for a reused actor.
+    std::erase_if(tasks, [&](const TimedTaskPtr& t) { return t->boundTo(actor.get()); });
     if (actors) {
         if (actors->allActors.get(actor->ID) == actor) actors->allActors.remove(actor->ID);
         if (actor->type) ++actors->recycledCount[actor->type->ID];
@@ -230,8 +224,16 @@ ActorPtr Engine::getRecycledActorOfTypeOnLayer(const std::shared_ptr<ActorType>&
     actors->allActors.put(actor->ID, actor);
     actor->dead = actor->dying = actor->recycled = actor->killLeaveScreen = false;
     actor->switchToDefaultAnimation();
-    // The behaviours are made again or enabled here once behaviours join; the
-    // body is enabled again with the rigid-body world.
+    if (actor->customizedBehaviors) {
+        // Its placement's own behaviours give way to its type's.
+        actor->customizedBehaviors = false;
+        actor->behaviorValues = type->behaviorValues;
+        actor->behaviors = newBehaviorSet();
+        initBehaviors(*actor->behaviors, actor->behaviorValues, BehaviorParent{this, actor.get()}, false);
+    } else {
+        actor->enableAllBehaviors();
+    }
+    // The body is enabled again with the rigid-body world.
     actor->registry = std::make_shared<base::ValueMap>();
     actor->enableActorDrawing();
     actor->setXY(x, y, false, true);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "trelvox/base/ScriptText.h"
+#include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
 
 namespace trelvox::engine {
@@ -21,7 +22,16 @@ int32_t add(int32_t a, int64_t b) {
 }  // namespace
 
 void TimedTask::update(int32_t timeElapsed) {
-    if (Engine::paused) return;
+    if (bound) {
+        std::shared_ptr<Actor> a = actor.lock();
+        if (!a || !a->isAlive() || a->destroyed) {
+            done = true;
+            return;
+        }
+        if (a->paused) return;
+    } else if (Engine::paused) {
+        return;
+    }
     timer = add(timer, -int64_t(timeElapsed));
     if (timer > 0) return;
     if (!toExecute) {
