@@ -4,6 +4,7 @@
 
 #include "platform/assets/AssetSource.h"
 #include "trelvox/base/Trace.h"
+#include "trelvox/engine/Actor.h"
 #include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/io/data/Data.h"
@@ -192,6 +193,7 @@ void ApplicationMain::reloadGame() {
     // The game model and the data registry are dropped together and read
     // again by the new Engine's begin.
     ScriptState::reset();
+    Actor::resetStatics();
     io::data::resetGameData();
     utils::motion::TweenManager::resetStatics();
     utils::Utils::resetStatics();

@@ -178,8 +178,10 @@ models::LoadSettings Engine::loadSettings() {
 }
 
 Engine::~Engine() {
-    // Scripts go with their engine, whether or not a teardown ran.
+    // Scripts and actors go with their engine, whether or not a teardown
+    // ran: a script may hold a group that holds its actor.
     if (behaviors) behaviors->destroy();
+    cleanupActors();
     detach();
 }
 

@@ -200,7 +200,11 @@ void Engine::recycleActor(const ActorPtr& actor) {
     actor->xSpeed = actor->ySpeed = actor->rSpeed = 0;
     actor->continuousCollision = false;
     // Its tasks end with its life here: none of them runs for a reused actor.
-    std::erase_if(tasks, [&](const TimedTaskPtr& t) { return t->boundTo(actor.get()); });
+    std::erase_if(tasks, [&](const TimedTaskPtr& t) {
+        if (!t->boundTo(actor.get())) return false;
+        t->done = true;
+        return true;
+    });
     if (actors) {
         if (actors->allActors.get(actor->ID) == actor) actors->allActors.remove(actor->ID);
         if (actor->type) ++actors->recycledCount[actor->type->ID];
