@@ -1,5 +1,5 @@
 // An actor's behaviours, named values, messages, listener bookkeeping and
-// death; its tweens and its velocity along one axis.
+// death, and its tweens.
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Group.h"
@@ -102,33 +102,6 @@ void Actor::spinBy(double angle, double seconds, const utils::motion::EasingFunc
 
 void Actor::fadeTo(double value, double seconds, const utils::motion::EasingFunction* easing) {
     tweenProps().alpha.tween(alpha(), value, easing, milliseconds(seconds));
-}
-
-// ---- velocity ----
-
-double Actor::getXVelocity() const { return onBody() ? body->GetLinearVelocity().x : xSpeed; }
-double Actor::getYVelocity() const { return onBody() ? body->GetLinearVelocity().y : ySpeed; }
-
-void Actor::setXVelocity(double dx) {
-    if (!onBody()) {
-        xSpeed = dx;
-        return;
-    }
-    b2Vec2 v = body->GetLinearVelocity();
-    v.x = float(dx);
-    body->SetLinearVelocity(v);
-    body->SetAwake(true);
-}
-
-void Actor::setYVelocity(double dy) {
-    if (!onBody()) {
-        ySpeed = dy;
-        return;
-    }
-    b2Vec2 v = body->GetLinearVelocity();
-    v.y = float(dy);
-    body->SetLinearVelocity(v);
-    body->SetAwake(true);
 }
 
 }  // namespace trelvox::engine

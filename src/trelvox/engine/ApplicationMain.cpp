@@ -8,6 +8,8 @@
 #include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/io/data/Data.h"
+#include "trelvox/models/actor/Collision.h"
+#include "trelvox/models/physics/ContactBookkeeping.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/utils/Utils.h"
 #include "trelvox/utils/motion/Tween.h"
@@ -194,7 +196,10 @@ void ApplicationMain::reloadGame() {
     // again by the new Engine's begin.
     ScriptState::reset();
     Actor::resetStatics();
+    models::physics::ContactBookkeeping::resetStatics();
     io::data::resetGameData();
+    models::actor::Collision::resetStatics();
+    models::actor::CollisionPoint::resetStatics();
     utils::motion::TweenManager::resetStatics();
     utils::Utils::resetStatics();
     Engine::resetStatics();
