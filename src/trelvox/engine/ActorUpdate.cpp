@@ -106,6 +106,7 @@ bool Actor::isOnScreen() const {
 }
 
 bool Actor::isInScene() const {
+    if (inRigidWorld() && (!body || !body->IsEnabled())) return false;
     const double x = getX(), y = getY();
     return x + cacheWidth >= 0 && y + cacheHeight >= 0 && x < Engine::sceneWidth && y < Engine::sceneHeight;
 }

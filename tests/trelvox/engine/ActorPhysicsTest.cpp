@@ -266,6 +266,24 @@ TEST_F(ActorPhysicsTest, PlacingOneAxisKeepsTheOtherWhereTheBodyIsNow) {
     EXPECT_NEAR(a->getY(false), 40, 1e-4);
 }
 
+TEST_F(ActorPhysicsTest, GroupAndSceneQueriesFollowTheBody) {
+    start();
+    ActorPtr a = actor({.x = 300, .y = 200});
+    ASSERT_EQ(a->getGroupID(), mp::ACTOR_ID);
+    PhysicsWorld::ext(a->body)->groupID = 4;
+    EXPECT_EQ(a->getGroupID(), 4) << "the body's group, changed since";
+    EXPECT_EQ(a->groupID, mp::ACTOR_ID) << "the group given at creation";
+    ASSERT_TRUE(a->getGroup());
+    EXPECT_EQ(a->getGroup()->name, "Cards");
+    PhysicsWorld::ext(a->body)->groupID = 77;
+    EXPECT_FALSE(a->getGroup()) << "no such group in the scene";
+
+    EXPECT_TRUE(a->isInScene());
+    world().setEnabled(a->body, false);
+    EXPECT_FALSE(a->isOnScreen());
+    EXPECT_FALSE(a->isInScene()) << "a body outside the active area counts as outside the scene too";
+}
+
 TEST_F(ActorPhysicsTest, AFollowerWithAnOffsetKeepsItsDistance) {
     start();
     ActorPtr leader = actor({.x = 300, .y = 200});
