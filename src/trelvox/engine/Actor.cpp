@@ -265,7 +265,12 @@ void Actor::destroy() {
 
 // ---- identity and pausing ----
 
-int32_t Actor::getGroupID() const { return groupID; }
+// A body's group may change after creation; groupID keeps the one given.
+int32_t Actor::getGroupID() const { return onBody() ? models::physics::PhysicsWorld::groupOf(body) : groupID; }
+
+std::shared_ptr<models::actor::Group> Actor::getGroup() const {
+    return engine ? engine->getGroup(getGroupID(), this) : nullptr;
+}
 
 void Actor::pause() {
     if (!isPausable()) return;

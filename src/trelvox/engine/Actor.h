@@ -31,6 +31,9 @@ namespace trelvox::graphics {
 class BitmapWrapper;
 class G;
 }  // namespace trelvox::graphics
+namespace trelvox::models::actor {
+class Group;
+}  // namespace trelvox::models::actor
 namespace trelvox::models::scene {
 class Layer;
 class RegularLayer;
@@ -411,6 +414,8 @@ public:
     int32_t getID() const { return ID; }
     const std::string& getName() const { return name(); }
     int32_t getGroupID() const;
+    // The scene's group of getGroupID(), or null.
+    std::shared_ptr<models::actor::Group> getGroup() const;
     const std::shared_ptr<models::actor::ActorType>& getType() const { return type; }
     // An actor without a type takes no part in pausing.
     bool isPausable() const { return type && type->pausable; }
