@@ -90,7 +90,7 @@ struct ActorSpec {
 //
 // Until the rigid-body world joins, an actor of the rigid-body mode has no
 // body and is placed the way a simple-mode actor is.
-class Actor : public platform::display::Sprite, public base::Object {
+class Actor : public platform::display::Sprite, public base::Object, public models::collision::MaskParent {
 public:
     // The listener lists an actor runs; each callable gets its event
     // arguments followed by the list.
@@ -243,6 +243,27 @@ public:
     const std::shared_ptr<models::collision::Mask>& set_shape(std::shared_ptr<models::collision::Mask> mask);
     void resetReal(double x, double y);
 
+    // ---- simple-mode overlap queries: the actor tried at (x, y) ----
+    models::collision::MaskParent::Box maskBox() const override {
+        return {colX, colY, cacheWidth, cacheHeight, currOffset.x, currOffset.y};
+    }
+    int32_t maskGroupID() const override { return groupID; }
+    // The first actor of the group overlapping this one; sets colMask.
+    ActorPtr collide(int32_t groupID, double x, double y);
+    // Every overlapping actor of the group that the list does not hold yet.
+    void collideInto(int32_t groupID, double x, double y, std::vector<ActorPtr>& list);
+    // collideInto for each group but regions, into collidedList; the last added, or null.
+    ActorPtr collideTypes(const std::vector<int32_t>& types, double x, double y);
+    ActorPtr collideWith(const ActorPtr& actor, double x, double y);
+    // The distance from the origin to the edge of the box last hit.
+    double adjustByWidth(bool toRight) const;
+    double adjustByHeight(bool toBottom) const;
+    models::collision::Mask* maskOrHitbox() const { return mask_ ? mask_.get() : HITBOX.get(); }
+    // The other actor's mask hit by the last collide.
+    models::collision::Mask* colMask = nullptr;
+    std::vector<ActorPtr> collidedList;
+    std::size_t listChecked = 0;
+
     // ---- animation ----
     void switchAnimation(const std::string& name, bool forced = false);
     void setAnimation(const std::string& name) { switchAnimation(name); }
@@ -285,9 +306,14 @@ public:
     void enableSmoothMotion() { smoothMove = true; }
     void setAngle(double angle, bool inRadians = true);
     double getAngleInDegrees() const { return realAngle; }
-    // The simple-mode move in pixels. Every move is free of collision until
-    // the simple mode's masks join.
-    void moveActorBy(double dx, double dy, bool noCollision = true, bool flag2 = false);
+    // The simple-mode move in pixels (see ActorCollision.cpp). With
+    // noCollision false it stops at the first solid mask of a group the
+    // actor collides with; alwaysStep walks the move pixel by pixel.
+    void moveActorBy(double dx, double dy, bool noCollision = true, bool alwaysStep = false);
+    void moveActorTo(double x, double y, bool noCollision = true, bool alwaysStep = false) {
+        moveActorBy(x - realX, y - realY, noCollision, alwaysStep);
+    }
+    void moveActorTowards(double x, double y, double distance, bool noCollision = true, bool alwaysStep = false);
     void setIgnoreGravity(bool value) { ignoreGravity = value; }
     // The scale tween started from the present scale; 0 seconds applies it at once.
     void growTo(double scaleX = 1, double scaleY = 1, double seconds = 1,
@@ -378,7 +404,7 @@ public:
     // physics world). The minimal mode keeps an empty list.
     using FixtureList = std::vector<std::shared_ptr<models::physics::B2FixtureDef>>;
     struct Shapes {
-        std::vector<std::shared_ptr<models::collision::Mask>> masks;
+        std::shared_ptr<models::collision::Masklist> masks;
         FixtureList fixtures;
     };
     // The animation's rigid-body shapes; null when it has none registered.
