@@ -19,6 +19,7 @@
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/EngineListeners.h"
+#include "trelvox/event/EventMaster.h"
 #include "trelvox/models/scene/Placements.h"
 #include "trelvox/models/ViewSettings.h"
 
@@ -153,6 +154,8 @@ public:
     static inline const std::string INTERNAL_CTRL = "iCTRL";
     static inline const std::string INTERNAL_COMMAND = "iCOMMAND";
     static inline bool NO_PHYSICS = false;
+    // The native platform services' events, delivered in the step.
+    static inline event::EventMaster events;
     static inline bool DEBUG_DRAW = false;
     static inline std::string IMG_BASE;
     static inline double SCALE = 1.0;
