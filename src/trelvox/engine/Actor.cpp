@@ -35,7 +35,8 @@ void Actor::resetStatics() { lastCollided.reset(); }
 // ---- construction ----
 
 Actor::Actor(Engine* e, ActorSpec spec)
-    : engine(e),
+    : BodyOwner(Kind::Actor),
+      engine(e),
       ignoreGravity(spec.ignoreGravity),
       physicsMode(spec.physicsMode),
       typeID(spec.actorType ? spec.actorType->ID : -1),

@@ -21,7 +21,9 @@
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/actor/Sprite.h"
+#include "trelvox/models/actor/Collision.h"
 #include "trelvox/models/collision/Masks.h"
+#include "trelvox/models/physics/BodyOwner.h"
 #include "trelvox/models/physics/PhysicsDefs.h"
 #include "trelvox/utils/motion/Tween.h"
 
@@ -38,6 +40,7 @@ namespace trelvox::engine {
 
 class Engine;
 class Actor;
+class RegionBase;
 using ActorPtr = std::shared_ptr<Actor>;
 
 // The four tweens every actor owns, for its position, angle, opacity and scale.
@@ -90,7 +93,10 @@ struct ActorSpec {
 //
 // Until the rigid-body world joins, an actor of the rigid-body mode has no
 // body and is placed the way a simple-mode actor is.
-class Actor : public platform::display::Sprite, public base::Object, public models::collision::MaskParent {
+class Actor : public platform::display::Sprite,
+              public base::Object,
+              public models::collision::MaskParent,
+              public models::physics::BodyOwner {
 public:
     // The listener lists an actor runs; each callable gets its event
     // arguments followed by the list.
@@ -242,6 +248,44 @@ public:
     const std::shared_ptr<models::collision::Mask>& get_shape() const { return mask_; }
     const std::shared_ptr<models::collision::Mask>& set_shape(std::shared_ptr<models::collision::Mask> mask);
     void resetReal(double x, double y);
+
+    // ---- what the physics and the collision records see of the actor ----
+    int32_t ownerID() const override { return ID; }
+    int32_t ownerTypeID() const override { return typeID; }
+    int32_t ownerGroupID() const override { return groupID; }
+    bool isRecycled() const override { return recycled; }
+    Placement placement() const override { return {realX, realY, cacheWidth, cacheHeight}; }
+    std::shared_ptr<models::physics::BodyOwner> ownerRef() override {
+        return std::static_pointer_cast<Actor>(weak_from_this().lock());
+    }
+    base::ObjectRef ownerObject() override { return std::static_pointer_cast<Actor>(weak_from_this().lock()); }
+
+    // ---- simple-mode collision records (see ActorCollision.cpp) ----
+    using CollisionPtr = std::shared_ptr<models::actor::Collision>;
+    // This actor's records by key; walked in ascending key order.
+    models::physics::IntTable<CollisionPtr> simpleCollisions;
+    int32_t collisionsCount = 0;
+    // Marks every record, and the other actor's view of it, for removal.
+    void clearCollisionInfoList();
+    void clearCollidedList() {
+        collidedList.clear();
+        listChecked = 0;
+    }
+    void fillCollisionInfo(models::actor::Collision& info, Actor& other, double xDir, double yDir);
+    int32_t alreadyCollided(const models::actor::Collision& info) const;
+    CollisionPtr addCollision(const CollisionPtr& info);
+    // The new entries of collidedList as records in both actors' tables; the
+    // last solid one, or null.
+    CollisionPtr getAllCollisionInfo(double xDir, double yDir);
+    void handleCollisionsSimple();
+    // The actor or the Engine has collision listeners for it.
+    bool listensForCollisions() const;
+    void disposeRemovedCollisionInfo();
+    // Whether this actor's mask meets the region's box where both stand.
+    bool meetsRegion(const RegionBase& region) const;
+    // The longest walk of one axis of a move, in pixels: a move past it
+    // stops there, so a runaway speed costs one step, not a hang.
+    static constexpr double MAX_STEPPED_PIXELS = 65536;
 
     // ---- simple-mode overlap queries: the actor tried at (x, y) ----
     models::collision::MaskParent::Box maskBox() const override {

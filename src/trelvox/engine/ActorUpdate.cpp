@@ -21,8 +21,12 @@ void Actor::recomputeCol() {
 void Actor::innerUpdate(double elapsed, bool hudCheck) {
     if (paused || isCamera || dying || dead || destroyed) return;
     if (hudCheck && (isHUD || alwaysSimulate)) return;
-    // The mouse states come with input, the collisions with the physics modes.
+    // The mouse states come with input, the rigid-body collisions with the bodies.
     internalUpdate(elapsed, true);
+    if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
+        if (listensForCollisions()) handleCollisionsSimple();
+        disposeRemovedCollisionInfo();
+    }
     if (physicsMode != PhysicsMode::MINIMAL_PHYSICS) Engine::invokeListeners2(whenUpdatedListeners, elapsed);
     bool position = positionListenerCount > 0;
     if (!position && engine && engine->listeners) {
@@ -81,6 +85,13 @@ void Actor::checkScreenState() {
     }
     lastScreenState = onScreen;
     lastSceneState = inScene;
+}
+
+bool Actor::listensForCollisions() const {
+    if (collisionListenerCount > 0 || !collisionListeners.empty()) return true;
+    if (!engine || !engine->listeners) return false;
+    const auto& table = engine->listeners->collisionListeners;
+    return !table.empty() && (table.find(typeID) || table.find(groupKey(groupID)));
 }
 
 bool Actor::isOnScreen() const {
@@ -145,13 +156,6 @@ void Actor::place(std::optional<double> x, std::optional<double> y, bool noColli
         drawY = realY;
     }
     updateMatrix = true;
-}
-
-void Actor::moveActorBy(double dx, double dy, bool /*noCollision*/, bool /*flag2*/) {
-    if (dx == 0 && dy == 0) return;
-    realX += dx;
-    realY += dy;
-    recomputeCol();
 }
 
 void Actor::setAngle(double angle, bool inRadians) {

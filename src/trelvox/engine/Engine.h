@@ -316,6 +316,11 @@ public:
     ActorPtr createActorOfType(const std::shared_ptr<models::actor::ActorType>& type, double x, double y, int layerID);
     void createActorInNextScene(std::shared_ptr<models::actor::ActorType> type, double x, double y, int layer);
     ActorPtr getActor(int ID) const;
+    // Without the rigid-body world: a terrain actor (id 100000000, group 1)
+    // at the scene's origin whose mask is the grid.
+    void mountGridActor(const std::shared_ptr<models::collision::Grid>& grid);
+    // Points the masks at the game's group tables.
+    static void useGameCollisionRules();
     // The type's actors, live or recycled (the list itself); empty for a
     // type without actors.
     const std::vector<ActorPtr>& getActorsOfType(const std::shared_ptr<models::actor::ActorType>& type) const;

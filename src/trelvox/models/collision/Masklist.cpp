@@ -139,8 +139,14 @@ std::shared_ptr<Mask> Masklist::getMask(int32_t index) const {
 }
 
 void Masklist::assignTo(MaskParent* p) {
+    // A nested list hands the parent on to its own members.
     for (auto& m : _masks)
-        if (m) m->parent = p;
+        if (m) {
+            if (m->kind() == Kind::Masklist)
+                m->assignTo(p);
+            else
+                m->parent = p;
+        }
     Mask::assignTo(p);
 }
 
