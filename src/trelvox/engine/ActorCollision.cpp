@@ -56,6 +56,12 @@ struct RegionView : MaskParent {
 
 bool bodiless(const Region& r) { return r.body() == nullptr; }
 
+// Regions and terrain pieces share the groups; only actors carry masks.
+ActorPtr asActor(const std::shared_ptr<models::physics::BodyOwner>& owner) {
+    if (!owner || owner->ownerKind() != models::physics::BodyOwner::Kind::Actor) return nullptr;
+    return std::dynamic_pointer_cast<Actor>(owner);
+}
+
 }  // namespace
 
 // ---- overlap queries ----
@@ -65,7 +71,7 @@ ActorPtr Actor::collide(int32_t gid, double x, double y) {
     if (!group) return nullptr;
     Trial trial(*this, x, y);
     for (std::size_t i = 0; i < group->list.size(); ++i) {
-        const ActorPtr& e = group->list[i];
+        const ActorPtr e = asActor(group->list[i]);
         if (!e || e->recycled || e.get() == this || !e->collidable || !boxesTouch(*this, *e)) continue;
         if (mask_) {
             Mask* theirs = e->maskOrHitbox();
@@ -89,7 +95,7 @@ void Actor::collideInto(int32_t gid, double x, double y, std::vector<ActorPtr>& 
     if (!group) return;
     Trial trial(*this, x, y);
     for (std::size_t i = 0; i < group->list.size(); ++i) {
-        const ActorPtr& e = group->list[i];
+        const ActorPtr e = asActor(group->list[i]);
         if (!e || e->recycled || e.get() == this || !e->collidable || !boxesTouch(*this, *e)) continue;
         const bool hit = mask_ ? mask_->collide(*e->maskOrHitbox()) : (!e->mask_ || e->mask_->collide(*HITBOX));
         if (hit && std::find(list.begin(), list.end(), e) == list.end()) list.push_back(e);

@@ -136,6 +136,7 @@ TEST_F(SimplePhysicsTest, AnActorMovingIntoATileWallStopsFlushAgainstIt) {
         actor(7, mp::ACTOR_ID, listOf(std::make_shared<mc::Hitbox>(32, 32, 0, 0, true, mp::ACTOR_ID)), 100, 100);
     Seen seen;
     auto l = seen.listener();
+    ++mover->collisionListenerCount;
     mover->collisionListeners.add([l](const Value& v, Actor::CollisionListeners&) { l(v); });
     mover->xSpeed = 70;  // 7 pixels a step: the last step is blocked part-way
     mover->ySpeed = 0.5;
@@ -198,6 +199,7 @@ TEST_F(SimplePhysicsTest, EveryMaskKindStopsAgainstEveryKindWithItsSides) {
                 auto mover = actor(next++, mp::ACTOR_ID, listOf(makeMover(mp::ACTOR_ID)), 100, 100);
                 Seen seen;
                 auto l = seen.listener();
+                ++mover->collisionListenerCount;
                 mover->collisionListeners.add([l](const Value& v, Actor::CollisionListeners&) { l(v); });
                 (down ? mover->ySpeed : mover->xSpeed) = 70;
                 steps(60);
@@ -257,6 +259,7 @@ TEST_F(SimplePhysicsTest, RecordsOfAPairAreKeptOnceAndDroppedWhenNoMoveConfirmsT
     auto mover =
         actor(21, mp::ACTOR_ID, listOf(std::make_shared<mc::Hitbox>(32, 32, 0, 0, true, mp::ACTOR_ID)), 100, 100);
     int delivered = 0;
+    ++mover->collisionListenerCount;
     mover->collisionListeners.add([&](const Value&, Actor::CollisionListeners&) { ++delivered; });
     // Pressing on the wall every step keeps one record under one key.
     for (int i = 0; i < 30; ++i) {
@@ -287,6 +290,7 @@ TEST_F(SimplePhysicsTest, ASensorResponsePassesThroughAndARunawaySpeedIsCapped) 
         actor(21, mp::ACTOR_ID, listOf(std::make_shared<mc::Hitbox>(32, 32, 0, 0, true, mp::ACTOR_ID)), 100, 100);
     Collision::collisionResponses[mp::ACTOR_ID][mp::ACTOR_ID] = "sensor";
     std::vector<bool> sensors;
+    ++mover->collisionListenerCount;
     mover->collisionListeners.add([&](const Value& v, Actor::CollisionListeners&) {
         sensors.push_back(v.as<Collision>()->thisCollidedWithSensor);
     });
