@@ -57,9 +57,10 @@ struct RegionView : MaskParent {
 bool bodiless(const Region& r) { return r.body() == nullptr; }
 
 // Regions and terrain pieces share the groups; only actors carry masks.
-ActorPtr asActor(const std::shared_ptr<models::physics::BodyOwner>& owner) {
+// A raw pointer: the walk costs no count of references per candidate.
+Actor* asActor(const std::shared_ptr<models::physics::BodyOwner>& owner) {
     if (!owner || owner->ownerKind() != models::physics::BodyOwner::Kind::Actor) return nullptr;
-    return std::dynamic_pointer_cast<Actor>(owner);
+    return dynamic_cast<Actor*>(owner.get());
 }
 
 }  // namespace
@@ -71,20 +72,20 @@ ActorPtr Actor::collide(int32_t gid, double x, double y) {
     if (!group) return nullptr;
     Trial trial(*this, x, y);
     for (std::size_t i = 0; i < group->list.size(); ++i) {
-        const ActorPtr e = asActor(group->list[i]);
-        if (!e || e->recycled || e.get() == this || !e->collidable || !boxesTouch(*this, *e)) continue;
+        Actor* e = asActor(group->list[i]);
+        if (!e || e->recycled || e == this || !e->collidable || !boxesTouch(*this, *e)) continue;
         if (mask_) {
             Mask* theirs = e->maskOrHitbox();
             if (mask_->collide(*theirs)) {
                 colMask = theirs;
-                return e;
+                return e->self();
             }
         } else if (!e->mask_) {
             colMask = nullptr;
-            return e;
+            return e->self();
         } else if (e->mask_->collide(*HITBOX)) {
             colMask = e->mask_.get();
-            return e;
+            return e->self();
         }
     }
     return nullptr;
@@ -95,10 +96,12 @@ void Actor::collideInto(int32_t gid, double x, double y, std::vector<ActorPtr>& 
     if (!group) return;
     Trial trial(*this, x, y);
     for (std::size_t i = 0; i < group->list.size(); ++i) {
-        const ActorPtr e = asActor(group->list[i]);
-        if (!e || e->recycled || e.get() == this || !e->collidable || !boxesTouch(*this, *e)) continue;
+        Actor* e = asActor(group->list[i]);
+        if (!e || e->recycled || e == this || !e->collidable || !boxesTouch(*this, *e)) continue;
         const bool hit = mask_ ? mask_->collide(*e->maskOrHitbox()) : (!e->mask_ || e->mask_->collide(*HITBOX));
-        if (hit && std::find(list.begin(), list.end(), e) == list.end()) list.push_back(e);
+        if (hit &&
+            std::find_if(list.begin(), list.end(), [e](const ActorPtr& a) { return a.get() == e; }) == list.end())
+            list.push_back(e->self());
     }
 }
 

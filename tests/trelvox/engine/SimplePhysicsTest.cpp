@@ -10,68 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "compiler/CompilerFixture.h"
-#include "support/PhysicsOwners.h"
-#include "support/TraceCapture.h"
+#include "EnginePhysicsFixture.h"
 #include "trelvox/engine/Actor.h"
-#include "trelvox/engine/Engine.h"
-#include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/engine/Group.h"
 #include "trelvox/engine/SceneActors.h"
-#include "trelvox/engine/Universal.h"
 #include "trelvox/models/collision/Masks.h"
 
+namespace trelvox::testing {
 namespace {
 
-using namespace trelvox::engine;
-using compiler::testing::Installed;
-using compiler::testing::SourceFolder;
-using trelvox::base::Value;
-using trelvox::models::actor::Collision;
-using trelvox::models::physics::BodyOwner;
 namespace mc = trelvox::models::collision;
-namespace mp = trelvox::models::physics;
 using platform::geom::Point;
 
-const char* kGame = R"({"initialScene": 0, "collisions": [["Actors", "Terrain"], ["Actors", "Actors"]]})";
-
-const char* kScene = R"({"id": 0, "name": "Start", "size": [640, 480], "gravity": [0, 0],
-    "regions": [{"id": 2, "name": "Goal", "x": 10, "y": 20, "box": [64, 32]}]})";
-
-class SimplePhysicsTest : public ::testing::Test {
+class SimplePhysicsTest : public EnginePhysicsTest {
 protected:
-    void SetUp() override {
-        savedDefines_ = Config::defines;
-        Config::reset();
-        Config::defines = {{"desktop", "1"}};
-        stage = std::make_shared<platform::display::Stage>(640, 480);
-        traces_ = std::make_unique<trelvox::testing::TraceCapture>();
-    }
-    void TearDown() override {
-        if (Engine::engine) Engine::resetStatics();
-        traces_.reset();
-        universal.reset();
-        installed.reset();
-        Universal::engineServices = {};
-        Config::defines = savedDefines_;
-        Config::reset();
-        Collision::resetStatics();
-    }
-    void start(bool simple) {
-        installed.reset();
-        src.write("game.json", kGame);
-        src.write("scenes/start.json", kScene);
-        installed = std::make_unique<Installed>(src.compile());
-        Config::loadFromString(std::string(R"({"stageWidth": 640, "stageHeight": 480, "scales": ["1x"],
-            "initSceneID": 0)") +
-                               (simple ? R"(, "physicsMode": "SIMPLE_PHYSICS"})" : "}"));
-        universal = std::make_shared<Universal>();
-        stage->addChild(universal);
-        Universal::engineServices = {&clock, &random, "opengl", true};
-        universal->preloaderComplete();
-        engine = universal->engine().get();
-        ASSERT_TRUE(engine);
-    }
+    void start(bool simple) { EnginePhysicsTest::start(kScene, simple ? R"(, "physicsMode": "SIMPLE_PHYSICS")" : ""); }
     // A simple-mode actor of the given mask, its box's corner at (x, y).
     ActorPtr actor(int32_t id, int32_t group, std::shared_ptr<mc::Mask> mask, double x, double y, double w = 32,
                    double h = 32) {
@@ -92,19 +45,6 @@ protected:
     static std::shared_ptr<mc::Masklist> listOf(std::shared_ptr<mc::Mask> member) {
         return std::make_shared<mc::Masklist>(std::vector<std::shared_ptr<mc::Mask>>{std::move(member)});
     }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) engine->update(Engine::STEP_SIZE);
-    }
-
-    std::map<std::string, std::string> savedDefines_;
-    std::unique_ptr<trelvox::testing::TraceCapture> traces_;
-    SourceFolder src;
-    std::unique_ptr<Installed> installed;
-    platform::system::VirtualClock clock;
-    platform::system::Random random{3};
-    std::shared_ptr<platform::display::Stage> stage;
-    std::shared_ptr<Universal> universal;
-    Engine* engine = nullptr;
 };
 
 // One listener, written against the record, for both physics modes.
@@ -232,9 +172,8 @@ TEST_F(SimplePhysicsTest, ARegionReportsTheSameEnterAndExitInBothModes) {
     {
         start(false);
         watch(*engine->physics->regions.at(2), rigid);
-        auto a = trelvox::testing::owner(7, mp::ACTOR_ID);
-        b2Body* b = trelvox::testing::addBox(*engine->physics->world, *a,
-                                             {.x = 0, .y = 3.6f, .halfWidth = 0.5f, .halfHeight = 0.5f});
+        auto a = owner(7, mp::ACTOR_ID);
+        b2Body* b = addBox(*engine->physics->world, *a, {.x = 0, .y = 3.6f, .halfWidth = 0.5f, .halfHeight = 0.5f});
         b->SetLinearVelocity(b2Vec2(20, 0));
         steps(100);
         Engine::resetStatics();
@@ -308,3 +247,4 @@ TEST_F(SimplePhysicsTest, ASensorResponsePassesThroughAndARunawaySpeedIsCapped) 
 }
 
 }  // namespace
+}  // namespace trelvox::testing
