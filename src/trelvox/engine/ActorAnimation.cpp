@@ -35,7 +35,10 @@ void Actor::switchAnimation(const std::string& name, bool forced) {
     currAnimation->set_filter(bitmapFilters);
     currAnimation->setVisible(drawActor);
     addChild(currAnimation);
-    // In the simple mode the animation's masks become the actor's mask once those masks join.
+    if (physicsMode == PhysicsMode::SIMPLE_PHYSICS && next->shapes && next->shapes->masks) {
+        set_shape(next->shapes->masks);
+        HITBOX = next->shapes->masks;
+    }
 
     const double width = currAnimation->frameDisplayWidth() / Engine::SCALE;
     const double height = currAnimation->frameDisplayHeight() / Engine::SCALE;

@@ -26,6 +26,10 @@ void Actor::innerUpdate(double elapsed, bool hudCheck) {
     // The mouse states come with input.
     if (onBody() && wantsCollisions()) handleCollisions();
     internalUpdate(elapsed, true);
+    if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
+        if (wantsCollisions()) handleCollisionsSimple();
+        disposeRemovedCollisionInfo();
+    }
     if (physicsMode != PhysicsMode::MINIMAL_PHYSICS) Engine::invokeListeners2(whenUpdatedListeners, elapsed);
     bool position = positionListenerCount > 0;
     if (!position && engine && engine->listeners) {
@@ -176,13 +180,6 @@ void Actor::place(std::optional<double> x, std::optional<double> y, bool resetSp
         drawY = realY;
     }
     updateMatrix = true;
-}
-
-void Actor::moveActorBy(double dx, double dy, bool /*noCollision*/, bool /*flag2*/) {
-    if (dx == 0 && dy == 0) return;
-    realX += dx;
-    realY += dy;
-    recomputeCol();
 }
 
 void Actor::setAngle(double angle, bool inRadians) {

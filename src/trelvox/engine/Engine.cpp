@@ -257,6 +257,7 @@ void Engine::resetStatics() {
     }
     NO_PHYSICS = false;
     DEBUG_DRAW = false;
+    events.reset();
     IMG_BASE.clear();
     SCALE = 1.0;
     engine = nullptr;
@@ -464,6 +465,7 @@ void Engine::update(double elapsed) {
 
     mark(EngineStage::KeyStates);
     runKeyStates();
+    if (l) events.deliver(l->nativeListeners);
 
     mark(EngineStage::UpdateListeners);
     if (l) invokeListeners2(l->whenUpdatedListeners, elapsed);

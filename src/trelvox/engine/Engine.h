@@ -21,6 +21,7 @@
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/EngineListeners.h"
 #include "trelvox/engine/TimedTask.h"
+#include "trelvox/event/EventMaster.h"
 #include "trelvox/models/scene/Placements.h"
 #include "trelvox/models/ViewSettings.h"
 
@@ -171,6 +172,8 @@ public:
     static inline const std::string INTERNAL_CTRL = "iCTRL";
     static inline const std::string INTERNAL_COMMAND = "iCOMMAND";
     static inline bool NO_PHYSICS = false;
+    // The native platform services' events, delivered in the step.
+    static inline event::EventMaster events;
     static inline bool DEBUG_DRAW = false;
     static inline std::string IMG_BASE;
     static inline double SCALE = 1.0;
@@ -331,6 +334,11 @@ public:
     ActorPtr createActorOfType(const std::shared_ptr<models::actor::ActorType>& type, double x, double y, int layerID);
     void createActorInNextScene(std::shared_ptr<models::actor::ActorType> type, double x, double y, int layer);
     ActorPtr getActor(int ID) const;
+    // Without the rigid-body world: a terrain actor (id 100000000, group 1)
+    // at the scene's origin whose mask is the grid.
+    void mountGridActor(const std::shared_ptr<models::collision::Grid>& grid);
+    // Points the masks at the game's group tables.
+    static void useGameCollisionRules();
     // The type's actors, live or recycled (the list itself); empty for a
     // type without actors.
     const std::vector<ActorPtr>& getActorsOfType(const std::shared_ptr<models::actor::ActorType>& type) const;
