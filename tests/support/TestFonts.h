@@ -85,10 +85,11 @@ inline std::shared_ptr<graphics::fonts::BitmapFont> blockFont(const std::vector<
 }
 
 // Every printable ASCII character and é (0xE9), each advancing `advance`
-// pixels, `height` high, drawn as a block one pixel narrower than its advance.
+// pixels, `height` high, drawn as a block one pixel narrower than its
+// advance; the space is empty.
 inline std::shared_ptr<graphics::fonts::BitmapFont> monoFont(int advance = 10, int height = 12) {
-    std::vector<GlyphSpec> glyphs;
-    for (char32_t c = 32; c < 127; ++c) glyphs.push_back({c, advance - 1, height, advance});
+    std::vector<GlyphSpec> glyphs{{32, 0, 0, advance}};
+    for (char32_t c = 33; c < 127; ++c) glyphs.push_back({c, advance - 1, height, advance});
     glyphs.push_back({0xE9, advance - 1, height, advance});
     return blockFont(glyphs);
 }
