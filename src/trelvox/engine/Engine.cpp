@@ -392,6 +392,7 @@ void Engine::onUpdate() {
 
 void Engine::advanceFrame(double currentTime) {
     if (Config::hasPendingChanges() && !applyConfigChanges(Config::takePendingChanges())) return;
+    if (services_.http) services_.http->deliver();
     double elapsed = currentTime - lastTime;
     if (elapsed > FRAME_CAP_MS) elapsed = FRAME_CAP_MS;
     acc += elapsed;
