@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "platform/display/ColorTransform.h"
@@ -80,6 +81,33 @@ char32_t nextCharacter(std::string_view text, std::size_t& i) {
     }
     ++i;
     return b;
+}
+
+std::string toPseudoUnicode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out += char(b);
+            ++i;
+            continue;
+        }
+        // A "~x" escape already in the text is ASCII and copied as it is;
+        // here only UTF-8 sequences remain.
+        std::size_t at = i;
+        const char32_t code = nextCharacter(text, at);
+        if (at - i < 2) return std::string(text);
+        if (code > 0xFFFF) {
+            out.append(text.substr(i, at - i));
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "~x%04X", unsigned(code));
+            out += buf;
+        }
+        i = at;
+    }
+    return out;
 }
 
 std::string upperCaseKeepingEscapes(std::string_view text) {

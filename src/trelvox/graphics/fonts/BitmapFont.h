@@ -33,6 +33,11 @@ struct FontSymbol {
 // four digits after its "x" is itself. A well-formed UTF-8 sequence is one
 // character; any other byte stands for itself.
 char32_t nextCharacter(std::string_view text, std::size_t& i);
+// Each character of a UTF-8 text from 128 to 0xFFFF written as "~x" and
+// four upper-case hex digits. Characters beyond stay as UTF-8, which
+// nextCharacter reads whole; no four digits could name them. A text that is
+// not valid UTF-8 is returned as it is.
+std::string toPseudoUnicode(std::string_view text);
 // ASCII letters upper-cased; the "~x" escapes stay as they are, so they
 // still read as their characters.
 std::string upperCaseKeepingEscapes(std::string_view text);

@@ -64,6 +64,25 @@ TEST(TextCharacters, UpperCasingKeepsEscapesWhole) {
     for (const auto& [in, out] : cases) EXPECT_EQ(upperCaseKeepingEscapes(in), out) << in;
 }
 
+TEST(TextCharacters, NonAsciiCharactersAreWrittenAsEscapesThatReadBack) {
+    using trelvox::graphics::fonts::toPseudoUnicode;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"abc", "abc"},
+        {"", ""},
+        {"\xC3\xA9", "~x00E9"},
+        {"caf\xC3\xA9 \xE2\x82\xAC"
+         "5",
+         "caf~x00E9 ~x20AC5"},
+        {"\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!"},  // beyond four digits: kept as UTF-8
+        {"ok \xC3( no", "ok \xC3( no"},              // not UTF-8: unchanged
+        {"\xE9t\xE9", "\xE9t\xE9"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(toPseudoUnicode(in), out) << in;
+        EXPECT_EQ(codesOf(toPseudoUnicode(in)), codesOf(in)) << in;
+    }
+}
+
 TEST(BitmapFontDescriptor, GlyphsTakeTheirMetricsFromTheDescriptor) {
     auto font = blockFont({
         {'A', 8, 10, 6, 3, 2},  // wider than its advance: advances its width, no x offset
