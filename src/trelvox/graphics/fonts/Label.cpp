@@ -53,21 +53,22 @@ const std::string& Label::set_text(const std::string& value) {
     return text_;
 }
 
-#define TRELVOX_LABEL_SETTER(name, field, type) \
-    void Label::set_##name(type v) {            \
-        if (v == field) return;                 \
-        field = v;                              \
-        layOut();                               \
-    }
-TRELVOX_LABEL_SETTER(background, background_, bool)
-TRELVOX_LABEL_SETTER(shadowColor, shadowColor_, int32_t)
-TRELVOX_LABEL_SETTER(padding, padding_, int32_t)
-TRELVOX_LABEL_SETTER(color, color_, int32_t)
-TRELVOX_LABEL_SETTER(useColor, useColor_, bool)
-TRELVOX_LABEL_SETTER(alignment, alignment_, int32_t)
-TRELVOX_LABEL_SETTER(multiLine, multiLine_, bool)
-TRELVOX_LABEL_SETTER(outlineColor, outlineColor_, int32_t)
-#undef TRELVOX_LABEL_SETTER
+template <class T>
+bool Label::change(T& field, T value) {
+    if (field == value) return false;
+    field = value;
+    layOut();
+    return true;
+}
+
+void Label::set_background(bool v) { change(background_, v); }
+void Label::set_shadowColor(int32_t v) { change(shadowColor_, v); }
+void Label::set_padding(int32_t v) { change(padding_, v); }
+void Label::set_color(int32_t v) { change(color_, v); }
+void Label::set_useColor(bool v) { change(useColor_, v); }
+void Label::set_alignment(int32_t v) { change(alignment_, v); }
+void Label::set_multiLine(bool v) { change(multiLine_, v); }
+void Label::set_outlineColor(int32_t v) { change(outlineColor_, v); }
 
 void Label::set_backgroundColor(int32_t v) {
     if (v == backgroundColor_) return;
@@ -89,11 +90,7 @@ void Label::set_outline(bool v) {
     layOut();
 }
 
-void Label::set_font(std::shared_ptr<BitmapFont> v) {
-    if (v == font_) return;
-    font_ = std::move(v);
-    layOut();
-}
+void Label::set_font(std::shared_ptr<BitmapFont> v) { change(font_, std::move(v)); }
 
 void Label::set_trelvoxFont(std::shared_ptr<models::Font> v) {
     if (!v || v == trelvoxFont_) return;
@@ -102,11 +99,7 @@ void Label::set_trelvoxFont(std::shared_ptr<models::Font> v) {
 }
 
 int32_t Label::set_lineSpacing(int32_t v) {
-    const int32_t stored = v == INT32_MIN ? INT32_MAX : std::abs(v);
-    if (stored != lineSpacing_) {
-        lineSpacing_ = stored;
-        layOut();
-    }
+    change(lineSpacing_, v == INT32_MIN ? INT32_MAX : std::abs(v));
     return v;
 }
 
@@ -120,10 +113,7 @@ double Label::set_fontScale(double v) {
 }
 
 int32_t Label::set_letterSpacing(int32_t v) {
-    if (v != letterSpacing_) {
-        letterSpacing_ = v;
-        layOut();
-    }
+    change(letterSpacing_, v);
     return letterSpacing_;
 }
 
@@ -135,27 +125,17 @@ bool Label::set_autoUpperCase(bool v) {
 }
 
 bool Label::set_wordWrap(bool v) {
-    if (v != wordWrap_) {
-        wordWrap_ = v;
-        layOut();
-    }
+    change(wordWrap_, v);
     return wordWrap_;
 }
 
 bool Label::set_fixedWidth(bool v) {
-    if (v != fixedWidth_) {
-        fixedWidth_ = v;
-        layOut();
-    }
+    change(fixedWidth_, v);
     return fixedWidth_;
 }
 
 int32_t Label::setWidth(int32_t w) {
-    const int32_t stored = w <= 0 ? 1 : w;
-    if (stored != fieldWidth_) {
-        fieldWidth_ = stored;
-        layOut();
-    }
+    change(fieldWidth_, w <= 0 ? 1 : w);
     return fieldWidth_;
 }
 

@@ -108,6 +108,9 @@ public:
 
 private:
     void layOut();
+    // Stores a different value and lays out; true when it was different.
+    template <class T>
+    bool change(T& field, T value);
     std::shared_ptr<platform::display::Tilemap> makeLayer();
 
     std::shared_ptr<models::Font> trelvoxFont_;

@@ -42,31 +42,26 @@ public:
         std::string txt;  // the placed words, each with one space after it
         TextMeasure placed = measure();
         for (std::string_view word : split(line, ' ')) {
-            TextMeasure candidate = placed;
-            candidate.add(word);
-            candidate.add(U' ');
-            if (candidate.width() <= o_.fieldWidth) {
-                txt.append(word).push_back(' ');
-                placed = candidate;
-                continue;
-            }
-            if (!txt.empty()) {
-                txt.pop_back();
-                push(txt);
-                txt.clear();
-                placed = measure();
-                candidate = measure();
+            for (;;) {
+                TextMeasure candidate = placed;
                 candidate.add(word);
                 candidate.add(U' ');
                 if (candidate.width() <= o_.fieldWidth) {
                     txt.append(word).push_back(' ');
                     placed = candidate;
-                    continue;
+                    break;
                 }
+                if (txt.empty()) {
+                    // Too wide even on a row of its own: it is the row. An
+                    // empty word here is a space the row breaks at.
+                    if (!word.empty()) push(word);
+                    break;
+                }
+                txt.pop_back();
+                push(txt);
+                txt.clear();
+                placed = measure();
             }
-            // Too wide even on a row of its own: it is the row. An empty word
-            // here is a space the row breaks at.
-            if (!word.empty()) push(word);
         }
         if (!txt.empty()) {
             txt.pop_back();
