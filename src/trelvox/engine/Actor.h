@@ -32,6 +32,9 @@ namespace trelvox::graphics {
 class BitmapWrapper;
 class G;
 }  // namespace trelvox::graphics
+namespace trelvox::graphics::fonts {
+class Label;
+}  // namespace trelvox::graphics::fonts
 namespace trelvox::models::actor {
 class Group;
 }  // namespace trelvox::models::actor
@@ -196,6 +199,8 @@ public:
     platform::geom::Matrix transformMatrix;
     platform::geom::Matrix drawMatrix;
     std::vector<std::shared_ptr<graphics::BitmapWrapper>> attachedImages;
+    // The text shown in place of the actor's picture (Labels).
+    std::shared_ptr<graphics::fonts::Label> label;
     bool firstMove = false;
     double moveMultiplier = 0.33;
     double moveXDistance = 0, moveYDistance = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "trelvox/engine/Actor.h"
+#include "trelvox/graphics/fonts/Label.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EnginePhysics.h"
@@ -37,7 +38,7 @@ void Actor::innerUpdate(double elapsed, bool hudCheck) {
         position = !table.empty() && (table.find(typeID) || table.find(groupKey(groupID)));
     }
     if (position) checkScreenState();
-    // The label follows the actor's alpha once text labels join.
+    if (label) label->setAlpha(alpha());
 }
 
 void Actor::internalUpdate(double elapsed, bool animate) {

@@ -10,6 +10,7 @@
 #include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/Universal.h"
 #include "trelvox/graphics/G.h"
+#include "trelvox/graphics/fonts/BitmapFont.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
@@ -125,6 +126,7 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
     // What the data reads of the engine while it loads, and the one thing it
     // tells the engine back.
     models::LoadSettings::setSource(&Engine::loadSettings);
+    graphics::fonts::BitmapFont::install();
     tilesetListener_ =
         models::scene::Tileset::reloadListeners.add([this](base::ListenerList<>&) { tileUpdated = true; });
     models::actor::Sprite::onReloaded = [this](int spriteID, int animID) { reloadSpriteActors(spriteID, animID); };
@@ -406,6 +408,7 @@ void Engine::onUpdate() {
 
 void Engine::advanceFrame(double currentTime) {
     if (Config::hasPendingChanges() && !applyConfigChanges(Config::takePendingChanges())) return;
+    if (services_.http) services_.http->deliver();
     double elapsed = currentTime - lastTime;
     if (elapsed > FRAME_CAP_MS) elapsed = FRAME_CAP_MS;
     acc += elapsed;
@@ -582,7 +585,7 @@ void Engine::draw() {
     if (listeners) invokeListeners4(listeners->whenDrawingListeners, g, 0.0, 0.0);
 
     mark(EngineStage::StringCache);
-    // G.visitStringCache() joins with text drawing.
+    graphics::G::visitStringCache();
 
     mark(EngineStage::TransitionDraw);
     if (leave && leave->isActive())

@@ -13,8 +13,10 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/net/HttpClient.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Random.h"
+#include "platform/system/UrlOpener.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/BehaviorPort.h"
@@ -162,6 +164,10 @@ struct EngineServices {
     std::function<void(int sceneID)> stopped{};
     // Where the sound channels play; none plays nothing.
     platform::audio::Mixer* mixer = nullptr;
+    // The browser and the web requests of the scripting API; without, the
+    // engine makes the system's own when first asked.
+    std::shared_ptr<platform::system::UrlOpener> urlOpener{};
+    std::shared_ptr<platform::net::HttpClient> http{};
 };
 
 // The scene runtime: one per run of the game, reached through Engine::engine.
@@ -284,6 +290,9 @@ public:
     // ---- frame loop ----
     void onUpdate();                // "enterFrame": reads the platform timer
     void advanceFrame(double now);  // the frame at that platform time
+    platform::system::UrlOpener& urlOpener();
+    // Its answers are delivered at the start of every frame.
+    platform::net::HttpClient& http();
     void postUpdate(double currentTime);
     void update(double elapsedMs);  // one fixed step
     void draw();
