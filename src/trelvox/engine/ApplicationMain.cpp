@@ -5,6 +5,7 @@
 #include "platform/assets/AssetSource.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/Config.h"
+#include "trelvox/graphics/shaders/ShaderChain.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/utils/Utils.h"
@@ -136,7 +137,9 @@ int ApplicationMain::create(const StartOptions& options) {
 
     screen = std::make_unique<WindowScreen>(app->window());
     Universal::initWindow(screen.get());
-    Universal::engineServices = {&app->clock(), &shakeRandom, app->isHeadless() ? "" : "opengl", options.gameData,
+    // Frames go through the Engine's shader passes wherever a GL context is.
+    app->setFramePasses(&graphics::shaders::ShaderChain::get());
+    Universal::engineServices = {&app->clock(), &shakeRandom, app->hasGl() ? "opengl" : "", options.gameData,
                                  [](int sceneID) {
                                      // Tracing may be silent (release mode): say it where it is seen.
                                      std::fprintf(stderr, "Could not load scene: %d\n", sceneID);
