@@ -136,6 +136,8 @@ public:
     bool smoothMove = false;
     bool isOnScreenCache = false;
     bool drawActor = true;
+    bool continuousCollision = false;
+    bool snapOnSet = false;
     int32_t physicsMode;
     int32_t typeID;
     int32_t groupID;
@@ -171,7 +173,6 @@ public:
     bool defaultGravity;
     bool collidable = true;
     bool solid;
-    bool continuousCollision = false;
     std::string currAnimationName;
     graphics::FilterListRef bitmapFilters;
     std::shared_ptr<models::actor::Sprite> sprite;
@@ -184,7 +185,6 @@ public:
     platform::geom::Matrix drawMatrix;
     std::vector<std::shared_ptr<graphics::BitmapWrapper>> attachedImages;
     bool firstMove = false;
-    bool snapOnSet = false;
     double moveMultiplier = 0.33;
     double moveXDistance = 0, moveYDistance = 0;
     double minMove = 3;
@@ -361,11 +361,10 @@ public:
     // Asks for the memory a step reads: the actor's own state, then (once
     // that has arrived) its current animation and its update listeners.
     void prefetchState() const {
-        const char* p = reinterpret_cast<const char*>(&engine);
-        __builtin_prefetch(p);
-        __builtin_prefetch(p + 64);
-        __builtin_prefetch(p + 128);
-        __builtin_prefetch(p + 192);
+        const auto first = reinterpret_cast<std::uintptr_t>(&engine) & ~std::uintptr_t(63);
+        const auto end = reinterpret_cast<std::uintptr_t>(&whenDrawingListeners + 1);
+        for (std::uintptr_t line = first; line < end; line += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(line));
     }
     void prefetchParts() const {
         if (const graphics::BitmapAnimation* player = currAnimation.get()) player->prefetchState();

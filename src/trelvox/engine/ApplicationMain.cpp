@@ -7,6 +7,8 @@
 #include "trelvox/engine/Config.h"
 #include "trelvox/graphics/shaders/ShaderChain.h"
 #include "trelvox/io/data/Data.h"
+#include "trelvox/models/actor/Collision.h"
+#include "trelvox/models/physics/ContactBookkeeping.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/utils/Utils.h"
 #include "trelvox/utils/motion/Tween.h"
@@ -193,7 +195,10 @@ void ApplicationMain::reloadGame() {
     // collisions, tiles; then tweens and utilities; data and input; the Engine last.
     // The game model and the data registry are dropped together and read
     // again by the new Engine's begin.
+    models::physics::ContactBookkeeping::resetStatics();
     io::data::resetGameData();
+    models::actor::Collision::resetStatics();
+    models::actor::CollisionPoint::resetStatics();
     utils::motion::TweenManager::resetStatics();
     utils::Utils::resetStatics();
     Engine::resetStatics();

@@ -57,6 +57,7 @@ class PostProcess;
 namespace trelvox::engine {
 
 class Universal;
+class EnginePhysics;
 class Actor;
 class Group;
 struct SceneActors;
@@ -184,6 +185,10 @@ public:
     static constexpr double FRAME_CAP_MS = 200;
     static constexpr double PHYSICS_STEP_SECONDS = 0.01;
 
+    // Pixels to physics units and back.
+    static double toPhysicalUnits(double value) { return value / physicsScale; }
+    static double toPixelUnits(double value) { return value * physicsScale; }
+
     // ---- members ----
     double zoomMultiplier = 1.0;
     bool isHUDZoomable = false;
@@ -222,6 +227,8 @@ public:
     bool isFullScreen = false;
     bool ignoreResize = false;
     std::shared_ptr<platform::display::Sprite> stats;
+    // The scene's physics world, regions, terrain regions, joints and groups.
+    std::unique_ptr<EnginePhysics> physics;
 
     // The running scene's actor tables; none while no scene is loaded.
     std::unique_ptr<SceneActors> actors;
@@ -457,6 +464,10 @@ private:
     void stopFrames();
 
     bool sceneLoaded_ = false;
+    // Whether the last actor pass met an actor that draws, or ran code that
+    // could have given one a drawing listener: the drawing pass that follows
+    // it walks the actors only then.
+    bool actorsMayDraw_ = true;
     int loadedSceneID_ = -1;
     bool running_ = true;
     std::vector<std::pair<std::string, platform::display::EventDispatcher::ListenerId>> stageListeners_;

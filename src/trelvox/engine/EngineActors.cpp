@@ -445,11 +445,17 @@ void Engine::stepActors(double elapsed) {
 }
 
 void Engine::actorPass() {
+    actorsMayDraw_ = false;
     if (!actors) return;
-    actors->allActors.walk([&](Actor& a) {
+    actors->allActors.walkState([&](Actor& a) {
         if (a.dead || a.dying) {
+            // A removal may run an actor's own code.
+            actorsMayDraw_ = true;
             removeActor(a.self());
-        } else if (a.updateMatrix || a.resetOrigin) {
+            return;
+        }
+        if (!a.whenDrawingListeners.empty()) actorsMayDraw_ = true;
+        if (a.updateMatrix || a.resetOrigin) {
             a.updateDrawingMatrix(true);
             a.updateMatrix = a.resetOrigin = false;
         } else if (a.smoothMove && (a.drawX != a.realX || a.drawY != a.realY)) {
@@ -459,8 +465,8 @@ void Engine::actorPass() {
 }
 
 void Engine::drawActors() {
-    if (!actors) return;
-    actors->allActors.walk([&](Actor& a) {
+    if (!actors || !actorsMayDraw_) return;
+    actors->allActors.walkState([&](Actor& a) {
         if (a.whenDrawingListeners.empty()) return;
         std::shared_ptr<models::scene::Layer> layer = a.getLayer();
         if (!layer) return;
