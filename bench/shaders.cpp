@@ -80,10 +80,10 @@ const char* kCopy =
     "varying vec2 vTexCoord;\nuniform sampler2D uImage0;\n"
     "void main() { gl_FragColor = texture2D(uImage0, vTexCoord); }\n";
 
-#define PASS(name, ...)                                   \
-    BENCHMARK_CAPTURE(pass, name, [] {                    \
-        return std::shared_ptr<BasicShader>(__VA_ARGS__); \
-    })->Unit(benchmark::kMillisecond)
+#define PASS(name, ...)                                                                     \
+    BENCHMARK_CAPTURE(pass, name, [] { return std::shared_ptr<BasicShader>(__VA_ARGS__); }) \
+        ->Unit(benchmark::kMillisecond)                                                     \
+        ->UseRealTime()
 
 PASS(copy, std::make_shared<InlineShader>(kCopy));
 PASS(scanline, std::make_shared<ScanlineShader>());
@@ -107,6 +107,6 @@ void chainOfThree(benchmark::State& state) {
     runChain(state,
              {std::make_shared<GrayscaleShader>(), std::make_shared<BlurShader>(), std::make_shared<ScanlineShader>()});
 }
-BENCHMARK(chainOfThree)->Unit(benchmark::kMillisecond);
+BENCHMARK(chainOfThree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

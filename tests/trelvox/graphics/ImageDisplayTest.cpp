@@ -5,6 +5,7 @@
 
 #include "platform/display/Bitmap.h"
 #include "platform/display/Filters.h"
+#include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/graphics/ImageDisplay.h"
 #include "trelvox/models/scene/Layers.h"
@@ -53,6 +54,24 @@ TEST_F(ImageDisplayTest, AttachingPlacesTheImageOnceAndBackOnlyForBack) {
     ImageDisplay::removeImage(front);  // no parent: nothing
     ImageDisplay::attachImageToLayer(nullptr, l.get(), 0, 0);
     ImageDisplay::attachImageToLayer(wrap(), nullptr, 0, 0);
+}
+
+TEST_F(ImageDisplayTest, AnImageOnAnActorSharesItsAnchorAndLeavesItForALayer) {
+    engine::ActorSpec spec;
+    spec.physicsMode = engine::PhysicsMode::MINIMAL_PHYSICS;
+    auto actor = std::make_shared<engine::Actor>(nullptr, spec);
+    auto img = wrap(), behind = wrap();
+    ImageDisplay::attachImageToActor(img, actor.get(), 5, 6);
+    ImageDisplay::attachImageToActor(behind, actor.get(), 0, 0, ImageDisplay::BACK);
+    EXPECT_EQ(img->cacheParentAnchor, actor->cacheAnchor) << "the same point, not a copy";
+    EXPECT_EQ(ImageDisplay::getOrderForImage(behind), 0);
+    EXPECT_EQ(actor->attachedImages.size(), 2u);
+    auto l = layer();
+    ImageDisplay::attachImageToLayer(img, l.get(), 1, 1);
+    EXPECT_EQ(actor->attachedImages.size(), 1u);
+    EXPECT_EQ(img->parent(), l.get());
+    EXPECT_EQ(img->cacheParentAnchor, actor->cacheAnchor) << "a layer keeps the anchor it had";
+    ImageDisplay::attachImageToActor(wrap(), nullptr, 0, 0);
 }
 
 TEST_F(ImageDisplayTest, OrderChangesStayWithinTheParentsChildren) {

@@ -100,7 +100,8 @@ void main() {
 )";
 
 // The loops run over constant bounds (GLSL ES allows no other) and stop at
-// the uniform's: windows beyond 64 taps a side are cut there.
+// the uniform's, so a pixel costs its taps only; windows beyond 64 taps a
+// side are cut there.
 const char* kBloom = PREAMBLE INPUTS R"(uniform float currPixelWeight;
 uniform float neighborPixelWeight;
 uniform float sampleX;
@@ -114,13 +115,13 @@ void main() {
     vec4 sum = vec4(0.0);
     int rows = int(sampleX);
     int columns = int(sampleY);
-    for (int i = -64; i < 64; i++) {
-        if (i < -rows) continue;
-        if (i >= rows) break;
-        for (int j = -64; j < 64; j++) {
-            if (j < -columns) continue;
-            if (j >= columns) break;
-            sum += texture2D(uImage0, vTexCoord + vec2(float(j), float(i)) * neighborPixelWeight) * currPixelWeight;
+    for (int a = 0; a < 128; a++) {
+        if (a >= 2 * rows) break;
+        float i = float(a - rows);
+        for (int b = 0; b < 128; b++) {
+            if (b >= 2 * columns) break;
+            float j = float(b - columns);
+            sum += texture2D(uImage0, vTexCoord + vec2(j, i) * neighborPixelWeight) * currPixelWeight;
         }
     }
     vec4 px = texture2D(uImage0, vTexCoord);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/assets/AssetSource.h"
+#include "platform/gl/GlContext.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/Engine.h"
@@ -134,12 +135,7 @@ void PostProcess::createTexture(int width, int height) {
     if (!isSupported()) return;
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    texture_ = platform::gl::createPixelTexture();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
     // The pass before this one draws into the texture through it.

@@ -1,23 +1,9 @@
 #include "trelvox/graphics/shaders/Shader.h"
 
+#include "platform/gl/GlContext.h"
 #include "trelvox/base/Trace.h"
 
 namespace trelvox::graphics::shaders {
-
-namespace {
-
-template <class GetLength, class GetLog>
-std::string infoLog(GLuint object, GetLength getLength, GetLog getLog) {
-    GLint length = 0;
-    getLength(object, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 1) return {};
-    std::string log(std::size_t(length), '\0');
-    getLog(object, length, nullptr, log.data());
-    log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
-    return log;
-}
-
-}  // namespace
 
 GLuint Shader::compile(const std::string& source, GLenum type) {
     GLuint shader = glCreateShader(type);
@@ -27,7 +13,7 @@ GLuint Shader::compile(const std::string& source, GLenum type) {
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok == 0) {
-        TRACE(infoLog(shader, glGetShaderiv, glGetShaderInfoLog));
+        TRACE(platform::gl::shaderLog(shader));
         TRACE("From source:\n" + source);
         glDeleteShader(shader);
         return 0;
@@ -48,7 +34,7 @@ Shader::Shader(const std::vector<ShaderSource>& sources) {
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok == 0) {
-        TRACE(infoLog(program, glGetProgramiv, glGetProgramInfoLog));
+        TRACE(platform::gl::programLog(program));
         GLint validate = 0;
         glGetProgramiv(program, GL_VALIDATE_STATUS, &validate);
         TRACE("VALIDATE_STATUS: " + std::to_string(validate));
