@@ -53,13 +53,24 @@ class G;
 namespace trelvox::graphics::shaders {
 class PostProcess;
 }
+namespace platform::audio {
+class Mixer;
+}
+
+namespace trelvox::models::actor {
+class Group;
+}
+namespace trelvox::models::physics {
+class BodyOwner;
+}
 
 namespace trelvox::engine {
 
+using Group = models::actor::Group;
 class Universal;
+class SoundChannel;
 class EnginePhysics;
 class Actor;
-class Group;
 struct SceneActors;
 using ActorPtr = std::shared_ptr<Actor>;
 
@@ -75,6 +86,8 @@ public:
     virtual bool isComplete() const = 0;
     virtual void update(double elapsedMs) = 0;
     virtual void draw() = 0;
+    virtual void reset() = 0;
+    virtual double getDuration() const = 0;
 };
 
 // The stages of a frame, a step and the drawing pass, in the order they run.
@@ -147,6 +160,8 @@ struct EngineServices {
     // Told once the engine has stopped because no scene could be loaded, with
     // the requested id: the application ends rather than showing a frozen frame.
     std::function<void(int sceneID)> stopped{};
+    // Where the sound channels play; none plays nothing.
+    platform::audio::Mixer* mixer = nullptr;
 };
 
 // The scene runtime: one per run of the game, reached through Engine::engine.
@@ -227,7 +242,7 @@ public:
     bool isFullScreen = false;
     bool ignoreResize = false;
     std::shared_ptr<platform::display::Sprite> stats;
-    // The scene's physics world, regions, terrain regions, joints and groups.
+    // The scene's physics world, regions, terrain regions and joints.
     std::unique_ptr<EnginePhysics> physics;
 
     // The running scene's actor tables; none while no scene is loaded.
@@ -333,7 +348,10 @@ public:
     void removeActor(const ActorPtr& actor);
     // Removes every recycled actor of every pool for good.
     void optimizePool();
-    std::shared_ptr<Group> getGroup(int ID, const Actor* actor = nullptr) const;
+    // The scene's group of that ID; for INHERIT_ID with an owner, the owner's group.
+    std::shared_ptr<Group> getGroup(int ID, const models::physics::BodyOwner* actor = nullptr) const;
+    // The group of that name; the actors' group (3) when none has it.
+    std::shared_ptr<Group> getGroupByName(const std::string& name) const;
     // The actor onto the layer of that ID (the top layer, traced, when the
     // ID names no actor layer); -1 leaves it where it is.
     void placeActorOnLayer(Actor& actor, int layerID);
@@ -423,6 +441,39 @@ public:
     // Returns false when the change rebuilt the game: this engine is retired.
     bool applyConfigChanges(const ConfigChanges& changes);
 
+    // ---- switching, pausing and focus (EngineScenes.cpp) ----
+    // Asks for the scene after the leave transition; ignored while a
+    // transition runs. Absent or zero-length transitions get plain ones.
+    void switchScene(int sceneID, std::shared_ptr<TransitionPort> leave = nullptr,
+                     std::shared_ptr<TransitionPort> enter = nullptr);
+    // The hand-over now: the enter transition started, the leave one taken
+    // off, the old scene torn down and the next one loaded.
+    void enterScene();
+    bool isTransitioning() const;
+    bool isTransitioningOut() const;
+    void pause();
+    void unpause();
+    static bool isPaused() { return paused; }
+    void focusChanged(bool lost);
+
+    // ---- saved progress (EngineSaves.cpp) ----
+    // Every game attribute into the slot, then the slot written; told
+    // whether it was.
+    void saveGame(const std::string& fileName, const std::function<void(bool)>& onComplete);
+    // Every field of the slot into the game attributes. A slot whose values
+    // are not of the kinds the game's attributes hold is reported, kept
+    // aside and left out whole: the attributes keep their values and the
+    // answer is false.
+    void loadGame(const std::string& fileName, const std::function<void(bool)>& onComplete);
+
+    // ---- sound (EngineSound.cpp) ----
+    // The 32 channels, made by begin and kept across scene changes.
+    std::vector<std::shared_ptr<SoundChannel>> channels;
+    // A sound played once reached its end on the channel: its listeners run.
+    void soundFinished(int channelNum);
+    // The master volume, taken at once by every playing channel.
+    void setVolumeForAllSounds(double volume);
+
     // ---- handlers the constructor registers ----
     void onFocus();
     void onFocusLost();
@@ -462,6 +513,8 @@ private:
     // Removes the stage listeners and leaves Engine::engine if it is this one.
     void detach();
     void stopFrames();
+    void makeChannels();
+    void dropChannels();
 
     bool sceneLoaded_ = false;
     // Whether the last actor pass met an actor that draws, or ran code that
