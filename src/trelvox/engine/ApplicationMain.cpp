@@ -8,6 +8,8 @@
 #include "platform/storage/SaveStore.h"
 #include "trelvox/base/Record.h"
 #include "trelvox/base/Trace.h"
+#include "trelvox/engine/Actor.h"
+#include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/graphics/shaders/ShaderChain.h"
 #include "trelvox/engine/SoundChannel.h"
@@ -216,6 +218,8 @@ void ApplicationMain::reloadGame() {
     // collisions, tiles; then tweens and utilities; data and input; the Engine last.
     // The game model and the data registry are dropped together and read
     // again by the new Engine's begin.
+    ScriptState::reset();
+    Actor::resetStatics();
     SoundChannel::resetStatics();
     models::physics::ContactBookkeeping::resetStatics();
     io::data::resetGameData();

@@ -115,6 +115,8 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
     rootSprite.setMouseChildren(false);
     if (Config::debugDraw) DEBUG_DRAW = true;
     engine = this;
+    ScriptState::engine = this;
+    behaviors = newBehaviorSet();
     root = &rootSprite;
     physics = std::make_unique<EnginePhysics>(*this);
     isFullScreen = Config::startInFullScreen;
@@ -167,6 +169,7 @@ void Engine::detach() {
         models::actor::Sprite::onReloaded = nullptr;
         models::background::ImageBackground::onReloaded = nullptr;
     }
+    if (ScriptState::engine == this) ScriptState::engine = nullptr;
 }
 
 models::LoadSettings Engine::loadSettings() {
@@ -181,7 +184,13 @@ models::LoadSettings Engine::loadSettings() {
     return s;
 }
 
-Engine::~Engine() { detach(); }
+Engine::~Engine() {
+    // Scripts and actors go with their engine, whether or not a teardown
+    // ran: a script may hold a group that holds its actor.
+    if (behaviors) behaviors->destroy();
+    cleanupActors();
+    detach();
+}
 
 void Engine::begin(int initSceneID) {
     loadedAtlases.clear();
@@ -318,6 +327,7 @@ void Engine::stopFrames() {
 }
 
 void Engine::loadScene(int sceneID) {
+    resetSceneBehaviors();
     int id = sceneID;
     if (!knowsScene(id)) id = Config::initSceneID;
     if (!knowsScene(id)) {
@@ -335,7 +345,8 @@ void Engine::loadScene(int sceneID) {
     }
     cameraX = cameraY = 0;
     loadedSceneID_ = id;
-    listeners = std::make_unique<SceneListeners>();
+    listeners = std::make_shared<SceneListeners>();
+    behaviors = newBehaviorSet();
     makeActorTables();
     // The physics world and gravity, the layers, the terrain outlines,
     // regions and terrain regions, the actors, the camera, then the joints
@@ -357,7 +368,8 @@ void Engine::loadScene(int sceneID) {
             return actor ? actor->body : nullptr;
         });
     loadDeferredActors();
-    // The scene's behaviours start here once behaviours join, before the actors' own.
+    // The scene's behaviours start before the actors' own.
+    startSceneBehaviors();
     startSceneActors();
     sceneLoaded_ = true;
     base::Record::event("sceneEntered", {{"scene", std::int64_t(id)}});
@@ -368,9 +380,9 @@ void Engine::cleanup() {
     for (const auto& layer : interactiveLayers) layer->clear();
     if (hudLayer) hudLayer->clear();
     if (master) master->removeChildren();
+    cleanupBehaviors();
     // Every joint, then every body, before the actors go.
     physics->destroyWorldContents();
-    // The scene's behaviours are destroyed here once behaviours join.
     cleanupActors();
     physics->endScene();
     layers.clear();
@@ -451,7 +463,7 @@ void Engine::update(double elapsed) {
     }
 
     mark(EngineStage::TimedTasks);
-    // The scene's timed tasks join with behaviours.
+    runTimedTasks();
 
     mark(EngineStage::KeyStates);
     runKeyStates();
