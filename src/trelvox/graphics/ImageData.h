@@ -8,6 +8,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/Filters.h"
+#include "trelvox/engine/BehaviorPort.h"
 
 namespace trelvox::engine {
 class Actor;
@@ -24,7 +25,8 @@ class ImageData {
 public:
     using Image = std::shared_ptr<platform::display::BitmapData>;
 
-    static inline bool autoscale = true;
+    // The scripting API's imageApiAutoscale.
+    static inline bool& autoscale = engine::ScriptState::imageApiAutoscale;
     static void resetStatics() { autoscale = true; }
 
     // A transparent image, every pixel 0. Throws base::ScriptText for a size
