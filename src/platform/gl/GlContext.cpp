@@ -62,13 +62,20 @@ GLuint createPixelTexture() {
     return texture;
 }
 
-GLuint compileShader(GLenum type, const std::string& source, const std::string& name) {
+GLuint compileStage(GLenum type, const std::string& source, bool& compiled) {
     GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    compiled = ok != 0;
+    return shader;
+}
+
+GLuint compileShader(GLenum type, const std::string& source, const std::string& name) {
+    bool ok = false;
+    GLuint shader = compileStage(type, source, ok);
     if (!ok) {
         const std::string log = shaderLog(shader);
         glDeleteShader(shader);

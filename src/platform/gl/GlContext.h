@@ -37,6 +37,10 @@ std::string programLog(GLuint program);
 // frames are shown pixel for pixel.
 GLuint createPixelTexture();
 
+// A shader object of the type given the source and compiled; `compiled`
+// tells whether it compiled (the driver's log says why not).
+GLuint compileStage(GLenum type, const std::string& source, bool& compiled);
+
 // Compiles one shader stage; throws GlError with the driver's log.
 GLuint compileShader(GLenum type, const std::string& source, const std::string& name);
 // Links a program from a vertex and a fragment source, binding the named

@@ -6,13 +6,9 @@
 namespace trelvox::graphics::shaders {
 
 GLuint Shader::compile(const std::string& source, GLenum type) {
-    GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == 0) {
+    bool ok = false;
+    GLuint shader = platform::gl::compileStage(type, source, ok);
+    if (!ok) {
         TRACE(platform::gl::shaderLog(shader));
         TRACE("From source:\n" + source);
         glDeleteShader(shader);
