@@ -4,13 +4,16 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/gl/HeadlessContext.h"
 #include "trelvox/base/Record.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/Universal.h"
 #include "trelvox/graphics/G.h"
+#include "trelvox/graphics/GLUtil.h"
 #include "trelvox/graphics/fonts/BitmapFont.h"
+#include "trelvox/graphics/shaders/PostProcess.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
@@ -104,10 +107,10 @@ base::TraceSite Engine::invokeSite(int eventArguments) {
 
 Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::move(services)) {
     const std::string& kind = services_.renderContextKind;
-    if (kind != "opengl" && kind != "opengles" && kind != "webgl") {
+    if ((kind == "opengl" || kind == "opengles" || kind == "webgl") && platform::gl::hasCurrentContext())
+        graphics::GLUtil::initialize();
+    else
         TRACE("WARNING: Unexpectedly running without a GL context.");
-    }
-    // With a context the graphics area fixes its texture limits here (GLUtil.initialize).
     shaderLayer = std::make_shared<platform::display::Sprite>();
     rootSprite.setMouseEnabled(false);
     rootSprite.setMouseChildren(false);
@@ -594,7 +597,7 @@ void Engine::draw() {
         enter->draw();
 
     mark(EngineStage::ShaderCapture);
-    // The first shader pass captures the frame once shaders join.
+    if (shaders && !shaders->empty()) shaders->front()->capture();
 }
 
 // ---- screen ----
@@ -647,6 +650,7 @@ void Engine::reloadScreen() {
         stats->setX(stage->stageWidth());
         stats->setY(0);
     }
+    resetShaders();
     if (listeners) {
         if (SCALE != oldScale) invokeListeners(listeners->gameScaleListeners);
         if (sizeChanged) invokeListeners(listeners->screenSizeListeners);

@@ -55,6 +55,9 @@ class Scene;
 namespace trelvox::graphics {
 class G;
 }
+namespace trelvox::graphics::shaders {
+class PostProcess;
+}
 namespace platform::audio {
 class Mixer;
 }
@@ -245,6 +248,9 @@ public:
     // that a registration can be recorded weakly by the actor that made it.
     std::shared_ptr<SceneListeners> listeners;
     std::shared_ptr<platform::display::Sprite> shaderLayer;
+    // The enabled shader passes, first to last: none until the first
+    // addShader, an empty list after clearShaders.
+    std::optional<std::vector<std::shared_ptr<graphics::shaders::PostProcess>>> shaders;
     bool isFullScreen = false;
     bool ignoreResize = false;
     std::shared_ptr<platform::display::Sprite> stats;
@@ -462,6 +468,15 @@ public:
     void stopShakingScreen();
     void reloadScreen();
     void setStatsVisible(bool visible);
+
+    // ---- shader chain (EngineShaders.cpp) ----
+    // Puts the chain that ends with the pass's shader on the screen, first
+    // to last, in place of any chain on it.
+    void addShader(const std::shared_ptr<graphics::shaders::PostProcess>& pass);
+    void clearShaders();
+    // Swaps the shader layer and the HUD layer: the HUD then lies over the passes' result.
+    void toggleShadersForHUD();
+    void resetShaders();
 
     // ---- configuration changes, applied at the start of a frame ----
     // Returns false when the change rebuilt the game: this engine is retired.
