@@ -13,13 +13,14 @@
 
 namespace {
 
-const char* kUsage = "usage: trelvox [GAME_FOLDER] [--headless] [--frames N] [--screenshot FILE.png]\n";
+const char* kUsage = "usage: trelvox [GAME_FOLDER] [--headless] [--frames N] [--screenshot FILE.png] [--input FILE]\n";
 
 struct Options {
     std::optional<std::string> folder;
     bool headless = false;
     std::optional<std::int64_t> frames;
     std::optional<std::string> screenshot;
+    std::optional<std::string> input;
     bool help = false;
 };
 
@@ -48,6 +49,9 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
         } else if (a == "--screenshot") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') return "--screenshot needs a file name";
             o.screenshot = argv[++i];
+        } else if (a == "--input") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return "--input needs a file name";
+            o.input = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
             return "unknown option " + a;
         } else if (o.folder) {
@@ -77,6 +81,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The scripted input is read whole before the run: a bad line stops it here.
+    std::shared_ptr<trelvox::input::ScriptedInput> input;
+    if (options.input) {
+        try {
+            input =
+                std::make_shared<trelvox::input::ScriptedInput>(trelvox::input::ScriptedInput::load(*options.input));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "trelvox: %s\n", e.what());
+            return 2;
+        }
+    }
+
     try {
         app::registerEmbeddedResources();
         trelvox::engine::StartOptions start;
@@ -86,6 +102,7 @@ int main(int argc, char** argv) {
         start.frames = options.frames;
         if (options.screenshot) start.screenshot = std::filesystem::path(*options.screenshot);
         start.gameData = true;
+        start.input = input;
         // Errors that escape the start-up print "Error : ..." and give 255 there.
         int status = trelvox::engine::ApplicationMain::run(start);
         trelvox::engine::ApplicationMain::shutdown();

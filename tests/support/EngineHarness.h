@@ -14,6 +14,7 @@
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Universal.h"
+#include "trelvox/input/Input.h"
 
 namespace trelvox::testing {
 
@@ -46,6 +47,8 @@ public:
         return *universal->engine();
     }
     void stop() {
+        // The input state is the process's: each test starts from none.
+        input::Input::resetStatics();
         if (engine::Engine::engine) engine::Engine::resetStatics();
         if (universal) stage->removeChild(universal.get());
         universal.reset();

@@ -21,7 +21,8 @@ void Actor::recomputeCol() {
 void Actor::innerUpdate(double elapsed, bool hudCheck) {
     if (paused || isCamera || dying || dead || destroyed) return;
     if (hudCheck && (isHUD || alwaysSimulate)) return;
-    // The mouse states come with input, the collisions with the physics modes.
+    if (!mouseOverListeners.empty()) updateMouseState();
+    // The collisions come with the physics modes.
     internalUpdate(elapsed, true);
     if (physicsMode != PhysicsMode::MINIMAL_PHYSICS) Engine::invokeListeners2(whenUpdatedListeners, elapsed);
     bool position = positionListenerCount > 0;

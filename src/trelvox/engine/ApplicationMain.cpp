@@ -5,6 +5,8 @@
 #include "platform/assets/AssetSource.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/Config.h"
+#include "trelvox/input/Input.h"
+#include "trelvox/input/Joystick.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/utils/Utils.h"
@@ -111,7 +113,7 @@ int ApplicationMain::main(const StartOptions& options) {
         if (what.rfind(name, 0) == 0) what = folderConfig->string() + what.substr(name.size());
         throw ConfigError(folderConfig->string(), e.key(), what);
     }
-    // Input.loadInputConfig() defines the controls from Config::keys once input joins.
+    input::Input::loadInputConfig();
     Universal::setupTracing(std::nullopt);
     return create(options);
 }
@@ -121,10 +123,13 @@ int ApplicationMain::create(const StartOptions& options) {
     if (options.headless) {
         platform::app::HeadlessOptions headless;
         headless.renderEveryFrame = false;  // only the frame a screenshot needs is drawn
+        headless.touch = options.input && options.input->usesTouch();
         app = platform::app::Application::createHeadless(config, headless);
     } else {
         app = platform::app::Application::createWindowed(config);
     }
+    input::Input::application = app.get();
+    if (options.input) options.input->attach(*app);
     errorListenerAdded = !Config::releaseMode;
     // The platform reads assets by path from the game folder; there is no manifest to load.
     meta = {{"build", "1"},
@@ -190,12 +195,14 @@ void ApplicationMain::reloadGame() {
     // collisions, tiles; then tweens and utilities; data and input; the Engine last.
     // The game model and the data registry are dropped together and read
     // again by the new Engine's begin.
+    input::Joystick::resetStatics();
     io::data::resetGameData();
     utils::motion::TweenManager::resetStatics();
     utils::Utils::resetStatics();
+    input::Input::resetStatics();
     Engine::resetStatics();
     if (universal && universal->parent()) universal->parent()->removeChild(universal.get());
-    // Input.loadInputConfig() defines the controls again once input joins.
+    input::Input::loadInputConfig();
     universal = std::make_shared<Universal>();
     if (app) app->stage().addChild(universal);
     universal->preloaderComplete();
@@ -204,6 +211,8 @@ void ApplicationMain::reloadGame() {
 void ApplicationMain::uncaughtErrorHandler(const std::exception& error) { TRACE(error.what()); }
 
 void ApplicationMain::shutdown() {
+    input::Input::resetStatics();
+    input::Input::application = nullptr;
     if (Engine::engine) Engine::resetStatics();
     preloader.reset();
     universal.reset();

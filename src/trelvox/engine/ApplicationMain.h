@@ -12,6 +12,7 @@
 #include "platform/app/Application.h"
 #include "trelvox/engine/TrelvoxPreloader.h"
 #include "trelvox/engine/Universal.h"
+#include "trelvox/input/ScriptedInput.h"
 
 namespace trelvox::engine {
 
@@ -39,6 +40,8 @@ struct StartOptions {
     // The Engine loads the game folder's data files (the data registry and
     // the game model); without, every scene is empty.
     bool gameData = false;
+    // Timed events played into the run, as if the window had sent them.
+    std::shared_ptr<input::ScriptedInput> input{};
 };
 
 // The process start-up: configuration, window, root sprite, preloader, and

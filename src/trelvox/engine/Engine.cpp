@@ -8,6 +8,8 @@
 #include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/Universal.h"
 #include "trelvox/graphics/G.h"
+#include "trelvox/input/Input.h"
+#include "trelvox/input/Key.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
@@ -180,7 +182,10 @@ void Engine::begin(int initSceneID) {
     loadedAtlases.clear();
     atlasesToLoad.clear();
     atlasesToUnload.clear();
-    // Input.enable() and the modifier controls "iSHIFT" 16, "iCTRL" 17, "iCOMMAND" 15 join with input.
+    input::Input::enable();
+    input::Input::define(INTERNAL_SHIFT, {input::Key::SHIFT});
+    input::Input::define(INTERNAL_CTRL, {input::Key::CONTROL});
+    input::Input::define(INTERNAL_COMMAND, {input::Key::COMMAND});
     screenWidth = trunc(Universal::logicalWidth);
     screenHeight = trunc(Universal::logicalHeight);
     screenWidthHalf = trunc(Universal::logicalWidth / 2);
@@ -364,6 +369,7 @@ void Engine::cleanup() {
     scene.reset();
     loadedSceneID_ = -1;
     sceneLoaded_ = false;
+    input::Input::update();
 }
 
 // ---- frame loop ----
@@ -418,7 +424,7 @@ void Engine::postUpdate(double currentTime) {
         update(STEP_SIZE);
         acc -= STEP_SIZE;
         mark(EngineStage::InputUpdate);
-        // Input.update() clears the one-step input flags once input joins.
+        input::Input::update();
     }
     lastTime = currentTime;
     mark(EngineStage::ActorPass);
@@ -438,9 +444,9 @@ void Engine::update(double elapsed) {
     // Unless NO_PHYSICS, physicsActiveArea() becomes the world's screen bounds once the world joins.
 
     mark(EngineStage::MousePosition);
-    // Input.mouseX / SCALE and Input.mouseY / SCALE, truncated, once input joins.
-    const double x = 0, y = 0;
-    const bool mousePressed = false, mouseReleased = false, mouseDown = false;
+    const double x = trunc(input::Input::mouseX / SCALE), y = trunc(input::Input::mouseY / SCALE);
+    const bool mousePressed = input::Input::mousePressed, mouseReleased = input::Input::mouseReleased,
+               mouseDown = input::Input::mouseDown;
 
     mark(EngineStage::MousePressed);
     if (mousePressed && l) invokeListeners(l->whenMousePressedListeners);
@@ -514,8 +520,8 @@ void Engine::runKeyStates() {
     SceneListeners* l = listeners.get();
     if (!l || !l->hasKeyPressedListeners) return;
     for (std::size_t i = 0; i < l->whenKeyPressedListeners.size(); ++i) {
-        // Input.pressed(name) and Input.released(name) once input joins.
-        const bool pressed = false, released = false;
+        const std::string& name = l->whenKeyPressedListeners.keyAt(i);
+        const bool pressed = input::Input::pressed(name), released = input::Input::released(name);
         if (pressed || released) invokeListeners3(l->whenKeyPressedListeners.listAt(i), pressed, released);
     }
     keyPollOccurred = true;
@@ -661,7 +667,7 @@ bool Engine::applyConfigChanges(const ConfigChanges& c) {
         DEBUG_DRAW = Config::debugDraw;
         if (!DEBUG_DRAW && debugLayer) debugLayer->graphics().clear();
     }
-    // c.inputKeys: Input.loadInputConfig() once input joins.
+    if (c.inputKeys) input::Input::loadInputConfig();
     if (c.tracing) Universal::setupTracing(!Config::releaseMode);
     if (c.showConsole) setStatsVisible(Config::showConsole);
     if (c.reload == ReloadAction::Game) {

@@ -50,7 +50,10 @@ void HeadlessWindow::setFullScreen(bool on) {
 }
 
 HeadlessBackend::HeadlessBackend(const WindowConfig& config, const HeadlessOptions& options)
-    : output_(mixer_), window_(*this, config, options), renderEveryFrame_(options.renderEveryFrame) {}
+    : output_(mixer_),
+      window_(*this, config, options),
+      renderEveryFrame_(options.renderEveryFrame),
+      touch_(options.touch) {}
 
 void HeadlessBackend::pollEvents(std::vector<PlatformEvent>& out) {
     out.insert(out.end(), queued_.begin(), queued_.end());

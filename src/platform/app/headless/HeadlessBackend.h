@@ -50,6 +50,7 @@ public:
     bool wantsFrames() const override { return renderEveryFrame_; }
     void present(const render::Surface&) override {}
     void endFrame(double frameMs) override { clock_.advance(frameMs); }
+    bool touchSupported() const override { return touch_; }
 
     // Window changes reach the loop as events, like a real window's.
     void queue(const PlatformEvent& e) { queued_.push_back(e); }
@@ -60,6 +61,7 @@ private:
     audio::NullAudioOutput output_;
     HeadlessWindow window_;
     bool renderEveryFrame_;
+    bool touch_;
     std::vector<PlatformEvent> queued_;
 };
 

@@ -49,6 +49,8 @@ public:
     void pollEvents(std::vector<PlatformEvent>& out) override;
     void present(const render::Surface& frame) override;
     void endFrame(double frameMs) override;
+    bool touchSupported() const override { return SDL_GetNumTouchDevices() > 0; }
+    std::optional<std::array<double, 3>> accelerometer() override;
 
     void queue(const PlatformEvent& e) { queued_.push_back(e); }
 
@@ -65,6 +67,9 @@ private:
     std::map<SDL_JoystickID, SDL_Joystick*> pads_;
     std::vector<PlatformEvent> queued_;
     double nextFrame_ = -1;
+    // The first accelerometer, opened when first asked for; asked once.
+    SDL_Sensor* accel_ = nullptr;
+    bool accelLooked_ = false;
 };
 
 }  // namespace platform::app::sdl
