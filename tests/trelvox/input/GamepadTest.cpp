@@ -87,8 +87,8 @@ TEST(Gamepads, IdsParseIntoPadKindIndexAndDirection) {
         std::vector<int> a;
     };
     const Case cases[] = {
-        {false, "-axis 3", {0, 0, 3, -1}}, {false, "+axis 0", {0, 0, 0, 1}}, {false, "up hat", {0, 1, 1, -1}},
-        {false, "left hat", {0, 1, 0, -1}}, {false, "12", {0, 2, 12}},       {false, "x", {0, 2, 0}},
+        {false, "-axis 3", {0, 0, 3, -1}},  {false, "+axis 0", {0, 0, 0, 1}}, {false, "up hat", {0, 1, 1, -1}},
+        {false, "left hat", {0, 1, 0, -1}}, {false, "12", {0, 2, 12}},        {false, "x", {0, 2, 0}},
         {true, "1, +axis 0", {1, 0, 0, 1}}, {true, "2, 7", {2, 2, 7}},
     };
     for (const Case& c : cases) {
@@ -116,7 +116,7 @@ TEST(Gamepads, AxesPressPastTheDeadZoneAndSwingFromSideToSide) {
         double value;
         double right, left;  // pressures after it
     };
-    const Step steps[] = {{0.12, 0, 0}, {-0.12, 0, 0}, {0.13, 0.13, 0}, {0.5, 0.5, 0},
+    const Step steps[] = {{0.12, 0, 0},  {-0.12, 0, 0},  {0.13, 0.13, 0}, {0.5, 0.5, 0},
                           {0.3, 0.3, 0}, {-0.3, 0, 0.3}, {0, 0, 0}};
     for (const Step& s : steps) {
         Input::onGamepad(pad(GamepadEvent::Type::AxisMove, 0, 0, s.value));

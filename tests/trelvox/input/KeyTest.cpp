@@ -41,8 +41,8 @@ TEST(KeyTable, NamesAreExactAndUnknownOnesGiveNoCode) {
 
 TEST(KeyTable, ReadableNamesFollowTheirRulesInOrder) {
     const std::pair<int, std::string> cases[] = {
-        {65, "A"},       {97, "a"},      {112, "p"},          {123, "F12"},     {126, "F15"},
-        {96, "NUMPAD 0"}, {20, "CAPS LOCK"}, {33, "PAGE UP"}, {48, "0"},        {18, std::string(1, char(18))},
+        {65, "A"},         {97, "a"},         {112, "p"},      {123, "F12"}, {126, "F15"},
+        {96, "NUMPAD 0"},  {20, "CAPS LOCK"}, {33, "PAGE UP"}, {48, "0"},    {18, std::string(1, char(18))},
         {219, "\xC3\x9B"}, {-5, ""},
     };
     for (const auto& [code, name] : cases) EXPECT_EQ(Key::nameOfKey(code), name) << code;

@@ -98,9 +98,8 @@ TEST(Swipes, TheLargerComponentDecidesAndTheLastSwipeWins) {
         Marks expected;
     };
     const Case cases[] = {
-        {5, 5, {false, false, false, true}},  {-5, 5, {false, false, false, true}},
-        {5, -5, {false, false, true, false}}, {6, 5, {false, true, false, false}},
-        {-6, 5, {true, false, false, false}}, {0, 0, {false, false, true, false}},
+        {5, 5, {false, false, false, true}}, {-5, 5, {false, false, false, true}}, {5, -5, {false, false, true, false}},
+        {6, 5, {false, true, false, false}}, {-6, 5, {true, false, false, false}}, {0, 0, {false, false, true, false}},
     };
     for (const Case& c : cases) {
         InputFixture f;
@@ -126,9 +125,8 @@ TEST(Gestures, TapPanAndLongPressReachTheOwner) {
     auto& root = *f.engine->root;
     for (const std::string& type : {GestureEvent::GESTURE_TAP, GestureEvent::GESTURE_PAN,
                                     GestureEvent::GESTURE_LONG_PRESS, GestureEvent::GESTURE_SWIPE})
-        root.addEventListener(type, [&](platform::display::Event& e) {
-            heard.push_back(static_cast<GestureEvent&>(e).toString());
-        });
+        root.addEventListener(
+            type, [&](platform::display::Event& e) { heard.push_back(static_cast<GestureEvent&>(e).toString()); });
     auto send = [&](const char* type, double x, bool down) {
         platform::display::MouseEvent e(type);
         e.stageX = e.localX = x;
