@@ -8,6 +8,8 @@
 #include "trelvox/input/Input.h"
 #include "trelvox/input/Joystick.h"
 #include "trelvox/io/data/Data.h"
+#include "trelvox/models/actor/Collision.h"
+#include "trelvox/models/physics/ContactBookkeeping.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/utils/Utils.h"
 #include "trelvox/utils/motion/Tween.h"
@@ -196,7 +198,10 @@ void ApplicationMain::reloadGame() {
     // The game model and the data registry are dropped together and read
     // again by the new Engine's begin.
     input::Joystick::resetStatics();
+    models::physics::ContactBookkeeping::resetStatics();
     io::data::resetGameData();
+    models::actor::Collision::resetStatics();
+    models::actor::CollisionPoint::resetStatics();
     utils::motion::TweenManager::resetStatics();
     utils::Utils::resetStatics();
     input::Input::resetStatics();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "trelvox/base/Value.h"
+#include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/Universal.h"
 #include "trelvox/graphics/G.h"
@@ -113,6 +114,7 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
     if (Config::debugDraw) DEBUG_DRAW = true;
     engine = this;
     root = &rootSprite;
+    physics = std::make_unique<EnginePhysics>(*this);
     isFullScreen = Config::startInFullScreen;
     unzoomedScaleX = screenScaleX = rootSprite.scaleX();
     unzoomedScaleY = screenScaleY = rootSprite.scaleY();
@@ -335,16 +337,25 @@ void Engine::loadScene(int sceneID) {
     loadedSceneID_ = id;
     listeners = std::make_unique<SceneListeners>();
     makeActorTables();
-    // The simple mode falls by the scene's gravity.
-    if (scene) {
-        gravityX = scene->gravityX;
-        gravityY = scene->gravityY;
-    }
-    // The physics world joins before the layers; regions and terrain after them.
+    // The physics world and gravity, the layers, the terrain outlines,
+    // regions and terrain regions, the actors, the camera, then the joints
+    // between them; deferred actors join last and the scene's actors start.
+    physics->beginScene(scene.get());
+    gravityX = scene ? scene->gravityX : 0;
+    gravityY = scene ? scene->gravityY : 0;
     initLayers();
+    if (scene) {
+        physics->loadTerrain(*scene);
+        physics->loadRegions(*scene);
+        physics->loadTerrainRegions(*scene);
+    }
     loadActors();
     loadCamera();
-    // Joints join here with physics.
+    if (scene)
+        physics->loadJoints(*scene, [this](int32_t actorID) -> b2Body* {
+            ActorPtr actor = getActor(actorID);
+            return actor ? actor->body : nullptr;
+        });
     loadDeferredActors();
     // The scene's behaviours start here once behaviours join, before the actors' own.
     startSceneActors();
@@ -352,11 +363,15 @@ void Engine::loadScene(int sceneID) {
 }
 
 void Engine::cleanup() {
+    if (physics->debugDrawer && debugLayer) debugLayer->graphics().clear();
     for (const auto& layer : interactiveLayers) layer->clear();
     if (hudLayer) hudLayer->clear();
     if (master) master->removeChildren();
+    // Every joint, then every body, before the actors go.
+    physics->destroyWorldContents();
     // The scene's behaviours are destroyed here once behaviours join.
     cleanupActors();
+    physics->endScene();
     layers.clear();
     layersByName.clear();
     layersToDraw.clear();
@@ -441,7 +456,7 @@ void Engine::update(double elapsed) {
     utils::motion::TweenManager::update(trunc(elapsed));
 
     mark(EngineStage::PhysicsActiveArea);
-    // Unless NO_PHYSICS, physicsActiveArea() becomes the world's screen bounds once the world joins.
+    if (!NO_PHYSICS) physics->moveActiveArea();
 
     mark(EngineStage::MousePosition);
     const double x = trunc(input::Input::mouseX / SCALE), y = trunc(input::Input::mouseY / SCALE);
@@ -470,12 +485,14 @@ void Engine::update(double elapsed) {
     if (l) invokeListeners2(l->whenUpdatedListeners, elapsed);
 
     mark(EngineStage::PhysicsStep);
-    // world.step(0.01, ITERATIONS, ITERATIONS), clearForces and debug drawing join with the physics world.
+    if (!NO_PHYSICS) physics->step();
     mark(EngineStage::Regions);
-    // Regions join with physics.
+    // The pointer reaches the regions' mouse states once input joins.
+    physics->updateRegions(RegionMouse{});
     mark(EngineStage::ClearDisableCollisionList);
     if (actors) actors->disableCollisionList.clear();
     mark(EngineStage::ClearCollisionPairs);
+    physics->clearCollisionPairs();
     mark(EngineStage::AnimationTimers);
     models::actor::Animation::updateAll(elapsed);
     mark(EngineStage::Actors);

@@ -54,6 +54,7 @@ class G;
 namespace trelvox::engine {
 
 class Universal;
+class EnginePhysics;
 class Actor;
 class Group;
 struct SceneActors;
@@ -181,6 +182,10 @@ public:
     static constexpr double FRAME_CAP_MS = 200;
     static constexpr double PHYSICS_STEP_SECONDS = 0.01;
 
+    // Pixels to physics units and back.
+    static double toPhysicalUnits(double value) { return value / physicsScale; }
+    static double toPixelUnits(double value) { return value * physicsScale; }
+
     // ---- members ----
     double zoomMultiplier = 1.0;
     bool isHUDZoomable = false;
@@ -216,6 +221,8 @@ public:
     bool isFullScreen = false;
     bool ignoreResize = false;
     std::shared_ptr<platform::display::Sprite> stats;
+    // The scene's physics world, regions, terrain regions, joints and groups.
+    std::unique_ptr<EnginePhysics> physics;
 
     // The running scene's actor tables; none while no scene is loaded.
     std::unique_ptr<SceneActors> actors;

@@ -35,6 +35,13 @@ public:
         entries_.emplace_back(key, std::make_shared<List>());
         return *entries_.back().second;
     }
+    // Drops the entry of the key; false when there was none.
+    bool erase(const Key& key) {
+        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == key; });
+        if (it == entries_.end()) return false;
+        entries_.erase(it);
+        return true;
+    }
     // The list under the key, or nullptr; never makes an entry.
     List* find(const Key& key) const {
         auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == key; });

@@ -11,6 +11,7 @@
 #include "trelvox/base/Value.h"
 #include "trelvox/io/qel/QelRecords.h"
 #include "trelvox/models/Resource.h"
+#include "trelvox/models/physics/BodyOwner.h"
 #include "trelvox/models/scene/AutotileFormat.h"
 
 namespace trelvox::io::data {
@@ -22,12 +23,12 @@ class Scene;
 // attributes, and the headers of all scenes.
 class GameModel {
 public:
-    static constexpr int32_t INHERIT_ID = -1000;
-    static constexpr int32_t REGION_ID = -2;
-    static constexpr int32_t PLAYER_ID = 0;
-    static constexpr int32_t TERRAIN_ID = 1;
-    static constexpr int32_t DOODAD_ID = 2;
-    static constexpr int32_t ACTOR_ID = 3;
+    static constexpr int32_t INHERIT_ID = models::physics::INHERIT_ID;
+    static constexpr int32_t REGION_ID = models::physics::REGION_ID;
+    static constexpr int32_t PLAYER_ID = models::physics::PLAYER_ID;
+    static constexpr int32_t TERRAIN_ID = models::physics::TERRAIN_ID;
+    static constexpr int32_t DOODAD_ID = models::physics::DOODAD_ID;
+    static constexpr int32_t ACTOR_ID = models::physics::ACTOR_ID;
 
     // Row a, entry b: groups a and b collide. Rebuilt by each construction.
     static inline std::vector<std::vector<bool>> collisionMap;

@@ -1,6 +1,7 @@
 #include "trelvox/models/physics/PhysicsDefs.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace trelvox::models::physics {
 
@@ -40,6 +41,14 @@ const char* jointKind(const JointDef& def) {
         default:
             return "line";
     }
+}
+
+double toDouble(float value) {
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    double d = value;
+    std::from_chars(text, end, d);
+    return d;
 }
 
 bool setPolygonAsArray(b2PolygonShape& shape, const std::vector<b2Vec2>& vertices) {

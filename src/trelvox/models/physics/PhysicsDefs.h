@@ -128,6 +128,11 @@ const b2JointDef& jointBase(const JointDef& def);
 // "distance", "revolute" or "line".
 const char* jointKind(const JointDef& def);
 
+// A value Box2D holds as a float, as the double its shortest decimal form
+// reads as: 1.6f gives 1.6, not 1.60000002384. The engine's own numbers are
+// doubles; what they got from a float keeps the value that was meant.
+double toDouble(float value);
+
 // A polygon whose vertices are taken as given (in order, no hull), as the
 // data stores them: normals and centroid are computed from that order. More
 // than b2_maxPolygonVertices vertices keep the first b2_maxPolygonVertices;

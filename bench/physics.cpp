@@ -1,0 +1,163 @@
+// links: trelvox_engine box2d::box2d
+// Boxes piling up in a 640 x 480 box, per physics step: the engine's step
+// (the active area, paused bodies, the contact filter and listener and the
+// records beside every body) against plain Box2D stepping the same bodies in
+// the same program. Each run drops N boxes of 10 x 10 pixels from a grid at
+// the top and steps 4 seconds; one iteration times both, alternately, so the
+// ratio is of two measurements taken side by side.
+//   BM_PhysicsStep/N: manual time = the engine's physics step; counters
+//     raw_us and engine_us per step and their ratio, and update_us, the
+//     engine's whole step with the physics in it.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "trelvox/base/Trace.h"
+#include "trelvox/engine/Config.h"
+#include "trelvox/engine/Engine.h"
+#include "trelvox/engine/EnginePhysics.h"
+#include "trelvox/engine/Universal.h"
+#include "trelvox/io/data/GameModel.h"
+#include "trelvox/models/physics/BodyOwner.h"
+#include "trelvox/models/physics/PhysicsWorld.h"
+
+namespace {
+
+using namespace trelvox::engine;
+namespace mp = trelvox::models::physics;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSteps = 400;
+constexpr float kGravity = 10;
+
+// Where the n boxes start, in physics units: rows of up to 60 from the top.
+std::vector<b2Vec2> startPositions(int n) {
+    std::vector<b2Vec2> out;
+    for (int i = 0; i < n; ++i) out.emplace_back(2.0f + float(i % 60), 2.0f + 1.2f * float(i / 60));
+    return out;
+}
+
+// The four walls of the 64 x 48 box.
+template <class Make>
+void walls(Make make) {
+    make(32, -0.5f, 32, 0.5f);
+    make(32, 48.5f, 32, 0.5f);
+    make(-0.5f, 24, 0.5f, 24);
+    make(64.5f, 24, 0.5f, 24);
+}
+
+double rawRun(int n) {
+    b2World world(b2Vec2(0, kGravity));
+    world.SetAllowSleeping(false);
+    walls([&](float x, float y, float hw, float hh) {
+        b2BodyDef d;
+        d.position.Set(x, y);
+        b2PolygonShape s;
+        s.SetAsBox(hw, hh);
+        world.CreateBody(&d)->CreateFixture(&s, 0);
+    });
+    for (const b2Vec2& p : startPositions(n)) {
+        b2BodyDef d;
+        d.type = b2_dynamicBody;
+        d.position = p;
+        b2PolygonShape s;
+        s.SetAsBox(0.5f, 0.5f);
+        b2FixtureDef f;
+        f.shape = &s;
+        f.density = 0.1f;
+        f.friction = 1;
+        world.CreateBody(&d)->CreateFixture(&f);
+    }
+    auto t0 = Clock::now();
+    for (int i = 0; i < kSteps; ++i) world.Step(0.01f, 3, 3);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The body owners an actor stands for here.
+class Box : public mp::BodyOwner {
+public:
+    explicit Box(int32_t id) : BodyOwner(Kind::Actor), id_(id) {}
+    std::shared_ptr<BodyOwner> ownerRef() override { return nullptr; }
+    trelvox::base::ObjectRef ownerObject() override { return nullptr; }
+    int32_t ownerID() const override { return id_; }
+    int32_t ownerGroupID() const override { return mp::ACTOR_ID; }
+
+private:
+    int32_t id_;
+};
+
+struct EngineScene {
+    platform::system::VirtualClock clock;
+    platform::system::Random random;
+    std::shared_ptr<platform::display::Stage> stage = std::make_shared<platform::display::Stage>(640, 480);
+    std::shared_ptr<Universal> root = std::make_shared<Universal>();
+    std::vector<std::shared_ptr<Box>> boxes;
+
+    explicit EngineScene(int n) {
+        // Actors meet actors and terrain (the table of a game that says so).
+        auto& map = trelvox::io::data::GameModel::collisionMap;
+        map.assign(4, std::vector<bool>(4, false));
+        map[3][3] = map[3][1] = map[1][3] = true;
+        Config::loadFromString(R"({"stageWidth":640,"stageHeight":480,"gameScale":1,"scales":["1x"]})");
+        stage->addChild(root);
+        Universal::engineServices = {&clock, &random, "opengl"};
+        root->preloaderComplete();
+        EnginePhysics& p = *engine().physics;
+        p.setGravity(0, kGravity);
+        walls([&](float x, float y, float hw, float hh) {
+            p.createBoxTerrainRegion((x - hw) * 10, (y - hh) * 10, hw * 20, hh * 20);
+        });
+        int32_t id = 0;
+        for (const b2Vec2& at : startPositions(n)) {
+            auto box = std::make_shared<Box>(id++);
+            b2Body* b =
+                p.world->createBody(mp::PhysicsWorld::shapeBodyDef(mp::ACTOR_ID, at, false, false, true), box.get());
+            b2PolygonShape s;
+            s.SetAsBox(0.5f, 0.5f);
+            b2FixtureDef f;
+            f.shape = &s;
+            f.density = 0.1f;
+            f.friction = 1;
+            p.world->createFixture(b, f, mp::INHERIT_ID, box.get());
+            mp::PhysicsWorld::setOriginAndSize(b, b2Vec2(-0.5f, -0.5f), b2Vec2(1, 1));
+            boxes.push_back(std::move(box));
+        }
+    }
+    ~EngineScene() {
+        Engine::resetStatics();
+        trelvox::io::data::GameModel::collisionMap.clear();
+        Universal::engineServices = {};
+    }
+    Engine& engine() { return *root->engine(); }
+};
+
+void BM_PhysicsStep(benchmark::State& state) {
+    trelvox::base::setTraceEnabled(false);
+    const int n = int(state.range(0));
+    double raw = 0, physics = 0, update = 0;
+    for (auto _ : state) {
+        raw += rawRun(n);
+        EngineScene scene(n);
+        Engine& e = scene.engine();
+        auto t0 = Clock::now();
+        for (int i = 0; i < kSteps; ++i) e.physics->step();
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        physics += seconds;
+        state.SetIterationTime(seconds / kSteps);
+        // The engine's whole step, the physics in it, on the pile as it lies.
+        auto t1 = Clock::now();
+        for (int i = 0; i < 50; ++i) e.update(Engine::STEP_SIZE);
+        update += std::chrono::duration<double>(Clock::now() - t1).count() / 50;
+    }
+    const double runs = double(state.iterations());
+    state.counters["raw_us"] = raw / runs / kSteps * 1e6;
+    state.counters["engine_us"] = physics / runs / kSteps * 1e6;
+    state.counters["ratio"] = physics / raw;
+    state.counters["update_us"] = update / runs * 1e6;
+    trelvox::base::setTraceEnabled(true);
+}
+BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+
+}  // namespace
