@@ -487,8 +487,8 @@ void Engine::update(double elapsed) {
     mark(EngineStage::PhysicsStep);
     if (!NO_PHYSICS) physics->step();
     mark(EngineStage::Regions);
-    // The pointer reaches the regions' mouse states once input joins.
-    physics->updateRegions(RegionMouse{});
+    physics->updateRegions(RegionMouse{input::Input::mouseX, input::Input::mouseY, input::Input::mousePressed,
+                                       input::Input::mouseReleased, input::Input::mouseDown});
     mark(EngineStage::ClearDisableCollisionList);
     if (actors) actors->disableCollisionList.clear();
     mark(EngineStage::ClearCollisionPairs);
