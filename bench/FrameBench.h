@@ -40,6 +40,36 @@ inline std::unique_ptr<platform::app::Application> openApplication(bool windowed
     return platform::app::Application::createWindowed(config);
 }
 
+// One bunny of the bunnymark workload on its 640 x 480 stage: it falls,
+// bounces off the walls and the floor (the stage less its 26 x 37 size)
+// and now and then jumps.
+struct BunnyMotion {
+    double x, y, vx, vy;
+
+    // A frame's move; `random()` gives a number in [0, 1).
+    template <class Random>
+    void step(Random&& random) {
+        x += vx;
+        y += vy;
+        vy += 0.75;
+        if (x > 614) {
+            vx = -vx;
+            x = 614;
+        } else if (x < 0) {
+            vx = -vx;
+            x = 0;
+        }
+        if (y > 443) {
+            vy = -vy * 0.85;
+            y = 443;
+            if (random() > 0.5) vy -= random() * 6;
+        } else if (y < 0) {
+            vy = 0;
+            y = 0;
+        }
+    }
+};
+
 inline double percentile(const std::vector<double>& sorted, double p) {
     return sorted[std::min(sorted.size() - 1, std::size_t(p * double(sorted.size() - 1) + 0.5))];
 }

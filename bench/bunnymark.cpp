@@ -29,7 +29,7 @@ std::shared_ptr<display::BitmapData> bunnyImage() {
 
 struct Bunny {
     display::Bitmap* bitmap;
-    double x, y, vx, vy;
+    bench::BunnyMotion motion;
 };
 
 // N bunnies on an application's stage, moved by one "enterFrame" listener.
@@ -40,7 +40,7 @@ public:
         bunnies_.reserve(std::size_t(n));
         for (int i = 0; i < n; ++i) {
             auto b = std::make_shared<display::Bitmap>(img);
-            bunnies_.push_back({b.get(), random() * 614, random() * 443, random() * 5, random() * 5 - 2.5});
+            bunnies_.push_back({b.get(), {random() * 614, random() * 443, random() * 5, random() * 5 - 2.5}});
             app_->stage().addChild(b);
         }
         app_->stage().addEventListener("enterFrame", [this](display::Event&) { update(); });
@@ -55,26 +55,9 @@ private:
 
     void update() {
         for (Bunny& b : bunnies_) {
-            b.x += b.vx;
-            b.y += b.vy;
-            b.vy += 0.75;
-            if (b.x > 614) {
-                b.vx = -b.vx;
-                b.x = 614;
-            } else if (b.x < 0) {
-                b.vx = -b.vx;
-                b.x = 0;
-            }
-            if (b.y > 443) {
-                b.vy = -b.vy * 0.85;
-                b.y = 443;
-                if (random() > 0.5) b.vy -= random() * 6;
-            } else if (b.y < 0) {
-                b.vy = 0;
-                b.y = 0;
-            }
-            b.bitmap->setX(b.x);
-            b.bitmap->setY(b.y);
+            b.motion.step([this] { return random(); });
+            b.bitmap->setX(b.motion.x);
+            b.bitmap->setY(b.motion.y);
         }
     }
 

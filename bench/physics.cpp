@@ -1,7 +1,7 @@
 // links: trelvox_engine box2d::box2d
 // Boxes piling up in a 640 x 480 box, per physics step: the engine's step
-// (the active area, paused bodies, the contact filter and listener and the
-// records beside every body) against plain Box2D stepping the same bodies in
+// with actors of the rigid-body mode (the active area, paused bodies, the
+// contact filter and listener and the records beside every body) against plain Box2D stepping the same bodies in
 // the same program. Each run drops N boxes of 10 x 10 pixels from a grid at
 // the top and steps 4 seconds; one iteration times both, alternately, so the
 // ratio is of two measurements taken side by side.
@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "trelvox/base/Trace.h"
+#include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EnginePhysics.h"
+#include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/Universal.h"
 #include "trelvox/io/data/GameModel.h"
-#include "trelvox/models/physics/BodyOwner.h"
 #include "trelvox/models/physics/PhysicsWorld.h"
 
 namespace {
@@ -75,25 +76,12 @@ double rawRun(int n) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// The body owners an actor stands for here.
-class Box : public mp::BodyOwner {
-public:
-    explicit Box(int32_t id) : BodyOwner(Kind::Actor), id_(id) {}
-    std::shared_ptr<BodyOwner> ownerRef() override { return nullptr; }
-    trelvox::base::ObjectRef ownerObject() override { return nullptr; }
-    int32_t ownerID() const override { return id_; }
-    int32_t ownerGroupID() const override { return mp::ACTOR_ID; }
-
-private:
-    int32_t id_;
-};
-
 struct EngineScene {
     platform::system::VirtualClock clock;
     platform::system::Random random;
     std::shared_ptr<platform::display::Stage> stage = std::make_shared<platform::display::Stage>(640, 480);
     std::shared_ptr<Universal> root = std::make_shared<Universal>();
-    std::vector<std::shared_ptr<Box>> boxes;
+    std::vector<ActorPtr> boxes;
 
     explicit EngineScene(int n) {
         // Actors meet actors and terrain (the table of a game that says so).
@@ -111,17 +99,16 @@ struct EngineScene {
         });
         int32_t id = 0;
         for (const b2Vec2& at : startPositions(n)) {
-            auto box = std::make_shared<Box>(id++);
-            b2Body* b =
-                p.world->createBody(mp::PhysicsWorld::shapeBodyDef(mp::ACTOR_ID, at, false, false, true), box.get());
-            b2PolygonShape s;
-            s.SetAsBox(0.5f, 0.5f);
-            b2FixtureDef f;
-            f.shape = &s;
-            f.density = 0.1f;
-            f.friction = 1;
-            p.world->createFixture(b, f, mp::INHERIT_ID, box.get());
-            mp::PhysicsWorld::setOriginAndSize(b, b2Vec2(-0.5f, -0.5f), b2Vec2(1, 1));
+            // An actor of the rigid-body mode with a 10 x 10 box that may turn.
+            ActorSpec spec;
+            spec.ID = ++id;
+            spec.groupID = mp::ACTOR_ID;
+            spec.x = at.x * 10;
+            spec.y = at.y * 10;
+            spec.canRotate = true;
+            spec.shape = std::shared_ptr<const b2Shape>(Actor::createBox(10, 10));
+            ActorPtr box = Actor::make(&engine(), std::move(spec));
+            engine().actors->allActors.put(box->ID, box);
             boxes.push_back(std::move(box));
         }
     }

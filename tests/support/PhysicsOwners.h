@@ -29,7 +29,7 @@ public:
     int32_t ownerTypeID() const override { return typeID; }
     int32_t ownerGroupID() const override { return group; }
     bool isRecycled() const override { return recycled; }
-    bool handlesCollisions() const override { return handles; }
+    bool deliversCollisions() const override { return handles; }
     Placement placement() const override { return box; }
     void addActor(BodyOwner& a) override {
         entered.push_back(a.ownerID());

@@ -6,6 +6,8 @@
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/graphics/BitmapWrapper.h"
+#include "trelvox/models/physics/ContactBookkeeping.h"
+#include "trelvox/models/physics/PhysicsWorld.h"
 #include "trelvox/models/scene/Layers.h"
 #include "trelvox/utils/Utils.h"
 
@@ -30,12 +32,16 @@ const std::shared_ptr<Animation>& Actor::recycledAnimation() {
     return placeholder;
 }
 
-void Actor::resetStatics() { lastCollided.reset(); }
+void Actor::resetStatics() {
+    lastCollided.reset();
+    models::physics::ContactBookkeeping::resetStatics();
+}
 
 // ---- construction ----
 
 Actor::Actor(Engine* e, ActorSpec spec)
-    : engine(e),
+    : BodyOwner(Kind::Actor),
+      engine(e),
       ignoreGravity(spec.ignoreGravity),
       physicsMode(spec.physicsMode),
       typeID(spec.actorType ? spec.actorType->ID : -1),
@@ -62,17 +68,22 @@ Actor::Actor(Engine* e, ActorSpec spec)
     }
     addAnim(recycledAnimation());
 
-    // The body comes with the rigid-body world; a mask shape makes a terrain actor.
+    // A mask shape makes a terrain actor; in the rigid-body mode the body
+    // comes from the type's body definition or from the shape.
     if (physicsMode != PhysicsMode::NORMAL_PHYSICS || !spec.bodyDef) {
         if (spec.bodyDef) continuousCollision = spec.bodyDef->bullet;
         if (auto* mask = std::get_if<std::shared_ptr<models::collision::Mask>>(&spec.shape); mask && *mask) {
             set_shape(*mask);
             isTerrain = true;
+        } else if (physicsMode == PhysicsMode::NORMAL_PHYSICS) {
+            initBodyFromShape(groupID, spec.isSensor, spec.isStationary, spec.isKinematic, spec.canRotate, spec.shape,
+                              spec.width, spec.height);
         }
     } else {
         bodyDef = std::make_unique<models::physics::B2BodyDef>(*spec.bodyDef);
         bodyDef->groupID = groupID;
         bodyDef->allowSleep = false;
+        initBody(spec);
     }
 
     if (defaultAnim) {
@@ -93,8 +104,10 @@ Actor::Actor(Engine* e, ActorSpec spec)
         cacheWidth = spec.width;
         cacheHeight = spec.height;
     } else if (physicsMode == PhysicsMode::NORMAL_PHYSICS) {
-        // Where the body would be put; the body itself joins with the rigid-body world.
-        resetReal(spec.x, spec.y);
+        if (body)
+            moveBodyTo(spec.x, spec.y);
+        else
+            resetReal(spec.x, spec.y);
     }
 
     if (spec.behaviorValues) {
@@ -226,7 +239,9 @@ void Actor::destroy() {
     for (auto& e : animations_)
         if (e.player) e.player->setVisible(false);  // those never made were never shown
     utils::Utils::removeAllChildren(*this);
-    // The body's contacts end and the body goes with the rigid-body world.
+    // Destroying the body ends its contacts through the contact listener.
+    if (body)
+        if (models::physics::PhysicsWorld* w = bodyWorld()) w->destroyBody(body);
     cancelTweens();
     lastCollided.reset();
     animations_.clear();
@@ -237,6 +252,7 @@ void Actor::destroy() {
     whenCreatedListeners.clear();
     resetListeners();
     attachedImages.clear();
+    dropContactTables();
     bodyDef.reset();
 }
 
@@ -249,12 +265,14 @@ void Actor::pause() {
     if (tweens_) tweens_->pause();
     // The behaviours' tweens pause here once behaviours join.
     paused = true;
+    if (onBody()) models::physics::PhysicsWorld::setPaused(body, true);
 }
 
 void Actor::unpause() {
     if (!isPausable()) return;
     if (tweens_) tweens_->unpause();
     paused = false;
+    if (onBody()) models::physics::PhysicsWorld::setPaused(body, false);
 }
 
 int32_t Actor::getLayerID() const {
@@ -346,13 +364,21 @@ void Actor::setZIndex(int32_t index) {
 
 // ---- simulation flags ----
 
-void Actor::makeAlwaysSimulate(bool /*alterBody: the body joins with the rigid-body world*/) {
+void Actor::makeAlwaysSimulate(bool alterBody) {
     if (alwaysSimulate) return;
+    if (alterBody && onBody()) {
+        models::physics::PhysicsWorld::setAlwaysActive(body, true);
+        if (auto* w = bodyWorld()) w->setEnabled(body, true);
+    }
     alwaysSimulate = true;
 }
 
-void Actor::makeSometimesSimulate(bool /*alterBody*/) {
+void Actor::makeSometimesSimulate(bool alterBody) {
     if (!alwaysSimulate) return;
+    if (alterBody && onBody()) {
+        models::physics::PhysicsWorld::setAlwaysActive(body, false);
+        if (auto* w = bodyWorld()) w->setEnabled(body, false);
+    }
     alwaysSimulate = false;
 }
 

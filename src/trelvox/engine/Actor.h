@@ -22,6 +22,7 @@
 #include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/actor/Sprite.h"
 #include "trelvox/models/collision/Masks.h"
+#include "trelvox/models/physics/BodyOwner.h"
 #include "trelvox/models/physics/PhysicsDefs.h"
 #include "trelvox/utils/motion/Tween.h"
 
@@ -88,9 +89,10 @@ struct ActorSpec {
 // Engine that holds it. The Engine keeps actors by shared_ptr; a destroyed
 // actor keeps its memory, with `destroyed` set, while anything refers to it.
 //
-// Until the rigid-body world joins, an actor of the rigid-body mode has no
-// body and is placed the way a simple-mode actor is.
-class Actor : public platform::display::Sprite, public base::Object {
+// In the rigid-body mode the actor owns a body of the scene's physics world,
+// which places it; without that world (no scene, or the simple physics of the
+// configuration) it has no body and is placed the way a simple-mode actor is.
+class Actor : public platform::display::Sprite, public base::Object, public models::physics::BodyOwner {
 public:
     // The listener lists an actor runs; each callable gets its event
     // arguments followed by the list.
@@ -136,6 +138,8 @@ public:
     bool smoothMove = false;
     bool isOnScreenCache = false;
     bool drawActor = true;
+    bool continuousCollision = false;
+    bool snapOnSet = false;
     int32_t physicsMode;
     int32_t typeID;
     int32_t groupID;
@@ -171,7 +175,6 @@ public:
     bool defaultGravity;
     bool collidable = true;
     bool solid;
-    bool continuousCollision = false;
     std::string currAnimationName;
     graphics::FilterListRef bitmapFilters;
     std::shared_ptr<models::actor::Sprite> sprite;
@@ -184,7 +187,6 @@ public:
     platform::geom::Matrix drawMatrix;
     std::vector<std::shared_ptr<graphics::BitmapWrapper>> attachedImages;
     bool firstMove = false;
-    bool snapOnSet = false;
     double moveMultiplier = 0.33;
     double moveXDistance = 0, moveYDistance = 0;
     double minMove = 3;
@@ -202,9 +204,13 @@ public:
     bool lastScreenState = false;
     bool lastSceneState = false;
     bool handlesCollisions = true;
+    // The rigid body; the world keeps it in step (null once the world dropped it).
     b2Body* body = nullptr;
     // The body definition of the rigid-body mode; none in the other modes.
     std::unique_ptr<models::physics::B2BodyDef> bodyDef;
+    // The mass record of a body built from its type's body definition.
+    std::optional<b2MassData> md;
+    platform::geom::Point bodyScale{1, 1};
     std::shared_ptr<models::collision::Mask> HITBOX;
     double _x = 0, _y = 0;
 
@@ -296,11 +302,11 @@ public:
     double getPhysicsHeight() const;
     void enableSmoothMotion() { smoothMove = true; }
     void setAngle(double angle, bool inRadians = true);
-    double getAngleInDegrees() const { return realAngle; }
+    double getAngleInDegrees() const;
     // The simple-mode move in pixels. Every move is free of collision until
     // the simple mode's masks join.
     void moveActorBy(double dx, double dy, bool noCollision = true, bool flag2 = false);
-    void setIgnoreGravity(bool value) { ignoreGravity = value; }
+    void setIgnoreGravity(bool value);
     // The scale tween started from the present scale; 0 seconds applies it at once.
     void growTo(double scaleX = 1, double scaleY = 1, double seconds = 1,
                 const utils::motion::EasingFunction* easing = nullptr);
@@ -330,6 +336,80 @@ public:
     void unanchorFromScreen();
     // Draws the current frame through the context, turned by the actor's angle.
     void drawImage(graphics::G& g);
+
+    // ---- motion: velocities in physics units per second, angles in
+    // radians, directions in degrees ----
+    double getXVelocity() const;
+    double getYVelocity() const;
+    void setXVelocity(double v);
+    void setYVelocity(double v);
+    void setVelocity(double angle, double speed);
+    void accelerateX(double dv);
+    void accelerateY(double dv);
+    void accelerate(double angle, double amount);
+    double getAngle() const;
+    void rotate(double angle, bool inRadians = true);
+    double getAngularVelocity() const;
+    void setAngularVelocity(double w);
+    void changeAngularVelocity(double dw);
+    void push(double dirX, double dirY, double magnitude);
+    void pushInDirection(double angle, double magnitude);
+    void applyImpulse(double dirX, double dirY, double magnitude);
+    void applyImpulseInDirection(double angle, double magnitude);
+    void applyTorque(double torque);
+    // A rigid-body follower of an actor without a body stays where it is.
+    void follow(const Actor* other);
+    void followWithOffset(const Actor* other, int32_t offsetX, int32_t offsetY);
+
+    // ---- body properties; material ones exist only in the rigid-body mode ----
+    b2Body* getBody() const { return physicsMode == PhysicsMode::NORMAL_PHYSICS ? body : nullptr; }
+    void enableRotation();
+    void disableRotation();
+    bool ignoresGravity() const;
+    double getFriction() const;
+    double getBounciness() const;
+    void setFriction(double value);
+    void setBounciness(double value);
+    // Without a mass record (a body not made from a body definition) the
+    // mass reads 0 and setting it does nothing.
+    double getMass() const;
+    double getAngularMass() const;
+    void setMass(double mass);
+    void setAngularMass(double inertia);
+    double getLinearDamping() const;
+    double getAngularDamping() const;
+    void setLinearDamping(double value);
+    void setAngularDamping(double value);
+    // A box of that size in pixels, centred on the body's origin.
+    static std::shared_ptr<b2PolygonShape> createBox(double width, double height);
+    // Scales a circle's radius, or a polygon's vertices about `center`.
+    static void scaleShape(b2Shape& shape, const b2Vec2& center, double factor);
+
+    // ---- extra shapes, in pixels; the fixtures exist only in the rigid-body mode ----
+    void addRectangularShape(double x, double y, double w, double h);
+    void addCircularShape(double x, double y, double r);
+    void addVertex(std::vector<b2Vec2>& vertices, double x, double y) const;
+    void addPolygonalShape(const std::vector<b2Vec2>& vertices);
+    // A fixture of the shape with the body definition's material; null without a body.
+    b2Fixture* createFixture(const b2Shape& shape);
+    b2Fixture* getLastCreatedFixture() const;
+
+    // ---- rigid-body contacts ----
+    // The step's collision records to the actor's listeners and the engine's.
+    void handleCollisions();
+    // The body leaves the world's contacts and simulation, kept for reuse.
+    void disableBody();
+    void enableBody();
+
+    // ---- the body's owner ----
+    int32_t ownerID() const override { return ID; }
+    int32_t ownerTypeID() const override { return typeID; }
+    int32_t ownerGroupID() const override { return groupID; }
+    bool isRecycled() const override { return recycled; }
+    bool deliversCollisions() const override { return handlesCollisions; }
+    Placement placement() const override { return {realX, realY, cacheWidth, cacheHeight}; }
+    std::shared_ptr<models::physics::BodyOwner> ownerRef() override;
+    base::ObjectRef ownerObject() override;
 
     // ---- identity and pausing ----
     int32_t getID() const { return ID; }
@@ -373,11 +453,10 @@ public:
     // Asks for the memory a step reads: the actor's own state, then (once
     // that has arrived) its current animation and its update listeners.
     void prefetchState() const {
-        const char* p = reinterpret_cast<const char*>(&engine);
-        __builtin_prefetch(p);
-        __builtin_prefetch(p + 64);
-        __builtin_prefetch(p + 128);
-        __builtin_prefetch(p + 192);
+        const auto first = reinterpret_cast<std::uintptr_t>(&engine) & ~std::uintptr_t(63);
+        const auto end = reinterpret_cast<std::uintptr_t>(&whenDrawingListeners + 1);
+        for (std::uintptr_t line = first; line < end; line += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(line));
     }
     void prefetchParts() const {
         if (const graphics::BitmapAnimation* player = currAnimation.get()) player->prefetchState();
@@ -401,6 +480,9 @@ public:
     static bool bodyShapesDiffer(const FixtureList* from, const FixtureList* to);
     static bool fixturesDiffer(const models::physics::B2FixtureDef* a, const models::physics::B2FixtureDef* b);
 
+protected:
+    void bodyChanged(b2Body* b) override { body = b; }
+
 private:
     struct AnimEntry {
         std::string name;
@@ -414,10 +496,28 @@ private:
     static const std::shared_ptr<graphics::BitmapAnimation>& playerOf(const AnimEntry& e);
     void recomputeCol();
     // The left and top edges that are given, by the physics mode's way.
-    void place(std::optional<double> x, std::optional<double> y, bool noCollision);
+    void place(std::optional<double> x, std::optional<double> y, bool resetSpeed, bool noCollision);
+    // Someone listens to this actor's collisions, or to its type's or group's.
+    bool wantsCollisions() const;
+    // The rigid-body mode in a scene with the physics world.
+    bool inRigidWorld() const { return physicsMode == PhysicsMode::NORMAL_PHYSICS && world(); }
     // floor(cacheWidth / 2) and floor(cacheHeight / 2) as whole numbers.
     double halfWidth() const;
     double halfHeight() const;
+    // The rigid-body part of construction: the body from the type's body
+    // definition, or one of the shape given.
+    void initBody(const ActorSpec& spec);
+    void initBodyFromShape(int32_t group, bool isSensor, bool isStationary, bool isKinematic, bool canRotate,
+                           const ActorShape& shape, double width, double height);
+    models::physics::PhysicsWorld* world() const;
+    // The body's fixtures made again from the animation's shapes.
+    void rebuildBody(const FixtureList* shapes, const std::optional<platform::geom::Point>& origin, double offsetX,
+                     double offsetY);
+    void scaleBody(double scaleX, double scaleY);
+    b2FixtureDef materialFixture(const b2Shape& shape) const;
+    // The body's velocity with one change, handed back and woken.
+    void changeVelocity(double x, double y);
+    void moveBodyTo(double x, double y);
 
     std::vector<AnimEntry> animations_;
     std::shared_ptr<models::collision::Mask> mask_;

@@ -6,6 +6,7 @@
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/graphics/BitmapWrapper.h"
+#include "trelvox/models/physics/PhysicsWorld.h"
 #include "trelvox/utils/Utils.h"
 
 namespace trelvox::engine {
@@ -25,9 +26,8 @@ void Actor::switchAnimation(const std::string& name, bool forced) {
     if (!next || !playerOf(*next)) return;
     if (currAnimation) removeChild(currAnimation.get());
 
-    // Whether the body's fixtures are made again from the new animation's
-    // shapes; the rebuild itself comes with the rigid-body world.
-    [[maybe_unused]] const bool rebuild =
+    // Whether the body's fixtures are made again from the new animation's shapes.
+    const bool rebuild =
         forced || (onBody() && bodyShapesDiffer(shapeFixtures(currAnimationName), shapeFixtures(name)));
 
     currAnimationName = name;
@@ -37,9 +37,20 @@ void Actor::switchAnimation(const std::string& name, bool forced) {
     addChild(currAnimation);
     // In the simple mode the animation's masks become the actor's mask once those masks join.
 
-    cacheWidth = currAnimation->frameDisplayWidth() / Engine::SCALE;
-    cacheHeight = currAnimation->frameDisplayHeight() / Engine::SCALE;
+    const double width = currAnimation->frameDisplayWidth() / Engine::SCALE;
+    const double height = currAnimation->frameDisplayHeight() / Engine::SCALE;
+    if (rebuild && onBody()) {
+        const double ox = next->origin ? next->origin->x : 0, oy = next->origin ? next->origin->y : 0;
+        cacheWidth = width;
+        cacheHeight = height;
+        rebuildBody(shapeFixtures(name), next->origin, width * 0.5 - ox, height * 0.5 - oy);
+    }
+    cacheWidth = width;
+    cacheHeight = height;
     if (onBody()) {
+        const b2Vec2 size(float(toPhysical(cacheWidth)), float(toPhysical(cacheHeight)));
+        const b2Vec2 origin = models::physics::PhysicsWorld::ext(body)->origin;
+        models::physics::PhysicsWorld::setOriginAndSize(body, origin, size);
         realX = getX(false);
         realY = getY(false);
         updateBodyScale();
@@ -99,8 +110,12 @@ void Actor::switchToDefaultAnimation() {
 bool Actor::defaultShapeChanged() const {
     if (physicsMode != PhysicsMode::NORMAL_PHYSICS) return true;
     const FixtureList* list = defaultAnim ? shapeFixtures(*defaultAnim) : nullptr;
-    // With a body that has fixtures its first one is compared; the body joins
-    // with the rigid-body world.
+    if (const b2Fixture* f = body ? body->GetFixtureList() : nullptr) {
+        if (!list || list->size() != 1 || !list->front()) return true;
+        const models::physics::B2FixtureDef& d = *list->front();
+        return f->IsSensor() != d.isSensor || models::physics::PhysicsWorld::groupOf(f) != d.groupID ||
+               !sameShape(f->GetShape(), d.shape);
+    }
     return list && !list->empty();
 }
 
@@ -110,9 +125,10 @@ void Actor::setCurrentFrame(int32_t frame) {
 
 void Actor::setOriginPoint(int32_t x, int32_t y) {
     if (destroyed) return;
-    double px = toPhysical(realX), py = toPhysical(realY);
+    double px = onBody() ? body->GetPosition().x : toPhysical(realX);
+    double py = onBody() ? body->GetPosition().y : toPhysical(realY);
     const platform::geom::Point old = currOffset;
-    const double angle = realAngle * DEG_TO_RAD;
+    const double angle = onBody() ? double(body->GetAngle()) : realAngle * DEG_TO_RAD;
     const int32_t angleDeg = whole(angle * RAD_TO_DEG);
     const int32_t newOffX = whole(x - cacheWidth * 0.5);
     const int32_t newOffY = whole(y - cacheHeight * 0.5);
@@ -133,8 +149,12 @@ void Actor::setOriginPoint(int32_t x, int32_t y) {
     currOffset = {double(newOffX), double(newOffY)};
     px += toPhysical(newOffX - old.x);
     py += toPhysical(newOffY - old.y);
-    realX = toPixels(px);
-    realY = toPixels(py);
+    if (onBody())
+        moveBodyTo(toPixels(px), toPixels(py));
+    else {
+        realX = toPixels(px);
+        realY = toPixels(py);
+    }
     resetOrigin = true;
 }
 

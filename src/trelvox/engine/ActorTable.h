@@ -30,18 +30,28 @@ public:
 
     template <class F>
     void walk(F&& visit) {
+        walkReading<true>(visit);
+    }
+    // A walk whose visits read only the actor's own step state, not its
+    // frame player or update listeners: less memory is asked for.
+    template <class F>
+    void walkState(F&& visit) {
+        walkReading<false>(visit);
+    }
+
+private:
+    static constexpr std::size_t kAhead = 16;
+    template <bool Parts, class F>
+    void walkReading(F& visit) {
         Walk w{this};
         for (; w.at < slots_.size(); ++w.at) {
             // Actors lie apart on the heap: ask for the memory of the next
             // ones early, the actor itself first, then what it points to.
             if (w.at + kAhead < slots_.size()) prefetchActor(slots_[w.at + kAhead].second.get());
-            if (w.at + kAhead / 2 < slots_.size()) prefetchParts(slots_[w.at + kAhead / 2].second.get());
+            if (Parts && w.at + kAhead / 2 < slots_.size()) prefetchParts(slots_[w.at + kAhead / 2].second.get());
             if (Actor* a = slots_[w.at].second.get()) visit(*a);
         }
     }
-
-private:
-    static constexpr std::size_t kAhead = 16;
     static void prefetchActor(const Actor* a);
     static void prefetchParts(const Actor* a);
 

@@ -5,6 +5,8 @@
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
+#include "trelvox/engine/EnginePhysics.h"
+#include "trelvox/models/physics/PhysicsWorld.h"
 
 namespace trelvox::engine {
 
@@ -22,7 +24,7 @@ void Actor::innerUpdate(double elapsed, bool hudCheck) {
     if (paused || isCamera || dying || dead || destroyed) return;
     if (hudCheck && (isHUD || alwaysSimulate)) return;
     if (!mouseOverListeners.empty()) updateMouseState();
-    // The collisions come with the physics modes.
+    if (onBody() && wantsCollisions()) handleCollisions();
     internalUpdate(elapsed, true);
     if (physicsMode != PhysicsMode::MINIMAL_PHYSICS) Engine::invokeListeners2(whenUpdatedListeners, elapsed);
     bool position = positionListenerCount > 0;
@@ -52,7 +54,13 @@ void Actor::internalUpdate(double elapsed, bool animate) {
             rSpeed = 0;
         }
     }
-    // In the rigid-body mode the body's position and angle are copied here.
+    if (onBody()) {
+        const b2Vec2 p = body->GetPosition();
+        realX = Engine::toPixelUnits(p.x);
+        realY = Engine::toPixelUnits(p.y);
+        recomputeCol();
+        realAngle = body->GetAngle() * RAD_TO_DEG;
+    }
     if (realX != lastX || realY != lastY || realAngle != lastAngle || realScaleX != lastScale.x ||
         realScaleY != lastScale.y)
         updateMatrix = true;
@@ -84,9 +92,16 @@ void Actor::checkScreenState() {
     lastSceneState = inScene;
 }
 
+bool Actor::wantsCollisions() const {
+    if (collisionListenerCount >= 1) return true;
+    if (!engine || !engine->listeners) return false;
+    auto& table = engine->listeners->collisionListeners;
+    return !table.empty() && (table.find(typeID) || table.find(groupKey(groupID)));
+}
+
 bool Actor::isOnScreen() const {
-    // A body outside the physics world's active area is off screen; bodies
-    // join with the rigid-body world.
+    // A body outside the physics world's active area is off screen.
+    if (inRigidWorld() && (!body || !body->IsEnabled())) return false;
     return Engine::boxOnScreen(getX(), getY(), cacheWidth, cacheHeight);
 }
 
@@ -98,17 +113,24 @@ bool Actor::isInScene() const {
 // ---- position ----
 
 double Actor::getX(bool rounded) const {
-    const double x = realX - halfWidth() - currOffset.x;
+    const double x = (onBody() ? Engine::toPixelUnits(body->GetPosition().x) : realX) - halfWidth() - currOffset.x;
     return rounded ? std::floor(x + 0.5) : x;
 }
 
 double Actor::getY(bool rounded) const {
-    const double y = realY - halfHeight() - currOffset.y;
+    const double y = (onBody() ? Engine::toPixelUnits(body->GetPosition().y) : realY) - halfHeight() - currOffset.y;
     return rounded ? std::floor(y + 0.5) : y;
 }
 
-double Actor::getXCenter() const { return realX - currOffset.x; }
-double Actor::getYCenter() const { return realY - currOffset.y; }
+double Actor::getXCenter() const {
+    if (!onBody()) return realX - currOffset.x;
+    return std::floor(Engine::toPixelUnits(body->GetWorldCenter().x) - currOffset.x + 0.5);
+}
+
+double Actor::getYCenter() const {
+    if (!onBody()) return realY - currOffset.y;
+    return std::floor(Engine::toPixelUnits(body->GetWorldCenter().y) - currOffset.y + 0.5);
+}
 
 double Actor::getScreenX() const { return isHUD ? getX() : getX() - Engine::cameraX / Engine::SCALE; }
 double Actor::getScreenY() const { return isHUD ? getY() : getY() - Engine::cameraY / Engine::SCALE; }
@@ -125,18 +147,21 @@ void Actor::setLocation(double x, double y) {
     setXY(x, y, false, true);
 }
 
-void Actor::setX(double x, bool /*resetSpeed*/, bool noCollision) { place(x, std::nullopt, noCollision); }
-void Actor::setY(double y, bool /*resetSpeed*/, bool noCollision) { place(std::nullopt, y, noCollision); }
-void Actor::setXY(double x, double y, bool /*resetSpeed*/, bool noCollision) { place(x, y, noCollision); }
+void Actor::setX(double x, bool resetSpeed, bool noCollision) { place(x, std::nullopt, resetSpeed, noCollision); }
+void Actor::setY(double y, bool resetSpeed, bool noCollision) { place(std::nullopt, y, resetSpeed, noCollision); }
+void Actor::setXY(double x, double y, bool resetSpeed, bool noCollision) { place(x, y, resetSpeed, noCollision); }
 
-void Actor::place(std::optional<double> x, std::optional<double> y, bool noCollision) {
+void Actor::place(std::optional<double> x, std::optional<double> y, bool resetSpeed, bool noCollision) {
     const double tx = x ? halfWidth() + *x + currOffset.x : realX;
     const double ty = y ? halfHeight() + *y + currOffset.y : realY;
-    if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
+    if (onBody()) {
+        moveBodyTo(tx, ty);
+        if (resetSpeed) body->SetLinearVelocity(b2Vec2(0, 0));
+    } else if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
         // Only bullet actors stop at obstacles when they are placed.
         moveActorBy(tx - realX, ty - realY, noCollision || !continuousCollision, false);
     } else {
-        // The minimal mode, and the rigid-body mode until bodies join.
+        // The minimal mode, and the rigid-body mode without a body.
         realX = tx;
         realY = ty;
         recomputeCol();
@@ -156,7 +181,11 @@ void Actor::moveActorBy(double dx, double dy, bool /*noCollision*/, bool /*flag2
 }
 
 void Actor::setAngle(double angle, bool inRadians) {
-    realAngle = inRadians ? angle * RAD_TO_DEG : angle;
+    if (onBody()) {
+        if (auto* w = bodyWorld()) w->setAngle(body, float(inRadians ? angle : angle * DEG_TO_RAD));
+    } else {
+        realAngle = inRadians ? angle * RAD_TO_DEG : angle;
+    }
     updateMatrix = true;
 }
 
@@ -168,13 +197,21 @@ void Actor::growTo(double scaleX, double scaleY, double seconds, const utils::mo
 
 void Actor::updateTweenXY() {
     const double x = tweens_->xy.value1, y = tweens_->xy.value2;
-    moveActorBy(x - getX(false), y - getY(false), false);
-    updateMatrix = true;
+    if (onBody()) {
+        setXY(x, y);
+    } else {
+        moveActorBy(x - getX(false), y - getY(false), false);
+        updateMatrix = true;
+    }
     if (tweens_->xy.finished && !destroyed) recomputeCol();
 }
 
 void Actor::updateTweenAngle() {
-    realAngle = tweens_->angle.value;
+    if (onBody()) {
+        if (auto* w = bodyWorld()) w->setAngle(body, float(tweens_->angle.value * DEG_TO_RAD));
+    } else {
+        realAngle = tweens_->angle.value;
+    }
     updateMatrix = true;
 }
 
@@ -184,11 +221,6 @@ void Actor::updateTweenScaleXY() {
     realScaleX = tweens_->realScaleXY.value1;
     realScaleY = tweens_->realScaleXY.value2;
     updateBodyScale();
-}
-
-void Actor::updateBodyScale() {
-    // With autoScale a body that is not static follows the scale; bodies join
-    // with the rigid-body world.
 }
 
 // ---- the drawing transform ----
@@ -222,6 +254,9 @@ void Actor::updateDrawingMatrix(bool force) {
         moveYDistance = realY - drawY;
         drawX = smoothStep(drawX, realX, moveXDistance, moveMultiplier, minMove, maxMove);
         drawY = smoothStep(drawY, realY, moveYDistance, moveMultiplier, minMove, maxMove);
+    } else if (onBody()) {
+        drawX = Engine::toPixelUnits(body->GetPosition().x);
+        drawY = Engine::toPixelUnits(body->GetPosition().y);
     } else {
         drawX = realX;
         drawY = realY;

@@ -51,12 +51,19 @@ namespace trelvox::graphics {
 class G;
 }
 
+namespace trelvox::models::actor {
+class Group;
+}
+namespace trelvox::models::physics {
+class BodyOwner;
+}
+
 namespace trelvox::engine {
 
+using Group = models::actor::Group;
 class Universal;
 class EnginePhysics;
 class Actor;
-class Group;
 struct SceneActors;
 using ActorPtr = std::shared_ptr<Actor>;
 
@@ -221,7 +228,7 @@ public:
     bool isFullScreen = false;
     bool ignoreResize = false;
     std::shared_ptr<platform::display::Sprite> stats;
-    // The scene's physics world, regions, terrain regions, joints and groups.
+    // The scene's physics world, regions, terrain regions and joints.
     std::unique_ptr<EnginePhysics> physics;
 
     // The running scene's actor tables; none while no scene is loaded.
@@ -327,7 +334,10 @@ public:
     void removeActor(const ActorPtr& actor);
     // Removes every recycled actor of every pool for good.
     void optimizePool();
-    std::shared_ptr<Group> getGroup(int ID, const Actor* actor = nullptr) const;
+    // The scene's group of that ID; for INHERIT_ID with an owner, the owner's group.
+    std::shared_ptr<Group> getGroup(int ID, const models::physics::BodyOwner* actor = nullptr) const;
+    // The group of that name; the actors' group (3) when none has it.
+    std::shared_ptr<Group> getGroupByName(const std::string& name) const;
     // The actor onto the layer of that ID (the top layer, traced, when the
     // ID names no actor layer); -1 leaves it where it is.
     void placeActorOnLayer(Actor& actor, int layerID);
@@ -449,6 +459,10 @@ private:
     void stopFrames();
 
     bool sceneLoaded_ = false;
+    // Whether the last actor pass met an actor that draws, or ran code that
+    // could have given one a drawing listener: the drawing pass that follows
+    // it walks the actors only then.
+    bool actorsMayDraw_ = true;
     int loadedSceneID_ = -1;
     bool running_ = true;
     std::vector<std::pair<std::string, platform::display::EventDispatcher::ListenerId>> stageListeners_;

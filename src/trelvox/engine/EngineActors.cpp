@@ -9,6 +9,8 @@
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
+#include "trelvox/engine/EnginePhysics.h"
+#include "trelvox/models/physics/PhysicsWorld.h"
 #include "trelvox/engine/SceneActors.h"
 #include "trelvox/graphics/G.h"
 #include "trelvox/io/data/GameModel.h"
@@ -164,10 +166,19 @@ const std::vector<ActorPtr>* Engine::getRecycledActorsOfType(const std::shared_p
     return it == actors->recycledActorsOfType.end() ? nullptr : &it->second;
 }
 
-std::shared_ptr<Group> Engine::getGroup(int ID, const Actor*) const {
+std::shared_ptr<Group> Engine::getGroup(int ID, const models::physics::BodyOwner* actor) const {
     if (!actors) return nullptr;
+    if (ID == models::physics::INHERIT_ID && actor) ID = actor->ownerGroupID();
     auto it = actors->groups.find(ID);
     return it == actors->groups.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Group> Engine::getGroupByName(const std::string& name) const {
+    if (actors) {
+        auto it = actors->reverseGroups.find(name);
+        if (it != actors->reverseGroups.end()) return it->second;
+    }
+    return getGroup(models::physics::ACTOR_ID);
 }
 
 // ---- recycling ----
@@ -202,7 +213,8 @@ void Engine::recycleActor(const ActorPtr& actor) {
     actor->switchToDefaultAnimation();
     actor->disableActorDrawing();
     actor->removeAttachedImages();
-    // The body's contacts end, and the body is disabled but kept, with the rigid-body world.
+    // The body's contacts end; the body is disabled but kept for the actor's reuse.
+    if (actor->onBody()) actor->disableBody();
     actor->resetListeners();
     removeActorFromLayer(*actor, actor->getLayer());
     actor->xSpeed = actor->ySpeed = actor->rSpeed = 0;
@@ -230,11 +242,15 @@ ActorPtr Engine::getRecycledActorOfTypeOnLayer(const std::shared_ptr<ActorType>&
     actors->allActors.put(actor->ID, actor);
     actor->dead = actor->dying = actor->recycled = actor->killLeaveScreen = false;
     actor->switchToDefaultAnimation();
-    // The behaviours are made again or enabled here once behaviours join; the
-    // body is enabled again with the rigid-body world.
+    // The behaviours are made again or enabled here once behaviours join.
     actor->registry = std::make_shared<base::ValueMap>();
+    if (actor->onBody()) actor->enableBody();
     actor->enableActorDrawing();
     actor->setXY(x, y, false, true);
+    if (actor->onBody()) {
+        actor->colX = x;
+        actor->colY = y;
+    }
     actor->setAngle(0, false);
     actor->setIgnoreGravity(actor->defaultGravity);
     actor->setAlpha(1);
@@ -306,7 +322,8 @@ void Engine::moveActorToLayer(Actor& actor, const std::shared_ptr<models::scene:
     if (!old || old->scrollFactorX != layer->scrollFactorX || old->scrollFactorY != layer->scrollFactorY)
         actor.updateMatrix = true;
     if (layer == hudLayer) {
-        // The body stays active on the HUD once bodies join.
+        // On the HUD the body stays active wherever the camera is.
+        if (actor.onBody()) models::physics::PhysicsWorld::setAlwaysActive(actor.body, true);
         actor.isHUD = true;
         actor.cachedLayer = old;
     }
@@ -318,7 +335,7 @@ void Engine::moveActorToLayer(Actor& actor, const std::shared_ptr<models::scene:
 void Engine::removeActorFromLayer(Actor& actor, const std::shared_ptr<models::scene::Layer>& layer) {
     if (!layer || layer != actor.getLayer()) return;
     if (layer == hudLayer) {
-        // The body takes back the actor's own always-active setting once bodies join.
+        if (actor.onBody()) models::physics::PhysicsWorld::setAlwaysActive(actor.body, actor.alwaysSimulate);
         actor.isHUD = false;
         actor.cachedLayer.reset();
     }
@@ -431,25 +448,36 @@ void Engine::cleanupActors() {
 
 void Engine::stepActors(double elapsed) {
     if (!actors) return;
+    const bool rigidWorld = physics && physics->world;
     actors->allActors.walk([&](Actor& a) {
         if (a.dead || a.recycled) return;
-        const bool onScreen = boxOnScreen(a.colX, a.colY, a.cacheWidth, a.cacheHeight);
+        // In the physics world a rigid-body actor lives by its body: without
+        // one it is not stepped, and one outside the active area is off screen.
+        const bool rigid = rigidWorld && a.physicsMode == PhysicsMode::NORMAL_PHYSICS;
+        const bool active = !rigid || (a.body && a.body->IsEnabled());
+        const bool onScreen = active && boxOnScreen(a.colX, a.colY, a.cacheWidth, a.cacheHeight);
         a.isOnScreenCache = onScreen || a.isHUD;
-        // Without its body an actor of the rigid-body mode is stepped as a simple one.
+        if (rigid && !a.body) return;
         if (a.killLeaveScreen && !onScreen)
             recycleActor(a.self());
-        else if (onScreen || a.alwaysSimulate || a.isHUD)
+        else if ((rigid ? active : onScreen) || a.alwaysSimulate || a.isHUD)
             a.innerUpdate(elapsed, false);
         if (a.dead) actors->disableCollisionList.push_back(a.self());
     });
 }
 
 void Engine::actorPass() {
+    actorsMayDraw_ = false;
     if (!actors) return;
-    actors->allActors.walk([&](Actor& a) {
+    actors->allActors.walkState([&](Actor& a) {
         if (a.dead || a.dying) {
+            // A removal may run an actor's own code.
+            actorsMayDraw_ = true;
             removeActor(a.self());
-        } else if (a.updateMatrix || a.resetOrigin) {
+            return;
+        }
+        if (!a.whenDrawingListeners.empty()) actorsMayDraw_ = true;
+        if (a.updateMatrix || a.resetOrigin) {
             a.updateDrawingMatrix(true);
             a.updateMatrix = a.resetOrigin = false;
         } else if (a.smoothMove && (a.drawX != a.realX || a.drawY != a.realY)) {
@@ -459,8 +487,8 @@ void Engine::actorPass() {
 }
 
 void Engine::drawActors() {
-    if (!actors) return;
-    actors->allActors.walk([&](Actor& a) {
+    if (!actors || !actorsMayDraw_) return;
+    actors->allActors.walkState([&](Actor& a) {
         if (a.whenDrawingListeners.empty()) return;
         std::shared_ptr<models::scene::Layer> layer = a.getLayer();
         if (!layer) return;

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "trelvox/base/Trace.h"
+#include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
+#include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/PhysicsDebugDraw.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
@@ -74,17 +76,6 @@ EnginePhysics::~EnginePhysics() { endScene(); }
 // ---- building a scene ----
 
 void EnginePhysics::beginScene(const io::data::Scene* scene) {
-    groups.clear();
-    reverseGroups.clear();
-    if (io::data::GameModel::exists())
-        for (const models::GroupDef& g : io::data::GameModel::get().groups) {
-            auto group = std::make_shared<Group>(g.ID, g.name);
-            groups[g.ID] = group;
-            reverseGroups[g.name] = group;
-        }
-    auto regionsGroup = std::make_shared<Group>(REGION_ID, "Regions");
-    groups[REGION_ID] = regionsGroup;
-    reverseGroups["Regions"] = regionsGroup;
     collisionPairs.emplace();
     regions.clear();
     terrainRegions.clear();
@@ -121,7 +112,7 @@ void EnginePhysics::loadTerrain(const io::data::Scene& scene) {
         for (const auto& e : edges) shapes.push_back(&e);
         const b2Vec2 at(float(Engine::toPhysicalUnits(w->x)), float(Engine::toPhysicalUnits(w->y)));
         world->createShapeBody(actor.get(), PhysicsWorld::shapeBodyDef(TERRAIN_ID, at, true, false, false), shapes);
-        if (auto g = getGroup(TERRAIN_ID)) g->addChild(actor);
+        if (auto g = engine_.getGroup(TERRAIN_ID)) g->addChild(actor);
         terrainActors.push_back(std::move(actor));
     }
 }
@@ -205,8 +196,6 @@ void EnginePhysics::endScene() {
     terrainRegions.clear();
     joints.clear();
     terrainActors.clear();
-    groups.clear();
-    reverseGroups.clear();
     collisionPairs.reset();
     debugDrawer.reset();
     world.reset();
@@ -249,19 +238,6 @@ void EnginePhysics::clearCollisionPairs() {
     if (collisionPairs) collisionPairs->clear();
 }
 
-// ---- groups ----
-
-std::shared_ptr<EnginePhysics::Group> EnginePhysics::getGroup(int32_t groupID, const BodyOwner* actor) const {
-    if (groupID == INHERIT_ID && actor) groupID = actor->ownerGroupID();
-    auto it = groups.find(groupID);
-    return it == groups.end() ? nullptr : it->second;
-}
-
-std::shared_ptr<EnginePhysics::Group> EnginePhysics::getGroupByName(const std::string& name) const {
-    auto it = reverseGroups.find(name);
-    return it != reverseGroups.end() ? it->second : getGroup(models::physics::ACTOR_ID);
-}
-
 // ---- regions ----
 
 std::shared_ptr<Region> EnginePhysics::createRegion(double x, double y, std::shared_ptr<const b2Shape> shape,
@@ -300,7 +276,7 @@ void EnginePhysics::addRegion(const std::shared_ptr<Region>& region) {
     if (region->ID == -1) region->ID = nextRegionID();
     regions[region->ID] = region;
     if (Engine::NO_PHYSICS)
-        if (auto g = getGroup(REGION_ID)) g->addChild(region);
+        if (auto g = engine_.getGroup(REGION_ID)) g->addChild(region);
 }
 
 void EnginePhysics::removeRegion(int32_t ID) {
@@ -310,7 +286,7 @@ void EnginePhysics::removeRegion(int32_t ID) {
     regions.erase(it);
     region->destroy();
     if (Engine::NO_PHYSICS)
-        if (auto g = getGroup(REGION_ID)) g->removeChild(region.get());
+        if (auto g = engine_.getGroup(REGION_ID)) g->removeChild(region.get());
 }
 
 std::shared_ptr<Region> EnginePhysics::getRegion(int32_t ID) const {
@@ -326,6 +302,18 @@ bool EnginePhysics::isInRegion(const BodyOwner* actor, const Region* region) con
         return false;
     }
     return region->containsActor(actor);
+}
+
+std::vector<std::shared_ptr<Actor>> EnginePhysics::getActorsInRegion(const Region& region) const {
+    std::vector<std::shared_ptr<Actor>> out;
+    for (const auto& [id, held] : region.getContainedActors()) out.push_back(engine_.getActor(id));
+    return out;
+}
+
+std::vector<std::shared_ptr<Region>> EnginePhysics::getAllRegions() const {
+    std::vector<std::shared_ptr<Region>> out;
+    for (const auto& [id, r] : regions) out.push_back(r);
+    return out;
 }
 
 // ---- terrain regions ----
@@ -498,6 +486,31 @@ void EnginePhysics::setGravity(double x, double y) {
     engine_.gravityX = x;
     engine_.gravityY = y;
     if (world) world->world().SetGravity(b2Vec2(float(x), float(y)));
+}
+
+b2Vec2 EnginePhysics::getGravity() const {
+    return world ? world->world().GetGravity() : b2Vec2(float(engine_.gravityX), float(engine_.gravityY));
+}
+
+void EnginePhysics::makeActorNotPassThroughTerrain(Actor* actor) {
+    if (Engine::NO_PHYSICS) {
+        if (actor && actor->physicsMode == PhysicsMode::SIMPLE_PHYSICS) actor->continuousCollision = true;
+        return;
+    }
+    enableContinuousCollisions();
+    if (actor && actor->onBody()) actor->body->SetBullet(true);
+}
+
+void EnginePhysics::makeActorPassThroughTerrain(Actor* actor) {
+    if (Engine::NO_PHYSICS) {
+        if (actor && actor->physicsMode == PhysicsMode::SIMPLE_PHYSICS) actor->continuousCollision = false;
+        return;
+    }
+    if (!actor || !actor->onBody()) return;
+    actor->body->SetBullet(false);
+    bool anyBullet = false;
+    if (engine_.actors) engine_.actors->allActors.walk([&](Actor& a) { anyBullet |= a.body && a.body->IsBullet(); });
+    if (!anyBullet && world) world->world().SetContinuousPhysics(false);
 }
 
 void EnginePhysics::enableContinuousCollisions() {

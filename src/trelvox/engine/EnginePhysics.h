@@ -25,6 +25,7 @@ namespace trelvox::engine {
 
 class Engine;
 class PhysicsDebugDraw;
+class Actor;
 struct SceneListeners;
 
 // The Engine's physics of the running scene: the world, the groups, the
@@ -54,8 +55,6 @@ public:
     // None without the rigid-body world (and between scenes).
     std::unique_ptr<PhysicsWorld> world;
     std::unique_ptr<PhysicsDebugDraw> debugDrawer;
-    std::map<int32_t, std::shared_ptr<Group>> groups;
-    std::map<std::string, std::shared_ptr<Group>> reverseGroups;
     std::map<int32_t, std::shared_ptr<Region>> regions;
     std::map<int32_t, std::shared_ptr<Terrain>> terrainRegions;
     std::map<int32_t, b2Joint*> joints;
@@ -68,7 +67,7 @@ public:
     std::optional<std::set<ActorPair>> collisionPairs;
 
     // ---- building a scene, in the order the load runs them ----
-    // The groups, the empty tables, and (unless NO_PHYSICS) the world with
+    // The empty tables, and (unless NO_PHYSICS) the world with
     // the scene's gravity, its screen bounds and the debug drawer.
     void beginScene(const io::data::Scene* scene);
     void initPhysics(double gravityX, double gravityY);
@@ -89,12 +88,6 @@ public:
     void updateRegions(const RegionMouse& mouse);
     void clearCollisionPairs();
 
-    // ---- groups ----
-    // For INHERIT_ID with an actor, the actor's group.
-    std::shared_ptr<Group> getGroup(int32_t groupID, const BodyOwner* actor = nullptr) const;
-    // The group of that name; the actors' group (3) when none has it.
-    std::shared_ptr<Group> getGroupByName(const std::string& name) const;
-
     // ---- regions (pixels) ----
     std::shared_ptr<Region> createRegion(double x, double y, std::shared_ptr<const b2Shape> shape, bool offset = false);
     std::shared_ptr<Region> createBoxRegion(double x, double y, double w, double h);
@@ -105,6 +98,10 @@ public:
     int32_t nextRegionID() const;
     // Traces "Region does not exist." for a region the table does not hold.
     bool isInRegion(const BodyOwner* actor, const Region* region) const;
+    // The scene's actors the region holds, by their ids: null for an id the
+    // scene no longer has.
+    std::vector<std::shared_ptr<Actor>> getActorsInRegion(const Region& region) const;
+    std::vector<std::shared_ptr<Region>> getAllRegions() const;
 
     // ---- terrain regions (pixels); none without the rigid-body world ----
     std::shared_ptr<Terrain> createTerrainRegion(double x, double y, std::shared_ptr<const b2Shape> shape,
@@ -134,6 +131,14 @@ public:
 
     // ---- the world's switches ----
     void setGravity(double x, double y);
+    // The world's gravity; without a world the engine's own values.
+    b2Vec2 getGravity() const;
+    // Continuous collision for the actor: its body a bullet (the world's
+    // continuous handling on, whatever the actor), or in the simple mode
+    // its moves tested; and back, the world's handling off once no body of
+    // the scene's actors is a bullet any more.
+    void makeActorNotPassThroughTerrain(Actor* actor);
+    void makeActorPassThroughTerrain(Actor* actor);
     void enableContinuousCollisions();
     void enableGlobalSleeping();
     void disableGlobalSleeping();

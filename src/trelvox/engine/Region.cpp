@@ -66,9 +66,11 @@ void Region::removeActor(BodyOwner& actor) {
     const int32_t id = actor.ownerID();
     if (id == -1) return;
     if (std::any_of(justRemoved.begin(), justRemoved.end(), [&](const auto& a) { return a.get() == &actor; })) return;
-    // An exit is queued whether or not the actor was inside.
+    // An exit is queued whether or not the actor was inside. The reference is
+    // taken first: the table's may be the last one, and the exit keeps it.
+    std::shared_ptr<BodyOwner> ref = actor.ownerRef();
     containedActors.erase(id);
-    justRemoved.push_back(actor.ownerRef());
+    justRemoved.push_back(std::move(ref));
 }
 
 bool Region::containsActor(const BodyOwner* actor) const { return actor && containedActors.count(actor->ownerID()); }

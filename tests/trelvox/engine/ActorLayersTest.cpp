@@ -4,6 +4,7 @@
 // through the drawing context, and gone after a scene change.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,6 +245,40 @@ TEST_F(ActorLayersTest, DrawingListenersDrawOverTheirActorsAndTheScene) {
         EXPECT_EQ(f.getPixel32(x, y), 0xFFFFFFFFu) << "over the box wherever the camera is";
         EXPECT_EQ(f.getPixel32(93, 3), 0xFF00FF00u) << "the scene draws on the screen";
     }
+}
+
+// Drawing listeners given or taken in a step, and actors dying in it, are
+// seen by that frame's drawing.
+TEST_F(ActorLayersTest, TheDrawingPassFollowsTheListenersOfEachFrame) {
+    auto box = engine->getActor(4);
+    auto doomed = engine->getActor(5);
+    int draws = 0;
+    Actor::DrawingListeners::Entry drawing;
+    auto draw = [&](const Value&, double, double, Actor::DrawingListeners&) { ++draws; };
+    std::function<void()> duringStep;
+    engine->listeners->whenUpdatedListeners.add([&](double, UpdateListeners&) {
+        if (duringStep) duringStep();
+        duringStep = nullptr;
+    });
+    auto runFrame = [&] {
+        draws = 0;
+        engine->update(Engine::STEP_SIZE);
+        engine->postUpdate(engine->now());
+        return draws;
+    };
+    EXPECT_EQ(runFrame(), 0);
+    duringStep = [&] { drawing = box->whenDrawingListeners.add(draw); };
+    EXPECT_EQ(runFrame(), 1) << "given in the step";
+    EXPECT_EQ(runFrame(), 1);
+    duringStep = [&] { box->whenDrawingListeners.remove(drawing); };
+    EXPECT_EQ(runFrame(), 0) << "taken in the step";
+    duringStep = [&] {
+        box->whenDrawingListeners.add(draw);
+        doomed->whenDrawingListeners.add(draw);
+        doomed->dying = true;
+    };
+    EXPECT_EQ(runFrame(), 1) << "a dying actor is gone before the drawing";
+    EXPECT_FALSE(engine->getActor(5));
 }
 
 TEST_F(ActorLayersTest, ASceneChangeLeavesNoActorBehind) {

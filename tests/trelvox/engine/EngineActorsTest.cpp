@@ -262,12 +262,13 @@ TEST_F(EngineActorsTest, ActorsJoinTheirGroupAndLeaveItWhenRemoved) {
     auto type = addType(1, 2, 4);
     auto a = engine->createActorOfType(type, 0, 0, -1);
     auto b = engine->createActorOfType(type, 0, 0, -1);
-    EXPECT_EQ(cards->list, (std::vector<ActorPtr>{a, b}));
+    using Members = std::vector<std::shared_ptr<trelvox::models::physics::BodyOwner>>;
+    EXPECT_EQ(cards->list, (Members{a, b}));
     EXPECT_EQ(engine->getGroup(a->getGroupID()), cards);
     engine->removeActor(a);
-    EXPECT_EQ(cards->list, (std::vector<ActorPtr>{b})) << "a removed actor is no member of its group any more";
+    EXPECT_EQ(cards->list, (Members{b})) << "a removed actor is no member of its group any more";
     engine->recycleActor(b);
-    EXPECT_EQ(cards->list, (std::vector<ActorPtr>{b})) << "a recycled one stays, to be handed out again";
+    EXPECT_EQ(cards->list, (Members{b})) << "a recycled one stays, to be handed out again";
 }
 
 TEST_F(EngineActorsTest, TheStepWalksActorsOnScreenAndRecyclesThoseThatLeaveIt) {

@@ -4,92 +4,11 @@
 // teardown.
 #include "trelvox/engine/EnginePhysics.h"
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-
-#include "compiler/CompilerFixture.h"
-#include "support/PhysicsOwners.h"
-#include "support/TraceCapture.h"
-#include "trelvox/engine/Engine.h"
-#include "trelvox/engine/EngineListeners.h"
-#include "trelvox/engine/Universal.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/engine/EnginePhysicsFixture.h"
 
 namespace {
 
-using namespace trelvox::engine;
-using compiler::testing::Installed;
-using compiler::testing::SourceFolder;
-using trelvox::base::Value;
-using trelvox::models::actor::Collision;
-using trelvox::models::physics::BodyOwner;
-using trelvox::models::physics::PhysicsWorld;
-using trelvox::testing::addBox;
-using trelvox::testing::owner;
-using trelvox::testing::TestOwner;
-using trelvox::testing::TraceCapture;
-namespace mp = trelvox::models::physics;
-
-const char* kGame = R"({"initialScene": 0, "groups": [{"id": 4, "name": "Cards"}],
-    "collisions": [["Cards", "Actors"], ["Actors", "Terrain"], ["Actors", "Actors"]]})";
-
-const char* kScene = R"({"id": 0, "name": "Start", "size": [640, 480], "gravity": [0, 0],
-    "regions": [{"id": 2, "name": "Goal", "x": 10, "y": 20, "box": [64, 32]},
-                {"id": 5, "name": "Pit", "x": 100, "y": 100, "radius": 16}],
-    "terrainRegions": [{"id": 0, "name": "Floor", "x": 0, "y": 400, "box": [640, 80], "color": "#404040"}],
-    "terrain": [{"x": 0, "y": 0, "points": [[0, 0], [64, 0], [64, 16], [0, 16]]}]})";
-
-class EnginePhysicsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        savedDefines_ = Config::defines;
-        Config::reset();
-        Config::defines = {{"desktop", "1"}};
-        stage = std::make_shared<platform::display::Stage>(640, 480);
-        traces_ = std::make_unique<TraceCapture>();
-    }
-    void TearDown() override {
-        if (Engine::engine) Engine::resetStatics();
-        traces_.reset();
-        universal.reset();
-        installed.reset();
-        Universal::engineServices = {};
-        Config::defines = savedDefines_;
-        Config::reset();
-        Collision::resetStatics();
-    }
-    void start(const std::string& scene = kScene, const std::string& config = "") {
-        installed.reset();
-        src.write("game.json", kGame);
-        src.write("scenes/start.json", scene);
-        installed = std::make_unique<Installed>(src.compile());
-        Config::loadFromString(R"({"stageWidth": 640, "stageHeight": 480, "scales": ["1x"], "initSceneID": 0)" +
-                               config + "}");
-        universal = std::make_shared<Universal>();
-        stage->addChild(universal);
-        Universal::engineServices = {&clock, &random, "opengl", true};
-        universal->preloaderComplete();
-        engine = universal->engine().get();
-        ASSERT_TRUE(engine);
-        physics = engine->physics.get();
-    }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) engine->update(Engine::STEP_SIZE);
-    }
-    PhysicsWorld& world() { return *physics->world; }
-
-    std::map<std::string, std::string> savedDefines_;
-    std::unique_ptr<TraceCapture> traces_;
-    SourceFolder src;
-    std::unique_ptr<Installed> installed;
-    platform::system::VirtualClock clock;
-    platform::system::Random random{3};
-    std::shared_ptr<platform::display::Stage> stage;
-    std::shared_ptr<Universal> universal;
-    Engine* engine = nullptr;
-    EnginePhysics* physics = nullptr;
-};
+using namespace trelvox::testing;
 
 TEST_F(EnginePhysicsTest, TheSceneLoadBuildsTheWorldRegionsAndTerrain) {
     start();
@@ -127,7 +46,7 @@ TEST_F(EnginePhysicsTest, TheSceneLoadBuildsTheWorldRegionsAndTerrain) {
     ASSERT_EQ(physics->terrainActors.size(), 1u);
     BodyOwner& outline = *physics->terrainActors[0];
     EXPECT_EQ(outline.ownerID(), EnginePhysics::TERRAIN_ACTOR_ID);
-    EXPECT_EQ(physics->getGroup(mp::TERRAIN_ID)->list.size(), 1u);
+    EXPECT_EQ(engine->getGroup(mp::TERRAIN_ID)->list.size(), 1u);
     int edges = 0;
     for (b2Fixture* f = outline.body()->GetFixtureList(); f; f = f->GetNext()) {
         ++edges;
@@ -135,9 +54,9 @@ TEST_F(EnginePhysicsTest, TheSceneLoadBuildsTheWorldRegionsAndTerrain) {
         EXPECT_TRUE(static_cast<b2EdgeShape*>(f->GetShape())->m_oneSided) << "smooth, facing out";
     }
     EXPECT_EQ(edges, 5);
-    EXPECT_EQ(physics->getGroupByName("Cards")->ID, 4);
-    EXPECT_EQ(physics->getGroupByName("Nobody")->ID, mp::ACTOR_ID);
-    EXPECT_EQ(physics->getGroup(mp::REGION_ID)->toString(), "[Group -2,Regions]");
+    EXPECT_EQ(engine->getGroupByName("Cards")->ID, 4);
+    EXPECT_EQ(engine->getGroupByName("Nobody")->ID, mp::ACTOR_ID);
+    EXPECT_EQ(engine->getGroup(mp::REGION_ID)->toString(), "[Group -2,Regions]");
 }
 
 // A box falling onto the outline's top edge from outside: the one-sided edges
@@ -154,24 +73,13 @@ TEST_F(EnginePhysicsTest, TheTerrainOutlineHoldsWhatFallsOntoIt) {
 TEST_F(EnginePhysicsTest, AnActorCrossingARegionEntersOnceAndLeavesOnce) {
     start();
     Region& goal = *physics->regions.at(2);
-    std::vector<std::string> events;
-    goal.whenActorEntersListeners.add([&](const Value& a, EventListeners&) {
-        events.push_back("enter " + std::to_string(a.as<BodyOwner>()->ownerID()));
-    });
-    goal.whenActorExitsListeners.add([&](const Value& a, EventListeners&) {
-        events.push_back("exit " + std::to_string(a.as<BodyOwner>()->ownerID()));
-    });
     auto a = owner(7, mp::ACTOR_ID);
     b2Body* b = addBox(world(), *a, {.x = 0, .y = 3.6f, .halfWidth = 0.5f, .halfHeight = 0.5f});
     b->SetLinearVelocity(b2Vec2(20, 0));
-    bool wasInside = false;
-    for (int i = 0; i < 100; ++i) {
-        steps(1);
-        wasInside |= goal.containsActor(a.get());
-    }
-    EXPECT_TRUE(wasInside);
+    const Crossing c = cross(goal, a.get());
+    EXPECT_TRUE(c.wasInside);
     EXPECT_FALSE(goal.containsActor(a.get()));
-    EXPECT_EQ(events, (std::vector<std::string>{"enter 7", "exit 7"}));
+    EXPECT_EQ(c.events, (std::vector<std::string>{"enter 7", "exit 7"}));
 }
 
 TEST_F(EnginePhysicsTest, RegionEventsAreQueuedAndReportedInTheRegionsUpdate) {
@@ -283,7 +191,7 @@ TEST_F(EnginePhysicsTest, WithoutTheRigidBodyWorldRegionsHaveNoBody) {
     EXPECT_EQ(box->body(), nullptr);
     EXPECT_EQ(box->regionWidth, 40);
     EXPECT_EQ(box->getX(), 100) << "not moved by its size";
-    const auto& regionsGroup = physics->getGroup(mp::REGION_ID)->list;
+    const auto& regionsGroup = engine->getGroup(mp::REGION_ID)->list;
     EXPECT_EQ(regionsGroup.size(), 3u) << "the scene's two and this one";
     physics->removeRegion(box->ID);
     EXPECT_EQ(regionsGroup.size(), 2u);

@@ -107,7 +107,7 @@ public:
     virtual int32_t ownerTypeID() const { return -1; }
     virtual int32_t ownerGroupID() const = 0;
     virtual bool isRecycled() const { return false; }
-    virtual bool handlesCollisions() const { return true; }
+    virtual bool deliversCollisions() const { return true; }
     // The scene position of the origin point and the box's size, in pixels.
     struct Placement {
         double realX = 0, realY = 0, width = 0, height = 0;
@@ -121,6 +121,11 @@ public:
     ContactTables* contactTables() { return tables_.get(); }
     // Drops the tables, handing the points of every record back to their pool.
     void dropContactTables();
+    // Drops them and starts with empty ones.
+    void resetContactTables() {
+        dropContactTables();
+        tables_ = std::make_unique<ContactTables>();
+    }
 
     b2Body* body() const { return body_; }
     PhysicsWorld* bodyWorld() const { return world_; }
@@ -129,8 +134,18 @@ public:
     virtual std::shared_ptr<BodyOwner> ownerRef() = 0;
     virtual base::ObjectRef ownerObject() = 0;
 
+protected:
+    // Told whenever the world gives the owner its body or takes it away
+    // (null), so that an owner may keep its own reference in step.
+    virtual void bodyChanged(b2Body*) {}
+
 private:
     friend class PhysicsWorld;
+    void attach(b2Body* body, PhysicsWorld* world) {
+        body_ = body;
+        world_ = world;
+        bodyChanged(body);
+    }
     Kind kind_;
     std::unique_ptr<ContactTables> tables_ = std::make_unique<ContactTables>();
     b2Body* body_ = nullptr;

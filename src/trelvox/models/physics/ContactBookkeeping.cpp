@@ -168,7 +168,7 @@ void ContactBookkeeping::handleCollisions(BodyOwner& self, const Deliver& delive
         if (!r || !*r) continue;
         std::shared_ptr<Collision> record = *r;
         std::shared_ptr<BodyOwner> me = record->thisActor.lock(), other = record->otherActor.lock();
-        if (!me || !other || !me->handlesCollisions() || !other->handlesCollisions()) continue;
+        if (!me || !other || !me->deliversCollisions() || !other->deliversCollisions()) continue;
         deliver(record);
     }
     if ((t = self.contactTables())) t->scratch.swap(keys);

@@ -113,10 +113,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) {
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) delete ext(f);
         BodyExt* e = ext(b);
-        if (e && e->owner && e->owner->body_ == b) {
-            e->owner->body_ = nullptr;
-            e->owner->world_ = nullptr;
-        }
+        if (e && e->owner && e->owner->body_ == b) e->owner->attach(nullptr, nullptr);
         delete e;
     }
 }
@@ -250,10 +247,7 @@ b2Body* PhysicsWorld::createBody(const B2BodyDef& def, BodyOwner* owner) {
     if (def.ignoreGravity) d.gravityScale = 0.0f;
     b2Body* body = world_.CreateBody(&d);
     e.release();
-    if (owner) {
-        owner->body_ = body;
-        owner->world_ = this;
-    }
+    if (owner) owner->attach(body, this);
     return body;
 }
 
@@ -369,10 +363,7 @@ b2Joint* PhysicsWorld::createJoint(const B2LineJointDef& def, int32_t ID) {
 
 void PhysicsWorld::forgetBody(b2Body* body) {
     BodyExt* e = ext(body);
-    if (e && e->owner && e->owner->body_ == body) {
-        e->owner->body_ = nullptr;
-        e->owner->world_ = nullptr;
-    }
+    if (e && e->owner && e->owner->body_ == body) e->owner->attach(nullptr, nullptr);
     parked_.erase(std::remove(parked_.begin(), parked_.end(), body), parked_.end());
     delete e;
 }

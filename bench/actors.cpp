@@ -1,0 +1,173 @@
+// links: trelvox_engine compiler platform_app
+// Actors through the whole engine.
+//
+// BM_ActorBunnymark: the bunnymark workload of bench_bunnymark made of
+// actors: a compiled game with one actor type whose sprite is the 26 x 37
+// bunny, N actors created in its 640 x 480 scene through the actor API,
+// each moved every engine step by an update listener of its own (velocity,
+// gravity, bouncing at the edges), animated, and drawn every frame on the
+// scene's layer, through the application's real frame path. Headless, the
+// clock moves 1/60 s a frame, so the engine runs the steps of a game at 60
+// frames a second; windowed, the real clock drives it. "Time" is the median
+// of 200 frames after 50 of warm-up, as the LÖVE peer measures.
+//
+// BM_SceneOf1000Actors: a scene of 1,000 actor placements loaded and built
+// (read from its data file, actors made, placed on their layer and sorted),
+// per iteration; the teardown before each load is not timed.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FrameBench.h"
+#include "compiler/Compiler.h"
+#include "platform/assets/AssetSource.h"
+#include "trelvox/base/Trace.h"
+#include "trelvox/engine/Actor.h"
+#include "trelvox/engine/Config.h"
+#include "trelvox/engine/Engine.h"
+#include "trelvox/engine/SceneActors.h"
+#include "trelvox/engine/Universal.h"
+#include "trelvox/io/data/Data.h"
+#include "trelvox/models/GameAssets.h"
+#include "trelvox/models/actor/ActorType.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace trelvox::engine;
+using platform::display::BitmapData;
+
+std::vector<std::uint8_t> bunnyPng() {
+    BitmapData img(26, 37, true, 0);
+    for (int y = 0; y < 37; ++y)
+        for (int x = 0; x < 26; ++x) {
+            double dx = x - 13.0, dy = y - 18.0;
+            if (dx * dx / 169 + dy * dy / 324 < 1) img.setPixel32(x, y, 0xFFFFCCE5);
+        }
+    return img.encodePng();
+}
+
+// The bunny game's sources, compiled in the run: one actor type, one scene
+// of `placements` bunnies on one layer.
+compiler::GameFiles compileBunnyGame(int placements) {
+    const fs::path dir = fs::temp_directory_path() / ("trelvox-bench-actors-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    auto write = [&](const std::string& file, const std::string& text) {
+        fs::create_directories((dir / file).parent_path());
+        std::ofstream(dir / file, std::ios::binary) << text;
+    };
+    write("config/game-config.json", R"({"stageWidth": 640, "stageHeight": 480, "scales": ["1x"]})");
+    write("game.json", R"({"initialScene": 0})");
+    const auto png = bunnyPng();
+    write("art/bunny-1x.png", std::string(png.begin(), png.end()));
+    write("resources/actors.json", R"({"actorTypes": [{"id": 1, "name": "Bunny", "physics": "simple",
+        "sprite": {"id": 2, "animations": [{"id": 0, "name": "idle", "image": "../art/bunny-{scale}.png",
+                                            "durations": [100], "origin": [0, 0]}]}}]})");
+    std::string actors;
+    std::mt19937 rng(11);
+    for (int i = 0; i < placements; ++i) {
+        if (i) actors += ",";
+        actors += R"({"type": "Bunny", "layer": "Main", "x": )" + std::to_string(rng() % 614) + R"(, "y": )" +
+                  std::to_string(rng() % 443) + R"(, "order": )" + std::to_string(placements - 1 - i) + "}";
+    }
+    write("scenes/main.json", R"({"id": 0, "name": "Main", "size": [640, 480], "layers": [{"id": 0, "name": "Main"}],
+                                  "actors": [)" +
+                                  actors + "]}");
+    compiler::GameFiles files = compiler::compileGame(dir);
+    fs::remove_all(dir);
+    return files;
+}
+
+// An engine on an application's stage, running a compiled game.
+class EngineRun {
+public:
+    EngineRun(std::unique_ptr<platform::app::Application> app, const compiler::GameFiles& files)
+        : app_(std::move(app)) {
+        trelvox::base::setTraceEnabled(false);
+        auto assets = std::make_shared<platform::assets::MemoryAssetSource>();
+        for (const auto& [path, bytes] : files) assets->put(path, bytes);
+        trelvox::models::GameAssets::setSource(assets);
+        Config::reset();
+        Config::loadFromString(R"({"stageWidth":640,"stageHeight":480,"gameScale":1,"scales":["1x"]})");
+        universal_ = std::make_shared<Universal>();
+        app_->stage().addChild(universal_);
+        Universal::engineServices = {&app_->clock(), &random_, "opengl", true};
+        universal_->preloaderComplete();
+    }
+    ~EngineRun() {
+        Engine::resetStatics();
+        Universal::engineServices = {};
+        if (universal_->parent()) universal_->parent()->removeChild(universal_.get());
+        universal_.reset();
+        trelvox::io::data::resetGameData();
+        trelvox::models::GameAssets::setSource(nullptr);
+        Config::reset();
+        trelvox::base::setTraceEnabled(true);
+    }
+    EngineRun(const EngineRun&) = delete;
+    EngineRun& operator=(const EngineRun&) = delete;
+
+    Engine& engine() { return *universal_->engine(); }
+    platform::app::Application& app() { return *app_; }
+
+private:
+    std::unique_ptr<platform::app::Application> app_;
+    platform::system::Random random_{3};
+    std::shared_ptr<Universal> universal_;
+};
+
+const compiler::GameFiles& emptyBunnyGame() {
+    static const compiler::GameFiles files = compileBunnyGame(0);
+    return files;
+}
+
+// N bunnies made through the actor API, each moved by its own update listener.
+std::vector<double> bunnymark(bool windowed, int n, int warmUp, int count) {
+    // Headless, the virtual clock moves one 60th of a second a frame.
+    EngineRun run(bench::openApplication(windowed, bench::unpaced(windowed ? 1e6 : 60)), emptyBunnyGame());
+    Engine& engine = run.engine();
+    auto type =
+        std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(trelvox::io::data::Data::get().resources.get(1));
+    std::mt19937 rng(7);
+    auto random = [&rng] { return std::uniform_real_distribution<double>(0, 1)(rng); };
+    for (int i = 0; i < n; ++i) {
+        ActorPtr a = engine.createActorOfType(type, random() * 614, random() * 443, 0);
+        Actor* actor = a.get();
+        a->whenUpdatedListeners.add(
+            [b = bench::BunnyMotion{a->getX(false), a->getY(false), random() * 5, random() * 5 - 2.5}, actor, &random](
+                double, Actor::UpdatedListeners&) mutable {
+                b.step(random);
+                actor->setXY(b.x, b.y);
+            });
+    }
+    return bench::timeFrames([&] { run.app().step(); }, warmUp, count);
+}
+
+const bool registered = [] {
+    bench::registerFrameBenchmarks("BM_ActorBunnymark", bunnymark);
+    return true;
+}();
+
+void BM_SceneOf1000Actors(benchmark::State& state) {
+    static const compiler::GameFiles files = compileBunnyGame(1000);
+    EngineRun run(bench::openApplication(false, bench::unpaced()), files);
+    Engine& engine = run.engine();
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.cleanup();
+        state.ResumeTiming();
+        engine.loadScene(0);
+        if (!engine.actors || engine.actors->allActors.size() != 1000) {
+            state.SkipWithError("the scene did not build its 1,000 actors");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SceneOf1000Actors)->Unit(benchmark::kMillisecond);
+
+}  // namespace
