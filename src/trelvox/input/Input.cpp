@@ -217,38 +217,27 @@ void Input::onKeyUp(const platform::display::KeyboardEvent& event) {
                                  base::Value(std::make_shared<KeyboardEventObject>(event)));
 }
 
-void Input::onMouseDown() {
-    if (mouseDown) return;
-    mouseDown = true;
-    mousePressed = true;
+namespace {
+
+// A button goes down once (and marks it); it goes up every time asked.
+void buttonDown(bool& down, bool& pressed) {
+    if (down) return;
+    down = true;
+    pressed = true;
+}
+void buttonUp(bool& down, bool& released) {
+    down = false;
+    released = true;
 }
 
-void Input::onMouseUp() {
-    mouseDown = false;
-    mouseReleased = true;
-}
+}  // namespace
 
-void Input::onRightMouseDown() {
-    if (rightMouseDown) return;
-    rightMouseDown = true;
-    rightMousePressed = true;
-}
-
-void Input::onRightMouseUp() {
-    rightMouseDown = false;
-    rightMouseReleased = true;
-}
-
-void Input::onMiddleMouseDown() {
-    if (middleMouseDown) return;
-    middleMouseDown = true;
-    middleMousePressed = true;
-}
-
-void Input::onMiddleMouseUp() {
-    middleMouseDown = false;
-    middleMouseReleased = true;
-}
+void Input::onMouseDown() { buttonDown(mouseDown, mousePressed); }
+void Input::onMouseUp() { buttonUp(mouseDown, mouseReleased); }
+void Input::onRightMouseDown() { buttonDown(rightMouseDown, rightMousePressed); }
+void Input::onRightMouseUp() { buttonUp(rightMouseDown, rightMouseReleased); }
+void Input::onMiddleMouseDown() { buttonDown(middleMouseDown, middleMousePressed); }
+void Input::onMiddleMouseUp() { buttonUp(middleMouseDown, middleMouseReleased); }
 
 void Input::onMouseWheel(int delta) {
     mouseWheel = true;

@@ -161,6 +161,8 @@ private:
     // Gamepad inputs' share of controlStateUpdated.
     static double gamepadPressure(const Control& control, double pressure);
     static std::string withoutPad(const std::string& id);
+    // The id's input, taken off the control it drives (which is updated).
+    static JoystickButtonPtr takeFromItsControl(const std::string& id);
 
     static inline bool _enabled = false;
     static inline std::shared_ptr<GestureAgent> _gestureAgent;

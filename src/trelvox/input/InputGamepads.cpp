@@ -118,10 +118,7 @@ double Input::gamepadPressure(const Control& control, double pressure) {
     return pressure;
 }
 
-void Input::mapJoystickButton(const std::string& rawID, const std::string& controlName) {
-    ControlPtr target = control(controlName);
-    if (!target) return;
-    const std::string id = withoutPad(rawID);
+JoystickButtonPtr Input::takeFromItsControl(const std::string& id) {
     JoystickButtonPtr button = JoystickButton::fromID(id);
     if (ControlPtr* old = _joyControlMap.find(id)) {
         ControlPtr c = *old;
@@ -129,6 +126,14 @@ void Input::mapJoystickButton(const std::string& rawID, const std::string& contr
         if (it != c->buttons.end()) c->buttons.erase(it);
         controlStateUpdated(c);
     }
+    return button;
+}
+
+void Input::mapJoystickButton(const std::string& rawID, const std::string& controlName) {
+    ControlPtr target = control(controlName);
+    if (!target) return;
+    const std::string id = withoutPad(rawID);
+    JoystickButtonPtr button = takeFromItsControl(id);
     target->buttons.push_back(button);
     controlStateUpdated(target);
     _joyControlMap.set(id, target);
@@ -136,13 +141,7 @@ void Input::mapJoystickButton(const std::string& rawID, const std::string& contr
 
 void Input::unmapJoystickButton(const std::string& rawID) {
     const std::string id = withoutPad(rawID);
-    JoystickButtonPtr button = JoystickButton::fromID(id);
-    if (ControlPtr* old = _joyControlMap.find(id)) {
-        ControlPtr c = *old;
-        auto it = std::find(c->buttons.begin(), c->buttons.end(), button);
-        if (it != c->buttons.end()) c->buttons.erase(it);
-        controlStateUpdated(c);
-    }
+    takeFromItsControl(id);
     _joyControlMap.remove(id);
 }
 
