@@ -13,13 +13,15 @@
 
 namespace {
 
-const char* kUsage = "usage: trelvox [GAME_FOLDER] [--headless] [--frames N] [--screenshot FILE.png] [--input FILE]\n";
+const char* kUsage =
+    "usage: trelvox [GAME_FOLDER] [--headless] [--frames N] [--screenshot FILE.png] [--record FILE] [--input FILE]\n";
 
 struct Options {
     std::optional<std::string> folder;
     bool headless = false;
     std::optional<std::int64_t> frames;
     std::optional<std::string> screenshot;
+    std::optional<std::string> record;
     std::optional<std::string> input;
     bool help = false;
 };
@@ -49,6 +51,9 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
         } else if (a == "--screenshot") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') return "--screenshot needs a file name";
             o.screenshot = argv[++i];
+        } else if (a == "--record") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return "--record needs a file name";
+            o.record = argv[++i];
         } else if (a == "--input") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') return "--input needs a file name";
             o.input = argv[++i];
@@ -101,6 +106,7 @@ int main(int argc, char** argv) {
         start.headless = options.headless;
         start.frames = options.frames;
         if (options.screenshot) start.screenshot = std::filesystem::path(*options.screenshot);
+        if (options.record) start.record = std::filesystem::path(*options.record);
         start.gameData = true;
         start.input = input;
         // Errors that escape the start-up print "Error : ..." and give 255 there.

@@ -48,12 +48,14 @@ private:
 // environment with no display, so nothing here can open a real window or
 // sound device.
 Result run(const std::vector<std::string>& args, const TempDir& dir, const char* exe = TRELVOX_EXE) {
+    // Saves go to the test's own folder, never the user's.
     std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                    std::string("LSAN_OPTIONS=suppressions=") + TRELVOX_LSAN_SUPP};
+                                    std::string("LSAN_OPTIONS=suppressions=") + TRELVOX_LSAN_SUPP,
+                                    "XDG_DATA_HOME=" + (dir.path() / "data").string()};
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
         if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("SDL_", 0) == 0 ||
-            v.rfind("LSAN_OPTIONS=", 0) == 0)
+            v.rfind("LSAN_OPTIONS=", 0) == 0 || v.rfind("XDG_DATA_HOME=", 0) == 0)
             continue;
         env.push_back(v);
     }
@@ -120,6 +122,21 @@ TEST(Trelvox, HeadlessRunsAHundredFramesAndExitsZero) {
         EXPECT_EQ(r.status, 0) << args.front() << "\n" << r.out << r.err;
         EXPECT_EQ(r.err, "") << args.front();
     }
+}
+
+TEST(Trelvox, RecordWritesTheRunsEventsAsJsonLines) {
+    TempDir dir;
+    fs::path game = copyDemoGame(dir);
+    const fs::path record = dir.path() / "run.jsonl";
+    auto r = run({game.string(), "--headless", "--frames", "5", "--record", record.string()}, dir);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string lines = slurp(record);
+    EXPECT_EQ(lines.rfind(R"({"frame":0,"event":"sceneEntered","scene":)", 0), 0u) << lines;
+    EXPECT_EQ(lines.back(), '\n');
+    auto bad = run({game.string(), "--headless", "--record", (dir.path() / "no" / "such.jsonl").string()}, dir);
+    EXPECT_EQ(bad.status, 255);
+    EXPECT_NE(bad.err.find("Cannot write the record file"), std::string::npos) << bad.err;
+    EXPECT_EQ(run({game.string(), "--record"}, dir).status, 2);
 }
 
 TEST(Trelvox, ScreenshotIsAPngOfTheWindowSize) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/Mixer.h"
 #include "platform/display/Stage.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Random.h"
@@ -42,7 +43,7 @@ public:
         stop();
         universal = std::make_shared<engine::Universal>();
         stage->addChild(universal);
-        engine::Universal::engineServices = {&clock, &random, "opengl", readsData, {}};
+        engine::Universal::engineServices = {&clock, &random, "opengl", readsData, {}, mixer};
         universal->preloaderComplete();
         return *universal->engine();
     }
@@ -56,6 +57,8 @@ public:
 
     platform::system::VirtualClock clock;
     platform::system::Random random{3};
+    // Where the engine's sound channels play; none plays nothing.
+    platform::audio::Mixer* mixer = nullptr;
     std::shared_ptr<platform::display::Stage> stage;
     std::shared_ptr<engine::Universal> universal;
 

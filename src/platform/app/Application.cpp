@@ -181,7 +181,16 @@ bool Application::step() {
     backend_->audioOutput().advance(elapsed);
     backend_->mixer().dispatchCompletions();
 
-    stage_->broadcast("enterFrame");
+    {
+        // What the frame starts, it starts at one sample; released even when
+        // a listener throws.
+        struct Held {
+            audio::Mixer& m;
+            explicit Held(audio::Mixer& mixer) : m(mixer) { m.holdStarts(); }
+            ~Held() { m.releaseStarts(); }
+        } held(backend_->mixer());
+        stage_->broadcast("enterFrame");
+    }
 
     if (backend_->wantsFrames()) {
         drawFrame();

@@ -95,10 +95,30 @@ std::shared_ptr<SoundChannel> Mixer::play(std::shared_ptr<const Sound> sound, do
     double frames = static_cast<double>(sound->frames());
     double start = std::isfinite(startMs) && startMs > 0.0 ? startMs * sound->sampleRate() / 1000.0 : 0.0;
     start = std::min(start, frames);
-    auto channel = std::make_shared<SoundChannel>(core_, std::move(sound), start, loops);
+    auto channel = std::make_shared<SoundChannel>(core_, sound, start, loops);
+    if (sound->streamed()) {
+        try {
+            channel->reader_ = sound->openStream();
+        } catch (const AudioError&) {
+            return nullptr;
+        }
+    }
     std::lock_guard lock(core_->mutex);
-    core_->playing.push_back(channel);
+    (core_->holding ? core_->held : core_->playing).push_back(channel);
     return channel;
+}
+
+void Mixer::holdStarts() {
+    std::lock_guard lock(core_->mutex);
+    core_->holding = true;
+}
+
+void Mixer::releaseStarts() {
+    std::lock_guard lock(core_->mutex);
+    core_->holding = false;
+    for (auto& ch : core_->held)
+        if (ch->active_) core_->playing.push_back(ch);
+    core_->held.clear();
 }
 
 void Mixer::render(float* out, std::size_t frames) {
@@ -109,6 +129,7 @@ void Mixer::render(float* out, std::size_t frames) {
         if (!ch->active_) continue;
         const Sound& s = *ch->sound_;
         const std::vector<float>& pcm = s.samples();
+        StreamReader* reader = ch->reader_.get();
         const std::size_t total = s.frames();
         const int nc = s.channels();
         const double step = static_cast<double>(s.sampleRate()) / sampleRate_;
@@ -133,7 +154,13 @@ void Mixer::render(float* out, std::size_t frames) {
             std::size_t i1 = std::min(i0 + 1, total - 1);
             double t = ch->pos_ - static_cast<double>(i0);
             double l, r;
-            if (nc == 1) {
+            if (reader) {
+                float l0, r0, l1, r1;
+                reader->frame(i0, l0, r0);
+                reader->frame(i1, l1, r1);
+                l = l0 + (l1 - l0) * t;
+                r = r0 + (r1 - r0) * t;
+            } else if (nc == 1) {
                 l = r = pcm[i0] + (pcm[i1] - pcm[i0]) * t;
             } else {
                 l = pcm[2 * i0] + (pcm[2 * i1] - pcm[2 * i0]) * t;
@@ -202,7 +229,9 @@ void Mixer::stopAll() {
         ch->completionPending_ = false;
     }
     for (auto& ch : core_->completed) ch->completionPending_ = false;
+    for (auto& ch : core_->held) ch->active_ = false;
     core_->playing.clear();
+    core_->held.clear();
     core_->completed.clear();
 }
 

@@ -68,6 +68,7 @@ private:
     };
     std::vector<Listener> listeners_;
     ListenerId nextListenerId_ = 1;
+    std::unique_ptr<StreamReader> reader_;  // a streamed sound's own decoder
 };
 
 // Mixes every playing channel into interleaved stereo float frames at one
@@ -86,8 +87,15 @@ public:
     int sampleRate() const { return sampleRate_; }
 
     // Starts the sound at startMs (clamped to the sound), playing it once
-    // and then `loops` more times, each repeat from startMs again.
+    // and then `loops` more times, each repeat from startMs again. A
+    // streamed sound gets a decoder of its own; null when it cannot be opened.
     std::shared_ptr<SoundChannel> play(std::shared_ptr<const Sound> sound, double startMs = 0.0, int loops = 0);
+
+    // Between these, sounds started wait and then begin together, at the
+    // same output sample: the loop holds starts while a frame runs, so
+    // stems started in one frame stay aligned whatever the device thread does.
+    void holdStarts();
+    void releaseStarts();
 
     // Mixes `frames` stereo frames into out (2 * frames floats, overwritten).
     void render(float* out, std::size_t frames);
@@ -109,6 +117,8 @@ namespace detail {
 struct MixerCore {
     mutable std::mutex mutex;
     std::vector<std::shared_ptr<SoundChannel>> playing;
+    std::vector<std::shared_ptr<SoundChannel>> held;  // started while starts are held
+    bool holding = false;
     std::vector<std::shared_ptr<SoundChannel>> completed;
 };
 }  // namespace detail

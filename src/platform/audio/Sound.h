@@ -14,8 +14,28 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Decodes a streamed sound as it plays: one per playing channel, each at
+// its own place in the file.
+class StreamReader {
+public:
+    ~StreamReader();
+    StreamReader(const StreamReader&) = delete;
+    StreamReader& operator=(const StreamReader&) = delete;
+    // The frame's samples (left, right; mono gives both the same), decoding
+    // ahead in chunks; silence past the end or where the data is corrupt.
+    void frame(std::size_t index, float& left, float& right);
+
+    struct State;
+    explicit StreamReader(std::unique_ptr<State> state);
+
+private:
+    std::unique_ptr<State> state_;
+};
+
 // A decoded sound: interleaved float PCM, one or two channels, at the
-// file's own sample rate. Immutable once made, so channels may share it.
+// file's own sample rate; or a streamed one, whose header alone is read
+// when it is made and whose PCM is decoded while it plays. Immutable once
+// made, so channels may share it.
 class Sound {
 public:
     // Decodes an OGG Vorbis file. Throws AudioError naming the path when the
@@ -29,17 +49,36 @@ public:
     static std::shared_ptr<const Sound> fromPcm(std::vector<float> samples, int channels, int sampleRate,
                                                 std::string name = "pcm");
 
+    // A sound decoded from its file while it plays. Only a regular file is
+    // opened; throws AudioError naming the path when it is missing, not a
+    // regular file, not OGG Vorbis, or longer than a stream may be.
+    static std::shared_ptr<const Sound> streamFile(const std::string& path);
+    // The same from bytes held in memory (assets that are not files).
+    static std::shared_ptr<const Sound> streamBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                                                    const std::string& name);
+    bool streamed() const { return streamed_; }
+    // A reader at the start; throws AudioError when the file can no longer be opened.
+    std::unique_ptr<StreamReader> openStream() const;
+
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
-    std::size_t frames() const { return channels_ > 0 ? samples_.size() / static_cast<std::size_t>(channels_) : 0; }
+    std::size_t frames() const {
+        if (streamed_) return streamFrames_;
+        return channels_ > 0 ? samples_.size() / static_cast<std::size_t>(channels_) : 0;
+    }
     // Length in milliseconds.
     double lengthMs() const;
+    // Empty for a streamed sound.
     const std::vector<float>& samples() const { return samples_; }
     const std::string& name() const { return name_; }
 
     Sound(std::vector<float> samples, int channels, int sampleRate, std::string name);
 
 private:
+    bool streamed_ = false;
+    std::size_t streamFrames_ = 0;
+    std::string streamPath_;                                        // a file, or
+    std::shared_ptr<const std::vector<std::uint8_t>> streamBytes_;  // bytes in memory
     std::vector<float> samples_;
     int channels_;
     int sampleRate_;

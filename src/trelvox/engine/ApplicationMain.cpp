@@ -1,16 +1,22 @@
 #include "trelvox/engine/ApplicationMain.h"
 
 #include <cstdio>
+#include <fstream>
+#include <stdexcept>
 
 #include "platform/assets/AssetSource.h"
+#include "platform/storage/SaveStore.h"
+#include "trelvox/base/Record.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/Config.h"
+#include "trelvox/engine/SoundChannel.h"
 #include "trelvox/input/Input.h"
 #include "trelvox/input/Joystick.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/models/actor/Collision.h"
 #include "trelvox/models/physics/ContactBookkeeping.h"
 #include "trelvox/models/GameAssets.h"
+#include "trelvox/utils/SharedObject.h"
 #include "trelvox/utils/Utils.h"
 #include "trelvox/utils/motion/Tween.h"
 
@@ -141,15 +147,30 @@ int ApplicationMain::create(const StartOptions& options) {
             {"packageName", "com.trelvox.mygame"},
             {"version", "1.0.0"}};
 
+    if (options.record) {
+        auto out = std::make_shared<std::ofstream>(*options.record, std::ios::out | std::ios::trunc);
+        if (!*out) throw std::runtime_error("Cannot write the record file " + options.record->string());
+        base::Record::setSink([out](std::string_view line) {
+            *out << line << '\n';
+            out->flush();
+        });
+        base::Record::setFrameSource([] { return app ? app->frameCount() : 0; });
+    }
+    openSaveStore(options.gameFolder.empty() ? platform::assets::FileAssetSource::defaultRoot() : options.gameFolder);
+
     screen = std::make_unique<WindowScreen>(app->window());
     Universal::initWindow(screen.get());
-    Universal::engineServices = {&app->clock(), &shakeRandom, app->isHeadless() ? "" : "opengl", options.gameData,
+    Universal::engineServices = {&app->clock(),
+                                 &shakeRandom,
+                                 app->isHeadless() ? "" : "opengl",
+                                 options.gameData,
                                  [](int sceneID) {
                                      // Tracing may be silent (release mode): say it where it is seen.
                                      std::fprintf(stderr, "Could not load scene: %d\n", sceneID);
                                      std::fflush(stderr);
                                      if (app) app->quit(StartOptions::NO_SCENE_STATUS);
-                                 }};
+                                 },
+                                 &app->mixer()};
     // The window's own events reach whichever Engine is running.
     app->onWindow.add([](const platform::app::WindowEvent& e) {
         Engine* eng = Engine::engine;
@@ -198,6 +219,7 @@ void ApplicationMain::reloadGame() {
     // The game model and the data registry are dropped together and read
     // again by the new Engine's begin.
     input::Joystick::resetStatics();
+    SoundChannel::resetStatics();
     models::physics::ContactBookkeeping::resetStatics();
     io::data::resetGameData();
     models::actor::Collision::resetStatics();
@@ -213,9 +235,33 @@ void ApplicationMain::reloadGame() {
     universal->preloaderComplete();
 }
 
+void ApplicationMain::openSaveStore(const std::filesystem::path& gameFolder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder = fs::weakly_canonical(gameFolder, ec);
+    if (ec) folder = fs::absolute(gameFolder, ec);
+    std::string name = folder.filename().string();
+    if (name.empty()) name = "game";
+    try {
+        const fs::path saves = platform::storage::SaveStore::defaultFolder(name);
+        // Opening the store removes what writes killed before their rename left behind.
+        utils::Utils::setSharedObjectStore(
+            std::make_shared<utils::SharedObjectStore>(platform::storage::SaveStore(saves)));
+        utils::Utils::setLocalFolders(folder.string(), saves.string());
+    } catch (const platform::storage::StorageError& e) {
+        // The game runs; only its saves are lost, and it is said where it is seen.
+        std::fprintf(stderr, "trelvox: %s; progress will not be saved\n", e.what());
+        utils::Utils::setSharedObjectStore(nullptr);
+        utils::Utils::setLocalFolders(folder.string(), "");
+    }
+}
+
 void ApplicationMain::uncaughtErrorHandler(const std::exception& error) { TRACE(error.what()); }
 
 void ApplicationMain::shutdown() {
+    base::Record::setSink(nullptr);
+    base::Record::setFrameSource(nullptr);
+    utils::Utils::setSharedObjectStore(nullptr);
     input::Input::resetStatics();
     input::Input::application = nullptr;
     if (Engine::engine) Engine::resetStatics();

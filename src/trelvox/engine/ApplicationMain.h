@@ -40,6 +40,8 @@ struct StartOptions {
     // The Engine loads the game folder's data files (the data registry and
     // the game model); without, every scene is empty.
     bool gameData = false;
+    // Every observable event of the run is written here, one JSON line each.
+    std::optional<std::filesystem::path> record{};
     // Timed events played into the run, as if the window had sent them.
     std::shared_ptr<input::ScriptedInput> input{};
 };
@@ -72,6 +74,10 @@ public:
 
     // The window attributes create opens with.
     static platform::app::WindowConfig windowConfig();
+
+    // The save store in the user's data folder for the game folder's name,
+    // and the local-file folders: the game folder, then that one.
+    static void openSaveStore(const std::filesystem::path& gameFolder);
 
 private:
     // Prints an escaped error (null: one without a text) and gives the status.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "trelvox/base/Record.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/engine/SceneActors.h"
@@ -160,6 +161,7 @@ void Engine::detach() {
     if (tilesetListener_) models::scene::Tileset::reloadListeners.remove(tilesetListener_);
     tilesetListener_ = nullptr;
     if (engine == this) {
+        dropChannels();
         engine = nullptr;
         models::actor::Sprite::onReloaded = nullptr;
         models::background::ImageBackground::onReloaded = nullptr;
@@ -234,7 +236,7 @@ void Engine::begin(int initSceneID) {
     if (services_.readsData)
         if (const base::MapRef& defaults = io::data::GameModel::get().gameAttributes)
             for (const auto& [key, value] : *defaults) gameAttributes->set(key, value);
-    // The 32 sound channels join with sound.
+    makeChannels();
     sceneToEnter = initSceneID;
     try {
         loadScene(initSceneID);
@@ -360,6 +362,7 @@ void Engine::loadScene(int sceneID) {
     // The scene's behaviours start here once behaviours join, before the actors' own.
     startSceneActors();
     sceneLoaded_ = true;
+    base::Record::event("sceneEntered", {{"scene", std::int64_t(id)}});
 }
 
 void Engine::cleanup() {
@@ -406,31 +409,6 @@ void Engine::advanceFrame(double currentTime) {
     mark(EngineStage::HandOver);
     if (!handOver()) return;
     postUpdate(currentTime);
-}
-
-bool Engine::handOver() {
-    if (leave && leave->isComplete()) {
-        leave->deactivate();
-        if (enter && !enter->isComplete()) {
-            enter->start();
-            leave->cleanup();
-        }
-        leave.reset();
-        sceneInitialized = false;
-        cleanup();
-        loadScene(sceneToEnter);
-        // A scene that could not be loaded leaves nothing to step or draw.
-        if (!hasScene()) return false;
-        sceneInitialized = true;
-        return true;
-    }
-    if (leave) return true;
-    if (enter && enter->isComplete()) {
-        enter->deactivate();
-        enter->cleanup();
-        enter.reset();
-    }
-    return sceneInitialized;
 }
 
 void Engine::postUpdate(double currentTime) {
@@ -694,10 +672,5 @@ bool Engine::applyConfigChanges(const ConfigChanges& c) {
     if (c.reload == ReloadAction::Screen) reloadScreen();
     return true;
 }
-
-// ---- handlers ----
-
-void Engine::onFocus() {}
-void Engine::onFocusLost() {}
 
 }  // namespace trelvox::engine

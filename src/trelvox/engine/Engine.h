@@ -50,6 +50,9 @@ class Scene;
 namespace trelvox::graphics {
 class G;
 }
+namespace platform::audio {
+class Mixer;
+}
 
 namespace trelvox::models::actor {
 class Group;
@@ -62,6 +65,7 @@ namespace trelvox::engine {
 
 using Group = models::actor::Group;
 class Universal;
+class SoundChannel;
 class EnginePhysics;
 class Actor;
 struct SceneActors;
@@ -79,6 +83,8 @@ public:
     virtual bool isComplete() const = 0;
     virtual void update(double elapsedMs) = 0;
     virtual void draw() = 0;
+    virtual void reset() = 0;
+    virtual double getDuration() const = 0;
 };
 
 // The stages of a frame, a step and the drawing pass, in the order they run.
@@ -151,6 +157,8 @@ struct EngineServices {
     // Told once the engine has stopped because no scene could be loaded, with
     // the requested id: the application ends rather than showing a frozen frame.
     std::function<void(int sceneID)> stopped{};
+    // Where the sound channels play; none plays nothing.
+    platform::audio::Mixer* mixer = nullptr;
 };
 
 // The scene runtime: one per run of the game, reached through Engine::engine.
@@ -418,6 +426,39 @@ public:
     // Returns false when the change rebuilt the game: this engine is retired.
     bool applyConfigChanges(const ConfigChanges& changes);
 
+    // ---- switching, pausing and focus (EngineScenes.cpp) ----
+    // Asks for the scene after the leave transition; ignored while a
+    // transition runs. Absent or zero-length transitions get plain ones.
+    void switchScene(int sceneID, std::shared_ptr<TransitionPort> leave = nullptr,
+                     std::shared_ptr<TransitionPort> enter = nullptr);
+    // The hand-over now: the enter transition started, the leave one taken
+    // off, the old scene torn down and the next one loaded.
+    void enterScene();
+    bool isTransitioning() const;
+    bool isTransitioningOut() const;
+    void pause();
+    void unpause();
+    static bool isPaused() { return paused; }
+    void focusChanged(bool lost);
+
+    // ---- saved progress (EngineSaves.cpp) ----
+    // Every game attribute into the slot, then the slot written; told
+    // whether it was.
+    void saveGame(const std::string& fileName, const std::function<void(bool)>& onComplete);
+    // Every field of the slot into the game attributes. A slot whose values
+    // are not of the kinds the game's attributes hold is reported, kept
+    // aside and left out whole: the attributes keep their values and the
+    // answer is false.
+    void loadGame(const std::string& fileName, const std::function<void(bool)>& onComplete);
+
+    // ---- sound (EngineSound.cpp) ----
+    // The 32 channels, made by begin and kept across scene changes.
+    std::vector<std::shared_ptr<SoundChannel>> channels;
+    // A sound played once reached its end on the channel: its listeners run.
+    void soundFinished(int channelNum);
+    // The master volume, taken at once by every playing channel.
+    void setVolumeForAllSounds(double volume);
+
     // ---- handlers the constructor registers ----
     void onFocus();
     void onFocusLost();
@@ -457,6 +498,8 @@ private:
     // Removes the stage listeners and leaves Engine::engine if it is this one.
     void detach();
     void stopFrames();
+    void makeChannels();
+    void dropChannels();
 
     bool sceneLoaded_ = false;
     // Whether the last actor pass met an actor that draws, or ran code that

@@ -32,4 +32,43 @@ void Sound::unloadGraphics() {
     src = nullptr;
 }
 
+std::shared_ptr<const platform::audio::Sound> Sound::getStreamingSource() {
+    const std::string path = musicPath();
+    try {
+        const auto& source = GameAssets::source();
+        // Files are streamed from disk; other sources hold their bytes already.
+        if (auto* files = dynamic_cast<const platform::assets::FileAssetSource*>(source.get()))
+            return platform::audio::Sound::streamFile(files->resolve(path).string());
+        if (auto bytes = GameAssets::bytes(path))
+            return platform::audio::Sound::streamBytes(
+                std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), path);
+    } catch (const platform::audio::AudioError& e) {
+        TRACE(std::string("Could not stream music: ") + e.what());
+    } catch (const platform::assets::AssetError& e) {
+        TRACE(e.what());
+    } catch (const platform::assets::AssetReadError& e) {
+        TRACE(e.what());
+    }
+    return nullptr;
+}
+
+std::shared_ptr<platform::audio::SoundChannel> Sound::start(double position, int loops) {
+    // The stream is made once and kept.
+    if (streaming && !src) src = getStreamingSource();
+    if (!src) {
+        TRACE("Trying to play uninitialized sound: " + name + " - " + std::to_string(ID));
+        return nullptr;
+    }
+    if (!mixer) return nullptr;
+    return mixer->play(src, position, loops);
+}
+
+std::shared_ptr<platform::audio::SoundChannel> Sound::play(int, double position) { return start(position, 0); }
+
+std::shared_ptr<platform::audio::SoundChannel> Sound::loop(int, double position) { return start(position, LOOP_COUNT); }
+
+void Sound::stopInstances() {
+    if (src && stopChannelsOf) stopChannelsOf(src.get());
+}
+
 }  // namespace trelvox::models

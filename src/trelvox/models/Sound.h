@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/Mixer.h"
 #include "platform/audio/Sound.h"
 #include "trelvox/models/Resource.h"
 
@@ -34,8 +35,26 @@ public:
     void loadGraphics() override;
     void unloadGraphics() override;
 
+    // A new stream of the music file: its header read, its sound decoded
+    // while it plays. Null (traced) when it cannot be opened.
+    std::shared_ptr<const platform::audio::Sound> getStreamingSource();
+    // Starts the sound from position (milliseconds); null, traced, when it is
+    // not loaded. The channel number is not used. loop repeats it.
+    std::shared_ptr<platform::audio::SoundChannel> play(int channel = 0, double position = 0);
+    std::shared_ptr<platform::audio::SoundChannel> loop(int channel = 0, double position = 0);
+    // Stops every channel playing this sound.
+    void stopInstances();
+
+    // Where sounds play; set by the engine. None: nothing plays, as unloaded.
+    static inline platform::audio::Mixer* mixer = nullptr;
+    // How often loop repeats a sound.
+    static constexpr int LOOP_COUNT = 100000000;
+
     // Set by the sound channels: stops every channel playing this source.
     static inline std::function<void(const platform::audio::Sound*)> stopChannelsOf;
+
+private:
+    std::shared_ptr<platform::audio::SoundChannel> start(double position, int loops);
 };
 
 }  // namespace trelvox::models

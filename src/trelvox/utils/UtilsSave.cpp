@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "trelvox/base/Record.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/utils/SharedObject.h"
@@ -73,6 +74,7 @@ void Utils::flushSharedObject(SharedObject& store, const Completion& onComplete)
         if (onComplete) onComplete(false);
         return;
     }
+    base::Record::event("saveWritten", {{"slot", store.name()}});
     if (onComplete) onComplete(true);
 }
 

@@ -303,6 +303,8 @@ public:
     bool isComplete() const override { return complete; }
     void update(double) override { log_.push_back(name_ + ".update"); }
     void draw() override { log_.push_back(name_ + ".draw"); }
+    void reset() override { complete = false; }
+    double getDuration() const override { return 1; }
 
 private:
     std::string name_;
@@ -351,7 +353,9 @@ TEST_F(EngineTest, CompletedEnterTransitionIsNotStartedAgain) {
     engine->leave = leave;
     engine->enter = enter;
     frame(5);
-    EXPECT_EQ(calls, (std::vector<std::string>{"leave.deactivate"}));
+    // Not started again; the leave transition still comes off the screen,
+    // or its last picture would stay over the new scene.
+    EXPECT_EQ(calls, (std::vector<std::string>{"leave.deactivate", "leave.cleanup"}));
 }
 
 TEST_F(EngineTest, NoSceneAndNoLeaveTransitionEndsTheFrameAfterTheHandOver) {

@@ -1,0 +1,79 @@
+// The game's saved progress: the game attributes, whole, in one slot.
+#include <string>
+
+#include "trelvox/base/Trace.h"
+#include "trelvox/engine/Engine.h"
+#include "trelvox/io/data/GameModel.h"
+#include "trelvox/utils/SharedObject.h"
+#include "trelvox/utils/Utils.h"
+
+namespace trelvox::engine {
+
+namespace {
+
+using base::Value;
+
+// Whole and fractional numbers stand for each other; the empty value fits any kind.
+bool sameKind(const Value& expected, const Value& saved) {
+    using K = Value::Kind;
+    const K e = expected.kind(), s = saved.kind();
+    if (e == K::Null || s == K::Null || e == s) return true;
+    return (e == K::Int || e == K::Float) && (s == K::Int || s == K::Float);
+}
+
+utils::SharedObject* openSlot(const std::string& fileName) {
+    const auto& store = utils::Utils::sharedObjectStore();
+    if (!store) {
+        TRACE("Error: No save store is set up");
+        return nullptr;
+    }
+    try {
+        return &store->getLocal(fileName);
+    } catch (const base::ScriptText& e) {
+        TRACE(std::string("Error: ") + e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+void Engine::saveGame(const std::string& fileName, const std::function<void(bool)>& onComplete) {
+    utils::SharedObject* so = openSlot(fileName);
+    if (!so || !gameAttributes) {
+        if (onComplete) onComplete(false);
+        return;
+    }
+    for (const auto& [name, value] : *gameAttributes) utils::Utils::saveToSharedObject(*so, name, value);
+    utils::Utils::flushSharedObject(*so, onComplete);
+}
+
+void Engine::loadGame(const std::string& fileName, const std::function<void(bool)>& onComplete) {
+    utils::SharedObject* so = openSlot(fileName);
+    if (!so || !gameAttributes) {
+        if (onComplete) onComplete(false);
+        return;
+    }
+    // The kinds the game expects: its attributes as the data defines them,
+    // or as they stand when there is no data.
+    base::MapRef expected = gameAttributes;
+    if (services_.readsData && io::data::GameModel::exists() && io::data::GameModel::get().gameAttributes)
+        expected = io::data::GameModel::get().gameAttributes;
+    for (const auto& [name, saved] : *so->data) {
+        const Value* wanted = expected->find(name);
+        if (!wanted || sameKind(*wanted, saved)) continue;
+        std::string why;
+        const auto aside = utils::Utils::sharedObjectStore()->files().keepAside(fileName, &why);
+        TRACE("Error: Save " + fileName + " does not match the game: " + name + " is " + saved.kindName() +
+              ", expected " + wanted->kindName() + "; " + (aside.empty() ? why : "kept as " + aside.string()) +
+              ", the game starts from its defaults");
+        // Nothing of it is applied; the next save starts the slot afresh.
+        so->data = std::make_shared<base::ValueMap>();
+        if (onComplete) onComplete(false);
+        return;
+    }
+    for (const auto& [name, saved] : *so->data)
+        gameAttributes->set(name, utils::Utils::loadFromSharedObject(*so, name));
+    if (onComplete) onComplete(true);
+}
+
+}  // namespace trelvox::engine

@@ -1,0 +1,141 @@
+// The game's progress saved and loaded whole, through the save store.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/EngineHarness.h"
+#include "support/TempFolder.h"
+#include "support/TraceCapture.h"
+#include "trelvox/base/Record.h"
+#include "trelvox/engine/Engine.h"
+#include "trelvox/utils/SharedObject.h"
+#include "trelvox/utils/Utils.h"
+
+namespace {
+
+using namespace trelvox;
+using base::Value;
+using trelvox::testing::EngineHarness;
+namespace fs = std::filesystem;
+
+constexpr const char* kConfig = R"({"stageWidth":64,"stageHeight":48,"gameScale":1,"scales":["1x"],"initSceneID":1})";
+
+std::shared_ptr<utils::SharedObjectStore> openStore(const fs::path& folder) {
+    return std::make_shared<utils::SharedObjectStore>(platform::storage::SaveStore(folder));
+}
+
+class EngineSavesTest : public ::testing::Test {
+protected:
+    EngineSavesTest() : harness(kConfig, 64, 48) {
+        utils::Utils::setSharedObjectStore(openStore(dir.path()));
+        engine = &harness.start(false);
+        engine->gameAttributes->set("level", Value(3));
+        engine->gameAttributes->set("name", Value("Ada"));
+        engine->gameAttributes->set("medals", Value(std::make_shared<base::ValueList>(base::ValueList{Value(1)})));
+    }
+    ~EngineSavesTest() override {
+        utils::Utils::setSharedObjectStore(nullptr);
+        base::Record::setSink(nullptr);
+    }
+    trelvox::testing::TraceCapture traces;
+    trelvox::testing::TempFolder dir;
+    EngineHarness harness;
+    engine::Engine* engine = nullptr;
+};
+
+TEST_F(EngineSavesTest, SavedProgressComesBackInTheNextRun) {
+    std::vector<std::string> recorded;
+    base::Record::setSink([&](std::string_view line) { recorded.emplace_back(line); });
+    std::vector<bool> answers;
+    engine->saveGame("mySave", [&](bool ok) { answers.push_back(ok); });
+    EXPECT_EQ(recorded, (std::vector<std::string>{R"({"frame":0,"event":"saveWritten","slot":"mySave"})"}));
+
+    // The next run: a new store over the same folder, attributes at their defaults.
+    utils::Utils::setSharedObjectStore(openStore(dir.path()));
+    engine->gameAttributes->set("level", Value(0));
+    engine->gameAttributes->set("medals", Value());
+    engine->loadGame("mySave", [&](bool ok) { answers.push_back(ok); });
+    EXPECT_EQ(answers, (std::vector<bool>{true, true}));
+    EXPECT_EQ(engine->gameAttributes->get("level"), Value(3));
+    EXPECT_EQ(engine->gameAttributes->get("medals").listRef()->size(), 1u);
+}
+
+// A save whose values are not of the kinds the game holds is set aside whole.
+TEST_F(EngineSavesTest, AMismatchingSaveIsKeptAsideAndNothingOfItApplied) {
+    {
+        auto other = openStore(dir.path());
+        auto& so = other->getLocal("mySave");
+        so.data->set("name", Value("Grace"));   // fits
+        so.data->set("level", Value("seven"));  // a text where the game keeps a number
+        ASSERT_TRUE(so.flush().flushed);
+    }
+    utils::Utils::setSharedObjectStore(openStore(dir.path()));
+    bool answer = true;
+    engine->loadGame("mySave", [&](bool ok) { answer = ok; });
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(engine->gameAttributes->get("name"), Value("Ada"));
+    EXPECT_EQ(engine->gameAttributes->get("level"), Value(3));
+    EXPECT_TRUE(fs::exists(dir.path() / "mySave.save.corrupt-1"));
+    EXPECT_FALSE(fs::exists(dir.path() / "mySave.save"));
+    ASSERT_FALSE(traces.messages().empty());
+    EXPECT_NE(traces.messages().back().find("level is String, expected Int"), std::string::npos)
+        << traces.messages().back();
+    // Whole and fractional numbers stand for each other.
+    engine->gameAttributes->set("level", Value(2.5));
+    engine->saveGame("mySave", nullptr);
+    engine->gameAttributes->set("level", Value(1));
+    engine->loadGame("mySave", [&](bool ok) { answer = ok; });
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(engine->gameAttributes->get("level"), Value(2.5));
+}
+
+// A process killed in the middle of its saves, again and again: each start
+// reads the last save that was complete, and nothing a killed write left.
+TEST_F(EngineSavesTest, KilledWritesLeaveTheLastGoodSave) {
+    int lastSeen = -1;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto store = openStore(dir.path());
+            auto& so = store->getLocal("mySave");
+            for (int n = lastSeen + 1;; ++n) {
+                so.data->set("n", Value(n));
+                so.data->set("copy", Value(std::string(std::size_t(n % 5000), 'x')));
+                so.data->set("check", Value(n));
+                so.flush();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + 13 * round));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        auto store = openStore(dir.path());
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+        auto& so = store->getLocal("mySave");
+        EXPECT_TRUE(so.loadError().empty()) << so.loadError();
+        if (so.data->find("n")) {
+            const int n = so.data->get("n").asInt();
+            EXPECT_EQ(so.data->get("check").asInt(), n);
+            EXPECT_EQ(so.data->get("copy").toString().size(), std::size_t(n % 5000));
+            EXPECT_GE(n, lastSeen);
+            lastSeen = n;
+        }
+    }
+    EXPECT_GE(lastSeen, 0);
+}
+
+}  // namespace
