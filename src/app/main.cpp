@@ -9,6 +9,9 @@
 
 #include "app/EmbeddedResources.h"
 #include "platform/assets/AssetSource.h"
+#include "game/Scripts.h"
+#include "trelvox/behavior/BehaviorFactory.h"
+#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/engine/ApplicationMain.h"
 
 namespace {
@@ -100,6 +103,10 @@ int main(int argc, char** argv) {
 
     try {
         app::registerEmbeddedResources();
+        // The engine makes its behaviours through the behaviour library, from
+        // the game's classes.
+        trelvox::behavior::install();
+        game::registerScripts(trelvox::behavior::ClassRegistry::scripts());
         trelvox::engine::StartOptions start;
         start.gameFolder =
             options.folder ? std::filesystem::path(*options.folder) : platform::assets::FileAssetSource::defaultRoot();

@@ -38,6 +38,17 @@ public:
         entries_.erase(it);
         return true;
     }
+    // Removes every occurrence of the entry, scanning from the end; returns how many.
+    std::size_t removeEvery(const Entry& e) {
+        std::size_t n = 0;
+        for (std::size_t i = entries_.size(); i-- > 0;)
+            if (entries_[i] == e) {
+                retire(entries_[i]);
+                entries_.erase(entries_.begin() + std::ptrdiff_t(i));
+                ++n;
+            }
+        return n;
+    }
     // Removes the entry being called by the innermost walk of this list.
     bool removeCurrent() {
         if (!current_) return false;
@@ -65,6 +76,12 @@ public:
     // An entry removed while a walk runs lives on until the walk ends, so a
     // callable may remove itself.
     void walk(TraceSite site, Args... args) {
+        walkThen(
+            site, [](const Callable*, bool) {}, args...);
+    }
+    // The same walk; after each call that returned, `after(callable, stillListed)`.
+    template <class After>
+    void walkThen(TraceSite site, After&& after, Args... args) {
         if (entries_.empty()) return;
         Walking walking(*this);
         std::size_t pos = 0;
@@ -76,7 +93,9 @@ public:
                 if (!e) throw ScriptText("Null Function Pointer");
                 (*e)(args..., *this);
                 current_ = saved;
-                if (stillListed(pos, e)) ++pos;
+                const bool listed = stillListed(pos, e);
+                if (listed) ++pos;
+                after(static_cast<const Callable*>(e), listed);
             } catch (const ScriptText& t) {
                 current_ = saved;
                 trace(site, t.what());

@@ -116,6 +116,9 @@ Actor::Actor(Engine* e, ActorSpec spec)
     } else if (type) {
         behaviorValues = type->behaviorValues;
     }
+    // Made now, started by initScripts once the actor is complete.
+    behaviors = Engine::newBehaviorSet();
+    Engine::initBehaviors(*behaviors, behaviorValues, BehaviorParent{engine, this}, false);
 }
 
 ActorPtr Actor::make(Engine* engine, ActorSpec spec) {
@@ -217,7 +220,7 @@ void Actor::initScripts() {
         return;
     }
     handlesCollisions = true;
-    // The behaviours made from behaviorValues start here once behaviours join.
+    behaviors->initScripts();
     static const base::TraceSite site = TRELVOX_TRACE_SITE;
     whenCreatedListeners.walk(site);
 }
@@ -231,11 +234,15 @@ void Actor::resetListeners() {
     collisionListeners.clear();
     positionListenerCount = 0;
     collisionListenerCount = 0;
+    listenerRegistrations = {};
 }
 
 void Actor::destroy() {
     if (destroyed) return;
     destroyed = true;
+    // Nothing of its behaviours may be called once it is gone.
+    removeAllListeners();
+    behaviors->destroy();
     for (auto& e : animations_)
         if (e.player) e.player->setVisible(false);  // those never made were never shown
     utils::Utils::removeAllChildren(*this);
@@ -258,12 +265,17 @@ void Actor::destroy() {
 
 // ---- identity and pausing ----
 
-int32_t Actor::getGroupID() const { return groupID; }
+// A body's group may change after creation; groupID keeps the one given.
+int32_t Actor::getGroupID() const { return onBody() ? models::physics::PhysicsWorld::groupOf(body) : groupID; }
+
+std::shared_ptr<models::actor::Group> Actor::getGroup() const {
+    return engine ? engine->getGroup(getGroupID(), this) : nullptr;
+}
 
 void Actor::pause() {
     if (!isPausable()) return;
     if (tweens_) tweens_->pause();
-    // The behaviours' tweens pause here once behaviours join.
+    behaviors->pauseTweens();
     paused = true;
     if (onBody()) models::physics::PhysicsWorld::setPaused(body, true);
 }
@@ -271,6 +283,7 @@ void Actor::pause() {
 void Actor::unpause() {
     if (!isPausable()) return;
     if (tweens_) tweens_->unpause();
+    behaviors->unpauseTweens();
     paused = false;
     if (onBody()) models::physics::PhysicsWorld::setPaused(body, false);
 }

@@ -14,6 +14,7 @@
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
 #include "trelvox/base/ListenerList.h"
+#include "trelvox/base/ListenerRegistrations.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/ScaleNames.h"
 #include "trelvox/graphics/BitmapAnimation.h"
@@ -30,6 +31,9 @@ namespace trelvox::graphics {
 class BitmapWrapper;
 class G;
 }  // namespace trelvox::graphics
+namespace trelvox::models::actor {
+class Group;
+}  // namespace trelvox::models::actor
 namespace trelvox::models::scene {
 class Layer;
 class RegularLayer;
@@ -39,6 +43,7 @@ namespace trelvox::engine {
 
 class Engine;
 class Actor;
+class BehaviorSet;
 using ActorPtr = std::shared_ptr<Actor>;
 
 // The four tweens every actor owns, for its position, angle, opacity and scale.
@@ -194,6 +199,12 @@ public:
     models::BehaviorMapRef behaviorValues;  // what the behaviours are made from
     bool customizedBehaviors = false;
     base::MapRef registry = std::make_shared<base::ValueMap>();
+    // The actor's behaviours, made from behaviorValues with the actor and
+    // started by initScripts; never null.
+    std::shared_ptr<BehaviorSet> behaviors;
+    // Every callable put into a list on this actor's behalf, to take out
+    // again when it dies or is recycled.
+    base::ListenerRegistrations listenerRegistrations;
     CreatedListeners whenCreatedListeners;
     KilledListeners whenKilledListeners;
     MouseListeners mouseOverListeners;
@@ -415,6 +426,8 @@ public:
     int32_t getID() const { return ID; }
     const std::string& getName() const { return name(); }
     int32_t getGroupID() const;
+    // The scene's group of getGroupID(), or null.
+    std::shared_ptr<models::actor::Group> getGroup() const;
     const std::shared_ptr<models::actor::ActorType>& getType() const { return type; }
     // An actor without a type takes no part in pausing.
     bool isPausable() const { return type && type->pausable; }
@@ -442,6 +455,46 @@ public:
     void moveDown();
     int32_t getZIndex() const;
     void setZIndex(int32_t index);
+
+    // ---- behaviours, named values, messages, listeners and death (ActorBehaviors.cpp) ----
+    bool hasBehavior(const std::string& name) const;
+    // Starts the behaviour's script first when it never started.
+    void enableBehavior(const std::string& name);
+    void disableBehavior(const std::string& name);
+    bool isBehaviorEnabled(const std::string& name) const;
+    // Flags every behaviour enabled; a script never started stays unstarted.
+    void enableAllBehaviors();
+    base::Value getValue(const std::string& behaviorName, const std::string& attributeName);
+    void setValue(const std::string& behaviorName, const std::string& attributeName, const base::Value& value);
+    // One behaviour by name; every enabled one in the order added.
+    base::Value say(const std::string& behaviorName, const std::string& msg, const base::ValueList& args = {});
+    base::Value shout(const std::string& msg, const base::ValueList& args = {});
+    void setActorValue(const std::string& name, base::Value value);
+    // Null for a name never stored.
+    base::Value getActorValue(const std::string& name) const;
+    // A stored null counts as none.
+    bool hasActorValue(const std::string& name) const;
+    // Records a callable put into a list on this actor's behalf.
+    void registerListener(const base::ListenerRecord& record) { listenerRegistrations.record(record); }
+    // Takes every recorded callable out of its list, each occurrence.
+    void removeAllListeners() { listenerRegistrations.removeAll(); }
+    // Marks the actor dying and runs its death listeners, then those of its
+    // type and its group; then its callables leave every list. The engine
+    // removes it after the steps of the frame.
+    void die();
+    // The actor's own death listeners, then those of its type and of its
+    // group (both looked up first): what dying and recycling run.
+    void runDeathListeners();
+    bool isDying() const { return dying; }
+    bool isAlive() const { return !dead && !dying && !recycled; }
+
+    // ---- tweens: seconds, truncated to whole milliseconds; no easing is linear ----
+    void moveTo(double x, double y, double seconds = 1, const utils::motion::EasingFunction* easing = nullptr);
+    void moveBy(double dx, double dy, double seconds = 1, const utils::motion::EasingFunction* easing = nullptr);
+    // Degrees; no angle is wrapped to a shortest turn.
+    void spinTo(double angle, double seconds = 1, const utils::motion::EasingFunction* easing = nullptr);
+    void spinBy(double angle, double seconds = 1, const utils::motion::EasingFunction* easing = nullptr);
+    void fadeTo(double alpha, double seconds = 1, const utils::motion::EasingFunction* easing = nullptr);
 
     // ---- simulation flags and status ----
     void makeAlwaysSimulate(bool alterBody = true);

@@ -106,6 +106,7 @@ bool Actor::isOnScreen() const {
 }
 
 bool Actor::isInScene() const {
+    if (inRigidWorld() && (!body || !body->IsEnabled())) return false;
     const double x = getX(), y = getY();
     return x + cacheWidth >= 0 && y + cacheHeight >= 0 && x < Engine::sceneWidth && y < Engine::sceneHeight;
 }
@@ -152,8 +153,12 @@ void Actor::setY(double y, bool resetSpeed, bool noCollision) { place(std::nullo
 void Actor::setXY(double x, double y, bool resetSpeed, bool noCollision) { place(x, y, resetSpeed, noCollision); }
 
 void Actor::place(std::optional<double> x, std::optional<double> y, bool resetSpeed, bool noCollision) {
-    const double tx = x ? halfWidth() + *x + currOffset.x : realX;
-    const double ty = y ? halfHeight() + *y + currOffset.y : realY;
+    // On a body the axis not given stays where the body is now: realX and
+    // realY may still hold the last step's position.
+    const double keptX = onBody() ? Engine::toPixelUnits(body->GetPosition().x) : realX;
+    const double keptY = onBody() ? Engine::toPixelUnits(body->GetPosition().y) : realY;
+    const double tx = x ? halfWidth() + *x + currOffset.x : keptX;
+    const double ty = y ? halfHeight() + *y + currOffset.y : keptY;
     if (onBody()) {
         moveBodyTo(tx, ty);
         if (resetSpeed) body->SetLinearVelocity(b2Vec2(0, 0));

@@ -8,6 +8,8 @@
 #include "platform/storage/SaveStore.h"
 #include "trelvox/base/Record.h"
 #include "trelvox/base/Trace.h"
+#include "trelvox/engine/Actor.h"
+#include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/SoundChannel.h"
 #include "trelvox/input/Input.h"
@@ -218,6 +220,8 @@ void ApplicationMain::reloadGame() {
     // collisions, tiles; then tweens and utilities; data and input; the Engine last.
     // The game model and the data registry are dropped together and read
     // again by the new Engine's begin.
+    ScriptState::reset();
+    Actor::resetStatics();
     input::Joystick::resetStatics();
     SoundChannel::resetStatics();
     models::physics::ContactBookkeeping::resetStatics();

@@ -114,6 +114,8 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
     rootSprite.setMouseChildren(false);
     if (Config::debugDraw) DEBUG_DRAW = true;
     engine = this;
+    ScriptState::engine = this;
+    behaviors = newBehaviorSet();
     root = &rootSprite;
     physics = std::make_unique<EnginePhysics>(*this);
     isFullScreen = Config::startInFullScreen;
@@ -166,6 +168,7 @@ void Engine::detach() {
         models::actor::Sprite::onReloaded = nullptr;
         models::background::ImageBackground::onReloaded = nullptr;
     }
+    if (ScriptState::engine == this) ScriptState::engine = nullptr;
 }
 
 models::LoadSettings Engine::loadSettings() {
@@ -180,7 +183,13 @@ models::LoadSettings Engine::loadSettings() {
     return s;
 }
 
-Engine::~Engine() { detach(); }
+Engine::~Engine() {
+    // Scripts and actors go with their engine, whether or not a teardown
+    // ran: a script may hold a group that holds its actor.
+    if (behaviors) behaviors->destroy();
+    cleanupActors();
+    detach();
+}
 
 void Engine::begin(int initSceneID) {
     loadedAtlases.clear();
@@ -320,6 +329,7 @@ void Engine::stopFrames() {
 }
 
 void Engine::loadScene(int sceneID) {
+    resetSceneBehaviors();
     int id = sceneID;
     if (!knowsScene(id)) id = Config::initSceneID;
     if (!knowsScene(id)) {
@@ -337,7 +347,8 @@ void Engine::loadScene(int sceneID) {
     }
     cameraX = cameraY = 0;
     loadedSceneID_ = id;
-    listeners = std::make_unique<SceneListeners>();
+    listeners = std::make_shared<SceneListeners>();
+    behaviors = newBehaviorSet();
     makeActorTables();
     // The physics world and gravity, the layers, the terrain outlines,
     // regions and terrain regions, the actors, the camera, then the joints
@@ -359,7 +370,8 @@ void Engine::loadScene(int sceneID) {
             return actor ? actor->body : nullptr;
         });
     loadDeferredActors();
-    // The scene's behaviours start here once behaviours join, before the actors' own.
+    // The scene's behaviours start before the actors' own.
+    startSceneBehaviors();
     startSceneActors();
     sceneLoaded_ = true;
     base::Record::event("sceneEntered", {{"scene", std::int64_t(id)}});
@@ -370,9 +382,9 @@ void Engine::cleanup() {
     for (const auto& layer : interactiveLayers) layer->clear();
     if (hudLayer) hudLayer->clear();
     if (master) master->removeChildren();
+    cleanupBehaviors();
     // Every joint, then every body, before the actors go.
     physics->destroyWorldContents();
-    // The scene's behaviours are destroyed here once behaviours join.
     cleanupActors();
     physics->endScene();
     layers.clear();
@@ -442,9 +454,18 @@ void Engine::update(double elapsed) {
                mouseDown = input::Input::mouseDown;
 
     mark(EngineStage::MousePressed);
-    if (mousePressed && l) invokeListeners(l->whenMousePressedListeners);
+    // Where the button went down and up, on the screen, for the scripts.
+    if (mousePressed) {
+        ScriptState::mpx = x;
+        ScriptState::mpy = y;
+        if (l) invokeListeners(l->whenMousePressedListeners);
+    }
     mark(EngineStage::MouseReleased);
-    if (mouseReleased && l) invokeListeners(l->whenMouseReleasedListeners);
+    if (mouseReleased) {
+        ScriptState::mrx = x;
+        ScriptState::mry = y;
+        if (l) invokeListeners(l->whenMouseReleasedListeners);
+    }
     mark(EngineStage::MouseMoved);
     if (x != mx || y != my) {
         mx = x;
@@ -454,7 +475,7 @@ void Engine::update(double elapsed) {
     }
 
     mark(EngineStage::TimedTasks);
-    // The scene's timed tasks join with behaviours.
+    runTimedTasks();
 
     mark(EngineStage::KeyStates);
     runKeyStates();

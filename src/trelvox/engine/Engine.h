@@ -17,8 +17,10 @@
 #include "platform/system/Random.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/base/Value.h"
+#include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/EngineListeners.h"
+#include "trelvox/engine/TimedTask.h"
 #include "trelvox/models/scene/Placements.h"
 #include "trelvox/models/ViewSettings.h"
 
@@ -230,8 +232,9 @@ public:
     double acc = 0;
     double mx = 0, my = 0;
     bool keyPollOccurred = false;
-    // The running scene's lists; none while no scene is loaded.
-    std::unique_ptr<SceneListeners> listeners;
+    // The running scene's lists; none while no scene is loaded. Shared so
+    // that a registration can be recorded weakly by the actor that made it.
+    std::shared_ptr<SceneListeners> listeners;
     std::shared_ptr<platform::display::Sprite> shaderLayer;
     bool isFullScreen = false;
     bool ignoreResize = false;
@@ -416,6 +419,27 @@ public:
     void toggleFullScreen();
     bool isInFullScreen() const;
 
+    // ---- behaviours, game attributes and timed tasks (EngineBehaviors.cpp) ----
+    // The scene's behaviours; a new set with each scene, never null.
+    std::shared_ptr<BehaviorSet> behaviors;
+    // The scene's timed tasks, advanced once a step; a new list with each scene.
+    std::vector<TimedTaskPtr> tasks;
+    // Installed by whoever wires the game (the executable, a test); without
+    // one every owner's behaviours are an empty set.
+    static inline std::shared_ptr<BehaviorFactory> behaviorFactory;
+    static std::shared_ptr<BehaviorSet> newBehaviorSet();
+    static void initBehaviors(BehaviorSet& set, const models::BehaviorMapRef& values, const BehaviorParent& parent,
+                              bool initialize);
+    void addTask(TimedTaskPtr task);
+    // The stored value itself, or null for a name never set.
+    base::Value getGameAttribute(const std::string& name) const;
+    void setGameAttribute(const std::string& name, base::Value value);
+    base::Value getValue(const std::string& behaviorName, const std::string& attributeName);
+    void setValue(const std::string& behaviorName, const std::string& attributeName, const base::Value& value);
+    base::Value say(const std::string& behaviorName, const std::string& msg, const base::ValueList& args = {});
+    base::Value shout(const std::string& msg, const base::ValueList& args = {});
+    void setOffscreenTolerance(int top, int left, int bottom, int right);
+
     // ---- screen ----
     void shakeScreen(double intensity, double seconds);
     void stopShakingScreen();
@@ -487,6 +511,11 @@ private:
     void runCreatedListeners(const ActorPtr& actor);
     void runKeyStates();
     void runScreenShake();
+    // The behaviour steps of a scene load and teardown, and the task pass.
+    void resetSceneBehaviors();
+    void startSceneBehaviors();
+    void cleanupBehaviors();
+    void runTimedTasks();
     void mountGrid(models::scene::TileLayer& tiles);
     void reloadBackgroundLayers(models::background::ImageBackground& background);
     // Layers in master back to front as their orders; picks top, middle and bottom.

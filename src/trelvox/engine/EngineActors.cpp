@@ -112,6 +112,7 @@ ActorPtr Engine::createActor(const ActorInstance& instance, bool) {
     actor->internalUpdate(0, false);
     actor->updateDrawingMatrix();
     if (type && type->ID != -1) t->actorsOfType[type->ID].push_back(actor);
+    ScriptState::lastCreatedActor = base::Value(actor);
     return actor;
 }
 
@@ -185,17 +186,7 @@ std::shared_ptr<Group> Engine::getGroupByName(const std::string& name) const {
 
 void Engine::recycleActor(const ActorPtr& actor) {
     if (!actor || actor->recycled || actor->destroyed) return;
-    EventListeners* ofType = nullptr;
-    EventListeners* ofGroup = nullptr;
-    if (listeners) {
-        auto& table = listeners->whenTypeGroupDiesListeners;
-        if (actor->type) ofType = table.find(actor->type);
-        if (auto group = getGroup(actor->getGroupID(), actor.get())) ofGroup = table.find(group);
-    }
-    invokeListeners(actor->whenKilledListeners);
-    const base::Value a(actor);
-    if (ofType) invokeListeners2(*ofType, a);
-    if (ofGroup) invokeListeners2(*ofGroup, a);
+    actor->runDeathListeners();
 
     if (actor->isHUD) actor->unanchorFromScreen();
     if (actor->alwaysSimulate) actor->makeSometimesSimulate(false);
@@ -215,10 +206,17 @@ void Engine::recycleActor(const ActorPtr& actor) {
     actor->removeAttachedImages();
     // The body's contacts end; the body is disabled but kept for the actor's reuse.
     if (actor->onBody()) actor->disableBody();
+    actor->removeAllListeners();
     actor->resetListeners();
     removeActorFromLayer(*actor, actor->getLayer());
     actor->xSpeed = actor->ySpeed = actor->rSpeed = 0;
     actor->continuousCollision = false;
+    // Its tasks end with its life here: none of them runs for a reused actor.
+    std::erase_if(tasks, [&](const TimedTaskPtr& t) {
+        if (!t->boundTo(actor.get())) return false;
+        t->done = true;
+        return true;
+    });
     if (actors) {
         if (actors->allActors.get(actor->ID) == actor) actors->allActors.remove(actor->ID);
         if (actor->type) ++actors->recycledCount[actor->type->ID];
@@ -242,7 +240,15 @@ ActorPtr Engine::getRecycledActorOfTypeOnLayer(const std::shared_ptr<ActorType>&
     actors->allActors.put(actor->ID, actor);
     actor->dead = actor->dying = actor->recycled = actor->killLeaveScreen = false;
     actor->switchToDefaultAnimation();
-    // The behaviours are made again or enabled here once behaviours join.
+    if (actor->customizedBehaviors) {
+        // Its placement's own behaviours give way to its type's.
+        actor->customizedBehaviors = false;
+        actor->behaviorValues = type->behaviorValues;
+        actor->behaviors = newBehaviorSet();
+        initBehaviors(*actor->behaviors, actor->behaviorValues, BehaviorParent{this, actor.get()}, false);
+    } else {
+        actor->enableAllBehaviors();
+    }
     actor->registry = std::make_shared<base::ValueMap>();
     if (actor->onBody()) actor->enableBody();
     actor->enableActorDrawing();

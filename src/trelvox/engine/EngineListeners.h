@@ -30,10 +30,13 @@ template <class Key, class List>
 class KeyedListeners {
 public:
     // The list under the key, made empty when missing.
-    List& get(const Key& key) {
-        if (List* l = find(key)) return *l;
+    List& get(const Key& key) { return *share(key); }
+    // The same list as a shared reference, for a registration to record.
+    const std::shared_ptr<List>& share(const Key& key) {
+        for (const auto& e : entries_)
+            if (e.first == key) return e.second;
         entries_.emplace_back(key, std::make_shared<List>());
-        return *entries_.back().second;
+        return entries_.back().second;
     }
     // Drops the entry of the key; false when there was none.
     bool erase(const Key& key) {
@@ -96,15 +99,17 @@ struct SceneListeners {
 
     // addSceneCollisionListener's table work: the inner tables of both keys,
     // then the list under key1 then key2.
-    EventListeners& collisionList(int key1, int key2) {
+    EventListeners& collisionList(int key1, int key2) { return *sharedCollisionList(key1, key2); }
+    const std::shared_ptr<EventListeners>& sharedCollisionList(int key1, int key2) {
         collisionListeners.get(key1);
         collisionListeners.get(key2);
-        return collisionListeners.get(key1).get(key2);
+        return collisionListeners.get(key1).share(key2);
     }
     // addKeyStateListener's table work.
-    KeyStateListeners& keyStateList(const std::string& control) {
+    KeyStateListeners& keyStateList(const std::string& control) { return *sharedKeyStateList(control); }
+    const std::shared_ptr<KeyStateListeners>& sharedKeyStateList(const std::string& control) {
         hasKeyPressedListeners = true;
-        return whenKeyPressedListeners.get(control);
+        return whenKeyPressedListeners.share(control);
     }
 };
 

@@ -112,6 +112,8 @@ BitmapDataPtr BitmapAnimation::applyFilters(BitmapDataPtr frame, const BitmapDat
         frame->applyFilter(*from, from->rect(), *utils::Utils::zero, *f);
         from = frame.get();
     }
+    // With no filter to apply the frame is the source itself, not the blank new image.
+    if (from == &source) frame->copyPixels(source, source.rect(), *utils::Utils::zero);
     return frame;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/Sprite.h"
 #include "platform/geom/Point.h"
+#include "trelvox/models/ViewSettings.h"
 #include "trelvox/utils/motion/Tween.h"
 
 namespace trelvox::graphics {
@@ -36,7 +37,7 @@ public:
 // offsetX, offsetY for the origin inside it) and shown at that position
 // times the asset scale minus the parent's anchor, which it shares with its
 // parent by reference.
-class BitmapWrapper : public platform::display::Sprite {
+class BitmapWrapper : public platform::display::Sprite, public models::EngineScaleUpdateListener {
 public:
     explicit BitmapWrapper(std::shared_ptr<platform::display::Bitmap> img);
 
@@ -58,6 +59,7 @@ public:
     void setOrigin(double x, double y);
     void updatePosition();
     void updateScale() { updatePosition(); }
+    void updateScale(const models::ViewSettings&) override { updatePosition(); }
     // Made on first use and kept.
     BitmapTweenProperties& get_tweenProps();
 

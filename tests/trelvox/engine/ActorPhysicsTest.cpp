@@ -245,6 +245,45 @@ TEST_F(ActorPhysicsTest, MotionActsOnTheBodyInTheRigidBodyModeAndOnTheFieldsOthe
     EXPECT_NEAR(rigid->getXVelocity(), 3, 1e-4);
 }
 
+TEST_F(ActorPhysicsTest, PlacingOneAxisKeepsTheOtherWhereTheBodyIsNow) {
+    start(fallScene());
+    ActorPtr a = actor({.x = 300, .y = 20});
+    steps(30);
+    // The world moves the body before the actor's step copies its position,
+    // as it does for the collision and region listeners of that step.
+    const double copiedY = a->realY;
+    for (int i = 0; i < 5; ++i) physics->step();
+    const b2Vec2 fallen = a->body->GetPosition();
+    ASSERT_GT(Engine::toPixelUnits(fallen.y), copiedY + 0.5);
+
+    a->setX(50);
+    EXPECT_FLOAT_EQ(a->body->GetPosition().y, fallen.y) << "not thrown back to the last step's height";
+    EXPECT_NEAR(a->getX(false), 50, 1e-4);
+    for (int i = 0; i < 5; ++i) physics->step();
+    const b2Vec2 later = a->body->GetPosition();
+    a->setY(40);
+    EXPECT_FLOAT_EQ(a->body->GetPosition().x, later.x);
+    EXPECT_NEAR(a->getY(false), 40, 1e-4);
+}
+
+TEST_F(ActorPhysicsTest, GroupAndSceneQueriesFollowTheBody) {
+    start();
+    ActorPtr a = actor({.x = 300, .y = 200});
+    ASSERT_EQ(a->getGroupID(), mp::ACTOR_ID);
+    PhysicsWorld::ext(a->body)->groupID = 4;
+    EXPECT_EQ(a->getGroupID(), 4) << "the body's group, changed since";
+    EXPECT_EQ(a->groupID, mp::ACTOR_ID) << "the group given at creation";
+    ASSERT_TRUE(a->getGroup());
+    EXPECT_EQ(a->getGroup()->name, "Cards");
+    PhysicsWorld::ext(a->body)->groupID = 77;
+    EXPECT_FALSE(a->getGroup()) << "no such group in the scene";
+
+    EXPECT_TRUE(a->isInScene());
+    world().setEnabled(a->body, false);
+    EXPECT_FALSE(a->isOnScreen());
+    EXPECT_FALSE(a->isInScene()) << "a body outside the active area counts as outside the scene too";
+}
+
 TEST_F(ActorPhysicsTest, AFollowerWithAnOffsetKeepsItsDistance) {
     start();
     ActorPtr leader = actor({.x = 300, .y = 200});

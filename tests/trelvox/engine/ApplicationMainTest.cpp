@@ -10,6 +10,7 @@
 
 #include "support/DataFixture.h"
 #include "support/TraceCapture.h"
+#include "trelvox/engine/Actor.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
 
@@ -234,6 +235,28 @@ TEST_F(ApplicationMainTest, LiveReloadRebuildsTheGameOnce) {
     EXPECT_EQ(ApplicationMain::universal->engine().get(), Engine::engine);
     EXPECT_EQ(ApplicationMain::app->stage().getChildIndex(ApplicationMain::universal), 0);
     Engine::inFocus = true;
+}
+
+TEST_F(ApplicationMainTest, AReloadOfTheGamePutsTheStaticsOfScriptsAndActorsBack) {
+    writeConfig(kConfig);
+    trelvox::testing::TraceCapture t;
+    ASSERT_EQ(ApplicationMain::run(options(2)), 0);
+    Engine* first = Engine::engine;
+    ScriptState::mpx = 4;
+    ScriptState::mry = 2;
+    ScriptState::imageApiAutoscale = false;
+    ScriptState::lastCreatedRegion = trelvox::base::Value(1);
+    ActorPtr hit = Actor::make(nullptr, ActorSpec{});
+    Actor::lastCollided = hit;
+    ApplicationMain::reloadGame();
+    ASSERT_NE(Engine::engine, nullptr);
+    EXPECT_NE(Engine::engine, first);
+    EXPECT_EQ(ScriptState::engine, Engine::engine) << "the new engine is the one scripts reach";
+    EXPECT_EQ(ScriptState::mpx, 0);
+    EXPECT_EQ(ScriptState::mry, 0);
+    EXPECT_TRUE(ScriptState::imageApiAutoscale);
+    EXPECT_TRUE(ScriptState::lastCreatedRegion.isNull());
+    EXPECT_FALSE(Actor::getLastCollidedActor());
 }
 
 }  // namespace

@@ -206,6 +206,15 @@ TEST_F(BitmapAnimationTest, FiltersChainAndFilterEachFrameOnce) {
 
     p->set_filter(nullptr);
     EXPECT_EQ(p->bitmapData(), model.frames[0]) << "no filter shows the model's own frame";
+
+    // A list without a filter in it filters nothing: the frame, not a blank image.
+    f.colors = {0x8000FF00, 0xFFFF8000};
+    auto q = player(f);
+    for (const FilterList& none : {FilterList{}, FilterList{nullptr}}) {
+        q->set_filter(std::make_shared<FilterList>(none));
+        ASSERT_TRUE(q->bitmapData());
+        EXPECT_EQ(q->bitmapData()->getPixel32(1, 1), 0x8000FF00u);
+    }
 }
 
 TEST_F(BitmapAnimationTest, IsCentredOnItsParentAtTheAssetScale) {

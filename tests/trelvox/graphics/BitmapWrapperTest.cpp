@@ -64,6 +64,21 @@ TEST_F(BitmapWrapperTest, MovingTheOriginKeepsTheImageWhereItIs) {
     EXPECT_EQ(w->img->x(), -10) << "the image inside does not";
 }
 
+TEST_F(BitmapWrapperTest, TheScaleChangeNoticeReachesImagesOnTheDisplayList) {
+    auto parent = std::make_shared<display::Sprite>();
+    auto w = wrap();
+    parent->addChild(w);
+    w->set_imgX(10);
+    ASSERT_EQ(w->x(), 20);
+    Engine::SCALE = 3;
+    // The walk the engine runs over its display tree when the scale changes.
+    trelvox::utils::Utils::applyToAllChildren(*parent, [](const std::shared_ptr<display::DisplayObject>& o) {
+        if (auto* listener = dynamic_cast<trelvox::models::EngineScaleUpdateListener*>(o.get()))
+            listener->updateScale(trelvox::models::ViewSettings{});
+    });
+    EXPECT_EQ(w->x(), 30);
+}
+
 TEST_F(BitmapWrapperTest, TweensAreMadeOnceAndMoveTheImage) {
     auto w = wrap();
     auto& props = w->get_tweenProps();

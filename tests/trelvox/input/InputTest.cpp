@@ -195,3 +195,28 @@ TEST(InputMouse, ButtonsAndTheWheelMarkOneStepAndTheEngineStepHearsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputMouse, ThePressAndReleasePositionsAreKeptOnTheScreenForScripts) {
+    using trelvox::engine::ScriptState;
+    InputFixture f;
+    f.mouse("mouseMove", 30.7, 40);
+    f.step();  // the pointer a step sees is the one taken after the step before
+    f.mouse("mouseDown", 30.7, 40, true);
+    f.step();
+    EXPECT_EQ(ScriptState::mpx, 30);
+    EXPECT_EQ(ScriptState::mpy, 40);
+    trelvox::engine::Engine::cameraX = 500;  // screen positions: the camera is not added
+    f.mouse("mouseMove", 50, 60, true);
+    f.step();
+    f.mouse("mouseUp", 50, 60);
+    f.step();
+    EXPECT_EQ(ScriptState::mrx, 50);
+    EXPECT_EQ(ScriptState::mry, 60);
+    EXPECT_EQ(ScriptState::mpx, 30);
+    trelvox::engine::Engine::cameraX = 0;
+    ScriptState::reset();
+}
+
+}  // namespace

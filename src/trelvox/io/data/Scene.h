@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "trelvox/base/Value.h"
 #include "trelvox/models/BehaviorDefs.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/physics/PhysicsDefs.h"
@@ -20,9 +21,11 @@ namespace trelvox::io::data {
 // the whole run; `load` reads the scene's record file and tile file into
 // plain definitions that the Engine builds the running scene from, and
 // `unload` drops them. A load that fails changes nothing.
-class Scene {
+class Scene : public base::Object {
 public:
     Scene(int32_t ID, std::string name) : ID(ID), name(std::move(name)) {}
+
+    std::string typeName() const override { return "Scene"; }
 
     int32_t ID;
     std::string name;

@@ -10,6 +10,7 @@
 #include "platform/display/Sprite.h"
 #include "trelvox/models/ViewSettings.h"
 #include "trelvox/models/scene/TileLayer.h"
+#include "trelvox/utils/motion/Tween.h"
 
 namespace trelvox::models::scene {
 
@@ -27,6 +28,9 @@ public:
     int32_t order;  // in the data 0 is the front; once stacked 0 is the back
     double scrollFactorX;
     double scrollFactorY;
+    // The tween of the layer's opacity: none until a fade needs it, then the
+    // same one for every fade of the layer.
+    std::shared_ptr<utils::motion::TweenFloat> alphaTween;
 
     // Once a step, with the view's top-left corner in screen pixels.
     virtual void updatePosition(const ViewSettings& view, double x, double y, double elapsed);

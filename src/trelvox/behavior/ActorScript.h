@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "trelvox/behavior/ClassRegistry.h"
+#include "trelvox/behavior/Script.h"
+
+namespace trelvox::behavior {
+
+// An actor as a field or an argument: the actor a value holds, null for any
+// other value.
+template <>
+struct Convert<eng::Actor*> {
+    static eng::Actor* from(const base::Value& v) { return v.as<eng::Actor>().get(); }
+    static base::Value to(eng::Actor* a) { return a ? base::Value(a->self()) : base::Value(); }
+};
+
+// The base of actor behaviours and actor event scripts: a script bound to
+// the actor that owns it. Its registrations are recorded on that actor, and
+// its attribute "Actor" is the actor itself.
+class ActorScript : public Script {
+public:
+    explicit ActorScript(eng::Actor* actor) : actor(actor) {}
+
+    std::string typeName() const override { return "ActorScript"; }
+    const MemberTable& memberTable() const override { return table(); }
+    static const MemberTable& table();
+
+    // The owning actor, which owns this script through its behaviours.
+    eng::Actor* actor;
+
+    // Disables this behaviour on its actor.
+    void disableThisBehavior() override;
+    base::Value getValue(const std::string& behaviorName, const std::string& attributeName);
+    void setValue(const std::string& behaviorName, const std::string& attributeName, const base::Value& value);
+    base::Value shout(const std::string& msg, const base::ValueList& args = {});
+
+protected:
+    eng::Actor* ownActor() const override { return actor; }
+};
+
+template <class T>
+void ClassRegistry::addActorScript(const std::string& className) {
+    add(
+        className,
+        [](const base::ValueList& args) -> std::shared_ptr<Script> {
+            return std::make_shared<T>(args.size() > 1 ? Convert<eng::Actor*>::from(args[1]) : nullptr);
+        },
+        &T::table());
+}
+
+}  // namespace trelvox::behavior

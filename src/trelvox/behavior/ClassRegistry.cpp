@@ -1,0 +1,20 @@
+#include "trelvox/behavior/ClassRegistry.h"
+
+namespace trelvox::behavior {
+
+ClassRegistry& ClassRegistry::scripts() {
+    static ClassRegistry registry;
+    return registry;
+}
+
+void ClassRegistry::add(const std::string& className, Factory create, const MemberTable* members) {
+    std::string full = PREFIX + className;
+    classes_[full] = Class{full, std::move(create), members};
+}
+
+const ClassRegistry::Class* ClassRegistry::find(const std::string& fullName) const {
+    auto it = classes_.find(fullName);
+    return it == classes_.end() ? nullptr : &it->second;
+}
+
+}  // namespace trelvox::behavior

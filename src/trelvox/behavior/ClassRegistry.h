@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "trelvox/base/Value.h"
+
+namespace trelvox::behavior {
+
+class MemberTable;
+class Script;
+
+// The script classes the engine can create by name: the full name
+// ("scripts." + class name) to a factory and the class's member table. It is
+// filled by one explicit list of registrations (the game's and the tests'),
+// never by static initialisers.
+class ClassRegistry {
+public:
+    static constexpr const char* PREFIX = "scripts.";
+
+    // Made from the argument list the behaviour passes: (0, empty) for a
+    // scene script, (0, the owning actor, empty) for an actor script.
+    using Factory = std::function<std::shared_ptr<Script>(const base::ValueList& args)>;
+    struct Class {
+        std::string name;  // full name
+        Factory create;
+        const MemberTable* members = nullptr;
+    };
+
+    // The registry of the process.
+    static ClassRegistry& scripts();
+
+    // Enters the class under "scripts." + className; one already there under
+    // that name is replaced.
+    void add(const std::string& className, Factory create, const MemberTable* members);
+    // A scene script class: made from no argument.
+    template <class T>
+    void addSceneScript(const std::string& className) {
+        add(
+            className, [](const base::ValueList&) -> std::shared_ptr<Script> { return std::make_shared<T>(); },
+            &T::table());
+    }
+
+    // An actor script class: made with the actor the argument list gives,
+    // null when its second element is no actor.
+    template <class T>
+    void addActorScript(const std::string& className);
+
+    // The class of a full name, or null.
+    const Class* find(const std::string& fullName) const;
+    std::size_t size() const { return classes_.size(); }
+    bool empty() const { return classes_.empty(); }
+
+private:
+    std::map<std::string, Class> classes_;
+};
+
+}  // namespace trelvox::behavior

@@ -1,0 +1,271 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display/BlendMode.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
+#include "trelvox/base/ListenerList.h"
+#include "trelvox/base/ListenerRegistrations.h"
+#include "trelvox/base/OrderedMap.h"
+#include "trelvox/base/Value.h"
+#include "trelvox/behavior/EngineNames.h"
+#include "trelvox/behavior/MemberTable.h"
+#include "trelvox/engine/Actor.h"
+#include "trelvox/engine/BehaviorPort.h"
+#include "trelvox/engine/Engine.h"
+#include "trelvox/engine/EngineListeners.h"
+#include "trelvox/engine/TimedTask.h"
+#include "trelvox/utils/motion/Easing.h"
+#include "trelvox/utils/motion/Tween.h"
+
+namespace trelvox::models::scene {
+class RegularLayer;
+}
+
+namespace trelvox::behavior {
+
+using eng::TimedTask;
+using eng::TimedTaskPtr;
+
+class Behavior;
+
+// The base of every behaviour and event script. A Behavior creates its
+// script by class name, writes the data's attribute values into it by name
+// and runs its init; from then on the script acts through the listeners it
+// registered, its timed tasks and the members other scripts call by name.
+//
+// The statics are the scripting API that game code calls.
+class Script : public base::Object, public std::enable_shared_from_this<Script> {
+public:
+    using PropertyListeners = base::ListenerList<const base::Value&>;
+
+    Script() = default;
+    ~Script() override;
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+
+    std::string typeName() const override { return "Script"; }
+
+    // ---- fields ----
+    // The behaviour that made this script; null once it is gone.
+    Behavior* wrapper = nullptr;
+    base::OrderedMap<std::shared_ptr<PropertyListeners>> propertyChangeListeners;
+    // A callable registered under two names, to the two lists it went into.
+    std::map<PropertyListeners::Entry, std::vector<std::weak_ptr<PropertyListeners>>> equalityPairs;
+    bool checkProperties = false;
+    // Attribute name to the member that holds it; filled by the class's constructor.
+    base::OrderedMap<std::string> nameMap;
+    base::OrderedMap<std::shared_ptr<utils::motion::TweenFloat>> attributeTweens;
+    bool scriptInit = false;
+
+    // ---- what a class overrides ----
+    virtual void forwardMessage(const std::string& msg);
+    virtual void init();
+    virtual void disableThisBehavior();
+
+    // ---- members by name ----
+    virtual const MemberTable& memberTable() const { return table(); }
+    static const MemberTable& table();
+    // A field's value, or a callable bound to this script for a member
+    // function; null for a name no class of the chain has.
+    base::Value getByName(const std::string& name);
+    // Writes a field, converted to its type; any other name throws the text
+    // "Invalid field:" + name.
+    void setByName(const std::string& name, const base::Value& value);
+    std::vector<std::string> fieldNames() const { return memberTable().fieldNames(); }
+    // A message by name: the member function called with the arguments, or
+    // the callable a field holds called with them (anything else in the
+    // field throws "Null Function Pointer"). `found` is false when there is
+    // no such member or the field holds null; nothing is called then.
+    base::Value callByName(const std::string& name, const base::ValueList& args, bool& found);
+
+    // The member that holds an attribute: the name map's entry, else the name.
+    std::string toInternalName(const std::string& name) const;
+    // Forgets the property-change listeners; no other list is touched.
+    void clearListeners();
+    // Whether the behaviour holding this script is enabled: every listener
+    // of a game script asks first.
+    bool isEnabled() const;
+
+    // ---- attribute change and attribute tweens ----
+    void addPropertyChangeListener(const std::string& name, const std::string& otherName,
+                                   PropertyListeners::Callable fn);
+    void propertyChanged(const std::string& name, const base::Value& value);
+    // Tweens the field from its value now to toValue over seconds (1 when
+    // absent) along the easing (linear when absent).
+    void tweenNumber(const std::string& attributeName, double toValue, std::optional<double> seconds = std::nullopt,
+                     const utils::motion::EasingFunction* easing = nullptr);
+    void abortTweenNumber(const std::string& attributeName);
+    void pauseTweens();
+    void unpauseTweens();
+
+    // ---- listener registration on the engine's and the actors' lists ----
+    // Each appends the callable to its list (nothing while no scene runs). An
+    // actor script records the registration on its own actor, which takes it
+    // out again when it dies or is recycled, wherever the list lives.
+    //
+    // On an actor's list; a null actor traces and registers nothing.
+    void addWhenCreatedListener(eng::Actor* actor, eng::NoArgListeners::Callable fn);
+    void addWhenKilledListener(eng::Actor* actor, eng::NoArgListeners::Callable fn);
+    void addActorPositionListener(eng::Actor* actor, eng::Actor::PositionListeners::Callable fn);
+    void addMouseOverActorListener(eng::Actor* actor, eng::Actor::MouseListeners::Callable fn);
+    void addCollisionListener(eng::Actor* actor, eng::Actor::CollisionListeners::Callable fn);
+    // On the actor's list; a null actor is the script's own actor, and the
+    // scene's list for a scene script.
+    void addWhenUpdatedListener(eng::Actor* actor, eng::UpdateListeners::Callable fn);
+    void addWhenDrawingListener(eng::Actor* actor, eng::DrawListeners::Callable fn);
+    void addWhenUpdatedListener(eng::UpdateListeners::Callable fn) { addWhenUpdatedListener(nullptr, std::move(fn)); }
+    void addWhenDrawingListener(eng::DrawListeners::Callable fn) { addWhenDrawingListener(nullptr, std::move(fn)); }
+    void addSwipeListener(eng::NoArgListeners::Callable fn);
+    void addMultiTouchStartListener(eng::EventListeners::Callable fn);
+    void addMultiTouchMoveListener(eng::EventListeners::Callable fn);
+    void addMultiTouchEndListener(eng::EventListeners::Callable fn);
+    void addKeyStateListener(const std::string& controlName, eng::KeyStateListeners::Callable fn);
+    void addAnyKeyPressedListener(eng::EventListeners::Callable fn);
+    void addAnyKeyReleasedListener(eng::EventListeners::Callable fn);
+    void addAnyGamepadPressedListener(eng::GamepadListeners::Callable fn);
+    void addAnyGamepadReleasedListener(eng::GamepadListeners::Callable fn);
+    void addMousePressedListener(eng::NoArgListeners::Callable fn);
+    void addMouseReleasedListener(eng::NoArgListeners::Callable fn);
+    void addMouseMovedListener(eng::NoArgListeners::Callable fn);
+    void addMouseDraggedListener(eng::NoArgListeners::Callable fn);
+    // Keyed by the actor type or group object itself.
+    void addWhenTypeGroupCreatedListener(const base::ObjectRef& typeOrGroup, eng::EventListeners::Callable fn);
+    void addWhenTypeGroupKilledListener(const base::ObjectRef& typeOrGroup, eng::EventListeners::Callable fn);
+    // Keyed by an actor type id, or a group id plus 1000000; a key that is
+    // not a number counts as 0.
+    void addActorTypeGroupPositionListener(const base::Value& key, eng::PositionListeners::Callable fn);
+    void addSceneCollisionListener(const base::Value& key1, const base::Value& key2, eng::EventListeners::Callable fn);
+    // A Sound keys the sound's list; any other value is a channel number.
+    void addSoundListener(const base::Value& soundOrChannel, eng::NoArgListeners::Callable fn);
+    void addFocusChangeListener(eng::BoolListeners::Callable fn);
+    void addPauseListener(eng::BoolListeners::Callable fn);
+    void addFullscreenListener(eng::NoArgListeners::Callable fn);
+    void addGameScaleListener(eng::NoArgListeners::Callable fn);
+    void addScreenSizeListener(eng::NoArgListeners::Callable fn);
+
+    // ---- statics: what the scripting API shares ----
+    static inline Engine*& engine = eng::ScriptState::engine;
+    static constexpr int FRONT = 0;
+    static constexpr int MIDDLE = 1;
+    static constexpr int BACK = 2;
+    static constexpr int CHANNELS = 32;
+    static inline base::Value& lastCreatedActor = eng::ScriptState::lastCreatedActor;
+    static inline base::Value& lastCreatedJoint = eng::ScriptState::lastCreatedJoint;
+    static inline base::Value& lastCreatedRegion = eng::ScriptState::lastCreatedRegion;
+    static inline base::Value& lastCreatedTerrainRegion = eng::ScriptState::lastCreatedTerrainRegion;
+    static inline double& mpx = eng::ScriptState::mpx;
+    static inline double& mpy = eng::ScriptState::mpy;
+    static inline double& mrx = eng::ScriptState::mrx;
+    static inline double& mry = eng::ScriptState::mry;
+    // Scratch objects, made once and reused by every call that uses them.
+    static inline b2Vec2 dummyVec{0, 0};
+    static inline bool& imageApiAutoscale = eng::ScriptState::imageApiAutoscale;
+    static inline platform::geom::Rectangle dummyRect{0, 0, 1, 1};
+    static inline platform::geom::Point dummyPoint{0, 0};
+    static constexpr const char* BASE_64_ENCODINGS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr const char* BASE_64_PADDING = "=";
+
+    // ---- scene behaviours, messages, game attributes and timing ----
+    static bool sceneHasBehavior(const std::string& behaviorName);
+    static void enableBehaviorForScene(const std::string& behaviorName);
+    static void disableBehaviorForScene(const std::string& behaviorName);
+    static bool isBehaviorEnabledForScene(const std::string& behaviorName);
+    static base::Value getValueForScene(const std::string& behaviorName, const std::string& attributeName);
+    static void setValueForScene(const std::string& behaviorName, const std::string& attributeName,
+                                 const base::Value& value);
+    static base::Value sayToScene(const std::string& behaviorName, const std::string& msg,
+                                  const base::ValueList& args = {});
+    static base::Value shoutToScene(const std::string& msg, const base::ValueList& args = {});
+    static void setGameAttribute(const std::string& name, const base::Value& value);
+    static base::Value getGameAttribute(const std::string& name);
+    // Milliseconds of engine time, truncated toward zero. A task bound to an
+    // actor ends with the actor's life and holds while it is paused.
+    static TimedTaskPtr runLater(double delay, TimedTask::Callback toExecute, eng::Actor* actor = nullptr);
+    static TimedTaskPtr runPeriodically(double interval, TimedTask::Callback toExecute, eng::Actor* actor = nullptr);
+    static int getStepSize();
+
+    // ---- value helpers ----
+    static bool sameAs(const base::Value& one, const base::Value& two);
+    static bool sameAsAny(const base::Value& o, const base::Value& one, const base::Value& two);
+    static bool asBoolean(const base::Value& o);
+    static bool strCompare(const std::string& one, const std::string& two, int whichWay);
+    static bool strCompareBefore(const std::string& a, const std::string& b);
+    static bool strCompareAfter(const std::string& a, const std::string& b);
+    static double asNumber(const base::Value& o);
+    static bool hasValue(const base::Value& o);
+    static bool isPrimitive(const base::Value& o);
+    static base::Value getDefaultValue(const base::Value& o);
+
+    // ---- tile-layer display ----
+    // No blend mode is the normal one.
+    static void setBlendModeForLayer(models::scene::RegularLayer& layer,
+                                     std::optional<platform::display::BlendMode> blendMode);
+    static void showTileLayer(models::scene::RegularLayer& layer);
+    static void hideTileLayer(models::scene::RegularLayer& layer);
+    static void fadeTileLayerTo(models::scene::RegularLayer& layer, double alpha, double seconds,
+                                const utils::motion::EasingFunction* easing = nullptr);
+    // In percent.
+    static double getTileLayerOpacity(const models::scene::RegularLayer& layer);
+
+    // The statics back to their start, for a reload of the whole game.
+    static void resetStatics();
+
+protected:
+    // A callable of a member of this script that holds the script weakly,
+    // so that nothing a listener list keeps keeps the script alive.
+    template <class S>
+    std::weak_ptr<S> weakSelf() {
+        return std::static_pointer_cast<S>(shared_from_this());
+    }
+
+    // The actor an actor script belongs to; none for the scene's scripts.
+    virtual eng::Actor* ownActor() const { return nullptr; }
+    // Records a registration made through this script on its own actor.
+    void recordListener(const base::ListenerRecord& record) {
+        if (eng::Actor* a = ownActor()) a->registerListener(record);
+    }
+    // The actor's list as a shared reference that goes with the actor.
+    template <class L>
+    static std::shared_ptr<L> actorList(eng::Actor& actor, L eng::Actor::*member) {
+        return std::shared_ptr<L>(actor.self(), &(actor.*member));
+    }
+    // The trace of a registration on a null actor.
+    void nullActor() const;
+
+    // Appends to a list and records the registration.
+    template <class... A>
+    void addTo(const std::shared_ptr<base::ListenerList<A...>>& list, typename base::ListenerList<A...>::Callable fn) {
+        if (!list) return;
+        auto entry = list->add(std::move(fn));
+        recordListener(base::ListenerRecord(list, entry));
+    }
+    // The scene's list, shared with the scene's table of lists; null while no scene runs.
+    template <class L>
+    static std::shared_ptr<L> sceneList(L eng::SceneListeners::*member) {
+        if (!engine || !engine->listeners) return nullptr;
+        return std::shared_ptr<L>(engine->listeners, &((*engine->listeners).*member));
+    }
+
+private:
+    void removeFromPairs(const PropertyListeners::Callable* fn, const PropertyListeners* walked);
+};
+
+// The base of scene behaviours and scene event scripts; it adds nothing. A
+// behaviour whose class cannot be made keeps an empty one of these, which
+// answers every message with nothing.
+class SceneScript : public Script {
+public:
+    std::string typeName() const override { return "SceneScript"; }
+    const MemberTable& memberTable() const override { return table(); }
+    static const MemberTable& table();
+};
+
+}  // namespace trelvox::behavior

@@ -1,0 +1,142 @@
+// Listener registration on the engine's lists: which list each member fills,
+// the keyed tables, and the lists' end with their scene.
+#include <gtest/gtest.h>
+
+#include "support/ScriptEngine.h"
+
+namespace {
+
+using trelvox::base::Value;
+using trelvox::behavior::Script;
+using trelvox::engine::SceneListeners;
+using trelvox::testing::Probe;
+using trelvox::testing::ScriptEngine;
+namespace eng = trelvox::engine;
+
+class ListenerRegistrationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s.scene(R"([{"behavior": "Probe"}])");
+        s.start();
+        probe = s.probe("Probe");
+    }
+    SceneListeners& lists() { return *s.engine->listeners; }
+    ScriptEngine s;
+    std::shared_ptr<Probe> probe;
+};
+
+TEST_F(ListenerRegistrationTest, EachMemberAppendsToItsList) {
+    struct Case {
+        const char* name;
+        std::function<void(Probe&)> add;
+        std::function<std::size_t(SceneListeners&)> size;
+    };
+    auto none = [](auto&&...) {};
+    const Case cases[] = {
+        {"update", [&](Probe& p) { p.addWhenUpdatedListener(none); },
+         [](SceneListeners& l) { return l.whenUpdatedListeners.size(); }},
+        {"drawing", [&](Probe& p) { p.addWhenDrawingListener(none); },
+         [](SceneListeners& l) { return l.whenDrawingListeners.size(); }},
+        {"swipe", [&](Probe& p) { p.addSwipeListener(none); },
+         [](SceneListeners& l) { return l.whenSwipedListeners.size(); }},
+        {"touch start", [&](Probe& p) { p.addMultiTouchStartListener(none); },
+         [](SceneListeners& l) { return l.whenMTStartListeners.size(); }},
+        {"touch move", [&](Probe& p) { p.addMultiTouchMoveListener(none); },
+         [](SceneListeners& l) { return l.whenMTDragListeners.size(); }},
+        {"touch end", [&](Probe& p) { p.addMultiTouchEndListener(none); },
+         [](SceneListeners& l) { return l.whenMTEndListeners.size(); }},
+        {"any key pressed", [&](Probe& p) { p.addAnyKeyPressedListener(none); },
+         [](SceneListeners& l) { return l.whenAnyKeyPressedListeners.size(); }},
+        {"any key released", [&](Probe& p) { p.addAnyKeyReleasedListener(none); },
+         [](SceneListeners& l) { return l.whenAnyKeyReleasedListeners.size(); }},
+        {"gamepad pressed", [&](Probe& p) { p.addAnyGamepadPressedListener(none); },
+         [](SceneListeners& l) { return l.whenAnyGamepadPressedListeners.size(); }},
+        {"gamepad released", [&](Probe& p) { p.addAnyGamepadReleasedListener(none); },
+         [](SceneListeners& l) { return l.whenAnyGamepadReleasedListeners.size(); }},
+        {"mouse pressed", [&](Probe& p) { p.addMousePressedListener(none); },
+         [](SceneListeners& l) { return l.whenMousePressedListeners.size(); }},
+        {"mouse released", [&](Probe& p) { p.addMouseReleasedListener(none); },
+         [](SceneListeners& l) { return l.whenMouseReleasedListeners.size(); }},
+        {"mouse moved", [&](Probe& p) { p.addMouseMovedListener(none); },
+         [](SceneListeners& l) { return l.whenMouseMovedListeners.size(); }},
+        {"mouse dragged", [&](Probe& p) { p.addMouseDraggedListener(none); },
+         [](SceneListeners& l) { return l.whenMouseDraggedListeners.size(); }},
+        {"focus", [&](Probe& p) { p.addFocusChangeListener(none); },
+         [](SceneListeners& l) { return l.whenFocusChangedListeners.size(); }},
+        {"pause", [&](Probe& p) { p.addPauseListener(none); },
+         [](SceneListeners& l) { return l.whenPausedListeners.size(); }},
+        {"full screen", [&](Probe& p) { p.addFullscreenListener(none); },
+         [](SceneListeners& l) { return l.fullscreenListeners.size(); }},
+        {"game scale", [&](Probe& p) { p.addGameScaleListener(none); },
+         [](SceneListeners& l) { return l.gameScaleListeners.size(); }},
+        {"screen size", [&](Probe& p) { p.addScreenSizeListener(none); },
+         [](SceneListeners& l) { return l.screenSizeListeners.size(); }},
+        {"key state", [&](Probe& p) { p.addKeyStateListener("jump", none); },
+         [](SceneListeners& l) { return l.whenKeyPressedListeners.get("jump").size(); }},
+        {"type position", [&](Probe& p) { p.addActorTypeGroupPositionListener(Value(4), none); },
+         [](SceneListeners& l) { return l.typeGroupPositionListeners.get(4).size(); }},
+        {"a position key that is no number is 0",
+         [&](Probe& p) { p.addActorTypeGroupPositionListener(Value("4"), none); },
+         [](SceneListeners& l) { return l.typeGroupPositionListeners.get(0).size(); }},
+        {"channel", [&](Probe& p) { p.addSoundListener(Value(3), none); },
+         [](SceneListeners& l) { return l.channelListeners.get(3).size(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t before = c.size(lists());
+        c.add(*probe);
+        c.add(*probe);
+        EXPECT_EQ(c.size(lists()), before + 2) << "appended, duplicates and all";
+    }
+    EXPECT_TRUE(lists().hasKeyPressedListeners);
+}
+
+TEST_F(ListenerRegistrationTest, ObjectKeysAndCollisionPairsMakeTheirEntries) {
+    auto sound = std::make_shared<trelvox::models::Sound>(4, "Beep", false, false, 0, 1, "OGG", 0);
+    probe->addSoundListener(Value(sound), [](eng::NoArgListeners&) {});
+    ASSERT_TRUE(lists().soundListeners.find(sound));
+    EXPECT_EQ(lists().soundListeners.find(sound)->size(), 1u);
+    EXPECT_TRUE(lists().channelListeners.empty());
+
+    auto type = std::make_shared<trelvox::models::Resource>(5, "AType", 0);
+    probe->addWhenTypeGroupCreatedListener(type, [](const Value&, eng::EventListeners&) {});
+    probe->addWhenTypeGroupKilledListener(type, [](const Value&, eng::EventListeners&) {});
+    EXPECT_EQ(lists().whenTypeGroupCreatedListeners.find(type)->size(), 1u);
+    EXPECT_EQ(lists().whenTypeGroupDiesListeners.find(type)->size(), 1u);
+
+    // The pair (A, B) leaves an empty table under B too.
+    probe->addSceneCollisionListener(Value(7), Value(eng::groupKey(3)), [](const Value&, eng::EventListeners&) {});
+    ASSERT_TRUE(lists().collisionListeners.find(7));
+    EXPECT_EQ(lists().collisionListeners.find(7)->find(1000003)->size(), 1u);
+    ASSERT_TRUE(lists().collisionListeners.find(1000003));
+    EXPECT_TRUE(lists().collisionListeners.find(1000003)->empty());
+}
+
+TEST_F(ListenerRegistrationTest, AListenerThatRemovesItselfRunsOnceAndTheNextIsNotSkipped) {
+    std::vector<std::string> calls;
+    probe->addWhenUpdatedListener([&](double, eng::UpdateListeners& list) {
+        calls.push_back("once");
+        list.removeCurrent();
+    });
+    probe->addWhenUpdatedListener(
+        [&](double elapsed, eng::UpdateListeners&) { calls.push_back("every " + Value(elapsed).toString()); });
+    s.step(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"once", "every 10", "every 10"}));
+}
+
+TEST_F(ListenerRegistrationTest, ListenersGoWithTheirScene) {
+    int calls = 0;
+    probe->addWhenUpdatedListener([&](double, eng::UpdateListeners&) { ++calls; });
+    s.step();
+    std::weak_ptr<SceneListeners> old = s.engine->listeners;
+    s.engine->cleanup();
+    EXPECT_TRUE(old.expired());
+    // A registration made while no scene runs goes nowhere.
+    probe->addWhenUpdatedListener([&](double, eng::UpdateListeners&) { ++calls; });
+    s.engine->loadScene(0);
+    EXPECT_FALSE(lists().hasKeyPressedListeners);
+    s.step();
+    EXPECT_EQ(calls, 1) << "the new scene's lists are new";
+}
+
+}  // namespace
