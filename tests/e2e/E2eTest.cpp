@@ -247,6 +247,25 @@ TEST(Trelvox, BadArgumentsGiveTheUsageAndStatusTwo) {
     }
 }
 
+TEST(Trelvox, ScriptedInputIsCheckedWholeBeforeTheRun) {
+    TempDir dir;
+    const fs::path bad = dir.path() / "input.txt";
+    std::ofstream(bad) << "# frames, then events\n0 key down RIGHT\n12 key sideways RIGHT\n";
+    auto r = run({TRELVOX_DEMO_GAME, "--headless", "--frames", "2", "--input", bad.string()}, dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(bad.string() + ":3: a key is \"down\" or \"up\""), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Connected"), std::string::npos);  // nothing ran
+
+    auto missing = run({TRELVOX_DEMO_GAME, "--headless", "--input", (dir.path() / "none.txt").string()}, dir);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("not found"), std::string::npos) << missing.err;
+
+    const fs::path good = dir.path() / "good.txt";
+    std::ofstream(good) << "0 key down RIGHT\n1 mouse down 10 10\n2 mouse up 10 10\n3 key up RIGHT\n";
+    auto ok = run({TRELVOX_DEMO_GAME, "--headless", "--frames", "5", "--input", good.string()}, dir);
+    EXPECT_EQ(ok.status, 0) << ok.err;
+}
+
 TEST(Trelvox, NoDisplayPointsToHeadless) {
     TempDir dir;
     auto r = run({"--frames", "1"}, dir);

@@ -1,11 +1,14 @@
 #include "platform/app/Application.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "platform/display/DisplayObjectContainer.h"
+
+#include "platform/display/InputEvents.h"
 
 namespace platform::app {
 
@@ -56,6 +59,13 @@ void Application::deliver(const PlatformEvent& event) {
                 break;
         }
     }
+    if (const auto* g = std::get_if<GamepadEvent>(&event)) {
+        if (g->type == GamepadEvent::Type::Connected)
+            gamepads_[g->pad] = {g->name, g->axisCount};
+        else if (g->type == GamepadEvent::Type::Disconnected)
+            gamepads_.erase(g->pad);
+    }
+    dispatchOnStage(event);
     onEvent.emit(event);
     std::visit(
         [this](const auto& e) {
@@ -74,8 +84,89 @@ void Application::deliver(const PlatformEvent& event) {
         event);
 }
 
+namespace {
+
+const char* mouseType(const MouseEvent& m) {
+    const bool down = m.type == MouseEvent::Type::Down;
+    switch (m.type) {
+        case MouseEvent::Type::Move:
+            return "mouseMove";
+        case MouseEvent::Type::Wheel:
+            return "mouseWheel";
+        default:
+            break;
+    }
+    switch (m.button) {
+        case MouseButton::Left:
+            return down ? "mouseDown" : "mouseUp";
+        case MouseButton::Right:
+            return down ? "rightMouseDown" : "rightMouseUp";
+        case MouseButton::Middle:
+            return down ? "middleMouseDown" : "middleMouseUp";
+        default:
+            return nullptr;
+    }
+}
+
+// The topmost mouse-enabled child of the stage whose drawn extent holds the point.
+display::DisplayObjectPtr pointerTarget(display::Stage& stage, double x, double y) {
+    const auto& children = stage.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const display::DisplayObjectPtr& c = *it;
+        if (!c->mouseEnabled() || !c->visible()) continue;
+        geom::Rectangle b = c->getBounds(&stage);
+        if (x >= b.x && y >= b.y && x < b.x + b.width && y < b.y + b.height) return c;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Application::dispatchOnStage(const PlatformEvent& event) {
+    if (const auto* m = std::get_if<MouseEvent>(&event)) {
+        stage_->setPointer(m->x, m->y);
+        const char* type = mouseType(*m);
+        if (!type) return;
+        display::MouseEvent e(type);
+        e.stageX = m->x;
+        e.stageY = m->y;
+        e.buttonDown = m->leftDown;
+        e.delta = m->type == MouseEvent::Type::Wheel ? int(std::lround(m->deltaY)) : 0;
+        // Held: a listener may take it off the stage.
+        if (display::DisplayObjectPtr target = pointerTarget(*stage_, m->x, m->y)) {
+            geom::Point local = target->globalToLocal({m->x, m->y});
+            e.localX = local.x;
+            e.localY = local.y;
+            target->dispatchEvent(e);
+        }
+        e.localX = m->x;
+        e.localY = m->y;
+        stage_->dispatchEvent(e);
+    } else if (const auto* k = std::get_if<KeyEvent>(&event)) {
+        display::KeyboardEvent e(k->type == KeyEvent::Type::Down ? "keyDown" : "keyUp");
+        e.keyCode = k->keyCode;
+        e.nativeKey = k->nativeKey;
+        e.shiftKey = k->shift;
+        e.ctrlKey = k->control;
+        e.altKey = k->alt;
+        e.commandKey = k->command;
+        e.repeat = k->repeat;
+        stage_->dispatchEvent(e);
+    } else if (const auto* t = std::get_if<TouchEvent>(&event)) {
+        display::TouchEvent e(t->type == TouchEvent::Type::Begin ? "touchBegin"
+                              : t->type == TouchEvent::Type::End ? "touchEnd"
+                                                                 : "touchMove");
+        e.touchPointID = t->id;
+        e.stageX = e.localX = t->x;
+        e.stageY = e.localY = t->y;
+        e.pressure = t->pressure;
+        stage_->dispatchEvent(e);
+    }
+}
+
 bool Application::step() {
     if (quit_) return false;
+    onFrameStart.emit(frame_);
 
     std::vector<PlatformEvent> events;
     backend_->pollEvents(events);

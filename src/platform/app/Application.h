@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/app/Backend.h"
@@ -27,6 +29,14 @@ struct HeadlessOptions {
     // through full-screen passes as in a window. When the machine has none,
     // the run goes on without GL (hasGl() false).
     bool gl = false;
+    // Report touch support (there is no touch device, but injected touches arrive).
+    bool touch = false;
+};
+
+// A connected gamepad as its Connected event described it.
+struct GamepadInfo {
+    std::string name;
+    int axisCount = 0;
 };
 
 // The application: one window, one stage, one event loop. Each frame:
@@ -64,13 +74,24 @@ public:
     void setFramePasses(FramePasses* passes) { passes_ = passes; }
     double frameRate() const { return frameRate_; }
 
-    // Every platform event, then its typed signal, in arrival order.
+    bool touchSupported() const { return backend_->touchSupported(); }
+    std::optional<std::array<double, 3>> accelerometer() { return backend_->accelerometer(); }
+    // The gamepads connected now, by pad id.
+    const std::map<int, GamepadInfo>& gamepads() const { return gamepads_; }
+
+    // Every platform event, then its typed signal, in arrival order. Keys,
+    // the pointer and touches are also dispatched on the stage as display
+    // events ("keyDown", "mouseDown", "touchBegin", ...); pointer events go
+    // first to the topmost mouse-enabled child of the stage under the pointer.
     Signal<PlatformEvent> onEvent;
     Signal<MouseEvent> onMouse;
     Signal<KeyEvent> onKey;
     Signal<TouchEvent> onTouch;
     Signal<GamepadEvent> onGamepad;
     Signal<WindowEvent> onWindow;
+    // At the start of every frame, before its events are delivered, with the
+    // frame's number (0 is the first): what is injected here arrives this frame.
+    Signal<std::int64_t> onFrameStart;
 
     // Runs frames until quit() (or the window is closed), or until
     // `frames` frames have run. Returns the exit status.
@@ -100,6 +121,7 @@ public:
 
 private:
     void deliver(const PlatformEvent& event);
+    void dispatchOnStage(const PlatformEvent& event);
     // Draws the stage into the kept frame (and the overlay, when passes run).
     void drawFrame();
     // Shows the kept frame, through the passes when they ran.
@@ -117,6 +139,7 @@ private:
     bool focused_ = true;
     std::vector<PlatformEvent> pending_;
     std::multimap<std::int64_t, PlatformEvent> scheduled_;
+    std::map<int, GamepadInfo> gamepads_;
     render::SoftwareRenderer renderer_;
     std::unique_ptr<render::Surface> target_;
     // What is painted from the passes' boundary on, drawn over their result.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/app/Events.h"
@@ -46,6 +48,10 @@ public:
     virtual const display::BitmapData* shownFrame() const { return nullptr; }
     // Ends the frame: waits for the next one (real) or moves time on (headless).
     virtual void endFrame(double frameMs) = 0;
+    // Whether touch events can arrive.
+    virtual bool touchSupported() const { return false; }
+    // The accelerometer's last reading in g (x, y, z), or none without one.
+    virtual std::optional<std::array<double, 3>> accelerometer() { return std::nullopt; }
 };
 
 }  // namespace platform::app

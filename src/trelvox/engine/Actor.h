@@ -332,6 +332,18 @@ public:
     // The frame player registered under the name, or null.
     std::shared_ptr<graphics::BitmapAnimation> animationNamed(const std::string& name) const;
 
+    // ---- the pointer (ActorMouse.cpp) ----
+    // Whether the pointer is over the actor's scaled and turned box; regions
+    // have their own test.
+    virtual bool isMouseOver();
+    bool isMouseHover();
+    bool isMouseDown();
+    bool isMousePressed();
+    bool isMouseReleased();
+    // One step of the mouse-state machine: the listeners hear 1 (entered),
+    // 3 (pressed), 4 (held), 5 (released) and -1 (left).
+    void updateMouseState();
+
     // ---- the step ----
     void update(double elapsed) { innerUpdate(elapsed, true); }
     void internalUpdate(double elapsed, bool animate);

@@ -24,7 +24,7 @@ void Actor::recomputeCol() {
 void Actor::innerUpdate(double elapsed, bool hudCheck) {
     if (paused || isCamera || dying || dead || destroyed) return;
     if (hudCheck && (isHUD || alwaysSimulate)) return;
-    // The mouse states come with input.
+    if (!mouseOverListeners.empty()) updateMouseState();
     if (onBody() && wantsCollisions()) handleCollisions();
     internalUpdate(elapsed, true);
     if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {

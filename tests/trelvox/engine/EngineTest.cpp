@@ -81,7 +81,8 @@ TEST_F(EngineTest, ConstructionSetsTheStartState) {
     EXPECT_EQ(Engine::sceneWidth, 640);
     EXPECT_EQ(engine->shakeIntensity, 0.01);
     EXPECT_FALSE(Engine::NO_PHYSICS);
-    EXPECT_FALSE(universal->mouseEnabled());
+    // Switched off by the engine, on again by the swipe recogniser made on the root.
+    EXPECT_TRUE(universal->mouseEnabled());
     EXPECT_FALSE(universal->mouseChildren());
     EXPECT_EQ(Engine::STEP_SIZE, 10);
     EXPECT_EQ(Engine::MS_PER_SEC, 1000);

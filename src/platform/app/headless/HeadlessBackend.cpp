@@ -54,7 +54,10 @@ void HeadlessWindow::setFullScreen(bool on) {
 }
 
 HeadlessBackend::HeadlessBackend(const WindowConfig& config, const HeadlessOptions& options)
-    : output_(mixer_), window_(*this, config, options), renderEveryFrame_(options.renderEveryFrame) {
+    : output_(mixer_),
+      window_(*this, config, options),
+      renderEveryFrame_(options.renderEveryFrame),
+      touch_(options.touch) {
     if (!options.gl) return;
     std::string why;
     gl_ = gl::HeadlessContext::create(&why);

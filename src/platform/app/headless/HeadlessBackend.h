@@ -62,6 +62,7 @@ public:
     void presentThrough(const render::Surface& frame, const render::Surface& overlay, FramePasses& passes) override;
     const display::BitmapData* shownFrame() const override { return shown_.get(); }
     void endFrame(double frameMs) override { clock_.advance(frameMs); }
+    bool touchSupported() const override { return touch_; }
 
     // Window changes reach the loop as events, like a real window's.
     void queue(const PlatformEvent& e) { queued_.push_back(e); }
@@ -72,6 +73,7 @@ private:
     audio::NullAudioOutput output_;
     HeadlessWindow window_;
     bool renderEveryFrame_;
+    bool touch_;
     std::vector<PlatformEvent> queued_;
     std::unique_ptr<gl::HeadlessContext> gl_;
     std::unique_ptr<gl::FramePresenter> presenter_;
