@@ -108,7 +108,7 @@ TEST_F(ScriptWebTest, APostSendsItsDataAsAWellFormedForm) {
         {"score=12&name=Ann", "score=12&name=Ann"},
         {"name=Jean Dupont&city=Orl%C3%A9ans", "name=Jean%20Dupont&city=Orl%C3%A9ans"},
         {"a=1+2&&b=&flag", "a=1%202&b=&flag"},
-        {"q=50%&r=x=y", "q=50%25&r=x%3Dy"},
+        {"q=50%&r=x=y&t=%4", "q=50%25&r=x%3Dy&t=%254"},
         {"", ""},
     };
     int answered = 0;
