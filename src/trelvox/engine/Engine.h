@@ -445,6 +445,8 @@ public:
     void stopShakingScreen();
     void reloadScreen();
     void setStatsVisible(bool visible);
+    // The random source of the run: the screen shake's and the scripts'.
+    platform::system::Random& random() { return services_.random ? *services_.random : ownRandom_; }
 
     // ---- configuration changes, applied at the start of a frame ----
     // Returns false when the change rebuilt the game: this engine is retired.
