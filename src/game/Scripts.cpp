@@ -1,10 +1,16 @@
 #include "game/Scripts.h"
 
 #include "game/scripts/EmptyEvents.h"
+#include "game/scripts/SoundManager.h"
+#include "game/scripts/TransitionCode.h"
 #include "trelvox/behavior/ClassRegistry.h"
 
 namespace game {
 
-void registerScripts(trelvox::behavior::ClassRegistry& registry) { scripts::registerEmptyEvents(registry); }
+void registerScripts(trelvox::behavior::ClassRegistry& registry) {
+    scripts::registerEmptyEvents(registry);
+    scripts::registerSoundManager(registry);
+    scripts::registerTransitionCode(registry);
+}
 
 }  // namespace game
