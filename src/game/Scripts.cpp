@@ -1,5 +1,6 @@
 #include "game/Scripts.h"
 
+#include "game/scripts/BackAndForth.h"
 #include "game/scripts/EmptyEvents.h"
 #include "game/scripts/SoundManager.h"
 #include "game/scripts/TransitionCode.h"
@@ -8,6 +9,7 @@
 namespace game {
 
 void registerScripts(trelvox::behavior::ClassRegistry& registry) {
+    scripts::registerBackAndForth(registry);
     scripts::registerEmptyEvents(registry);
     scripts::registerSoundManager(registry);
     scripts::registerTransitionCode(registry);

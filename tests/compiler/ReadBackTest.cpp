@@ -154,10 +154,10 @@ TEST_F(ReadBack, ActorTypeAndItsSprite) {
     ASSERT_EQ(walk.simpleShapes.count(5), 1u);  // only the box makes a hitbox
     EXPECT_EQ(walk.simpleShapes.size(), 1u);
     auto& box = *walk.simpleShapes.at(5);
-    EXPECT_EQ(box.width, 10);
-    EXPECT_EQ(box.height, 12);
-    EXPECT_EQ(box.xOffset, 1);
-    EXPECT_EQ(box.yOffset, 2);
+    EXPECT_EQ(box._width, 10);
+    EXPECT_EQ(box._height, 12);
+    EXPECT_EQ(box._x, 1);
+    EXPECT_EQ(box._y, 2);
     EXPECT_FALSE(box.solid);
     EXPECT_EQ(box.groupID, 4);
     ASSERT_EQ(walk.physicsShapes.size(), 3u);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/display/DisplayObjectContainer.h"
 
 namespace platform::app {
 
@@ -103,7 +107,7 @@ bool Application::step() {
 
     if (backend_->wantsFrames()) {
         drawFrame();
-        backend_->present(*target_);
+        presentFrame();
     }
     backend_->endFrame(1000.0 / frameRate_);
     ++frame_;
@@ -119,6 +123,41 @@ int Application::run(std::optional<std::int64_t> frames) {
     return status_;
 }
 
+namespace {
+
+// Hides, on the path from `boundary` up to the root, the siblings painted
+// after it (keepBefore) or before it, and the boundary itself when painting
+// what comes before it. Remembers what it changed.
+void hideAround(const display::DisplayObject& boundary, bool keepBefore,
+                std::vector<std::pair<display::DisplayObject*, bool>>& changed) {
+    auto hide = [&changed](display::DisplayObject* o) {
+        changed.emplace_back(o, o->visible());
+        o->setVisible(false);
+    };
+    if (keepBefore) hide(const_cast<display::DisplayObject*>(&boundary));
+    const display::DisplayObject* node = &boundary;
+    while (display::DisplayObjectContainer* parent = node->parent()) {
+        const int at = parent->getChildIndex(node);
+        const auto& children = parent->children();
+        for (int i = 0; i < int(children.size()); ++i)
+            if (keepBefore ? i > at : i < at) hide(children[std::size_t(i)].get());
+        node = parent;
+    }
+}
+
+void restore(std::vector<std::pair<display::DisplayObject*, bool>>& changed) {
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it) it->first->setVisible(it->second);
+    changed.clear();
+}
+
+}  // namespace
+
+const display::DisplayObject* Application::passBoundary() const {
+    if (!passes_ || !backend_->hasGl()) return nullptr;
+    const display::DisplayObject* boundary = passes_->boundary();
+    return boundary && boundary->stage() == stage_.get() ? boundary : nullptr;
+}
+
 void Application::drawFrame() {
     int w = stage_->stageWidth();
     int h = stage_->stageHeight();
@@ -130,18 +169,46 @@ void Application::drawFrame() {
     }
     if (!target_ || target_->width() != w || target_->height() != h) target_ = std::make_unique<render::Surface>(w, h);
     target_->clear(0xFF000000u | stage_->color());
-    renderer_.render(*stage_, *target_, {});
+    const display::DisplayObject* boundary = passBoundary();
+    throughPasses_ = boundary != nullptr;
+    if (!boundary) {
+        renderer_.render(*stage_, *target_, {});
+    } else {
+        std::vector<std::pair<display::DisplayObject*, bool>> changed;
+        hideAround(*boundary, true, changed);
+        renderer_.render(*stage_, *target_, {});
+        restore(changed);
+        if (!overlay_ || overlay_->width() != w || overlay_->height() != h)
+            overlay_ = std::make_unique<render::Surface>(w, h);
+        overlay_->clear(0);
+        hideAround(*boundary, false, changed);
+        renderer_.render(*stage_, *overlay_, {});
+        restore(changed);
+    }
     hasFrame_ = true;
+    shownThroughPasses_ = false;
     ++framesDrawn_;
+}
+
+void Application::presentFrame() {
+    shownThroughPasses_ = throughPasses_ && passes_;
+    if (shownThroughPasses_)
+        backend_->presentThrough(*target_, *overlay_, *passes_);
+    else
+        backend_->present(*target_);
 }
 
 const display::BitmapData& Application::renderFrame() {
     drawFrame();
+    // Passes change what is shown: a screenshot must see their result.
+    if (throughPasses_) presentFrame();
     return *lastFrame();
 }
 
 const display::BitmapData* Application::lastFrame() const {
     if (!hasFrame_) return nullptr;
+    if (shownThroughPasses_)
+        if (const display::BitmapData* shown = backend_->shownFrame()) return shown;
     if (!image_ || imageOf_ != framesDrawn_) {
         if (!image_ || image_->width() != target_->width() || image_->height() != target_->height())
             image_ = std::make_unique<display::BitmapData>(target_->width(), target_->height(), false, 0xFF000000u);

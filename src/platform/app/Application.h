@@ -23,6 +23,10 @@ struct HeadlessOptions {
     int screenHeight = 1080;
     // Render the stage every frame. When false, only renderFrame() draws.
     bool renderEveryFrame = true;
+    // An OpenGL context through EGL, without a window: frames then go
+    // through full-screen passes as in a window. When the machine has none,
+    // the run goes on without GL (hasGl() false).
+    bool gl = false;
 };
 
 // The application: one window, one stage, one event loop. Each frame:
@@ -54,6 +58,10 @@ public:
     const system::Clock& clock() const { return backend_->clock(); }
     audio::Mixer& mixer() { return backend_->mixer(); }
     bool isHeadless() const { return backend_->isHeadless(); }
+    // Whether a GL context is current, so full-screen passes can run.
+    bool hasGl() const { return backend_->hasGl(); }
+    // The passes frames go through from now on; nullptr for none. Not owned.
+    void setFramePasses(FramePasses* passes) { passes_ = passes; }
     double frameRate() const { return frameRate_; }
 
     // Every platform event, then its typed signal, in arrival order.
@@ -92,8 +100,12 @@ public:
 
 private:
     void deliver(const PlatformEvent& event);
-    // Draws the stage into the kept frame.
+    // Draws the stage into the kept frame (and the overlay, when passes run).
     void drawFrame();
+    // Shows the kept frame, through the passes when they ran.
+    void presentFrame();
+    // The passes to run this frame, or nullptr.
+    const display::DisplayObject* passBoundary() const;
 
     std::unique_ptr<Backend> backend_;
     std::shared_ptr<display::Stage> stage_;
@@ -107,6 +119,11 @@ private:
     std::multimap<std::int64_t, PlatformEvent> scheduled_;
     render::SoftwareRenderer renderer_;
     std::unique_ptr<render::Surface> target_;
+    // What is painted from the passes' boundary on, drawn over their result.
+    std::unique_ptr<render::Surface> overlay_;
+    FramePasses* passes_ = nullptr;
+    bool throughPasses_ = false;  // the kept frame was drawn for the passes
+    bool shownThroughPasses_ = false;
     bool hasFrame_ = false;
     std::uint64_t framesDrawn_ = 0;
     // The last frame as an image, and which drawing it shows.

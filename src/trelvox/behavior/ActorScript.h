@@ -44,9 +44,7 @@ void ClassRegistry::addActorScript(const std::string& className) {
     add(
         className,
         [](const base::ValueList& args) -> std::shared_ptr<Script> {
-            eng::Actor* a = args.size() > 1 ? Convert<eng::Actor*>::from(args[1]) : nullptr;
-            if (!a) return nullptr;
-            return std::make_shared<T>(a);
+            return std::make_shared<T>(args.size() > 1 ? Convert<eng::Actor*>::from(args[1]) : nullptr);
         },
         &T::table());
 }

@@ -43,8 +43,8 @@ public:
             &T::table());
     }
 
-    // An actor script class: made with the actor the argument list gives;
-    // nothing is made for a list without one.
+    // An actor script class: made with the actor the argument list gives,
+    // null when its second element is no actor.
     template <class T>
     void addActorScript(const std::string& className);
 

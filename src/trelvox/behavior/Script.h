@@ -24,6 +24,8 @@
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EngineListeners.h"
 #include "trelvox/engine/TimedTask.h"
+#include "trelvox/graphics/ImageData.h"
+#include "trelvox/graphics/ImageDisplay.h"
 #include "trelvox/utils/motion/Easing.h"
 #include "trelvox/utils/motion/Tween.h"
 
@@ -56,7 +58,11 @@ class Behavior;
 // registered, its timed tasks and the members other scripts call by name.
 //
 // The statics are the scripting API that game code calls.
-class Script : public base::Object, public std::enable_shared_from_this<Script> {
+// The image data and image display statics come with the two image bases.
+class Script : public base::Object,
+               public std::enable_shared_from_this<Script>,
+               public graphics::ImageData,
+               public graphics::ImageDisplay {
 public:
     using PropertyListeners = base::ListenerList<const base::Value&>;
 

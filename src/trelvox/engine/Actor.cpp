@@ -129,7 +129,11 @@ ActorPtr Actor::make(Engine* engine, ActorSpec spec) {
     return actor;
 }
 
-Actor::~Actor() = default;
+Actor::~Actor() {
+    // A mask may outlive its actor (a tile layer keeps its grid).
+    if (mask_ && mask_->parent == this) mask_->assignTo(nullptr);
+    if (HITBOX && HITBOX->parent == this) HITBOX->assignTo(nullptr);
+}
 
 ActorTweenProperties& Actor::tweenProps() {
     if (!tweens_) {
@@ -156,9 +160,16 @@ void Actor::addAnim(const std::shared_ptr<Animation>& animation) {
         for (const auto& [id, def] : animation->physicsShapes) shapes.fixtures.push_back(def);
     } else {
         any = !animation->simpleShapes.empty();
-        if (physicsMode == PhysicsMode::SIMPLE_PHYSICS)
+        if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
+            shapes.masks = std::make_shared<models::collision::Masklist>(
+                std::vector<std::shared_ptr<models::collision::Mask>>{}, this);
             for (const auto& [id, box] : animation->simpleShapes)
-                if (box) shapes.masks.push_back(std::make_shared<models::collision::Hitbox>(*box));
+                if (box) {
+                    auto copy = box->clone();
+                    copy->assignTo(this);
+                    shapes.masks->add(copy);
+                }
+        }
     }
     // The shared placeholder has no shapes at all, which differs from an empty list.
     if (animation->parent || any) e.shapes = std::move(shapes);
@@ -202,7 +213,10 @@ std::shared_ptr<graphics::BitmapAnimation> Actor::animationNamed(const std::stri
 }
 
 const std::shared_ptr<models::collision::Mask>& Actor::set_shape(std::shared_ptr<models::collision::Mask> mask) {
-    if (mask != mask_) mask_ = std::move(mask);
+    if (mask == mask_) return mask_;
+    if (mask_) mask_->assignTo(nullptr);
+    mask_ = std::move(mask);
+    if (mask_) mask_->assignTo(this);
     return mask_;
 }
 

@@ -22,6 +22,7 @@
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/actor/Sprite.h"
+#include "trelvox/models/actor/Collision.h"
 #include "trelvox/models/collision/Masks.h"
 #include "trelvox/models/physics/BodyOwner.h"
 #include "trelvox/models/physics/PhysicsDefs.h"
@@ -31,6 +32,9 @@ namespace trelvox::graphics {
 class BitmapWrapper;
 class G;
 }  // namespace trelvox::graphics
+namespace trelvox::graphics::fonts {
+class Label;
+}  // namespace trelvox::graphics::fonts
 namespace trelvox::models::actor {
 class Group;
 }  // namespace trelvox::models::actor
@@ -44,6 +48,7 @@ namespace trelvox::engine {
 class Engine;
 class Actor;
 class BehaviorSet;
+class RegionBase;
 using ActorPtr = std::shared_ptr<Actor>;
 
 // The four tweens every actor owns, for its position, angle, opacity and scale.
@@ -97,7 +102,10 @@ struct ActorSpec {
 // In the rigid-body mode the actor owns a body of the scene's physics world,
 // which places it; without that world (no scene, or the simple physics of the
 // configuration) it has no body and is placed the way a simple-mode actor is.
-class Actor : public platform::display::Sprite, public base::Object, public models::physics::BodyOwner {
+class Actor : public platform::display::Sprite,
+              public base::Object,
+              public models::collision::MaskParent,
+              public models::physics::BodyOwner {
 public:
     // The listener lists an actor runs; each callable gets its event
     // arguments followed by the list.
@@ -191,6 +199,8 @@ public:
     platform::geom::Matrix transformMatrix;
     platform::geom::Matrix drawMatrix;
     std::vector<std::shared_ptr<graphics::BitmapWrapper>> attachedImages;
+    // The text shown in place of the actor's picture (Labels).
+    std::shared_ptr<graphics::fonts::Label> label;
     bool firstMove = false;
     double moveMultiplier = 0.33;
     double moveXDistance = 0, moveYDistance = 0;
@@ -260,6 +270,52 @@ public:
     const std::shared_ptr<models::collision::Mask>& set_shape(std::shared_ptr<models::collision::Mask> mask);
     void resetReal(double x, double y);
 
+    // ---- simple-mode collision records (see ActorCollision.cpp) ----
+    using CollisionPtr = std::shared_ptr<models::actor::Collision>;
+    // This actor's records by key; walked in ascending key order.
+    models::physics::IntTable<CollisionPtr> simpleCollisions;
+    int32_t collisionsCount = 0;
+    // Marks every record, and the other actor's view of it, for removal.
+    void clearCollisionInfoList();
+    void clearCollidedList() {
+        collidedList.clear();
+        listChecked = 0;
+    }
+    void fillCollisionInfo(models::actor::Collision& info, Actor& other, double xDir, double yDir);
+    int32_t alreadyCollided(const models::actor::Collision& info) const;
+    CollisionPtr addCollision(const CollisionPtr& info);
+    // The new entries of collidedList as records in both actors' tables; the
+    // last solid one, or null.
+    CollisionPtr getAllCollisionInfo(double xDir, double yDir);
+    void handleCollisionsSimple();
+    void disposeRemovedCollisionInfo();
+    // Whether this actor's mask meets the region's box where both stand.
+    bool meetsRegion(const RegionBase& region) const;
+    // The longest walk of one axis of a move, in pixels: a move past it
+    // stops there, so a runaway speed costs one step, not a hang.
+    static constexpr double MAX_STEPPED_PIXELS = 65536;
+
+    // ---- simple-mode overlap queries: the actor tried at (x, y) ----
+    models::collision::MaskParent::Box maskBox() const override {
+        return {colX, colY, cacheWidth, cacheHeight, currOffset.x, currOffset.y};
+    }
+    int32_t maskGroupID() const override { return groupID; }
+    // The first actor of the group overlapping this one; sets colMask.
+    ActorPtr collide(int32_t groupID, double x, double y);
+    // Every overlapping actor of the group that the list does not hold yet.
+    void collideInto(int32_t groupID, double x, double y, std::vector<ActorPtr>& list);
+    // collideInto for each group but regions, into collidedList; the last added, or null.
+    ActorPtr collideTypes(const std::vector<int32_t>& types, double x, double y);
+    ActorPtr collideWith(const ActorPtr& actor, double x, double y);
+    // The distance from the origin to the edge of the box last hit.
+    double adjustByWidth(bool toRight) const;
+    double adjustByHeight(bool toBottom) const;
+    models::collision::Mask* maskOrHitbox() const { return mask_ ? mask_.get() : HITBOX.get(); }
+    // The other actor's mask hit by the last collide.
+    models::collision::Mask* colMask = nullptr;
+    std::vector<ActorPtr> collidedList;
+    std::size_t listChecked = 0;
+
     // ---- animation ----
     void switchAnimation(const std::string& name, bool forced = false);
     void setAnimation(const std::string& name) { switchAnimation(name); }
@@ -302,9 +358,14 @@ public:
     void enableSmoothMotion() { smoothMove = true; }
     void setAngle(double angle, bool inRadians = true);
     double getAngleInDegrees() const;
-    // The simple-mode move in pixels. Every move is free of collision until
-    // the simple mode's masks join.
-    void moveActorBy(double dx, double dy, bool noCollision = true, bool flag2 = false);
+    // The simple-mode move in pixels (see ActorCollision.cpp). With
+    // noCollision false it stops at the first solid mask of a group the
+    // actor collides with; alwaysStep walks the move pixel by pixel.
+    void moveActorBy(double dx, double dy, bool noCollision = true, bool alwaysStep = false);
+    void moveActorTo(double x, double y, bool noCollision = true, bool alwaysStep = false) {
+        moveActorBy(x - realX, y - realY, noCollision, alwaysStep);
+    }
+    void moveActorTowards(double x, double y, double distance, bool noCollision = true, bool alwaysStep = false);
     void setIgnoreGravity(bool value);
     // The scale tween started from the present scale; 0 seconds applies it at once.
     void growTo(double scaleX = 1, double scaleY = 1, double seconds = 1,
@@ -510,7 +571,7 @@ public:
     // physics world). The minimal mode keeps an empty list.
     using FixtureList = std::vector<std::shared_ptr<models::physics::B2FixtureDef>>;
     struct Shapes {
-        std::vector<std::shared_ptr<models::collision::Mask>> masks;
+        std::shared_ptr<models::collision::Masklist> masks;
         FixtureList fixtures;
     };
     // The animation's rigid-body shapes; null when it has none registered.

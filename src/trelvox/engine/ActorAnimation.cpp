@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "trelvox/engine/Actor.h"
+#include "trelvox/graphics/fonts/Label.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/graphics/BitmapWrapper.h"
 #include "trelvox/models/physics/PhysicsWorld.h"
@@ -35,7 +36,10 @@ void Actor::switchAnimation(const std::string& name, bool forced) {
     currAnimation->set_filter(bitmapFilters);
     currAnimation->setVisible(drawActor);
     addChild(currAnimation);
-    // In the simple mode the animation's masks become the actor's mask once those masks join.
+    if (physicsMode == PhysicsMode::SIMPLE_PHYSICS && next->shapes && next->shapes->masks) {
+        set_shape(next->shapes->masks);
+        HITBOX = next->shapes->masks;
+    }
 
     const double width = currAnimation->frameDisplayWidth() / Engine::SCALE;
     const double height = currAnimation->frameDisplayHeight() / Engine::SCALE;
@@ -176,7 +180,7 @@ void Actor::updateChildrenPositions() {
     *cacheAnchor = anchor;
     for (auto& image : attachedImages)
         if (image) image->updatePosition();
-    // The label places itself here once text labels join.
+    if (label) label->updatePosition();
 }
 
 void Actor::removeAttachedImages() {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "trelvox/engine/Actor.h"
+#include "trelvox/graphics/fonts/Label.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EnginePhysics.h"
@@ -26,6 +27,10 @@ void Actor::innerUpdate(double elapsed, bool hudCheck) {
     // The mouse states come with input.
     if (onBody() && wantsCollisions()) handleCollisions();
     internalUpdate(elapsed, true);
+    if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
+        if (wantsCollisions()) handleCollisionsSimple();
+        disposeRemovedCollisionInfo();
+    }
     if (physicsMode != PhysicsMode::MINIMAL_PHYSICS) Engine::invokeListeners2(whenUpdatedListeners, elapsed);
     bool position = positionListenerCount > 0;
     if (!position && engine && engine->listeners) {
@@ -33,7 +38,7 @@ void Actor::innerUpdate(double elapsed, bool hudCheck) {
         position = !table.empty() && (table.find(typeID) || table.find(groupKey(groupID)));
     }
     if (position) checkScreenState();
-    // The label follows the actor's alpha once text labels join.
+    if (label) label->setAlpha(alpha());
 }
 
 void Actor::internalUpdate(double elapsed, bool animate) {
@@ -176,13 +181,6 @@ void Actor::place(std::optional<double> x, std::optional<double> y, bool resetSp
         drawY = realY;
     }
     updateMatrix = true;
-}
-
-void Actor::moveActorBy(double dx, double dy, bool /*noCollision*/, bool /*flag2*/) {
-    if (dx == 0 && dy == 0) return;
-    realX += dx;
-    realY += dy;
-    recomputeCol();
 }
 
 void Actor::setAngle(double angle, bool inRadians) {

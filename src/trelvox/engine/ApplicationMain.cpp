@@ -11,6 +11,7 @@
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Config.h"
+#include "trelvox/graphics/shaders/ShaderChain.h"
 #include "trelvox/engine/SoundChannel.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/models/actor/Collision.h"
@@ -157,9 +158,11 @@ int ApplicationMain::create(const StartOptions& options) {
 
     screen = std::make_unique<WindowScreen>(app->window());
     Universal::initWindow(screen.get());
+    // Frames go through the Engine's shader passes wherever a GL context is.
+    app->setFramePasses(&graphics::shaders::ShaderChain::get());
     Universal::engineServices = {&app->clock(),
                                  &shakeRandom,
-                                 app->isHeadless() ? "" : "opengl",
+                                 app->hasGl() ? "opengl" : "",
                                  options.gameData,
                                  [](int sceneID) {
                                      // Tracing may be silent (release mode): say it where it is seen.

@@ -4,12 +4,16 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/gl/HeadlessContext.h"
 #include "trelvox/base/Record.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/Universal.h"
 #include "trelvox/graphics/G.h"
+#include "trelvox/graphics/GLUtil.h"
+#include "trelvox/graphics/fonts/BitmapFont.h"
+#include "trelvox/graphics/shaders/PostProcess.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
@@ -103,10 +107,10 @@ base::TraceSite Engine::invokeSite(int eventArguments) {
 
 Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::move(services)) {
     const std::string& kind = services_.renderContextKind;
-    if (kind != "opengl" && kind != "opengles" && kind != "webgl") {
+    if ((kind == "opengl" || kind == "opengles" || kind == "webgl") && platform::gl::hasCurrentContext())
+        graphics::GLUtil::initialize();
+    else
         TRACE("WARNING: Unexpectedly running without a GL context.");
-    }
-    // With a context the graphics area fixes its texture limits here (GLUtil.initialize).
     shaderLayer = std::make_shared<platform::display::Sprite>();
     rootSprite.setMouseEnabled(false);
     rootSprite.setMouseChildren(false);
@@ -125,6 +129,7 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
     // What the data reads of the engine while it loads, and the one thing it
     // tells the engine back.
     models::LoadSettings::setSource(&Engine::loadSettings);
+    graphics::fonts::BitmapFont::install();
     tilesetListener_ =
         models::scene::Tileset::reloadListeners.add([this](base::ListenerList<>&) { tileUpdated = true; });
     models::actor::Sprite::onReloaded = [this](int spriteID, int animID) { reloadSpriteActors(spriteID, animID); };
@@ -257,6 +262,7 @@ void Engine::resetStatics() {
     }
     NO_PHYSICS = false;
     DEBUG_DRAW = false;
+    events.reset();
     IMG_BASE.clear();
     SCALE = 1.0;
     engine = nullptr;
@@ -405,6 +411,7 @@ void Engine::onUpdate() {
 
 void Engine::advanceFrame(double currentTime) {
     if (Config::hasPendingChanges() && !applyConfigChanges(Config::takePendingChanges())) return;
+    if (services_.http) services_.http->deliver();
     double elapsed = currentTime - lastTime;
     if (elapsed > FRAME_CAP_MS) elapsed = FRAME_CAP_MS;
     acc += elapsed;
@@ -464,6 +471,7 @@ void Engine::update(double elapsed) {
 
     mark(EngineStage::KeyStates);
     runKeyStates();
+    if (l) events.deliver(l->nativeListeners);
 
     mark(EngineStage::UpdateListeners);
     if (l) invokeListeners2(l->whenUpdatedListeners, elapsed);
@@ -580,7 +588,7 @@ void Engine::draw() {
     if (listeners) invokeListeners4(listeners->whenDrawingListeners, g, 0.0, 0.0);
 
     mark(EngineStage::StringCache);
-    // G.visitStringCache() joins with text drawing.
+    graphics::G::visitStringCache();
 
     mark(EngineStage::TransitionDraw);
     if (leave && leave->isActive())
@@ -589,7 +597,7 @@ void Engine::draw() {
         enter->draw();
 
     mark(EngineStage::ShaderCapture);
-    // The first shader pass captures the frame once shaders join.
+    if (shaders && !shaders->empty()) shaders->front()->capture();
 }
 
 // ---- screen ----
@@ -642,6 +650,7 @@ void Engine::reloadScreen() {
         stats->setX(stage->stageWidth());
         stats->setY(0);
     }
+    resetShaders();
     if (listeners) {
         if (SCALE != oldScale) invokeListeners(listeners->gameScaleListeners);
         if (sizeChanged) invokeListeners(listeners->screenSizeListeners);

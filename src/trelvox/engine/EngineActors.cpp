@@ -391,6 +391,7 @@ void Engine::bringForward(Actor& actor) {
 void Engine::makeActorTables() {
     actors = std::make_unique<SceneActors>();
     if (services_.readsData) {
+        useGameCollisionRules();
         for (const models::GroupDef& def : io::data::GameModel::get().groups) {
             auto group = std::make_shared<Group>(def.ID, def.name);
             actors->groups[def.ID] = group;

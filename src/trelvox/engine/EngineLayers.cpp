@@ -91,8 +91,11 @@ void Engine::initLayers() {
 }
 
 void Engine::mountGrid(models::scene::TileLayer& tiles) {
-    // The terrain actor of the grid comes with the actors; the grid is kept here.
-    if (tiles.grid) terrainGrids.push_back(tiles.grid);
+    if (!tiles.grid) return;
+    terrainGrids.push_back(tiles.grid);
+    // Without the rigid-body world the grid is the mask of a terrain actor
+    // at the scene's origin, which the simple mode's moves meet.
+    if (NO_PHYSICS) mountGridActor(tiles.grid);
 }
 
 void Engine::stackOrders() {

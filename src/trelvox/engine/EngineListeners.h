@@ -9,6 +9,10 @@
 #include "trelvox/base/ListenerList.h"
 #include "trelvox/base/Value.h"
 
+namespace trelvox::event {
+class NativeListener;
+}
+
 namespace trelvox::engine {
 
 // The shapes of the Engine's listener lists. Event objects that cross the
@@ -95,7 +99,7 @@ struct SceneListeners {
     EventListeners whenMTDragListeners;
     EventListeners whenMTEndListeners;
     BoolListeners whenFocusChangedListeners;
-    std::vector<base::Value> nativeListeners;  // native-event records; nothing walks them
+    std::vector<std::shared_ptr<event::NativeListener>> nativeListeners;  // walked by Engine::events
 
     // addSceneCollisionListener's table work: the inner tables of both keys,
     // then the list under key1 then key2.

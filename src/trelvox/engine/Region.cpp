@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
 
 namespace trelvox::engine {
@@ -88,7 +89,15 @@ void Region::runMouse(int state) {
 }
 
 void Region::innerUpdate(const RegionMouse& mouse) {
-    // The simple mode's own containment test joins with the simple mode's masks.
+    // Without a body, the actors whose masks no longer meet the region leave it.
+    if (!body() && Engine::engine) {
+        std::vector<int32_t> ids;
+        for (const auto& [id, a] : containedActors) ids.push_back(id);
+        for (int32_t id : ids) {
+            ActorPtr actor = Engine::engine->getActor(id);
+            if (actor && !actor->meetsRegion(*this)) removeActor(*actor);
+        }
+    }
     while (!justAdded.empty()) {
         std::shared_ptr<BodyOwner> a = std::move(justAdded.back());
         justAdded.pop_back();

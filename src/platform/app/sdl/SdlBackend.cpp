@@ -173,6 +173,15 @@ void SdlBackend::present(const render::Surface& frame) {
     SDL_GL_SwapWindow(sdlWindow_);
 }
 
+void SdlBackend::presentThrough(const render::Surface& frame, const render::Surface& overlay, FramePasses& passes) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
+    passes.run(frame.data(), frame.width(), frame.height(), frame.strideBytes() / 4, 0, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    presenter_->overlay(overlay.data(), overlay.width(), overlay.height(), overlay.strideBytes() / 4, w, h);
+    SDL_GL_SwapWindow(sdlWindow_);
+}
+
 void SdlBackend::endFrame(double frameMs) {
     double now = clock_.nowMsExact();
     if (nextFrame_ < 0) nextFrame_ = now;

@@ -48,6 +48,8 @@ public:
     bool isHeadless() const override { return false; }
     void pollEvents(std::vector<PlatformEvent>& out) override;
     void present(const render::Surface& frame) override;
+    bool hasGl() const override { return true; }
+    void presentThrough(const render::Surface& frame, const render::Surface& overlay, FramePasses& passes) override;
     void endFrame(double frameMs) override;
 
     void queue(const PlatformEvent& e) { queued_.push_back(e); }

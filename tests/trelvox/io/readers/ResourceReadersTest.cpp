@@ -234,10 +234,10 @@ TEST_F(ReadersTest, SpriteAnimationsFramesAndShapes) {
     EXPECT_TRUE(a.simpleShapes.count(6)) << "a four-point wireframe is a polygon too";
     for (auto& b : boxes) {
         auto& h = *a.simpleShapes.at(b.id);
-        EXPECT_EQ(h.width, b.w) << b.id;
-        EXPECT_EQ(h.height, b.h) << b.id;
-        EXPECT_EQ(h.xOffset, b.x) << b.id;
-        EXPECT_EQ(h.yOffset, b.y) << b.id;
+        EXPECT_EQ(h._width, b.w) << b.id;
+        EXPECT_EQ(h._height, b.h) << b.id;
+        EXPECT_EQ(h._x, b.x) << b.id;
+        EXPECT_EQ(h._y, b.y) << b.id;
         EXPECT_EQ(h.solid, b.solid) << b.id;
         EXPECT_EQ(h.groupID, b.group) << b.id;
     }

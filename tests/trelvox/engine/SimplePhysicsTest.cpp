@@ -1,0 +1,250 @@
+// The simple physics mode in a running scene: actors that move by their
+// speed stop at solid masks and tile walls, their collisions reach the same
+// listeners as the rigid-body mode's, and regions report actors entering and
+// leaving as they do with the rigid-body world.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EnginePhysicsFixture.h"
+#include "trelvox/engine/Actor.h"
+#include "trelvox/engine/Group.h"
+#include "trelvox/engine/SceneActors.h"
+#include "trelvox/models/collision/Masks.h"
+
+namespace trelvox::testing {
+namespace {
+
+namespace mc = trelvox::models::collision;
+using platform::geom::Point;
+
+class SimplePhysicsTest : public EnginePhysicsTest {
+protected:
+    void start(bool simple) { EnginePhysicsTest::start(kScene, simple ? R"(, "physicsMode": "SIMPLE_PHYSICS")" : ""); }
+    // A simple-mode actor of the given mask, its box's corner at (x, y).
+    ActorPtr actor(int32_t id, int32_t group, std::shared_ptr<mc::Mask> mask, double x, double y, double w = 32,
+                   double h = 32) {
+        ActorSpec spec;
+        spec.ID = id;
+        spec.groupID = group;
+        spec.width = w;
+        spec.height = h;
+        spec.shape = std::move(mask);
+        spec.physicsMode = PhysicsMode::SIMPLE_PHYSICS;
+        auto a = std::make_shared<Actor>(engine, std::move(spec));
+        a->isTerrain = false;
+        a->resetReal(x + std::floor(w / 2), y + std::floor(h / 2));
+        engine->actors->allActors.put(id, a);
+        engine->getGroup(group)->addChild(a);
+        return a;
+    }
+    static std::shared_ptr<mc::Masklist> listOf(std::shared_ptr<mc::Mask> member) {
+        return std::make_shared<mc::Masklist>(std::vector<std::shared_ptr<mc::Mask>>{std::move(member)});
+    }
+};
+
+// One listener, written against the record, for both physics modes.
+struct Seen {
+    std::vector<std::string> lines;
+    std::function<void(const Value&)> listener() {
+        return [this](const Value& v) {
+            auto c = v.as<Collision>();
+            auto other = c->otherActor.lock();
+            std::string s = "with " + std::to_string(other ? other->ownerID() : -1);
+            if (c->thisFromRight) s += " right";
+            if (c->thisFromLeft) s += " left";
+            if (c->thisFromBottom) s += " bottom";
+            if (c->thisFromTop) s += " top";
+            if (c->thisCollidedWithTile) s += " tile";
+            if (lines.empty() || lines.back() != s) lines.push_back(s);
+        };
+    }
+};
+
+TEST_F(SimplePhysicsTest, AnActorMovingIntoATileWallStopsFlushAgainstIt) {
+    start(true);
+    ASSERT_TRUE(Engine::NO_PHYSICS);
+    // Column 10 (x 320 to 352) is solid.
+    auto grid = std::make_shared<mc::Grid>(640, 480, 32, 32);
+    grid->setRect(10, 0, 1, 15);
+    engine->mountGridActor(grid);
+    auto mover =
+        actor(7, mp::ACTOR_ID, listOf(std::make_shared<mc::Hitbox>(32, 32, 0, 0, true, mp::ACTOR_ID)), 100, 100);
+    Seen seen;
+    auto l = seen.listener();
+    ++mover->collisionListenerCount;
+    mover->collisionListeners.add([l](const Value& v, Actor::CollisionListeners&) { l(v); });
+    mover->xSpeed = 70;  // 7 pixels a step: the last step is blocked part-way
+    mover->ySpeed = 0.5;
+    steps(60);
+    EXPECT_EQ(mover->colX + mover->cacheWidth, 320);
+    EXPECT_EQ(mover->xSpeed, 0);
+    EXPECT_EQ(mover->ySpeed, 0.5) << "only the blocked axis stops";
+    EXPECT_GT(mover->colY, 100);
+    EXPECT_EQ(seen.lines, (std::vector<std::string>{"with 100000000 right tile"}));
+}
+
+TEST_F(SimplePhysicsTest, EveryMaskKindStopsAgainstEveryKindWithItsSides) {
+    start(true);
+    auto png = [](uint32_t argb) { return std::make_shared<platform::display::BitmapData>(32, 32, true, argb); };
+    const std::map<std::string, std::function<std::shared_ptr<mc::Mask>(int32_t group)>> movers = {
+        {"Hitbox", [](int32_t g) { return std::make_shared<mc::Hitbox>(32, 32, 0, 0, true, g); }},
+        {"Circle", [](int32_t g) { return std::make_shared<mc::Circle>(16.0, 0, 0, true, g); }},
+        {"Polygon",
+         [](int32_t g) {
+             return std::make_shared<mc::Polygon>(std::vector<Point>{{0, 0}, {32, 0}, {32, 32}, {0, 32}}, true, g);
+         }},
+        {"Pixelmask",
+         [&](int32_t g) {
+             auto m = std::make_shared<mc::Pixelmask>(png(0xFF000000));
+             m->groupID = g;
+             return m;
+         }},
+        {"Masklist",
+         [](int32_t g) {
+             auto l = listOf(std::make_shared<mc::Hitbox>(32, 32, 0, 0, true, g));
+             l->groupID = g;
+             return l;
+         }},
+    };
+    auto obstacles = movers;
+    obstacles["Mask"] = [](int32_t g) {
+        auto m = std::make_shared<mc::Mask>();
+        m->groupID = g;
+        return m;
+    };
+    obstacles["Grid"] = [](int32_t) {
+        auto g = std::make_shared<mc::Grid>(640, 480, 32, 32);
+        g->setRect(10, 0, 1, 15);
+        g->setRect(0, 10, 20, 1);
+        return g;
+    };
+    int32_t next = 10;
+    for (const auto& [moverKind, makeMover] : movers)
+        for (const auto& [obstacleKind, makeObstacle] : obstacles)
+            for (const bool down : {false, true}) {
+                SCOPED_TRACE(moverKind + " into " + obstacleKind + (down ? " moving down" : " moving right"));
+                const bool tiles = obstacleKind == "Grid";
+                ActorPtr wall;
+                if (tiles) {
+                    engine->getGroup(mp::TERRAIN_ID)->list.clear();
+                    engine->mountGridActor(std::static_pointer_cast<mc::Grid>(makeObstacle(0)));
+                } else {
+                    wall = actor(next++, mp::ACTOR_ID, makeObstacle(mp::ACTOR_ID), down ? 100 : 320, down ? 320 : 100);
+                }
+                auto mover = actor(next++, mp::ACTOR_ID, listOf(makeMover(mp::ACTOR_ID)), 100, 100);
+                Seen seen;
+                auto l = seen.listener();
+                ++mover->collisionListenerCount;
+                mover->collisionListeners.add([l](const Value& v, Actor::CollisionListeners&) { l(v); });
+                (down ? mover->ySpeed : mover->xSpeed) = 70;
+                steps(60);
+                EXPECT_EQ(down ? mover->ySpeed : mover->xSpeed, 0) << "stopped";
+                const double reach = down ? mover->colY + mover->cacheHeight : mover->colX + mover->cacheWidth;
+                EXPECT_LE(reach, 320) << "never inside";
+                EXPECT_GT(reach, 318) << "against it";
+                const std::string other = tiles ? "100000000" : std::to_string(wall->ID);
+                EXPECT_EQ(seen.lines, (std::vector<std::string>{"with " + other + (down ? " bottom" : " right") +
+                                                                (tiles ? " tile" : "")}));
+                engine->getGroup(mp::ACTOR_ID)->removeChild(mover.get());
+                if (wall) engine->getGroup(mp::ACTOR_ID)->removeChild(wall.get());
+                engine->actors->allActors.remove(mover->ID);
+                if (wall) engine->actors->allActors.remove(wall->ID);
+                engine->getGroup(mp::TERRAIN_ID)->list.clear();
+            }
+}
+
+TEST_F(SimplePhysicsTest, ARegionReportsTheSameEnterAndExitInBothModes) {
+    // The listeners a game writes once, for either mode.
+    auto watch = [](Region& goal, std::vector<std::string>& events) {
+        goal.whenActorEntersListeners.add([&](const Value& a, EventListeners&) {
+            events.push_back("enter " + std::to_string(a.as<BodyOwner>()->ownerID()));
+        });
+        goal.whenActorExitsListeners.add([&](const Value& a, EventListeners&) {
+            events.push_back("exit " + std::to_string(a.as<BodyOwner>()->ownerID()));
+        });
+    };
+    std::vector<std::string> rigid, simple;
+    {
+        start(false);
+        watch(*engine->physics->regions.at(2), rigid);
+        auto a = owner(7, mp::ACTOR_ID);
+        b2Body* b = addBox(*engine->physics->world, *a, {.x = 0, .y = 3.6f, .halfWidth = 0.5f, .halfHeight = 0.5f});
+        b->SetLinearVelocity(b2Vec2(20, 0));
+        steps(100);
+        Engine::resetStatics();
+    }
+    {
+        start(true);
+        watch(*engine->physics->regions.at(2), simple);
+        auto a = actor(7, mp::ACTOR_ID, listOf(std::make_shared<mc::Hitbox>(10, 10, 0, 0, true, mp::ACTOR_ID)), -5, 31,
+                       10, 10);
+        a->xSpeed = 20;
+        steps(100);
+        EXPECT_FALSE(engine->physics->regions.at(2)->containsActor(a.get()));
+    }
+    EXPECT_EQ(rigid, (std::vector<std::string>{"enter 7", "exit 7"}));
+    EXPECT_EQ(simple, rigid);
+}
+
+TEST_F(SimplePhysicsTest, RecordsOfAPairAreKeptOnceAndDroppedWhenNoMoveConfirmsThem) {
+    start(true);
+    auto wall =
+        actor(20, mp::ACTOR_ID, listOf(std::make_shared<mc::Hitbox>(32, 32, 0, 0, true, mp::ACTOR_ID)), 200, 100);
+    auto mover =
+        actor(21, mp::ACTOR_ID, listOf(std::make_shared<mc::Hitbox>(32, 32, 0, 0, true, mp::ACTOR_ID)), 100, 100);
+    int delivered = 0;
+    ++mover->collisionListenerCount;
+    mover->collisionListeners.add([&](const Value&, Actor::CollisionListeners&) { ++delivered; });
+    // Pressing on the wall every step keeps one record under one key.
+    for (int i = 0; i < 30; ++i) {
+        mover->xSpeed = 70;
+        steps(1);
+    }
+    EXPECT_EQ(mover->simpleCollisions.size(), 1u);
+    EXPECT_EQ(wall->simpleCollisions.size(), 1u) << "the wall's mirrored view";
+    auto record = mover->simpleCollisions.begin()->second;
+    EXPECT_EQ(record->linkedCollision.lock(), wall->simpleCollisions.begin()->second);
+    EXPECT_TRUE(wall->simpleCollisions.begin()->second->otherFromRight);
+    const int pressing = delivered;
+    EXPECT_GT(pressing, 10);
+    // A stationary actor keeps its records; a move away drops them.
+    steps(3);
+    EXPECT_EQ(delivered, pressing + 3);
+    mover->xSpeed = -10;
+    steps(2);
+    EXPECT_EQ(mover->simpleCollisions.size(), 0u);
+    EXPECT_EQ(mover->collisionsCount, 0);
+}
+
+TEST_F(SimplePhysicsTest, ASensorResponsePassesThroughAndARunawaySpeedIsCapped) {
+    start(true);
+    auto wall =
+        actor(20, mp::ACTOR_ID, listOf(std::make_shared<mc::Hitbox>(32, 32, 0, 0, true, mp::ACTOR_ID)), 200, 100);
+    auto mover =
+        actor(21, mp::ACTOR_ID, listOf(std::make_shared<mc::Hitbox>(32, 32, 0, 0, true, mp::ACTOR_ID)), 100, 100);
+    Collision::collisionResponses[mp::ACTOR_ID][mp::ACTOR_ID] = "sensor";
+    std::vector<bool> sensors;
+    ++mover->collisionListenerCount;
+    mover->collisionListeners.add([&](const Value& v, Actor::CollisionListeners&) {
+        sensors.push_back(v.as<Collision>()->thisCollidedWithSensor);
+    });
+    mover->xSpeed = 70;
+    steps(60);
+    EXPECT_GT(mover->colX, 232) << "through the wall";
+    ASSERT_FALSE(sensors.empty());
+    EXPECT_TRUE(sensors.front());
+    Collision::collisionResponses.clear();
+
+    // A blocked move of a billion pixels is walked no further than the cap.
+    mover->resetReal(116, 116);
+    mover->moveActorBy(0, 1e12, false, true);
+    EXPECT_EQ(mover->realY, 116 + Actor::MAX_STEPPED_PIXELS);
+}
+
+}  // namespace
+}  // namespace trelvox::testing
