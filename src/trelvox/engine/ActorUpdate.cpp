@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "trelvox/engine/Actor.h"
+#include "trelvox/engine/BroadPhase.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EnginePhysics.h"
@@ -16,6 +17,11 @@ double Actor::halfHeight() const { return std::floor(cacheHeight / 2); }
 void Actor::recomputeCol() {
     colX = realX - halfWidth() - currOffset.x;
     colY = realY - halfHeight() - currOffset.y;
+    noteBoxChanged();
+}
+
+void Actor::noteBoxChanged() {
+    for (const auto& [index, slot] : broadPhaseSlots) index->moved(slot);
 }
 
 // ---- the step ----
