@@ -7,6 +7,7 @@
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EnginePhysics.h"
+#include "trelvox/graphics/fonts/Label.h"
 #include "trelvox/models/physics/PhysicsWorld.h"
 
 namespace trelvox::engine {
@@ -29,7 +30,7 @@ void Actor::noteBoxChanged() {
 void Actor::innerUpdate(double elapsed, bool hudCheck) {
     if (paused || isCamera || dying || dead || destroyed) return;
     if (hudCheck && (isHUD || alwaysSimulate)) return;
-    // The mouse states come with input.
+    if (!mouseOverListeners.empty()) updateMouseState();
     if (onBody() && wantsCollisions()) handleCollisions();
     internalUpdate(elapsed, true);
     if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
@@ -43,7 +44,7 @@ void Actor::innerUpdate(double elapsed, bool hudCheck) {
         position = !table.empty() && (table.find(typeID) || table.find(groupKey(groupID)));
     }
     if (position) checkScreenState();
-    // The label follows the actor's alpha once text labels join.
+    if (label) label->setAlpha(alpha());
 }
 
 void Actor::internalUpdate(double elapsed, bool animate) {
