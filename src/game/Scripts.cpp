@@ -3,6 +3,8 @@
 #include "game/scripts/BackAndForth.h"
 #include "game/scripts/EmptyEvents.h"
 #include "game/scripts/TextLabels.h"
+#include "game/scripts/SoundManager.h"
+#include "game/scripts/TransitionCode.h"
 #include "trelvox/behavior/ClassRegistry.h"
 
 namespace game {
@@ -10,7 +12,9 @@ namespace game {
 void registerScripts(trelvox::behavior::ClassRegistry& registry) {
     scripts::registerBackAndForth(registry);
     scripts::registerEmptyEvents(registry);
+    scripts::registerSoundManager(registry);
     scripts::registerTextLabels(registry);
+    scripts::registerTransitionCode(registry);
 }
 
 }  // namespace game
