@@ -2,6 +2,8 @@
 
 #include "game/scripts/BackAndForth.h"
 #include "game/scripts/EmptyEvents.h"
+#include "game/scripts/SketchHover.h"
+#include "game/scripts/TwoWayMovement.h"
 #include "trelvox/behavior/ClassRegistry.h"
 
 namespace game {
@@ -9,6 +11,8 @@ namespace game {
 void registerScripts(trelvox::behavior::ClassRegistry& registry) {
     scripts::registerBackAndForth(registry);
     scripts::registerEmptyEvents(registry);
+    scripts::registerSketchHover(registry);
+    scripts::registerTwoWayMovement(registry);
 }
 
 }  // namespace game
