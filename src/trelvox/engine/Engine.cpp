@@ -555,7 +555,7 @@ void Engine::runScreenShake() {
     if (!isShaking) return;
     shakeTimer -= STEP_SIZE;
     if (shakeTimer > 0) {
-        platform::system::Random& r = services_.random ? *services_.random : ownRandom_;
+        platform::system::Random& r = random();
         const double r1 = r.next();
         const double r2 = r.next();
         // Multiplied left to right: grouping the products differently rounds

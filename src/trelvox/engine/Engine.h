@@ -468,6 +468,8 @@ public:
     void stopShakingScreen();
     void reloadScreen();
     void setStatsVisible(bool visible);
+    // The random source of the run: the screen shake's and the scripts'.
+    platform::system::Random& random() { return services_.random ? *services_.random : ownRandom_; }
 
     // ---- shader chain (EngineShaders.cpp) ----
     // Puts the chain that ends with the pass's shader on the screen, first

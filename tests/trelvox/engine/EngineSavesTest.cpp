@@ -1,6 +1,7 @@
 // The game's progress saved and loaded whole, through the save store.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,9 +106,15 @@ TEST_F(EngineSavesTest, KilledWritesLeaveTheLastGoodSave) {
     int lastSeen = -1;
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
+        // The child says each finished save down a pipe, so the kill always
+        // comes after at least one, however slow the machine is.
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(saved[0]);
+            ::fcntl(saved[1], F_SETFL, O_NONBLOCK);
             auto store = openStore(dir.path());
             auto& so = store->getLocal("mySave");
             for (int n = lastSeen + 1;; ++n) {
@@ -115,9 +122,15 @@ TEST_F(EngineSavesTest, KilledWritesLeaveTheLastGoodSave) {
                 so.data->set("copy", Value(std::string(std::size_t(n % 5000), 'x')));
                 so.data->set("check", Value(n));
                 so.flush();
+                const char done = 1;
+                [[maybe_unused]] auto ignored = ::write(saved[1], &done, 1);
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20 + 13 * round));
+        ::close(saved[1]);
+        char done = 0;
+        ASSERT_EQ(::read(saved[0], &done, 1), 1);
+        ::close(saved[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 + 7 * round));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
