@@ -1,6 +1,7 @@
 // The scripting API's statics for the view, the keyboard and the mouse, and
 // the target of the drawing context.
 #include "platform/app/Application.h"
+#include "trelvox/base/Utf8.h"
 #include "trelvox/behavior/Script.h"
 #include "trelvox/graphics/G.h"
 #include "trelvox/input/Input.h"
@@ -62,24 +63,7 @@ void Script::hideCursor() {
 std::string Script::charFromCharCode(int code) {
     // Control characters, and what no character is: surrogates and codes past Unicode.
     if (code < 32 || (code >= 127 && code <= 159) || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) return {};
-    const auto c = static_cast<unsigned>(code);
-    std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-    return out;
+    return base::encodeUtf8(char32_t(code));
 }
 
 // ---- the drawing layer ----
