@@ -21,6 +21,11 @@ eng::ActorPtr created(eng::ActorPtr actor) {
     return actor;
 }
 
+Script::RegionPtr remembered(Script::RegionPtr region) {
+    Script::lastCreatedRegion = region ? base::Value(base::ObjectRef(region)) : base::Value();
+    return region;
+}
+
 Script::ActorTypePtr asActorType(const std::shared_ptr<models::Resource>& r) {
     return std::dynamic_pointer_cast<models::actor::ActorType>(r);
 }
@@ -95,16 +100,12 @@ void Script::removeRegion(int regionID) {
 
 Script::RegionPtr Script::createBoxRegion(double x, double y, double w, double h) {
     eng::EnginePhysics* p = physics();
-    RegionPtr region = p ? p->createBoxRegion(x, y, w, h) : nullptr;
-    lastCreatedRegion = region ? base::Value(base::ObjectRef(region)) : base::Value();
-    return region;
+    return remembered(p ? p->createBoxRegion(x, y, w, h) : nullptr);
 }
 
 Script::RegionPtr Script::createCircularRegion(double x, double y, double r) {
     eng::EnginePhysics* p = physics();
-    RegionPtr region = p ? p->createCircularRegion(x, y, r) : nullptr;
-    lastCreatedRegion = region ? base::Value(base::ObjectRef(region)) : base::Value();
-    return region;
+    return remembered(p ? p->createCircularRegion(x, y, r) : nullptr);
 }
 
 bool Script::isInRegion(const eng::Actor* actor, const eng::Region* region) {

@@ -171,7 +171,15 @@ TEST_F(ScriptWorldTest, RegionsAreMadeFoundAndRemoved) {
     EXPECT_EQ(Script::getAllRegions().size(), 3u);
     EXPECT_FALSE(Script::isInRegion(actor(1).get(), box.get()));
     EXPECT_FALSE(Script::isInRegion(actor(1).get(), nullptr));
-    EXPECT_EQ(s.traces.count("Region does not exist."), 2u);
+    // With the highest region gone too, the next one made takes the removed box's
+    // ID; the box itself still does not exist.
+    Script::removeRegion(circle->ID);
+    auto next = Script::createBoxRegion(0, 0, 10, 10);
+    ASSERT_EQ(next->ID, id);
+    next->addActor(*actor(1));
+    EXPECT_FALSE(Script::isInRegion(actor(1).get(), box.get()));
+    EXPECT_TRUE(Script::isInRegion(actor(1).get(), next.get()));
+    EXPECT_EQ(s.traces.count("Region does not exist."), 3u);
 }
 
 TEST_F(ScriptWorldTest, GravityAndContinuousCollisionsReachTheWorld) {
