@@ -7,6 +7,8 @@ pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+# The scripting API's web requests.
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 # The data compiler only: art sources rendered per scale, fonts rasterised.
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)

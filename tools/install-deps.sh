@@ -6,9 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libepoxy-dev libcairo2-dev libpixman-1-dev libpng-dev libvorbis-dev
-  libbox2d-dev nlohmann-json3-dev libpugixml-dev
+  libbox2d-dev nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev
   librsvg2-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  # OpenGL without a window for the shader tests: EGL and Mesa's llvmpipe.
+  libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

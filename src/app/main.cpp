@@ -16,7 +16,8 @@
 
 namespace {
 
-const char* kUsage = "usage: trelvox [GAME_FOLDER] [--headless] [--frames N] [--screenshot FILE.png] [--record FILE]\n";
+const char* kUsage =
+    "usage: trelvox [GAME_FOLDER] [--headless] [--frames N] [--screenshot FILE.png] [--record FILE] [--input FILE]\n";
 
 struct Options {
     std::optional<std::string> folder;
@@ -24,6 +25,7 @@ struct Options {
     std::optional<std::int64_t> frames;
     std::optional<std::string> screenshot;
     std::optional<std::string> record;
+    std::optional<std::string> input;
     bool help = false;
 };
 
@@ -55,6 +57,9 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
         } else if (a == "--record") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') return "--record needs a file name";
             o.record = argv[++i];
+        } else if (a == "--input") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return "--input needs a file name";
+            o.input = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
             return "unknown option " + a;
         } else if (o.folder) {
@@ -84,6 +89,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The scripted input is read whole before the run: a bad line stops it here.
+    std::shared_ptr<trelvox::input::ScriptedInput> input;
+    if (options.input) {
+        try {
+            input =
+                std::make_shared<trelvox::input::ScriptedInput>(trelvox::input::ScriptedInput::load(*options.input));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "trelvox: %s\n", e.what());
+            return 2;
+        }
+    }
+
     try {
         app::registerEmbeddedResources();
         // The engine makes its behaviours through the behaviour library, from
@@ -98,6 +115,7 @@ int main(int argc, char** argv) {
         if (options.screenshot) start.screenshot = std::filesystem::path(*options.screenshot);
         if (options.record) start.record = std::filesystem::path(*options.record);
         start.gameData = true;
+        start.input = input;
         // Errors that escape the start-up print "Error : ..." and give 255 there.
         int status = trelvox::engine::ApplicationMain::run(start);
         trelvox::engine::ApplicationMain::shutdown();

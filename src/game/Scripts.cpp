@@ -2,6 +2,8 @@
 
 #include "game/scripts/BackAndForth.h"
 #include "game/scripts/EmptyEvents.h"
+#include "game/scripts/SoundManager.h"
+#include "game/scripts/TransitionCode.h"
 #include "trelvox/behavior/ClassRegistry.h"
 
 namespace game {
@@ -9,6 +11,8 @@ namespace game {
 void registerScripts(trelvox::behavior::ClassRegistry& registry) {
     scripts::registerBackAndForth(registry);
     scripts::registerEmptyEvents(registry);
+    scripts::registerSoundManager(registry);
+    scripts::registerTransitionCode(registry);
 }
 
 }  // namespace game

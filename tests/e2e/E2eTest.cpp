@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,25 @@ TEST(Trelvox, BadArgumentsGiveTheUsageAndStatusTwo) {
     }
 }
 
+TEST(Trelvox, ScriptedInputIsCheckedWholeBeforeTheRun) {
+    TempDir dir;
+    const fs::path bad = dir.path() / "input.txt";
+    std::ofstream(bad) << "# frames, then events\n0 key down RIGHT\n12 key sideways RIGHT\n";
+    auto r = run({TRELVOX_DEMO_GAME, "--headless", "--frames", "2", "--input", bad.string()}, dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(bad.string() + ":3: a key is \"down\" or \"up\""), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Connected"), std::string::npos);  // nothing ran
+
+    auto missing = run({TRELVOX_DEMO_GAME, "--headless", "--input", (dir.path() / "none.txt").string()}, dir);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("not found"), std::string::npos) << missing.err;
+
+    const fs::path good = dir.path() / "good.txt";
+    std::ofstream(good) << "0 key down RIGHT\n1 mouse down 10 10\n2 mouse up 10 10\n3 key up RIGHT\n";
+    auto ok = run({TRELVOX_DEMO_GAME, "--headless", "--frames", "5", "--input", good.string()}, dir);
+    EXPECT_EQ(ok.status, 0) << ok.err;
+}
+
 TEST(Trelvox, NoDisplayPointsToHeadless) {
     TempDir dir;
     auto r = run({"--frames", "1"}, dir);
@@ -401,3 +421,45 @@ TEST(QelTool, EveryFaultEndsInAMessageAndStatusOne) {
 }
 
 }  // namespace
+
+// A transition scene built from sources in the test: its title stays for 2.5
+// seconds, then a 1.5-second fade to black hands over to the next scene.
+TEST(Trelvox, ATransitionSceneReachesItsNextSceneAfterItsTime) {
+    TempDir dir;
+    const fs::path sources = dir.path() / "sources";
+    fs::create_directories(sources / "config");
+    fs::copy_file(fs::path(TRELVOX_GAME_SOURCES) / "config/game-config.json", sources / "config/game-config.json");
+    writeText(sources / "game.json", R"({"initialScene": "Interlude"})");
+    writeText(sources / "behaviors/transition.json", R"({"behaviors": [
+      {"id": 1, "name": "Transition", "class": "scripts.Design_306_306_TransitionCode", "type": "scene",
+       "attributes": [{"id": 1, "name": "DateActor", "type": "actor"}, {"id": 2, "name": "TitleActor", "type": "actor"},
+                      {"id": 3, "name": "TitleText_EN", "type": "text"}, {"id": 4, "name": "DateTexte_EN", "type": "text"},
+                      {"id": 5, "name": "NextScene", "type": "scene"}, {"id": 6, "name": "TitleText_FR", "type": "text"},
+                      {"id": 7, "name": "DateText_FR", "type": "text"}]}]})");
+    writeText(sources / "scenes/interlude.json", R"({"id": 0, "name": "Interlude", "size": [640, 480],
+      "layers": [{"id": 0, "name": "Main"}],
+      "behaviors": [{"behavior": "Transition", "values": {"TitleText_EN": "Wuhan", "DateTexte_EN": "December",
+                                                          "NextScene": "Ward"}}]})");
+    writeText(sources / "scenes/ward.json", R"({"id": 3, "name": "Ward", "size": [640, 480],
+      "layers": [{"id": 0, "name": "Main"}]})");
+    const fs::path game = dir.path() / "game";
+    Result built = run({"build", sources.string(), game.string()}, dir, QEL_EXE);
+    ASSERT_EQ(built.status, 0) << built.err;
+
+    const fs::path record = dir.path() / "run.jsonl";
+    Result r = run({game.string(), "--headless", "--frames", "400", "--record", record.string()}, dir);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::vector<std::string> entered;
+    std::istringstream lines(slurp(record));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(R"("event":"sceneEntered")") != std::string::npos) entered.push_back(line);
+    ASSERT_EQ(entered.size(), 2u) << slurp(record);
+    EXPECT_EQ(entered[0], R"({"frame":0,"event":"sceneEntered","scene":0})");
+    // 4 seconds of engine time at the headless 65 frames a second: frame 260, and the hand-over.
+    const std::string prefix = R"({"frame":)";
+    ASSERT_EQ(entered[1].rfind(prefix, 0), 0u);
+    const int frame = std::stoi(entered[1].substr(prefix.size()));
+    EXPECT_GE(frame, 259) << entered[1];
+    EXPECT_LE(frame, 264) << entered[1];
+    EXPECT_NE(entered[1].find(R"("scene":3})"), std::string::npos) << entered[1];
+}

@@ -15,6 +15,7 @@
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Universal.h"
+#include "trelvox/input/Input.h"
 
 namespace trelvox::testing {
 
@@ -47,6 +48,8 @@ public:
         return *universal->engine();
     }
     void stop() {
+        // The input state is the process's: each test starts from none.
+        input::Input::resetStatics();
         if (engine::Engine::engine) engine::Engine::resetStatics();
         if (universal) stage->removeChild(universal.get());
         universal.reset();

@@ -1,7 +1,14 @@
 #include "platform/app/Application.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/display/DisplayObjectContainer.h"
+
+#include "platform/display/InputEvents.h"
 
 namespace platform::app {
 
@@ -52,6 +59,13 @@ void Application::deliver(const PlatformEvent& event) {
                 break;
         }
     }
+    if (const auto* g = std::get_if<GamepadEvent>(&event)) {
+        if (g->type == GamepadEvent::Type::Connected)
+            gamepads_[g->pad] = {g->name, g->axisCount};
+        else if (g->type == GamepadEvent::Type::Disconnected)
+            gamepads_.erase(g->pad);
+    }
+    dispatchOnStage(event);
     onEvent.emit(event);
     std::visit(
         [this](const auto& e) {
@@ -70,8 +84,89 @@ void Application::deliver(const PlatformEvent& event) {
         event);
 }
 
+namespace {
+
+const char* mouseType(const MouseEvent& m) {
+    const bool down = m.type == MouseEvent::Type::Down;
+    switch (m.type) {
+        case MouseEvent::Type::Move:
+            return "mouseMove";
+        case MouseEvent::Type::Wheel:
+            return "mouseWheel";
+        default:
+            break;
+    }
+    switch (m.button) {
+        case MouseButton::Left:
+            return down ? "mouseDown" : "mouseUp";
+        case MouseButton::Right:
+            return down ? "rightMouseDown" : "rightMouseUp";
+        case MouseButton::Middle:
+            return down ? "middleMouseDown" : "middleMouseUp";
+        default:
+            return nullptr;
+    }
+}
+
+// The topmost mouse-enabled child of the stage whose drawn extent holds the point.
+display::DisplayObjectPtr pointerTarget(display::Stage& stage, double x, double y) {
+    const auto& children = stage.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const display::DisplayObjectPtr& c = *it;
+        if (!c->mouseEnabled() || !c->visible()) continue;
+        geom::Rectangle b = c->getBounds(&stage);
+        if (x >= b.x && y >= b.y && x < b.x + b.width && y < b.y + b.height) return c;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Application::dispatchOnStage(const PlatformEvent& event) {
+    if (const auto* m = std::get_if<MouseEvent>(&event)) {
+        stage_->setPointer(m->x, m->y);
+        const char* type = mouseType(*m);
+        if (!type) return;
+        display::MouseEvent e(type);
+        e.stageX = m->x;
+        e.stageY = m->y;
+        e.buttonDown = m->leftDown;
+        e.delta = m->type == MouseEvent::Type::Wheel ? int(std::lround(m->deltaY)) : 0;
+        // Held: a listener may take it off the stage.
+        if (display::DisplayObjectPtr target = pointerTarget(*stage_, m->x, m->y)) {
+            geom::Point local = target->globalToLocal({m->x, m->y});
+            e.localX = local.x;
+            e.localY = local.y;
+            target->dispatchEvent(e);
+        }
+        e.localX = m->x;
+        e.localY = m->y;
+        stage_->dispatchEvent(e);
+    } else if (const auto* k = std::get_if<KeyEvent>(&event)) {
+        display::KeyboardEvent e(k->type == KeyEvent::Type::Down ? "keyDown" : "keyUp");
+        e.keyCode = k->keyCode;
+        e.nativeKey = k->nativeKey;
+        e.shiftKey = k->shift;
+        e.ctrlKey = k->control;
+        e.altKey = k->alt;
+        e.commandKey = k->command;
+        e.repeat = k->repeat;
+        stage_->dispatchEvent(e);
+    } else if (const auto* t = std::get_if<TouchEvent>(&event)) {
+        display::TouchEvent e(t->type == TouchEvent::Type::Begin ? "touchBegin"
+                              : t->type == TouchEvent::Type::End ? "touchEnd"
+                                                                 : "touchMove");
+        e.touchPointID = t->id;
+        e.stageX = e.localX = t->x;
+        e.stageY = e.localY = t->y;
+        e.pressure = t->pressure;
+        stage_->dispatchEvent(e);
+    }
+}
+
 bool Application::step() {
     if (quit_) return false;
+    onFrameStart.emit(frame_);
 
     std::vector<PlatformEvent> events;
     backend_->pollEvents(events);
@@ -103,7 +198,7 @@ bool Application::step() {
 
     if (backend_->wantsFrames()) {
         drawFrame();
-        backend_->present(*target_);
+        presentFrame();
     }
     backend_->endFrame(1000.0 / frameRate_);
     ++frame_;
@@ -119,6 +214,41 @@ int Application::run(std::optional<std::int64_t> frames) {
     return status_;
 }
 
+namespace {
+
+// Hides, on the path from `boundary` up to the root, the siblings painted
+// after it (keepBefore) or before it, and the boundary itself when painting
+// what comes before it. Remembers what it changed.
+void hideAround(const display::DisplayObject& boundary, bool keepBefore,
+                std::vector<std::pair<display::DisplayObject*, bool>>& changed) {
+    auto hide = [&changed](display::DisplayObject* o) {
+        changed.emplace_back(o, o->visible());
+        o->setVisible(false);
+    };
+    if (keepBefore) hide(const_cast<display::DisplayObject*>(&boundary));
+    const display::DisplayObject* node = &boundary;
+    while (display::DisplayObjectContainer* parent = node->parent()) {
+        const int at = parent->getChildIndex(node);
+        const auto& children = parent->children();
+        for (int i = 0; i < int(children.size()); ++i)
+            if (keepBefore ? i > at : i < at) hide(children[std::size_t(i)].get());
+        node = parent;
+    }
+}
+
+void restore(std::vector<std::pair<display::DisplayObject*, bool>>& changed) {
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it) it->first->setVisible(it->second);
+    changed.clear();
+}
+
+}  // namespace
+
+const display::DisplayObject* Application::passBoundary() const {
+    if (!passes_ || !backend_->hasGl()) return nullptr;
+    const display::DisplayObject* boundary = passes_->boundary();
+    return boundary && boundary->stage() == stage_.get() ? boundary : nullptr;
+}
+
 void Application::drawFrame() {
     int w = stage_->stageWidth();
     int h = stage_->stageHeight();
@@ -130,18 +260,46 @@ void Application::drawFrame() {
     }
     if (!target_ || target_->width() != w || target_->height() != h) target_ = std::make_unique<render::Surface>(w, h);
     target_->clear(0xFF000000u | stage_->color());
-    renderer_.render(*stage_, *target_, {});
+    const display::DisplayObject* boundary = passBoundary();
+    throughPasses_ = boundary != nullptr;
+    if (!boundary) {
+        renderer_.render(*stage_, *target_, {});
+    } else {
+        std::vector<std::pair<display::DisplayObject*, bool>> changed;
+        hideAround(*boundary, true, changed);
+        renderer_.render(*stage_, *target_, {});
+        restore(changed);
+        if (!overlay_ || overlay_->width() != w || overlay_->height() != h)
+            overlay_ = std::make_unique<render::Surface>(w, h);
+        overlay_->clear(0);
+        hideAround(*boundary, false, changed);
+        renderer_.render(*stage_, *overlay_, {});
+        restore(changed);
+    }
     hasFrame_ = true;
+    shownThroughPasses_ = false;
     ++framesDrawn_;
+}
+
+void Application::presentFrame() {
+    shownThroughPasses_ = throughPasses_ && passes_;
+    if (shownThroughPasses_)
+        backend_->presentThrough(*target_, *overlay_, *passes_);
+    else
+        backend_->present(*target_);
 }
 
 const display::BitmapData& Application::renderFrame() {
     drawFrame();
+    // Passes change what is shown: a screenshot must see their result.
+    if (throughPasses_) presentFrame();
     return *lastFrame();
 }
 
 const display::BitmapData* Application::lastFrame() const {
     if (!hasFrame_) return nullptr;
+    if (shownThroughPasses_)
+        if (const display::BitmapData* shown = backend_->shownFrame()) return shown;
     if (!image_ || imageOf_ != framesDrawn_) {
         if (!image_ || image_->width() != target_->width() || image_->height() != target_->height())
             image_ = std::make_unique<display::BitmapData>(target_->width(), target_->height(), false, 0xFF000000u);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/app/Backend.h"
@@ -23,6 +25,18 @@ struct HeadlessOptions {
     int screenHeight = 1080;
     // Render the stage every frame. When false, only renderFrame() draws.
     bool renderEveryFrame = true;
+    // An OpenGL context through EGL, without a window: frames then go
+    // through full-screen passes as in a window. When the machine has none,
+    // the run goes on without GL (hasGl() false).
+    bool gl = false;
+    // Report touch support (there is no touch device, but injected touches arrive).
+    bool touch = false;
+};
+
+// A connected gamepad as its Connected event described it.
+struct GamepadInfo {
+    std::string name;
+    int axisCount = 0;
 };
 
 // The application: one window, one stage, one event loop. Each frame:
@@ -54,15 +68,30 @@ public:
     const system::Clock& clock() const { return backend_->clock(); }
     audio::Mixer& mixer() { return backend_->mixer(); }
     bool isHeadless() const { return backend_->isHeadless(); }
+    // Whether a GL context is current, so full-screen passes can run.
+    bool hasGl() const { return backend_->hasGl(); }
+    // The passes frames go through from now on; nullptr for none. Not owned.
+    void setFramePasses(FramePasses* passes) { passes_ = passes; }
     double frameRate() const { return frameRate_; }
 
-    // Every platform event, then its typed signal, in arrival order.
+    bool touchSupported() const { return backend_->touchSupported(); }
+    std::optional<std::array<double, 3>> accelerometer() { return backend_->accelerometer(); }
+    // The gamepads connected now, by pad id.
+    const std::map<int, GamepadInfo>& gamepads() const { return gamepads_; }
+
+    // Every platform event, then its typed signal, in arrival order. Keys,
+    // the pointer and touches are also dispatched on the stage as display
+    // events ("keyDown", "mouseDown", "touchBegin", ...); pointer events go
+    // first to the topmost mouse-enabled child of the stage under the pointer.
     Signal<PlatformEvent> onEvent;
     Signal<MouseEvent> onMouse;
     Signal<KeyEvent> onKey;
     Signal<TouchEvent> onTouch;
     Signal<GamepadEvent> onGamepad;
     Signal<WindowEvent> onWindow;
+    // At the start of every frame, before its events are delivered, with the
+    // frame's number (0 is the first): what is injected here arrives this frame.
+    Signal<std::int64_t> onFrameStart;
 
     // Runs frames until quit() (or the window is closed), or until
     // `frames` frames have run. Returns the exit status.
@@ -92,8 +121,13 @@ public:
 
 private:
     void deliver(const PlatformEvent& event);
-    // Draws the stage into the kept frame.
+    void dispatchOnStage(const PlatformEvent& event);
+    // Draws the stage into the kept frame (and the overlay, when passes run).
     void drawFrame();
+    // Shows the kept frame, through the passes when they ran.
+    void presentFrame();
+    // The passes to run this frame, or nullptr.
+    const display::DisplayObject* passBoundary() const;
 
     std::unique_ptr<Backend> backend_;
     std::shared_ptr<display::Stage> stage_;
@@ -105,8 +139,14 @@ private:
     bool focused_ = true;
     std::vector<PlatformEvent> pending_;
     std::multimap<std::int64_t, PlatformEvent> scheduled_;
+    std::map<int, GamepadInfo> gamepads_;
     render::SoftwareRenderer renderer_;
     std::unique_ptr<render::Surface> target_;
+    // What is painted from the passes' boundary on, drawn over their result.
+    std::unique_ptr<render::Surface> overlay_;
+    FramePasses* passes_ = nullptr;
+    bool throughPasses_ = false;  // the kept frame was drawn for the passes
+    bool shownThroughPasses_ = false;
     bool hasFrame_ = false;
     std::uint64_t framesDrawn_ = 0;
     // The last frame as an image, and which drawing it shows.

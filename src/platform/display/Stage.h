@@ -24,6 +24,13 @@ public:
     void setColor(std::uint32_t rgb) { color_ = rgb & 0xFFFFFF; }
     double frameRate() const { return frameRate_; }
     void setFrameRate(double fps) { frameRate_ = fps; }
+    // Where the pointer was last seen, in stage pixels.
+    double mouseX() const { return mouseX_; }
+    double mouseY() const { return mouseY_; }
+    void setPointer(double x, double y) {
+        mouseX_ = x;
+        mouseY_ = y;
+    }
 
     // Dispatches an event of this type on the stage, then on every object below
     // it (parents before children, back to front), as "enterFrame" reaches all.
@@ -38,6 +45,8 @@ private:
     int height_;
     std::uint32_t color_ = 0xFFFFFF;
     double frameRate_ = 60;
+    double mouseX_ = 0;
+    double mouseY_ = 0;
 };
 
 }  // namespace platform::display

@@ -25,6 +25,15 @@ void main() {
 }
 )";
 
+// Premultiplied pixels over the target: blended with ONE, ONE_MINUS_SRC_ALPHA.
+const char* kOverlayFragment = R"(#version 120
+uniform sampler2D uFrame;
+varying vec2 vTexCoord;
+void main() {
+    gl_FragColor = texture2D(uFrame, vTexCoord);
+}
+)";
+
 // x, y, u, v; the frame's first row is its top, so v runs downwards.
 const GLfloat kQuad[] = {
     -1.f, -1.f, 0.f, 1.f,  //
@@ -39,12 +48,9 @@ FramePresenter::FramePresenter() {
     if (!hasGl21()) throw GlError("OpenGL 2.1 is needed to show the frame");
     program_ = linkProgram(kVertex, kFragment, "frame", {"aPosition", "aTexCoord"});
     samplerLocation_ = glGetUniformLocation(program_, "uFrame");
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    overlayProgram_ = linkProgram(kVertex, kOverlayFragment, "frame overlay", {"aPosition", "aTexCoord"});
+    overlaySampler_ = glGetUniformLocation(overlayProgram_, "uFrame");
+    texture_ = createPixelTexture();
     glGenBuffers(1, &buffer_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof kQuad, kQuad, GL_STATIC_DRAW);
@@ -56,6 +62,7 @@ FramePresenter::~FramePresenter() {
     glDeleteBuffers(1, &buffer_);
     glDeleteTextures(1, &texture_);
     glDeleteProgram(program_);
+    glDeleteProgram(overlayProgram_);
 }
 
 void FramePresenter::present(const std::uint32_t* argb, int width, int height, int stride, int viewportWidth,
@@ -68,6 +75,24 @@ void FramePresenter::present(const std::uint32_t* argb, int width, int height, i
     glClear(GL_COLOR_BUFFER_BIT);
     if (argb == nullptr || width <= 0 || height <= 0) return;
 
+    upload(argb, width, height, stride);
+    drawQuad(program_, samplerLocation_);
+}
+
+void FramePresenter::overlay(const std::uint32_t* argb, int width, int height, int stride, int viewportWidth,
+                             int viewportHeight) {
+    if (argb == nullptr || width <= 0 || height <= 0) return;
+    glViewport(0, 0, viewportWidth, viewportHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    upload(argb, width, height, stride);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    drawQuad(overlayProgram_, overlaySampler_);
+    glDisable(GL_BLEND);
+}
+
+void FramePresenter::upload(const std::uint32_t* argb, int width, int height, int stride) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -82,9 +107,11 @@ void FramePresenter::present(const std::uint32_t* argb, int width, int height, i
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
 
-    glUseProgram(program_);
-    glUniform1i(samplerLocation_, 0);
+void FramePresenter::drawQuad(GLuint program, GLint sampler) {
+    glUseProgram(program);
+    glUniform1i(sampler, 0);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);

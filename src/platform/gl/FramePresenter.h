@@ -20,8 +20,16 @@ public:
 
     // `stride` is in pixels; 0 means `width`.
     void present(const std::uint32_t* argb, int width, int height, int stride, int viewportWidth, int viewportHeight);
+    // Draws premultiplied pixels over what the bound framebuffer holds,
+    // blended by their alpha (what is drawn after the full-screen passes).
+    void overlay(const std::uint32_t* argb, int width, int height, int stride, int viewportWidth, int viewportHeight);
 
 private:
+    void upload(const std::uint32_t* argb, int width, int height, int stride);
+    void drawQuad(GLuint program, GLint sampler);
+
+    GLuint overlayProgram_ = 0;
+    GLint overlaySampler_ = -1;
     GLuint program_ = 0;
     GLuint texture_ = 0;
     GLuint buffer_ = 0;

@@ -34,20 +34,52 @@ void checkError(const char* where) {
     throw GlError(std::string("OpenGL error ") + buf + " in " + where);
 }
 
-GLuint compileShader(GLenum type, const std::string& source, const std::string& name) {
+namespace {
+
+template <class GetParameter, class GetLog>
+std::string infoLog(GLuint object, GetParameter getParameter, GetLog getLog) {
+    GLint length = 0;
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 1) return {};
+    std::vector<char> log(static_cast<std::size_t>(length), '\0');
+    getLog(object, length, nullptr, log.data());
+    return log.data();
+}
+
+}  // namespace
+
+std::string shaderLog(GLuint shader) { return infoLog(shader, glGetShaderiv, glGetShaderInfoLog); }
+std::string programLog(GLuint program) { return infoLog(program, glGetProgramiv, glGetProgramInfoLog); }
+
+GLuint createPixelTexture() {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+GLuint compileStage(GLenum type, const std::string& source, bool& compiled) {
     GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    compiled = ok != 0;
+    return shader;
+}
+
+GLuint compileShader(GLenum type, const std::string& source, const std::string& name) {
+    bool ok = false;
+    GLuint shader = compileStage(type, source, ok);
     if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<std::size_t>(len > 0 ? len : 1), '\0');
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        const std::string log = shaderLog(shader);
         glDeleteShader(shader);
-        throw GlError("cannot compile shader '" + name + "': " + log.data());
+        throw GlError("cannot compile shader '" + name + "': " + log);
     }
     return shader;
 }
@@ -73,12 +105,9 @@ GLuint linkProgram(const std::string& vertex, const std::string& fragment, const
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<std::size_t>(len > 0 ? len : 1), '\0');
-        glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        const std::string log = programLog(program);
         glDeleteProgram(program);
-        throw GlError("cannot link shader program '" + name + "': " + log.data());
+        throw GlError("cannot link shader program '" + name + "': " + log);
     }
     return program;
 }

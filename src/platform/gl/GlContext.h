@@ -29,6 +29,18 @@ bool hasGl21();
 // clears every pending error flag.
 void checkError(const char* where);
 
+// The driver's log of a shader or a program ("" when there is none).
+std::string shaderLog(GLuint shader);
+std::string programLog(GLuint program);
+
+// A new 2D texture, bound, with nearest filtering and clamped at its edges:
+// frames are shown pixel for pixel.
+GLuint createPixelTexture();
+
+// A shader object of the type given the source and compiled; `compiled`
+// tells whether it compiled (the driver's log says why not).
+GLuint compileStage(GLenum type, const std::string& source, bool& compiled);
+
 // Compiles one shader stage; throws GlError with the driver's log.
 GLuint compileShader(GLenum type, const std::string& source, const std::string& name);
 // Links a program from a vertex and a fragment source, binding the named

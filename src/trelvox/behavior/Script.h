@@ -2,6 +2,8 @@
 
 #include <box2d/box2d.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,11 +25,25 @@
 #include "trelvox/engine/EngineListeners.h"
 #include "trelvox/engine/Region.h"
 #include "trelvox/engine/TimedTask.h"
+#include "trelvox/graphics/ImageData.h"
+#include "trelvox/graphics/ImageDisplay.h"
 #include "trelvox/utils/motion/Easing.h"
 #include "trelvox/utils/motion/Tween.h"
 
 namespace trelvox::models::scene {
 class RegularLayer;
+}
+namespace trelvox::models {
+class Sound;
+}
+namespace trelvox::models::actor {
+class ActorType;
+}
+namespace trelvox::io::data {
+class Scene;
+}
+namespace trelvox::graphics::transitions {
+class Transition;
 }
 
 namespace trelvox::behavior {
@@ -43,7 +59,11 @@ class Behavior;
 // registered, its timed tasks and the members other scripts call by name.
 //
 // The statics are the scripting API that game code calls.
-class Script : public base::Object, public std::enable_shared_from_this<Script> {
+// The image data and image display statics come with the two image bases.
+class Script : public base::Object,
+               public std::enable_shared_from_this<Script>,
+               public graphics::ImageData,
+               public graphics::ImageDisplay {
 public:
     using PropertyListeners = base::ListenerList<const base::Value&>;
 
@@ -265,6 +285,113 @@ public:
                                 const utils::motion::EasingFunction* easing = nullptr);
     // In percent.
     static double getTileLayerOpacity(const models::scene::RegularLayer& layer);
+
+    // ---- scenes and transitions (ScriptScenes.cpp) ----
+    // The readers answer 0, empty or null while no scene is loaded.
+    static std::shared_ptr<io::data::Scene> getScene();
+    static int getCurrentScene();
+    // The first scene of the game of that name; 0 when none has it.
+    static int getIDForScene(const std::string& sceneName);
+    static std::string getCurrentSceneName();
+    static int getSceneWidth();
+    static int getSceneHeight();
+    static int getTileWidth();
+    static int getTileHeight();
+    using TransitionPtr = std::shared_ptr<graphics::transitions::Transition>;
+    static void switchScene(int sceneID, TransitionPtr leave = nullptr, TransitionPtr enter = nullptr);
+    static void reloadCurrentScene(TransitionPtr leave = nullptr, TransitionPtr enter = nullptr);
+    // Colours are ARGB, opaque black when left out; n has no effect.
+    static TransitionPtr createPixelizeOut(double duration, int n = 0);
+    static TransitionPtr createPixelizeIn(double duration, int n = 0);
+    static TransitionPtr createBubblesOut(double duration, std::uint32_t color = 0xFF000000u);
+    static TransitionPtr createBubblesIn(double duration, std::uint32_t color = 0xFF000000u);
+    static TransitionPtr createBlindsOut(double duration, std::uint32_t color = 0xFF000000u);
+    static TransitionPtr createBlindsIn(double duration, std::uint32_t color = 0xFF000000u);
+    static TransitionPtr createRectangleOut(double duration, std::uint32_t color = 0xFF000000u);
+    static TransitionPtr createRectangleIn(double duration, std::uint32_t color = 0xFF000000u);
+    static TransitionPtr createCircleOut(double duration, std::uint32_t color = 0xFF000000u);
+    static TransitionPtr createCircleIn(double duration, std::uint32_t color = 0xFF000000u);
+    static TransitionPtr createFadeOut(double duration, std::uint32_t color = 0xFF000000u);
+    static TransitionPtr createFadeIn(double duration, std::uint32_t color = 0xFF000000u);
+    // Slides and the crossfade move the engine's own display objects: none
+    // is made without an engine.
+    static TransitionPtr createSlideTransition(double duration, const std::string& direction);
+    static TransitionPtr createSlideUpTransition(double duration);
+    static TransitionPtr createSlideDownTransition(double duration);
+    static TransitionPtr createSlideLeftTransition(double duration);
+    static TransitionPtr createSlideRightTransition(double duration);
+    static TransitionPtr createCrossfadeTransition(double duration);
+
+    // ---- the actors a scene script makes (ScriptScenes.cpp) ----
+    // The actor type of that id, or null (the registry traces a missing id).
+    static std::shared_ptr<models::actor::ActorType> getActorType(int actorTypeID);
+    // A recycled actor of the type, or a new one, on the layer FRONT,
+    // MIDDLE or BACK; kept as the last created actor.
+    static std::shared_ptr<eng::Actor> createRecycledActor(const std::shared_ptr<models::actor::ActorType>& type,
+                                                           double x, double y, int layerConst);
+    static base::Value getLastCreatedActor() { return lastCreatedActor; }
+
+    // ---- sounds and channels (ScriptSounds.cpp) ----
+    // A channel number outside 0 to 31 is traced and changes nothing.
+    static void mute() {}
+    static void unmute() {}
+    static std::shared_ptr<models::Sound> getSound(int soundID);
+    static std::shared_ptr<models::Sound> getSoundByName(const std::string& soundName);
+    // On the lowest free channel, at volume 1 and centred.
+    static void playSound(const std::shared_ptr<models::Sound>& clip);
+    static void loopSound(const std::shared_ptr<models::Sound>& clip);
+    static void playSoundOnChannel(const std::shared_ptr<models::Sound>& clip, int channelNum);
+    static void loopSoundOnChannel(const std::shared_ptr<models::Sound>& clip, int channelNum);
+    static void stopSoundOnChannel(int channelNum);
+    static void pauseSoundOnChannel(int channelNum);
+    static void resumeSoundOnChannel(int channelNum);
+    static void setVolumeForChannel(double volume, int channelNum);
+    static void setPanningForChannel(double pan, int channelNum);
+    static void stopAllSounds();
+    static void setVolumeForAllSounds(double volume);
+    static void fadeInSoundOnChannel(int channelNum, double time);
+    static void fadeOutSoundOnChannel(int channelNum, double time);
+    // volume in percent.
+    static void fadeSoundOnChannel(int channelNum, double time, double volume);
+    static void fadeInForAllSounds(double time);
+    static void fadeOutForAllSounds(double time);
+    static void fadeForAllSounds(double time, double volume);
+    // Milliseconds; 0 for any other channel number or an idle channel.
+    static double getPositionForChannel(int channelNum);
+    static void setPositionForChannel(int channelNum, int position);
+    static double getSoundLengthForChannel(int channelNum);
+    static double getSoundLength(const std::shared_ptr<models::Sound>& clip);
+
+    // ---- saving and loading (ScriptSaves.cpp) ----
+    using Completion = std::function<void(bool)>;
+    static void saveGame(const std::string& fileName, const Completion& onComplete = nullptr);
+    static void loadGame(const std::string& fileName, const Completion& onComplete = nullptr);
+    static void saveData(const std::string& fileName, const std::string& tag, const base::Value& value,
+                         const Completion& onComplete = nullptr);
+    static base::Value loadData(const std::string& fileName, const std::string& tag,
+                                const Completion& onComplete = nullptr);
+    static bool checkData(const std::string& fileName, const std::string& tag);
+
+    // ---- game state, screen and time (ScriptState.cpp) ----
+    static void pause();
+    static void unpause();
+    // The flag alone: actors, tweens and bodies keep running.
+    static void pauseAll() { Engine::paused = true; }
+    static void unpauseAll() { Engine::paused = false; }
+    static bool isTransitioning();
+    static void toggleFullScreen();
+    static int getScreenWidth() { return Engine::screenWidth; }
+    static int getScreenHeight() { return Engine::screenHeight; }
+    static int getStageWidth();
+    static int getStageHeight();
+    static void setOffscreenTolerance(int top, int left, int bottom, int right);
+    static void startShakingScreen(double intensity = 0.05, double duration = 0.5);
+    static void stopShakingScreen();
+    // Kept, not applied: the step does not read it.
+    static void setTimeScale(double scale) { Engine::timeScale = scale; }
+    static double randomFloat();
+    static double randomFloatBetween(double low, double high);
+    static int randomInt(int low, int high);
 
     // The statics back to their start, for a reload of the whole game.
     static void resetStatics();

@@ -32,6 +32,9 @@ namespace trelvox::graphics {
 class BitmapWrapper;
 class G;
 }  // namespace trelvox::graphics
+namespace trelvox::graphics::fonts {
+class Label;
+}  // namespace trelvox::graphics::fonts
 namespace trelvox::models::actor {
 class Group;
 }  // namespace trelvox::models::actor
@@ -196,6 +199,8 @@ public:
     platform::geom::Matrix transformMatrix;
     platform::geom::Matrix drawMatrix;
     std::vector<std::shared_ptr<graphics::BitmapWrapper>> attachedImages;
+    // The text shown in place of the actor's picture (Labels).
+    std::shared_ptr<graphics::fonts::Label> label;
     bool firstMove = false;
     double moveMultiplier = 0.33;
     double moveXDistance = 0, moveYDistance = 0;
@@ -326,6 +331,18 @@ public:
     void removeAttachedImages();
     // The frame player registered under the name, or null.
     std::shared_ptr<graphics::BitmapAnimation> animationNamed(const std::string& name) const;
+
+    // ---- the pointer (ActorMouse.cpp) ----
+    // Whether the pointer is over the actor's scaled and turned box; regions
+    // have their own test.
+    virtual bool isMouseOver();
+    bool isMouseHover();
+    bool isMouseDown();
+    bool isMousePressed();
+    bool isMouseReleased();
+    // One step of the mouse-state machine: the listeners hear 1 (entered),
+    // 3 (pressed), 4 (held), 5 (released) and -1 (left).
+    void updateMouseState();
 
     // ---- the step ----
     void update(double elapsed) { innerUpdate(elapsed, true); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "trelvox/engine/Actor.h"
+#include "trelvox/graphics/fonts/Label.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/graphics/BitmapWrapper.h"
 #include "trelvox/models/physics/PhysicsWorld.h"
@@ -179,7 +180,7 @@ void Actor::updateChildrenPositions() {
     *cacheAnchor = anchor;
     for (auto& image : attachedImages)
         if (image) image->updatePosition();
-    // The label places itself here once text labels join.
+    if (label) label->updatePosition();
 }
 
 void Actor::removeAttachedImages() {

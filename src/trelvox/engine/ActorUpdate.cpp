@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "trelvox/engine/Actor.h"
+#include "trelvox/graphics/fonts/Label.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EnginePhysics.h"
@@ -23,7 +24,7 @@ void Actor::recomputeCol() {
 void Actor::innerUpdate(double elapsed, bool hudCheck) {
     if (paused || isCamera || dying || dead || destroyed) return;
     if (hudCheck && (isHUD || alwaysSimulate)) return;
-    // The mouse states come with input.
+    if (!mouseOverListeners.empty()) updateMouseState();
     if (onBody() && wantsCollisions()) handleCollisions();
     internalUpdate(elapsed, true);
     if (physicsMode == PhysicsMode::SIMPLE_PHYSICS) {
@@ -37,7 +38,7 @@ void Actor::innerUpdate(double elapsed, bool hudCheck) {
         position = !table.empty() && (table.find(typeID) || table.find(groupKey(groupID)));
     }
     if (position) checkScreenState();
-    // The label follows the actor's alpha once text labels join.
+    if (label) label->setAlpha(alpha());
 }
 
 void Actor::internalUpdate(double elapsed, bool animate) {

@@ -11,7 +11,10 @@
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Config.h"
+#include "trelvox/graphics/shaders/ShaderChain.h"
 #include "trelvox/engine/SoundChannel.h"
+#include "trelvox/input/Input.h"
+#include "trelvox/input/Joystick.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/models/actor/Collision.h"
 #include "trelvox/models/physics/ContactBookkeeping.h"
@@ -121,7 +124,7 @@ int ApplicationMain::main(const StartOptions& options) {
         if (what.rfind(name, 0) == 0) what = folderConfig->string() + what.substr(name.size());
         throw ConfigError(folderConfig->string(), e.key(), what);
     }
-    // Input.loadInputConfig() defines the controls from Config::keys once input joins.
+    input::Input::loadInputConfig();
     Universal::setupTracing(std::nullopt);
     return create(options);
 }
@@ -131,10 +134,13 @@ int ApplicationMain::create(const StartOptions& options) {
     if (options.headless) {
         platform::app::HeadlessOptions headless;
         headless.renderEveryFrame = false;  // only the frame a screenshot needs is drawn
+        headless.touch = options.input && options.input->usesTouch();
         app = platform::app::Application::createHeadless(config, headless);
     } else {
         app = platform::app::Application::createWindowed(config);
     }
+    input::Input::application = app.get();
+    if (options.input) options.input->attach(*app);
     errorListenerAdded = !Config::releaseMode;
     // The platform reads assets by path from the game folder; there is no manifest to load.
     meta = {{"build", "1"},
@@ -157,9 +163,11 @@ int ApplicationMain::create(const StartOptions& options) {
 
     screen = std::make_unique<WindowScreen>(app->window());
     Universal::initWindow(screen.get());
+    // Frames go through the Engine's shader passes wherever a GL context is.
+    app->setFramePasses(&graphics::shaders::ShaderChain::get());
     Universal::engineServices = {&app->clock(),
                                  &shakeRandom,
-                                 app->isHeadless() ? "" : "opengl",
+                                 app->hasGl() ? "opengl" : "",
                                  options.gameData,
                                  [](int sceneID) {
                                      // Tracing may be silent (release mode): say it where it is seen.
@@ -217,6 +225,7 @@ void ApplicationMain::reloadGame() {
     // again by the new Engine's begin.
     ScriptState::reset();
     Actor::resetStatics();
+    input::Joystick::resetStatics();
     SoundChannel::resetStatics();
     models::physics::ContactBookkeeping::resetStatics();
     io::data::resetGameData();
@@ -224,9 +233,10 @@ void ApplicationMain::reloadGame() {
     models::actor::CollisionPoint::resetStatics();
     utils::motion::TweenManager::resetStatics();
     utils::Utils::resetStatics();
+    input::Input::resetStatics();
     Engine::resetStatics();
     if (universal && universal->parent()) universal->parent()->removeChild(universal.get());
-    // Input.loadInputConfig() defines the controls again once input joins.
+    input::Input::loadInputConfig();
     universal = std::make_shared<Universal>();
     if (app) app->stage().addChild(universal);
     universal->preloaderComplete();
@@ -259,6 +269,8 @@ void ApplicationMain::shutdown() {
     base::Record::setSink(nullptr);
     base::Record::setFrameSource(nullptr);
     utils::Utils::setSharedObjectStore(nullptr);
+    input::Input::resetStatics();
+    input::Input::application = nullptr;
     if (Engine::engine) Engine::resetStatics();
     preloader.reset();
     universal.reset();

@@ -12,6 +12,7 @@
 #include "platform/app/Application.h"
 #include "trelvox/engine/TrelvoxPreloader.h"
 #include "trelvox/engine/Universal.h"
+#include "trelvox/input/ScriptedInput.h"
 
 namespace trelvox::engine {
 
@@ -41,6 +42,8 @@ struct StartOptions {
     bool gameData = false;
     // Every observable event of the run is written here, one JSON line each.
     std::optional<std::filesystem::path> record{};
+    // Timed events played into the run, as if the window had sent them.
+    std::shared_ptr<input::ScriptedInput> input{};
 };
 
 // The process start-up: configuration, window, root sprite, preloader, and

@@ -4,12 +4,18 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/gl/HeadlessContext.h"
 #include "trelvox/base/Record.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/Universal.h"
 #include "trelvox/graphics/G.h"
+#include "trelvox/graphics/GLUtil.h"
+#include "trelvox/graphics/fonts/BitmapFont.h"
+#include "trelvox/graphics/shaders/PostProcess.h"
+#include "trelvox/input/Input.h"
+#include "trelvox/input/Key.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
@@ -103,10 +109,10 @@ base::TraceSite Engine::invokeSite(int eventArguments) {
 
 Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::move(services)) {
     const std::string& kind = services_.renderContextKind;
-    if (kind != "opengl" && kind != "opengles" && kind != "webgl") {
+    if ((kind == "opengl" || kind == "opengles" || kind == "webgl") && platform::gl::hasCurrentContext())
+        graphics::GLUtil::initialize();
+    else
         TRACE("WARNING: Unexpectedly running without a GL context.");
-    }
-    // With a context the graphics area fixes its texture limits here (GLUtil.initialize).
     shaderLayer = std::make_shared<platform::display::Sprite>();
     rootSprite.setMouseEnabled(false);
     rootSprite.setMouseChildren(false);
@@ -125,6 +131,7 @@ Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::
     // What the data reads of the engine while it loads, and the one thing it
     // tells the engine back.
     models::LoadSettings::setSource(&Engine::loadSettings);
+    graphics::fonts::BitmapFont::install();
     tilesetListener_ =
         models::scene::Tileset::reloadListeners.add([this](base::ListenerList<>&) { tileUpdated = true; });
     models::actor::Sprite::onReloaded = [this](int spriteID, int animID) { reloadSpriteActors(spriteID, animID); };
@@ -193,7 +200,10 @@ void Engine::begin(int initSceneID) {
     loadedAtlases.clear();
     atlasesToLoad.clear();
     atlasesToUnload.clear();
-    // Input.enable() and the modifier controls "iSHIFT" 16, "iCTRL" 17, "iCOMMAND" 15 join with input.
+    input::Input::enable();
+    input::Input::define(INTERNAL_SHIFT, {input::Key::SHIFT});
+    input::Input::define(INTERNAL_CTRL, {input::Key::CONTROL});
+    input::Input::define(INTERNAL_COMMAND, {input::Key::COMMAND});
     screenWidth = trunc(Universal::logicalWidth);
     screenHeight = trunc(Universal::logicalHeight);
     screenWidthHalf = trunc(Universal::logicalWidth / 2);
@@ -395,6 +405,7 @@ void Engine::cleanup() {
     scene.reset();
     loadedSceneID_ = -1;
     sceneLoaded_ = false;
+    input::Input::update();
 }
 
 // ---- frame loop ----
@@ -406,6 +417,7 @@ void Engine::onUpdate() {
 
 void Engine::advanceFrame(double currentTime) {
     if (Config::hasPendingChanges() && !applyConfigChanges(Config::takePendingChanges())) return;
+    if (services_.http) services_.http->deliver();
     double elapsed = currentTime - lastTime;
     if (elapsed > FRAME_CAP_MS) elapsed = FRAME_CAP_MS;
     acc += elapsed;
@@ -424,7 +436,7 @@ void Engine::postUpdate(double currentTime) {
         update(STEP_SIZE);
         acc -= STEP_SIZE;
         mark(EngineStage::InputUpdate);
-        // Input.update() clears the one-step input flags once input joins.
+        input::Input::update();
     }
     lastTime = currentTime;
     mark(EngineStage::ActorPass);
@@ -444,14 +456,23 @@ void Engine::update(double elapsed) {
     if (!NO_PHYSICS) physics->moveActiveArea();
 
     mark(EngineStage::MousePosition);
-    // Input.mouseX / SCALE and Input.mouseY / SCALE, truncated, once input joins.
-    const double x = 0, y = 0;
-    const bool mousePressed = false, mouseReleased = false, mouseDown = false;
+    const double x = trunc(input::Input::mouseX / SCALE), y = trunc(input::Input::mouseY / SCALE);
+    const bool mousePressed = input::Input::mousePressed, mouseReleased = input::Input::mouseReleased,
+               mouseDown = input::Input::mouseDown;
 
     mark(EngineStage::MousePressed);
-    if (mousePressed && l) invokeListeners(l->whenMousePressedListeners);
+    // Where the button went down and up, on the screen, for the scripts.
+    if (mousePressed) {
+        ScriptState::mpx = x;
+        ScriptState::mpy = y;
+        if (l) invokeListeners(l->whenMousePressedListeners);
+    }
     mark(EngineStage::MouseReleased);
-    if (mouseReleased && l) invokeListeners(l->whenMouseReleasedListeners);
+    if (mouseReleased) {
+        ScriptState::mrx = x;
+        ScriptState::mry = y;
+        if (l) invokeListeners(l->whenMouseReleasedListeners);
+    }
     mark(EngineStage::MouseMoved);
     if (x != mx || y != my) {
         mx = x;
@@ -473,8 +494,8 @@ void Engine::update(double elapsed) {
     mark(EngineStage::PhysicsStep);
     if (!NO_PHYSICS) physics->step();
     mark(EngineStage::Regions);
-    // The pointer reaches the regions' mouse states once input joins.
-    physics->updateRegions(RegionMouse{});
+    physics->updateRegions(RegionMouse{input::Input::mouseX, input::Input::mouseY, input::Input::mousePressed,
+                                       input::Input::mouseReleased, input::Input::mouseDown});
     mark(EngineStage::ClearDisableCollisionList);
     if (actors) actors->disableCollisionList.clear();
     mark(EngineStage::ClearCollisionPairs);
@@ -523,8 +544,8 @@ void Engine::runKeyStates() {
     SceneListeners* l = listeners.get();
     if (!l || !l->hasKeyPressedListeners) return;
     for (std::size_t i = 0; i < l->whenKeyPressedListeners.size(); ++i) {
-        // Input.pressed(name) and Input.released(name) once input joins.
-        const bool pressed = false, released = false;
+        const std::string& name = l->whenKeyPressedListeners.keyAt(i);
+        const bool pressed = input::Input::pressed(name), released = input::Input::released(name);
         if (pressed || released) invokeListeners3(l->whenKeyPressedListeners.listAt(i), pressed, released);
     }
     keyPollOccurred = true;
@@ -534,7 +555,7 @@ void Engine::runScreenShake() {
     if (!isShaking) return;
     shakeTimer -= STEP_SIZE;
     if (shakeTimer > 0) {
-        platform::system::Random& r = services_.random ? *services_.random : ownRandom_;
+        platform::system::Random& r = random();
         const double r1 = r.next();
         const double r2 = r.next();
         // Multiplied left to right: grouping the products differently rounds
@@ -582,7 +603,7 @@ void Engine::draw() {
     if (listeners) invokeListeners4(listeners->whenDrawingListeners, g, 0.0, 0.0);
 
     mark(EngineStage::StringCache);
-    // G.visitStringCache() joins with text drawing.
+    graphics::G::visitStringCache();
 
     mark(EngineStage::TransitionDraw);
     if (leave && leave->isActive())
@@ -591,7 +612,7 @@ void Engine::draw() {
         enter->draw();
 
     mark(EngineStage::ShaderCapture);
-    // The first shader pass captures the frame once shaders join.
+    if (shaders && !shaders->empty()) shaders->front()->capture();
 }
 
 // ---- screen ----
@@ -644,6 +665,7 @@ void Engine::reloadScreen() {
         stats->setX(stage->stageWidth());
         stats->setY(0);
     }
+    resetShaders();
     if (listeners) {
         if (SCALE != oldScale) invokeListeners(listeners->gameScaleListeners);
         if (sizeChanged) invokeListeners(listeners->screenSizeListeners);
@@ -670,7 +692,7 @@ bool Engine::applyConfigChanges(const ConfigChanges& c) {
         DEBUG_DRAW = Config::debugDraw;
         if (!DEBUG_DRAW && debugLayer) debugLayer->graphics().clear();
     }
-    // c.inputKeys: Input.loadInputConfig() once input joins.
+    if (c.inputKeys) input::Input::loadInputConfig();
     if (c.tracing) Universal::setupTracing(!Config::releaseMode);
     if (c.showConsole) setStatsVisible(Config::showConsole);
     if (c.reload == ReloadAction::Game) {

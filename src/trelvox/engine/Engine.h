@@ -13,8 +13,10 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/net/HttpClient.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Random.h"
+#include "platform/system/UrlOpener.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/BehaviorPort.h"
@@ -52,6 +54,9 @@ class Scene;
 }
 namespace trelvox::graphics {
 class G;
+}
+namespace trelvox::graphics::shaders {
+class PostProcess;
 }
 namespace platform::audio {
 class Mixer;
@@ -162,6 +167,10 @@ struct EngineServices {
     std::function<void(int sceneID)> stopped{};
     // Where the sound channels play; none plays nothing.
     platform::audio::Mixer* mixer = nullptr;
+    // The browser and the web requests of the scripting API; without, the
+    // engine makes the system's own when first asked.
+    std::shared_ptr<platform::system::UrlOpener> urlOpener{};
+    std::shared_ptr<platform::net::HttpClient> http{};
 };
 
 // The scene runtime: one per run of the game, reached through Engine::engine.
@@ -239,6 +248,9 @@ public:
     // that a registration can be recorded weakly by the actor that made it.
     std::shared_ptr<SceneListeners> listeners;
     std::shared_ptr<platform::display::Sprite> shaderLayer;
+    // The enabled shader passes, first to last: none until the first
+    // addShader, an empty list after clearShaders.
+    std::optional<std::vector<std::shared_ptr<graphics::shaders::PostProcess>>> shaders;
     bool isFullScreen = false;
     bool ignoreResize = false;
     std::shared_ptr<platform::display::Sprite> stats;
@@ -284,6 +296,9 @@ public:
     // ---- frame loop ----
     void onUpdate();                // "enterFrame": reads the platform timer
     void advanceFrame(double now);  // the frame at that platform time
+    platform::system::UrlOpener& urlOpener();
+    // Its answers are delivered at the start of every frame.
+    platform::net::HttpClient& http();
     void postUpdate(double currentTime);
     void update(double elapsedMs);  // one fixed step
     void draw();
@@ -453,6 +468,17 @@ public:
     void stopShakingScreen();
     void reloadScreen();
     void setStatsVisible(bool visible);
+    // The random source of the run: the screen shake's and the scripts'.
+    platform::system::Random& random() { return services_.random ? *services_.random : ownRandom_; }
+
+    // ---- shader chain (EngineShaders.cpp) ----
+    // Puts the chain that ends with the pass's shader on the screen, first
+    // to last, in place of any chain on it.
+    void addShader(const std::shared_ptr<graphics::shaders::PostProcess>& pass);
+    void clearShaders();
+    // Swaps the shader layer and the HUD layer: the HUD then lies over the passes' result.
+    void toggleShadersForHUD();
+    void resetShaders();
 
     // ---- configuration changes, applied at the start of a frame ----
     // Returns false when the change rebuilt the game: this engine is retired.

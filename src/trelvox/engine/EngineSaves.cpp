@@ -21,24 +21,10 @@ bool sameKind(const Value& expected, const Value& saved) {
     return (e == K::Int || e == K::Float) && (s == K::Int || s == K::Float);
 }
 
-utils::SharedObject* openSlot(const std::string& fileName) {
-    const auto& store = utils::Utils::sharedObjectStore();
-    if (!store) {
-        TRACE("Error: No save store is set up");
-        return nullptr;
-    }
-    try {
-        return &store->getLocal(fileName);
-    } catch (const base::ScriptText& e) {
-        TRACE(std::string("Error: ") + e.what());
-        return nullptr;
-    }
-}
-
 }  // namespace
 
 void Engine::saveGame(const std::string& fileName, const std::function<void(bool)>& onComplete) {
-    utils::SharedObject* so = openSlot(fileName);
+    utils::SharedObject* so = utils::Utils::openSharedObject(fileName);
     if (!so || !gameAttributes) {
         if (onComplete) onComplete(false);
         return;
@@ -48,7 +34,7 @@ void Engine::saveGame(const std::string& fileName, const std::function<void(bool
 }
 
 void Engine::loadGame(const std::string& fileName, const std::function<void(bool)>& onComplete) {
-    utils::SharedObject* so = openSlot(fileName);
+    utils::SharedObject* so = utils::Utils::openSharedObject(fileName);
     if (!so || !gameAttributes) {
         if (onComplete) onComplete(false);
         return;

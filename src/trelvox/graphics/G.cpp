@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
+#include "trelvox/base/Trace.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
+#include "trelvox/graphics/fonts/DefaultFontGenerator.h"
 
 namespace trelvox::graphics {
 
@@ -250,6 +253,108 @@ void G::drawImage(const platform::display::BitmapDataPtr& img, double px, double
         graphics->drawRect(centre.x - diag * 0.5, centre.y - diag * 0.5, diag, diag);
     }
     graphics->endFill();
+}
+
+// ---- text ----
+
+namespace {
+
+std::string shortest(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+}  // namespace
+
+void G::setFont(std::shared_ptr<models::Font> f) {
+    if (f && f != font) font = std::move(f);
+}
+
+void G::resetFont() {
+    font = defaultFont;
+    if (defaultFont->fontScale != Engine::SCALE) defaultFont->fontScale = Engine::SCALE;
+}
+
+std::string G::getCacheKey(const std::string& text, const models::Font& f, double a) {
+    return text + ":" + std::to_string(f.ID) + ":" + shortest(a) + ":" + std::to_string(f.letterSpacing) + ":" +
+           shortest(Engine::SCALE);
+}
+
+void G::removeCached(std::size_t slot) {
+    auto it = drawnStringCache.find(drawnStringCacheKeys[slot]);
+    if (it != drawnStringCache.end()) {
+        // Dropped, not disposed: a fill made this frame may still show it.
+        const auto& img = it->second.img;
+        drawnStringCachePixels -= std::size_t(img->width()) * std::size_t(img->height());
+        drawnStringCache.erase(it);
+    }
+    drawnStringCacheKeys[slot] = std::move(drawnStringCacheKeys.back());
+    drawnStringCacheKeys.pop_back();
+}
+
+void G::evictFor(std::size_t pixels) {
+    while (!drawnStringCacheKeys.empty() &&
+           (drawnStringCacheKeys.size() >= kMaxCachedStrings || drawnStringCachePixels + pixels > kMaxCachedPixels)) {
+        std::size_t oldest = 0;
+        int32_t least = INT32_MAX;
+        for (std::size_t i = 0; i < drawnStringCacheKeys.size(); ++i) {
+            auto it = drawnStringCache.find(drawnStringCacheKeys[i]);
+            const int32_t life = it == drawnStringCache.end() ? 0 : it->second.lifetime;
+            if (life < least) {
+                least = life;
+                oldest = i;
+            }
+        }
+        removeCached(oldest);
+    }
+}
+
+void G::drawString(const std::string& text, double px, double py) {
+    if (!font) resetFont();
+    point = {px * scaleX + x, py * scaleY + y};
+    if (followsCamera()) {
+        point.x -= Engine::cameraX;
+        point.y -= Engine::cameraY;
+    }
+    mtx.identity();
+    mtx.translate(point.x, point.y);
+
+    const std::string key = getCacheKey(text, *font, alpha);
+    platform::display::BitmapDataPtr img;
+    if (auto it = drawnStringCache.find(key); it != drawnStringCache.end()) {
+        it->second.lifetime = 5;
+        img = it->second.img;
+    } else {
+        const auto glyphs = fonts::glyphFontOf(*font);
+        const int32_t w = glyphs->getTextWidth(text, font->letterSpacing, font->fontScale);
+        const int32_t h = whole(glyphs->getFontHeight() * font->fontScale);
+        if (w < 1 || h < 1) return;
+        try {
+            img = std::make_shared<BitmapData>(w, h, true, 0);
+        } catch (const platform::display::ImageError& e) {
+            TRACE(std::string("Text not drawn: ") + e.what());
+            return;
+        }
+        glyphs->renderToImg(*img, text, 0, alpha, 0, 0, font->letterSpacing, font->fontScale, false);
+        const std::size_t pixels = std::size_t(w) * std::size_t(h);
+        if (pixels <= kMaxCachedPixels) {
+            evictFor(pixels);
+            drawnStringCache[key] = TemporaryImage{5, img};
+            drawnStringCacheKeys.push_back(key);
+            drawnStringCachePixels += pixels;
+        }
+    }
+    graphics->beginBitmapFill(img, mtx, false, engine::Config::antialias);
+    graphics->drawRect(point.x, point.y, img->width(), img->height());
+    graphics->endFill();
+}
+
+void G::visitStringCache() {
+    for (std::size_t i = drawnStringCacheKeys.size(); i-- > 0;) {
+        auto it = drawnStringCache.find(drawnStringCacheKeys[i]);
+        if (it == drawnStringCache.end() || --it->second.lifetime <= 0) removeCached(i);
+    }
 }
 
 }  // namespace trelvox::graphics

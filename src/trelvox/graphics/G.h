@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
@@ -17,6 +19,12 @@ class Actor;
 }
 
 namespace trelvox::graphics {
+
+// A text drawn once into an image, kept while it keeps being drawn.
+struct TemporaryImage {
+    int32_t lifetime = 0;
+    platform::display::BitmapDataPtr img;
+};
 
 // The drawing context of draw listeners: shapes and images in scene pixels,
 // scaled by scaleX and scaleY and moved by the translation, which follows
@@ -78,6 +86,28 @@ public:
     // Angle in radians, about the image's top-left corner.
     void drawImage(const platform::display::BitmapDataPtr& img, double px, double py, double angle = 0);
 
+    // ---- text ----
+    // None, or the current font, changes nothing.
+    void setFont(std::shared_ptr<models::Font> f);
+    void resetFont();
+    // Top-left corner at (x, y) in caller units. Each text is drawn into an
+    // image once and the image is reused while it is drawn at least once
+    // every five frames.
+    void drawString(const std::string& text, double px, double py);
+    static std::string getCacheKey(const std::string& text, const models::Font& font, double alpha);
+    // Ages the cache by one rendered frame; images unused for five frames go.
+    static void visitStringCache();
+    static void resetStatics() {}
+
+    // The cache is bounded: past either limit the images drawn longest ago
+    // go first, and a text too large for the whole budget is not kept. A
+    // text too large for any image is traced and not drawn.
+    static constexpr std::size_t kMaxCachedStrings = 512;
+    static constexpr std::size_t kMaxCachedPixels = std::size_t(4) << 20;
+    static inline std::unordered_map<std::string, TemporaryImage> drawnStringCache;
+    static inline std::vector<std::string> drawnStringCacheKeys;
+    static inline std::size_t drawnStringCachePixels = 0;
+
     static int32_t toARGB(int32_t rgb, int32_t alpha);
 
 private:
@@ -88,6 +118,10 @@ private:
     void rectangle(double px, double py, double w, double h);
     void roundRectangle(double px, double py, double w, double h, double arc);
     void circle(double px, double py, double r);
+    // Takes the key's entry out of the cache; `slot` is its place in the key list.
+    static void removeCached(std::size_t slot);
+    // Makes room for an image of `pixels` pixels.
+    static void evictFor(std::size_t pixels);
     // The actor's top-left corner as drawn, in scene pixels.
     platform::geom::Point actorOrigin() const;
 };

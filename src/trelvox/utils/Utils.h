@@ -193,6 +193,9 @@ public:
     // The store that getLocal opens from; set once by the engine at start.
     static void setSharedObjectStore(std::shared_ptr<SharedObjectStore> store);
     static const std::shared_ptr<SharedObjectStore>& sharedObjectStore();
+    // The slot of that name from the store, or null, traced, when there is no
+    // store or the store refuses the name.
+    static SharedObject* openSharedObject(const std::string& name);
     using Completion = std::function<void(bool)>;
     static void saveToSharedObject(SharedObject& store, const std::string& name, const base::Value& value);
     static base::Value loadFromSharedObject(const SharedObject& store, const std::string& name);

@@ -58,6 +58,20 @@ constexpr std::uintmax_t kMaxLocalFile = 256u << 20;
 void Utils::setSharedObjectStore(std::shared_ptr<SharedObjectStore> store) { currentStore() = std::move(store); }
 const std::shared_ptr<SharedObjectStore>& Utils::sharedObjectStore() { return currentStore(); }
 
+SharedObject* Utils::openSharedObject(const std::string& name) {
+    const auto& store = currentStore();
+    if (!store) {
+        TRACE("Error: No save store is set up");
+        return nullptr;
+    }
+    try {
+        return &store->getLocal(name);
+    } catch (const base::ScriptText& e) {
+        TRACE(std::string("Error: ") + e.what());
+        return nullptr;
+    }
+}
+
 void Utils::saveToSharedObject(SharedObject& store, const std::string& name, const Value& value) {
     store.data->set(name, clone(value));
 }

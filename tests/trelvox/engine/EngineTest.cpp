@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 
+#include "support/LoopbackServer.h"
 #include "support/TraceCapture.h"
 #include "trelvox/engine/Universal.h"
 #include "trelvox/models/GameAssets.h"
@@ -78,7 +81,8 @@ TEST_F(EngineTest, ConstructionSetsTheStartState) {
     EXPECT_EQ(Engine::sceneWidth, 640);
     EXPECT_EQ(engine->shakeIntensity, 0.01);
     EXPECT_FALSE(Engine::NO_PHYSICS);
-    EXPECT_FALSE(universal->mouseEnabled());
+    // Switched off by the engine, on again by the swipe recogniser made on the root.
+    EXPECT_TRUE(universal->mouseEnabled());
     EXPECT_FALSE(universal->mouseChildren());
     EXPECT_EQ(Engine::STEP_SIZE, 10);
     EXPECT_EQ(Engine::MS_PER_SEC, 1000);
@@ -166,6 +170,24 @@ TEST_F(EngineTest, FrameDeltasToSteps) {
         EXPECT_EQ(Engine::totalElapsedTime, c.totalElapsed);
         EXPECT_EQ(engine->lastTime, clock.nowMsExact());
     }
+}
+
+TEST_F(EngineTest, WebAnswersArriveWithTheFrames) {
+    trelvox::testing::LoopbackServer server;
+    int answered = 0;
+    ASSERT_TRUE(engine->http().get(server.url("/a"), [&](const platform::net::HttpAnswer& a) {
+        EXPECT_EQ(a.body, "answer to /a");
+        ++answered;
+    }));
+    while (server.requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(answered, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (answered == 0 && std::chrono::steady_clock::now() < deadline) {
+        frame(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(answered, 1);
 }
 
 TEST_F(EngineTest, TotalElapsedTimeWrapsAfterWeeksOfRunning) {

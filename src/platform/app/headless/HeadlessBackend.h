@@ -1,10 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/app/Application.h"
 #include "platform/app/Backend.h"
+#include "platform/display/BitmapData.h"
+
+namespace platform::gl {
+class HeadlessContext;
+class FramePresenter;
+}  // namespace platform::gl
 
 namespace platform::app::headless {
 
@@ -40,6 +47,7 @@ private:
 class HeadlessBackend final : public Backend {
 public:
     HeadlessBackend(const WindowConfig& config, const HeadlessOptions& options);
+    ~HeadlessBackend() override;
 
     Window& window() override { return window_; }
     const system::Clock& clock() const override { return clock_; }
@@ -49,7 +57,12 @@ public:
     void pollEvents(std::vector<PlatformEvent>& out) override;
     bool wantsFrames() const override { return renderEveryFrame_; }
     void present(const render::Surface&) override {}
+    bool hasGl() const override { return gl_ != nullptr; }
+    // Draws into a framebuffer of the frame's size and reads it back.
+    void presentThrough(const render::Surface& frame, const render::Surface& overlay, FramePasses& passes) override;
+    const display::BitmapData* shownFrame() const override { return shown_.get(); }
     void endFrame(double frameMs) override { clock_.advance(frameMs); }
+    bool touchSupported() const override { return touch_; }
 
     // Window changes reach the loop as events, like a real window's.
     void queue(const PlatformEvent& e) { queued_.push_back(e); }
@@ -60,7 +73,14 @@ private:
     audio::NullAudioOutput output_;
     HeadlessWindow window_;
     bool renderEveryFrame_;
+    bool touch_;
     std::vector<PlatformEvent> queued_;
+    std::unique_ptr<gl::HeadlessContext> gl_;
+    std::unique_ptr<gl::FramePresenter> presenter_;
+    unsigned framebuffer_ = 0, colour_ = 0;
+    int fbWidth_ = 0, fbHeight_ = 0;
+    std::vector<std::uint32_t> readBack_;
+    std::unique_ptr<display::BitmapData> shown_;
 };
 
 }  // namespace platform::app::headless

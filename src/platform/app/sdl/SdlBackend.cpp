@@ -117,6 +117,10 @@ SdlBackend::SdlBackend(const WindowConfig& config) {
 
 SdlBackend::~SdlBackend() {
     output_.reset();
+    if (accel_) {
+        SDL_SensorClose(accel_);
+        SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    }
     for (auto& [id, pad] : pads_) SDL_JoystickClose(pad);
     presenter_.reset();
     SDL_GL_DeleteContext(context_);
@@ -166,10 +170,36 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<PlatformEvent>& out) 
     if (auto ev = translateEvent(e, window_->width(), window_->height(), pointer)) out.push_back(*ev);
 }
 
+std::optional<std::array<double, 3>> SdlBackend::accelerometer() {
+    if (!accelLooked_) {
+        accelLooked_ = true;
+        if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+            for (int i = 0; i < SDL_NumSensors() && !accel_; ++i)
+                if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accel_ = SDL_SensorOpen(i);
+            if (!accel_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
+        }
+    }
+    if (!accel_) return std::nullopt;
+    float data[3] = {0, 0, 0};
+    if (SDL_SensorGetData(accel_, data, 3) != 0) return std::nullopt;
+    // SDL reports metres per second squared; the game reads g.
+    return std::array<double, 3>{data[0] / SDL_STANDARD_GRAVITY, data[1] / SDL_STANDARD_GRAVITY,
+                                 data[2] / SDL_STANDARD_GRAVITY};
+}
+
 void SdlBackend::present(const render::Surface& frame) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
     presenter_->present(frame.data(), frame.width(), frame.height(), frame.strideBytes() / 4, w, h);
+    SDL_GL_SwapWindow(sdlWindow_);
+}
+
+void SdlBackend::presentThrough(const render::Surface& frame, const render::Surface& overlay, FramePasses& passes) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(sdlWindow_, &w, &h);
+    passes.run(frame.data(), frame.width(), frame.height(), frame.strideBytes() / 4, 0, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    presenter_->overlay(overlay.data(), overlay.width(), overlay.height(), overlay.strideBytes() / 4, w, h);
     SDL_GL_SwapWindow(sdlWindow_);
 }
 

@@ -48,7 +48,11 @@ public:
     bool isHeadless() const override { return false; }
     void pollEvents(std::vector<PlatformEvent>& out) override;
     void present(const render::Surface& frame) override;
+    bool hasGl() const override { return true; }
+    void presentThrough(const render::Surface& frame, const render::Surface& overlay, FramePasses& passes) override;
     void endFrame(double frameMs) override;
+    bool touchSupported() const override { return SDL_GetNumTouchDevices() > 0; }
+    std::optional<std::array<double, 3>> accelerometer() override;
 
     void queue(const PlatformEvent& e) { queued_.push_back(e); }
 
@@ -65,6 +69,9 @@ private:
     std::map<SDL_JoystickID, SDL_Joystick*> pads_;
     std::vector<PlatformEvent> queued_;
     double nextFrame_ = -1;
+    // The first accelerometer, opened when first asked for; asked once.
+    SDL_Sensor* accel_ = nullptr;
+    bool accelLooked_ = false;
 };
 
 }  // namespace platform::app::sdl

@@ -1,6 +1,7 @@
 #include "trelvox/utils/motion/Tween.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace trelvox::utils::motion {
 
@@ -229,6 +230,12 @@ void TweenManager::forget(TweenObject& t) {
     if (t.listed()) removeActiveAt(std::size_t(t.activeIndex_));
     auto& f = lists().finished;
     f.erase(std::remove(f.begin(), f.end(), &t), f.end());
+}
+
+std::int32_t tweenMilliseconds(double seconds) {
+    const double ms = std::trunc(seconds * 1000);
+    if (std::isnan(ms)) return 0;
+    return std::int32_t(std::clamp(ms, -2147483648.0, 2147483647.0));
 }
 
 }  // namespace trelvox::utils::motion

@@ -12,6 +12,10 @@ namespace trelvox::utils::motion {
 
 class TweenManager;
 
+// A script's duration in seconds as the whole milliseconds a tween runs:
+// truncated toward zero, NaN as 0, held to the tween's range.
+std::int32_t tweenMilliseconds(double seconds);
+
 // A number (or nothing, for a timer) changed over whole milliseconds. Owners
 // create and keep their tweens; the manager only lists the running ones, and a
 // tween unlists itself when it is destroyed.

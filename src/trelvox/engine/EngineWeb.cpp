@@ -1,0 +1,16 @@
+// The engine's browser and web requests, made when first asked for.
+#include "trelvox/engine/Engine.h"
+
+namespace trelvox::engine {
+
+platform::system::UrlOpener& Engine::urlOpener() {
+    if (!services_.urlOpener) services_.urlOpener = std::make_shared<platform::system::SystemUrlOpener>();
+    return *services_.urlOpener;
+}
+
+platform::net::HttpClient& Engine::http() {
+    if (!services_.http) services_.http = std::make_shared<platform::net::HttpClient>();
+    return *services_.http;
+}
+
+}  // namespace trelvox::engine
