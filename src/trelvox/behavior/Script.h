@@ -322,15 +322,6 @@ public:
     static TransitionPtr createSlideRightTransition(double duration);
     static TransitionPtr createCrossfadeTransition(double duration);
 
-    // ---- the actors a scene script makes (ScriptScenes.cpp) ----
-    // The actor type of that id, or null (the registry traces a missing id).
-    static std::shared_ptr<models::actor::ActorType> getActorType(int actorTypeID);
-    // A recycled actor of the type, or a new one, on the layer FRONT,
-    // MIDDLE or BACK; kept as the last created actor.
-    static std::shared_ptr<eng::Actor> createRecycledActor(const std::shared_ptr<models::actor::ActorType>& type,
-                                                           double x, double y, int layerConst);
-    static base::Value getLastCreatedActor() { return lastCreatedActor; }
-
     // ---- sounds and channels (ScriptSounds.cpp) ----
     // A channel number outside 0 to 31 is traced and changes nothing.
     static void mute() {}

@@ -58,14 +58,18 @@ void Script::createActorInNextScene(const ActorTypePtr& type, double x, double y
 }
 
 Script::ActorTypePtr Script::getActorTypeByName(const std::string& typeName) {
+    if (!io::data::Data::exists()) return nullptr;
     return asActorType(io::data::Data::get().resourceMap.get(typeName));
 }
 
 Script::ActorTypePtr Script::getActorType(int actorTypeID) {
+    if (!io::data::Data::exists()) return nullptr;
     return asActorType(io::data::Data::get().resources.get(actorTypeID));
 }
 
-std::vector<Script::ActorTypePtr> Script::getAllActorTypes() { return io::data::Data::get().getAllActorTypes(); }
+std::vector<Script::ActorTypePtr> Script::getAllActorTypes() {
+    return io::data::Data::exists() ? io::data::Data::get().getAllActorTypes() : std::vector<ActorTypePtr>{};
+}
 
 const std::vector<eng::ActorPtr>& Script::getActorsOfType(const ActorTypePtr& type) {
     static const std::vector<eng::ActorPtr> none;
