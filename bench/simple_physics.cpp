@@ -1,8 +1,10 @@
 // links: trelvox_engine
 // 1,000 actors moving by their speed in the simple physics mode, per step:
 // with 16 x 16 box masks of a group that collides with itself (each move
-// tested against every actor of the group, blocked moves walked and turned
-// into records), against the same actors without masks (every move direct).
+// tested against the group's actors near it, blocked moves walked and turned
+// into records), against the same walk over the whole group and against the
+// same actors without masks (every move direct). The field gathers as it
+// runs, so every case runs the same number of steps.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +13,7 @@
 
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/Actor.h"
+#include "trelvox/engine/BroadPhase.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Group.h"
@@ -84,16 +87,28 @@ struct Field {
     }
 };
 
+constexpr int kSteps = 200;
+
 void BM_SimpleStepBoxMasks(benchmark::State& state) {
     Field f(int(state.range(0)), true);
     for (auto _ : state) f.step();
 }
-BENCHMARK(BM_SimpleStepBoxMasks)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimpleStepBoxMasks)->Arg(1000)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
+
+void BM_SimpleStepBoxMasksWholeGroup(benchmark::State& state) {
+    BroadPhase::enabled = false;
+    {
+        Field f(int(state.range(0)), true);
+        for (auto _ : state) f.step();
+    }
+    BroadPhase::enabled = true;
+}
+BENCHMARK(BM_SimpleStepBoxMasksWholeGroup)->Arg(1000)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 
 void BM_SimpleStepNoMasks(benchmark::State& state) {
     Field f(int(state.range(0)), false);
     for (auto _ : state) f.step();
 }
-BENCHMARK(BM_SimpleStepNoMasks)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimpleStepNoMasks)->Arg(1000)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 //   /never         no answer at all (the connection stays open)
 //   /big?bytes=N   an answer of N bytes
 //   /status?code=N an answer with that status
+//   a served path  the body given to serve()
 //   anything else  "answer to " + the path, at once
 // Every request is recorded (method, target, headers, body).
 
@@ -21,6 +22,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <list>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -65,6 +67,12 @@ public:
     }
 
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+    // Answers `path` with `body` from now on.
+    void serve(const std::string& path, std::string body) {
+        std::lock_guard lock(mutex_);
+        served_[path] = std::move(body);
+    }
 
     std::vector<Request> requests() const {
         std::lock_guard lock(mutex_);
@@ -136,6 +144,7 @@ private:
                 return finish(fd);
             }
         }
+        if (auto it = served_.find(path); it != served_.end()) body = it->second;
         lock.unlock();
         if (path == "/big") body.assign(std::size_t(std::atol(query(r.target, "bytes").c_str())), 'x');
         if (path == "/status") status = std::atoi(query(r.target, "code").c_str());
@@ -161,6 +170,7 @@ private:
     std::condition_variable cv_;
     bool stopping_ = false;
     std::vector<Request> requests_;
+    std::map<std::string, std::string> served_;
 };
 
 }  // namespace trelvox::testing

@@ -23,6 +23,7 @@
 #include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EngineListeners.h"
+#include "trelvox/engine/Region.h"
 #include "trelvox/engine/TimedTask.h"
 #include "trelvox/graphics/ImageData.h"
 #include "trelvox/graphics/ImageDisplay.h"
@@ -110,6 +111,11 @@ public:
     std::string toInternalName(const std::string& name) const;
     // Forgets the property-change listeners; no other list is touched.
     void clearListeners();
+    // The group of one side of a collision: without the rigid-body world the
+    // record's group of the actor's side; otherwise the fixture's group, or
+    // for an inheriting fixture the group of its body's owner.
+    std::shared_ptr<eng::Group> internalGetGroup(eng::Actor* actor, const b2Fixture* shape,
+                                                 const models::actor::Collision* event) const;
     // Whether the behaviour holding this script is enabled: every listener
     // of a game script asks first.
     bool isEnabled() const;
@@ -137,6 +143,9 @@ public:
     void addActorPositionListener(eng::Actor* actor, eng::Actor::PositionListeners::Callable fn);
     void addMouseOverActorListener(eng::Actor* actor, eng::Actor::MouseListeners::Callable fn);
     void addCollisionListener(eng::Actor* actor, eng::Actor::CollisionListeners::Callable fn);
+    // On the region's list; a null region traces and registers nothing.
+    void addActorEntersRegionListener(eng::Region* region, eng::EventListeners::Callable fn);
+    void addActorExitsRegionListener(eng::Region* region, eng::EventListeners::Callable fn);
     // On the actor's list; a null actor is the script's own actor, and the
     // scene's list for a scene script.
     void addWhenUpdatedListener(eng::Actor* actor, eng::UpdateListeners::Callable fn);
@@ -253,6 +262,48 @@ public:
     static void setDrawingLayerToActorLayer(eng::Actor* actor);
     static void setDrawingLayerToSceneLayer();
 
+    // ---- actors, groups, regions and the physics world ----
+    using ActorTypePtr = std::shared_ptr<models::actor::ActorType>;
+    using RegionPtr = std::shared_ptr<eng::Region>;
+    static eng::ActorPtr getLastCreatedActor();
+    // On the layer of that ID; each of the three creations is remembered as
+    // the last created actor, a failed one as none.
+    static eng::ActorPtr createActor(const ActorTypePtr& type, double x, double y, int layerID);
+    // On the layer FRONT, MIDDLE or BACK.
+    static eng::ActorPtr createRecycledActor(const ActorTypePtr& type, double x, double y, int layerConst);
+    static eng::ActorPtr createRecycledActorOnLayer(const ActorTypePtr& type, double x, double y,
+                                                    const models::scene::RegularLayer& layer);
+    static void recycleActor(const eng::ActorPtr& actor);
+    static void createActorInNextScene(const ActorTypePtr& type, double x, double y, int layerID);
+    // Null for a resource of another class.
+    static ActorTypePtr getActorTypeByName(const std::string& typeName);
+    static ActorTypePtr getActorType(int actorTypeID);
+    static std::vector<ActorTypePtr> getAllActorTypes();
+    // The engine's own list of the type's actors, not a copy.
+    static const std::vector<eng::ActorPtr>& getActorsOfType(const ActorTypePtr& type);
+    static eng::ActorPtr getActor(int actorID);
+    static std::shared_ptr<eng::Group> getActorGroup(int groupID);
+    // The actors' group when no group has the name.
+    static std::shared_ptr<eng::Group> getGroupByName(const std::string& groupName);
+    static RegionPtr getLastCreatedRegion();
+    static std::vector<RegionPtr> getAllRegions();
+    static RegionPtr getRegion(int regionID);
+    static void removeRegion(int regionID);
+    // Remembered as the last created region.
+    static RegionPtr createBoxRegion(double x, double y, double w, double h);
+    static RegionPtr createCircularRegion(double x, double y, double r);
+    static bool isInRegion(const eng::Actor* actor, const eng::Region* region);
+    // An entry for each actor the region holds, null for one the scene no longer has.
+    static std::vector<eng::ActorPtr> getActorsInRegion(const eng::Region& region);
+    static void setGravity(double x, double y);
+    // Without a world, dummyVec refreshed from the engine's gravity.
+    static b2Vec2 getGravity();
+    static void enableContinuousCollisions();
+    static double toPhysicalUnits(double value) { return Engine::toPhysicalUnits(value); }
+    static double toPixelUnits(double value) { return Engine::toPixelUnits(value); }
+    static void makeActorNotPassThroughTerrain(eng::Actor* actor);
+    static void makeActorPassThroughTerrain(eng::Actor* actor);
+
     // ---- value helpers ----
     static bool sameAs(const base::Value& one, const base::Value& two);
     static bool sameAsAny(const base::Value& o, const base::Value& one, const base::Value& two);
@@ -311,15 +362,6 @@ public:
     static TransitionPtr createSlideLeftTransition(double duration);
     static TransitionPtr createSlideRightTransition(double duration);
     static TransitionPtr createCrossfadeTransition(double duration);
-
-    // ---- the actors a scene script makes (ScriptScenes.cpp) ----
-    // The actor type of that id, or null (the registry traces a missing id).
-    static std::shared_ptr<models::actor::ActorType> getActorType(int actorTypeID);
-    // A recycled actor of the type, or a new one, on the layer FRONT,
-    // MIDDLE or BACK; kept as the last created actor.
-    static std::shared_ptr<eng::Actor> createRecycledActor(const std::shared_ptr<models::actor::ActorType>& type,
-                                                           double x, double y, int layerConst);
-    static base::Value getLastCreatedActor() { return lastCreatedActor; }
 
     // ---- sounds and channels (ScriptSounds.cpp) ----
     // A channel number outside 0 to 31 is traced and changes nothing.
@@ -405,8 +447,8 @@ protected:
     static std::shared_ptr<L> actorList(eng::Actor& actor, L eng::Actor::*member) {
         return std::shared_ptr<L>(actor.self(), &(actor.*member));
     }
-    // The trace of a registration on a null actor.
-    void nullActor() const;
+    // The trace of a registration on a null actor or region.
+    void nullTarget(const char* what) const;
 
     // Appends to a list and records the registration.
     template <class... A>

@@ -4,6 +4,7 @@
 
 #include "platform/display/Bitmap.h"
 #include "trelvox/base/Trace.h"
+#include "trelvox/engine/BroadPhase.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/graphics/BitmapWrapper.h"
 #include "trelvox/models/physics/ContactBookkeeping.h"
@@ -133,6 +134,7 @@ Actor::~Actor() {
     // A mask may outlive its actor (a tile layer keeps its grid).
     if (mask_ && mask_->parent == this) mask_->assignTo(nullptr);
     if (HITBOX && HITBOX->parent == this) HITBOX->assignTo(nullptr);
+    for (const auto& [index, slot] : broadPhaseSlots) index->forget(slot);
 }
 
 ActorTweenProperties& Actor::tweenProps() {

@@ -48,6 +48,7 @@ namespace trelvox::engine {
 class Engine;
 class Actor;
 class BehaviorSet;
+class BroadPhase;
 class RegionBase;
 using ActorPtr = std::shared_ptr<Actor>;
 
@@ -163,6 +164,8 @@ public:
     double lastX = -1000, lastY = -1000;
     double lastAngle = 0;
     platform::geom::Point lastScale{1, 1};
+    // The collision box's corner; written by recomputeCol, or followed by
+    // noteBoxChanged, so the groups' broad phases keep up with it.
     double colX = 0, colY = 0;
     double xSpeed = 0, ySpeed = 0;
     double rSpeed = 0;
@@ -171,6 +174,9 @@ public:
     platform::geom::Point currOrigin;
     platform::geom::Point currOffset;
     std::shared_ptr<graphics::BitmapAnimation> currAnimation;
+    // The groups' broad phases that bin this actor's box, with its slot in each.
+    std::vector<std::pair<BroadPhase*, uint32_t>> broadPhaseSlots;
+    void noteBoxChanged();
     UpdatedListeners whenUpdatedListeners;
     DrawingListeners whenDrawingListeners;
 

@@ -51,6 +51,7 @@ void Actor::switchAnimation(const std::string& name, bool forced) {
     }
     cacheWidth = width;
     cacheHeight = height;
+    noteBoxChanged();
     if (onBody()) {
         const b2Vec2 size(float(toPhysical(cacheWidth)), float(toPhysical(cacheHeight)));
         const b2Vec2 origin = models::physics::PhysicsWorld::ext(body)->origin;

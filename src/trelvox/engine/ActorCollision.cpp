@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "trelvox/engine/Actor.h"
+#include "trelvox/engine/BroadPhase.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/engine/Group.h"
@@ -57,10 +58,20 @@ struct RegionView : MaskParent {
 bool bodiless(const Region& r) { return r.body() == nullptr; }
 
 // Regions and terrain pieces share the groups; only actors carry masks.
-// A raw pointer: the walk costs no count of references per candidate.
-Actor* asActor(const std::shared_ptr<models::physics::BodyOwner>& owner) {
-    if (!owner || owner->ownerKind() != models::physics::BodyOwner::Kind::Actor) return nullptr;
-    return dynamic_cast<Actor*>(owner.get());
+// The group's actors that may touch the actor's box, in the group's order,
+// until `f` answers true: through the group's broad phase, or the whole list.
+template <class F>
+void walkGroup(Group& group, const Actor& a, F f) {
+    if (BroadPhase::enabled) {
+        for (Actor* e : BroadPhase::of(group).near(a.colX, a.colY, a.cacheWidth, a.cacheHeight))
+            if (f(e)) return;
+        return;
+    }
+    for (std::size_t i = 0; i < group.list.size(); ++i) {
+        const auto& owner = group.list[i];
+        if (!owner || owner->ownerKind() != models::physics::BodyOwner::Kind::Actor) continue;
+        if (auto* e = dynamic_cast<Actor*>(owner.get()); e && f(e)) return;
+    }
 }
 
 }  // namespace
@@ -71,38 +82,38 @@ ActorPtr Actor::collide(int32_t gid, double x, double y) {
     auto group = engine ? engine->getGroup(gid, this) : nullptr;
     if (!group) return nullptr;
     Trial trial(*this, x, y);
-    for (std::size_t i = 0; i < group->list.size(); ++i) {
-        Actor* e = asActor(group->list[i]);
-        if (!e || e->recycled || e == this || !e->collidable || !boxesTouch(*this, *e)) continue;
+    ActorPtr found;
+    walkGroup(*group, *this, [&](Actor* e) {
+        if (e->recycled || e == this || !e->collidable || !boxesTouch(*this, *e)) return false;
         if (mask_) {
             Mask* theirs = e->maskOrHitbox();
-            if (mask_->collide(*theirs)) {
-                colMask = theirs;
-                return e->self();
-            }
+            if (!mask_->collide(*theirs)) return false;
+            colMask = theirs;
         } else if (!e->mask_) {
             colMask = nullptr;
-            return e->self();
         } else if (e->mask_->collide(*HITBOX)) {
             colMask = e->mask_.get();
-            return e->self();
+        } else {
+            return false;
         }
-    }
-    return nullptr;
+        found = e->self();
+        return true;
+    });
+    return found;
 }
 
 void Actor::collideInto(int32_t gid, double x, double y, std::vector<ActorPtr>& list) {
     auto group = engine ? engine->getGroup(gid, this) : nullptr;
     if (!group) return;
     Trial trial(*this, x, y);
-    for (std::size_t i = 0; i < group->list.size(); ++i) {
-        Actor* e = asActor(group->list[i]);
-        if (!e || e->recycled || e == this || !e->collidable || !boxesTouch(*this, *e)) continue;
+    walkGroup(*group, *this, [&](Actor* e) {
+        if (e->recycled || e == this || !e->collidable || !boxesTouch(*this, *e)) return false;
         const bool hit = mask_ ? mask_->collide(*e->maskOrHitbox()) : (!e->mask_ || e->mask_->collide(*HITBOX));
         if (hit &&
             std::find_if(list.begin(), list.end(), [e](const ActorPtr& a) { return a.get() == e; }) == list.end())
             list.push_back(e->self());
-    }
+        return false;
+    });
 }
 
 ActorPtr Actor::collideTypes(const std::vector<int32_t>& types, double x, double y) {
@@ -232,6 +243,8 @@ void Actor::moveActorBy(double x, double y, bool noCollision, bool alwaysStep) {
         };
         if (x != 0) phase(x, true);
         if (y != 0) phase(y, false);
+        // The list holds the actors met; kept, two actors that met would keep each other.
+        clearCollidedList();
     }
     recomputeCol();
     // An actor also enters the regions it ends its move in.

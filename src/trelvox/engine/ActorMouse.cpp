@@ -29,10 +29,7 @@ bool Actor::isMouseOver() {
     const double sx = std::fabs(realScaleX), sy = std::fabs(realScaleY);
     const double ox = currOrigin.x, oy = currOrigin.y;
     const double w = cacheWidth, h = cacheHeight;
-    if (physicsMode != PhysicsMode::NORMAL_PHYSICS && (ox != w * 0.5 || oy != h * 0.5)) {
-        colX = realX - std::floor(w * 0.5) - currOffset.x;
-        colY = realY - std::floor(h * 0.5) - currOffset.y;
-    }
+    if (physicsMode != PhysicsMode::NORMAL_PHYSICS && (ox != w * 0.5 || oy != h * 0.5)) recomputeCol();
     const double left = colX - (sx - 1) * ox;
     const double top = colY - (sy - 1) * oy;
     const double right = left + w + (sx - 1) * ox + (sx - 1) * (w - ox);

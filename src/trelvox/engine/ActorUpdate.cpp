@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "trelvox/engine/Actor.h"
-#include "trelvox/graphics/fonts/Label.h"
+#include "trelvox/engine/BroadPhase.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EnginePhysics.h"
+#include "trelvox/graphics/fonts/Label.h"
 #include "trelvox/models/physics/PhysicsWorld.h"
 
 namespace trelvox::engine {
@@ -17,6 +18,11 @@ double Actor::halfHeight() const { return std::floor(cacheHeight / 2); }
 void Actor::recomputeCol() {
     colX = realX - halfWidth() - currOffset.x;
     colY = realY - halfHeight() - currOffset.y;
+    noteBoxChanged();
+}
+
+void Actor::noteBoxChanged() {
+    for (const auto& [index, slot] : broadPhaseSlots) index->moved(slot);
 }
 
 // ---- the step ----

@@ -193,6 +193,7 @@ void Engine::recycleActor(const ActorPtr& actor) {
     actor->firstMove = false;
     actor->setXY(1000000, 1000000, false, true);
     actor->colX = actor->colY = 1000000;
+    actor->noteBoxChanged();
     actor->recycled = true;
     actor->killLeaveScreen = false;
     actor->lastScreenState = false;
@@ -256,6 +257,7 @@ ActorPtr Engine::getRecycledActorOfTypeOnLayer(const std::shared_ptr<ActorType>&
     if (actor->onBody()) {
         actor->colX = x;
         actor->colY = y;
+        actor->noteBoxChanged();
     }
     actor->setAngle(0, false);
     actor->setIgnoreGravity(actor->defaultGravity);

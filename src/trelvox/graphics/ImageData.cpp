@@ -12,6 +12,7 @@
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
+#include "trelvox/graphics/fonts/DefaultFontGenerator.h"
 #include "trelvox/models/GameAssets.h"
 
 namespace trelvox::graphics {
@@ -73,6 +74,23 @@ ImageData::Image ImageData::getExternalImage(const std::string& path) {
     return models::GameAssets::image("assets/data/" + path);
 }
 
+void ImageData::loadImageFromURL(const std::string& url, std::function<void(Image)> onComplete) {
+    engine::Engine* e = engine::Engine::engine;
+    if (!e) return;
+    const bool sent = e->http().get(url, [url, onComplete = std::move(onComplete)](const platform::net::HttpAnswer& a) {
+        if (!a.ok) return;
+        Image image;
+        try {
+            image = BitmapData::decodePng(reinterpret_cast<const std::uint8_t*>(a.body.data()), a.body.size(), url);
+        } catch (const platform::display::ImageError& error) {
+            TRACE(std::string(error.what()));
+            return;
+        }
+        if (onComplete) onComplete(std::move(image));
+    });
+    if (!sent) TRACE("Images are fetched only from http and https links: " + url);
+}
+
 ImageData::Image ImageData::getSubImage(const Image& image, int x, int y, int width, int height) {
     x = scaled(x);
     y = scaled(y);
@@ -107,6 +125,13 @@ void ImageData::drawImageOnImage(const Image& source, const Image& dest, int x, 
     platform::geom::Matrix m;
     m.translate(x, y);
     platform::render::draw(*dest, *source, m, nullptr, blendMode, nullptr, false);
+}
+
+void ImageData::drawTextOnImage(const Image& image, const std::string& text, int x, int y, const models::Font* font) {
+    x = scaled(x);
+    y = scaled(y);
+    if (empty(image) || !font) return;
+    fonts::glyphFontOf(*font)->renderToImg(*image, text, 0, 1.0, x, y, font->letterSpacing, font->fontScale, false);
 }
 
 void ImageData::clearImagePartially(const Image& image, int x, int y, int width, int height) {

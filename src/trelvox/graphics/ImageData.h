@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 
 namespace trelvox::engine {
 class Actor;
+}
+namespace trelvox::models {
+class Font;
 }
 
 namespace trelvox::graphics {
@@ -38,6 +42,11 @@ public:
     // "assets/data/" + path, read afresh; none for a missing or unreadable
     // image and for a path that would leave the data folder (traced).
     static Image getExternalImage(const std::string& path);
+    // Fetches a PNG through the engine's web requests; onComplete gets the
+    // image on the engine's thread, at the start of a frame. A link that is
+    // not http or https, a failed fetch and an answer that is not a PNG
+    // (traced) call nothing. Answers are bounded by the web client's limit.
+    static void loadImageFromURL(const std::string& url, std::function<void(Image)> onComplete);
 
     // The rectangle as a new image, opaque white where it hangs over the
     // image; a 1 x 1 white image for an empty rectangle or a start outside.
@@ -46,6 +55,9 @@ public:
 
     static void drawImageOnImage(const Image& source, const Image& dest, int x, int y,
                                  platform::display::BlendMode blendMode = platform::display::BlendMode::NORMAL);
+    // In the glyphs' own colours, at the font's scale and letter spacing; a
+    // font without glyphs loaded draws with the built-in one. No font: nothing.
+    static void drawTextOnImage(const Image& image, const std::string& text, int x, int y, const models::Font* font);
     static void clearImagePartially(const Image& image, int x, int y, int width, int height);
     static void clearImage(const Image& image);
     // An absent colour gives opaque black.

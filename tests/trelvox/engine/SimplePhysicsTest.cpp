@@ -4,14 +4,18 @@
 // leaving as they do with the rigid-body world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "EnginePhysicsFixture.h"
 #include "trelvox/engine/Actor.h"
+#include "trelvox/engine/BroadPhase.h"
 #include "trelvox/engine/Group.h"
 #include "trelvox/engine/SceneActors.h"
 #include "trelvox/models/collision/Masks.h"
@@ -244,6 +248,95 @@ TEST_F(SimplePhysicsTest, ASensorResponsePassesThroughAndARunawaySpeedIsCapped) 
     mover->resetReal(116, 116);
     mover->moveActorBy(0, 1e12, false, true);
     EXPECT_EQ(mover->realY, 116 + Actor::MAX_STEPPED_PIXELS);
+}
+
+// A crowd of masks of every size moving about a tile wall, with actors
+// leaving and joining the group and changing size on the way: the group
+// walks through the broad phase meet what the walks over the whole group
+// meet, step by step, in the same order.
+TEST_F(SimplePhysicsTest, TheBroadPhaseMeetsWhatTheWholeGroupWalkMeets) {
+    auto run = [this](bool broad) {
+        BroadPhase::enabled = broad;
+        start(true);
+        auto grid = std::make_shared<mc::Grid>(640, 480, 32, 32);
+        grid->setRect(9, 3, 1, 8);
+        grid->setRect(3, 12, 12, 1);
+        engine->mountGridActor(grid);
+        std::mt19937 rng(11);
+        auto uniform = [&rng](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+        std::vector<std::string> log;
+        std::vector<ActorPtr> crowd;
+        auto add = [&](int32_t id) {
+            double w = std::floor(uniform(4, 40)), h = std::floor(uniform(4, 40));
+            // One box across most of the scene, tested by every query.
+            if (id == 14) std::tie(w, h) = std::pair{600.0, 160.0};
+            std::shared_ptr<mc::Mask> mask;
+            switch (id % 4) {
+                case 0:
+                    mask = listOf(std::make_shared<mc::Hitbox>(int32_t(w), int32_t(h), 0, 0, true, mp::ACTOR_ID));
+                    break;
+                case 1:
+                    mask = listOf(std::make_shared<mc::Circle>(std::min(w, h) / 2, 0, 0, id % 8 != 1, mp::ACTOR_ID));
+                    break;
+                case 2:
+                    mask = std::make_shared<mc::Hitbox>(int32_t(w), int32_t(h), 0, 0, true, mp::ACTOR_ID);
+                    break;
+                default:
+                    break;  // no mask: its box
+            }
+            auto a = actor(id, mp::ACTOR_ID, std::move(mask), uniform(0, 600), uniform(0, 440), w, h);
+            a->xSpeed = uniform(-80, 80);
+            a->ySpeed = uniform(-80, 80);
+            const int32_t who = id;
+            ++a->collisionListenerCount;
+            a->collisionListeners.add([&log, who](const Value& v, Actor::CollisionListeners&) {
+                auto c = v.as<Collision>();
+                auto other = c->otherActor.lock();
+                log.push_back(std::to_string(who) + " with " + std::to_string(other ? other->ownerID() : -1) +
+                              (c->thisFromLeft ? " L" : "") + (c->thisFromRight ? " R" : "") +
+                              (c->thisFromTop ? " T" : "") + (c->thisFromBottom ? " B" : "") +
+                              (c->solidCollision ? " solid" : ""));
+            });
+            crowd.push_back(a);
+        };
+        for (int32_t id = 10; id < 130; ++id) add(id);
+        int32_t next = 130;
+        for (int step = 0; step < 120; ++step) {
+            log.push_back("step " + std::to_string(step));
+            if (step % 15 == 7) {
+                // One leaves the group and a new one joins it.
+                auto gone = crowd[std::size_t(uniform(0, double(crowd.size())))];
+                engine->getGroup(mp::ACTOR_ID)->removeChild(gone.get());
+                gone->collidable = false;
+                add(next++);
+            }
+            if (step % 20 == 3) {
+                auto& grown = crowd[std::size_t(uniform(0, double(crowd.size())))];
+                grown->cacheWidth += 24;
+                grown->noteBoxChanged();
+            }
+            steps(1);
+            for (const auto& a : crowd) {
+                // The first actor met, as a script's overlap test asks it.
+                const auto hit = a->collide(mp::ACTOR_ID, a->realX + 2, a->realY);
+                log.push_back(std::to_string(a->ID) + " at " + std::to_string(a->colX) + "," + std::to_string(a->colY) +
+                              (hit ? " meets " + std::to_string(hit->ID) : ""));
+                if (a->xSpeed == 0) a->xSpeed = uniform(-80, 80);
+                if (a->ySpeed == 0) a->ySpeed = uniform(-80, 80);
+            }
+        }
+        crowd.clear();
+        Engine::resetStatics();
+        BroadPhase::enabled = true;
+        return log;
+    };
+    const auto whole = run(false);
+    const auto broad = run(true);
+    ASSERT_EQ(broad.size(), whole.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(broad[i], whole[i]) << "line " << i;
+    const auto met = std::count_if(whole.begin(), whole.end(),
+                                   [](const std::string& l) { return l.find(" solid") != std::string::npos; });
+    EXPECT_GT(met, 100) << "the crowd meets itself and the wall";
 }
 
 }  // namespace

@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/EngineHarness.h"
+#include "support/LoopbackServer.h"
+#include "support/TestFonts.h"
 #include "support/TraceCapture.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/graphics/ImageData.h"
+#include "trelvox/models/Font.h"
 
 namespace trelvox::graphics {
 namespace {
@@ -188,6 +195,143 @@ TEST_F(ImageDataTest, ImagesAsTextRoundTripAndBase64FollowsTheStandard) {
     Image none = ImageData::imageFromText("nonsense");
     ASSERT_TRUE(none);
     EXPECT_EQ(none->width(), 0);
+}
+
+TEST_F(ImageDataTest, TextIsDrawnInTheGlyphsOwnColoursAtTheFontsScaleAndSpacing) {
+    // 'A' is a 3 x 3 white block advancing 4; the image is 16 x 8.
+    models::Font font(1, 0, "Blocks", false);
+    font.font = testing::blockFont({{'A', 3, 3, 4}});
+    struct Rect {
+        int x, y, w, h;
+    };
+    struct Case {
+        const char* name;
+        double assetScale;
+        int x, y;
+        double fontScale;
+        int spacing;
+        std::vector<Rect> white;  // inside the image
+    };
+    const std::vector<Case> cases = {
+        {"inside", 1, 1, 2, 1, 0, {{1, 2, 3, 3}, {5, 2, 3, 3}}},
+        {"letter spacing", 1, 1, 2, 1, 2, {{1, 2, 3, 3}, {7, 2, 3, 3}}},
+        {"font scale", 1, 0, 0, 2, 0, {{0, 0, 6, 6}, {8, 0, 6, 6}}},
+        {"position at the asset scale", 2, 1, 1, 1, 0, {{2, 2, 3, 3}, {6, 2, 3, 3}}},
+        {"across the right edge", 1, 10, 2, 1, 0, {{10, 2, 3, 3}, {14, 2, 2, 3}}},
+        {"across the left and top", 1, -2, -1, 1, 0, {{0, 0, 1, 2}, {2, 0, 3, 2}}},
+        {"outside", 1, 40, 2, 1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine::SCALE = c.assetScale;
+        font.fontScale = c.fontScale;
+        font.letterSpacing = c.spacing;
+        Image image = filled(16, 8, kBlue);
+        ImageData::drawTextOnImage(image, "AA", c.x, c.y, &font);
+        int white = 0;
+        for (const Rect& r : c.white) {
+            white += r.w * r.h;
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) EXPECT_EQ(image->getPixel32(x, y), kWhite) << x << "," << y;
+        }
+        EXPECT_EQ(countOf(image, kWhite), white);
+        EXPECT_EQ(countOf(image, kBlue), 16 * 8 - white);
+    }
+
+    // A font without glyphs loaded draws with the built-in font.
+    engine::Engine::SCALE = 1;
+    models::Font unloaded(2, 0, "Unloaded", false);
+    Image image = filled(16, 8, kBlue);
+    ImageData::drawTextOnImage(image, "AA", 0, 0, &unloaded);
+    EXPECT_GT(countOf(image, kWhite), 0);
+    // No image or no font: nothing.
+    Image untouched = filled(4, 4, kBlue);
+    ImageData::drawTextOnImage(untouched, "AA", 0, 0, nullptr);
+    ImageData::drawTextOnImage(nullptr, "AA", 0, 0, &font);
+    EXPECT_EQ(countOf(untouched, kBlue), 16);
+}
+
+// Images fetched from a server on the loopback interface, never the network.
+class ImageFromUrlTest : public ::testing::Test {
+protected:
+    testing::EngineHarness harness{R"({"stageWidth":8,"stageHeight":4,"gameScale":1,"scales":["1x"]})", 8, 4};
+    testing::LoopbackServer server;
+
+    void frame() {
+        harness.clock.advance(10);
+        harness.stage->dispatchEvent("enterFrame");
+    }
+    // Frames until every request sent has been answered and delivered.
+    void settle(engine::Engine& e) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (e.http().pending() > 0 && std::chrono::steady_clock::now() < deadline) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(e.http().pending(), 0u);
+    }
+};
+
+TEST_F(ImageFromUrlTest, APngArrivesOnTheEnginesThreadWithItsPixels) {
+    engine::Engine& e = harness.start(false);
+    BitmapData png(3, 2, true, 0x80102030u);
+    png.setPixel32(2, 1, kBlue);
+    const auto bytes = png.encodePng();
+    server.serve("/picture.png", std::string(bytes.begin(), bytes.end()));
+
+    Image got;
+    int calls = 0;
+    const auto thread = std::this_thread::get_id();
+    ImageData::loadImageFromURL(server.url("/picture.png"), [&](Image image) {
+        EXPECT_EQ(std::this_thread::get_id(), thread);
+        got = std::move(image);
+        ++calls;
+    });
+    while (server.requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(calls, 0) << "answers wait for a frame";
+    settle(e);
+    ASSERT_EQ(calls, 1);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->getPixels(got->rect()), png.getPixels(png.rect()));
+}
+
+TEST_F(ImageFromUrlTest, WhatIsNoPngOrNoAnswerCallsNothing) {
+    engine::Engine& e = harness.start(false);
+    const auto bytes = BitmapData(64, 64, true, kBlue).encodePng();
+    server.serve("/cut.png", std::string(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() / 2)));
+    // Noise does not compress: a whole PNG larger than the web client takes.
+    BitmapData noise(640, 480, true, 0);
+    std::uint32_t seed = 1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) noise.setPixel32(x, y, seed = seed * 1664525u + 1013904223u);
+    const auto large = noise.encodePng();
+    ASSERT_GT(large.size(), std::size_t(1) << 20);
+    server.serve("/large.png", std::string(large.begin(), large.end()));
+    struct Case {
+        std::string url;
+        const char* trace;  // none: no answer to trace
+    };
+    const std::vector<Case> cases = {
+        {server.url("/status?code=404"), nullptr},
+        {server.url("/large.png"), nullptr},  // beyond the web client's answer limit
+        {server.url("/text"), "is not a PNG file"},
+        {server.url("/cut.png"), "is a damaged PNG"},
+        {"file:///etc/passwd", "Images are fetched only from http and https links: file:///etc/passwd"},
+        {"ftp://127.0.0.1/x.png", "Images are fetched only from http and https links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        testing::TraceCapture t;
+        int calls = 0;
+        ImageData::loadImageFromURL(c.url, [&](const Image&) { ++calls; });
+        settle(e);
+        EXPECT_EQ(calls, 0);
+        if (!c.trace) continue;
+        const auto& said = t.messages();
+        EXPECT_TRUE(std::any_of(said.begin(), said.end(),
+                                [&](const std::string& m) { return m.find(c.trace) != std::string::npos; }));
+    }
 }
 
 }  // namespace

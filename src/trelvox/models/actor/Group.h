@@ -29,6 +29,14 @@ public:
     void addChild(std::shared_ptr<physics::BodyOwner> actor);
     // Takes out the first entry of the actor; an actor not in the group changes nothing.
     void removeChild(const physics::BodyOwner* actor);
+
+    // What the engine keeps over the members (its broad phase); it goes with the group.
+    struct Index {
+        virtual ~Index() = default;
+    };
+    std::unique_ptr<Index> index;
+    // Counts the changes of the list through addChild and removeChild.
+    uint64_t version = 0;
 };
 
 }  // namespace trelvox::models::actor
