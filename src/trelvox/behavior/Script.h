@@ -221,6 +221,47 @@ public:
     static TimedTaskPtr runPeriodically(double interval, TimedTask::Callback toExecute, eng::Actor* actor = nullptr);
     static int getStepSize();
 
+    // ---- input, camera and drawing layer ----
+    // The view's top-left corner and centre, in scene pixels.
+    static double getScreenX();
+    static double getScreenY();
+    static double getScreenXCenter();
+    static double getScreenYCenter();
+    static eng::ActorPtr getCamera();
+    // Named controls; a name the configuration does not define is never held.
+    static bool isKeyDown(const std::string& controlName);
+    static bool isKeyPressed(const std::string& controlName);
+    static bool isKeyReleased(const std::string& controlName);
+    // Command counts as Control.
+    static bool isCtrlDown();
+    static bool isShiftDown();
+    static void simulateKeyPress(const std::string& controlName);
+    static void simulateKeyRelease(const std::string& controlName);
+    static bool isMouseDown();
+    static bool isMousePressed();
+    static bool isMouseReleased();
+    // On the screen, in scene pixels; the world forms add the camera.
+    static double getMouseX();
+    static double getMouseY();
+    static double getMouseWorldX();
+    static double getMouseWorldY();
+    // Where the button last went down and up, on the screen.
+    static double getMousePressedX();
+    static double getMousePressedY();
+    static double getMouseReleasedX();
+    static double getMouseReleasedY();
+    static void showCursor();
+    static void hideCursor();
+    // The one character of that code as UTF-8; empty for control characters
+    // and for codes that name no character.
+    static std::string charFromCharCode(int code);
+    // Where the drawing context draws from now on: a layer's overlay, the
+    // overlay of an actor's layer, or the scene's layer. A layer without an
+    // overlay, or none, changes nothing.
+    static void setDrawingLayer(models::scene::RegularLayer* layer);
+    static void setDrawingLayerToActorLayer(eng::Actor* actor);
+    static void setDrawingLayerToSceneLayer();
+
     // ---- actors, groups, regions and the physics world ----
     using ActorTypePtr = std::shared_ptr<models::actor::ActorType>;
     using RegionPtr = std::shared_ptr<eng::Region>;
