@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "compiler/Fonts.h"
+#include "trelvox/base/Utf8.h"
 
 namespace compiler {
 
@@ -97,7 +98,7 @@ int writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::stri
     std::sort(chars.begin(), chars.end());
     chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
     if (alphabet)
-        for (char32_t c : chars) *alphabet += encodeUtf8(c);
+        for (char32_t c : chars) *alphabet += trelvox::base::encodeUtf8(c);
     FontFace face(std::move(bytes), shown, file);
     int lineHeight = 0;
     for (std::size_t i = 0; i < outputs.size(); ++i) {

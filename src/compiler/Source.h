@@ -142,6 +142,5 @@ private:
 
 // Code points of a UTF-8 text of a source; fails at the node on a malformed one.
 std::vector<char32_t> decodeUtf8(const std::string& text, const Node& at);
-std::string encodeUtf8(char32_t c);
 
 }  // namespace compiler

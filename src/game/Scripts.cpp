@@ -2,9 +2,11 @@
 
 #include "game/scripts/BackAndForth.h"
 #include "game/scripts/EmptyEvents.h"
-#include "game/scripts/TextLabels.h"
+#include "game/scripts/SketchHover.h"
 #include "game/scripts/SoundManager.h"
+#include "game/scripts/TextLabels.h"
 #include "game/scripts/TransitionCode.h"
+#include "game/scripts/TwoWayMovement.h"
 #include "trelvox/behavior/ClassRegistry.h"
 
 namespace game {
@@ -12,9 +14,11 @@ namespace game {
 void registerScripts(trelvox::behavior::ClassRegistry& registry) {
     scripts::registerBackAndForth(registry);
     scripts::registerEmptyEvents(registry);
+    scripts::registerSketchHover(registry);
     scripts::registerSoundManager(registry);
     scripts::registerTextLabels(registry);
     scripts::registerTransitionCode(registry);
+    scripts::registerTwoWayMovement(registry);
 }
 
 }  // namespace game

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/BitmapData.h"
+
 extern char** environ;
 
 namespace {
@@ -265,6 +267,60 @@ TEST(Trelvox, ScriptedInputIsCheckedWholeBeforeTheRun) {
     std::ofstream(good) << "0 key down RIGHT\n1 mouse down 10 10\n2 mouse up 10 10\n3 key up RIGHT\n";
     auto ok = run({TRELVOX_DEMO_GAME, "--headless", "--frames", "5", "--input", good.string()}, dir);
     EXPECT_EQ(ok.status, 0) << ok.err;
+}
+
+// A game of one scene in which a red box with the two-way mover stands on
+// black, built from its sources by the compiler.
+fs::path buildMoverGame(const TempDir& dir) {
+    const fs::path src = dir.path() / "mover-src";
+    writeText(src / "config/game-config.json", R"({"stageWidth": 320, "stageHeight": 120, "releaseMode": true,
+      "config-desktop": {"gameScale": 1.0, "scaleMode": "NO_SCALING", "scales": ["1x"]}})");
+    writeText(src / "game.json", R"({"initialScene": "Field", "controls": {"left": ["LEFT"], "right": ["RIGHT"]}})");
+    writeText(src / "art/box.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">
+      <rect width="16" height="16" fill="#FF0000"/></svg>)");
+    writeText(src / "behaviors/movement.json", R"({"behaviors": [
+      {"id": 3, "name": "2 Way Horizontal Movement", "class": "scripts.Design_3_3_2WayHorizontalMovement",
+       "type": "actor", "attributes": [{"id": 1, "name": "Left Control", "type": "control"},
+                                       {"id": 2, "name": "Right Control", "type": "control"}]}]})");
+    writeText(src / "resources/box.json", R"({"actorTypes": [{"id": 1, "name": "Box", "physics": "simple",
+      "sprite": {"id": 2, "animations": [{"name": "still", "image": "../art/box.svg"}]},
+      "behaviors": [{"behavior": "2 Way Horizontal Movement",
+                     "values": {"Left Control": "left", "Right Control": "right"}}]}]})");
+    writeText(src / "scenes/field.json", R"({"id": 0, "name": "Field", "size": [320, 120], "background": "#000000",
+      "layers": [{"id": 0, "name": "Main"}], "actors": [{"type": "Box", "x": 20, "y": 52}]})");
+    const fs::path game = dir.path() / "mover";
+    Result built = run({"build", src.string(), game.string()}, dir, QEL_EXE);
+    EXPECT_EQ(built.status, 0) << built.err;  // the run below names what is missing
+    return game;
+}
+
+// The left edge of the red box on the screenshot's middle row; -1 for none.
+int boxLeft(const fs::path& shot) {
+    auto image = platform::display::BitmapData::loadPng(shot.string());
+    for (int x = 0; x < image->width(); ++x)
+        if (image->getPixel(x, image->height() / 2) == 0xFF0000) return x;
+    return -1;
+}
+
+TEST(Trelvox, TheTwoWayMoverDrivenByScriptedKeysMovesRightAndStops) {
+    TempDir dir;
+    const fs::path game = buildMoverGame(dir);
+    const fs::path input = dir.path() / "input.txt";
+    writeText(input, "# hold the right arrow from frame 5 to frame 25\n5 key down RIGHT\n25 key up RIGHT\n");
+    std::vector<int> left;
+    for (const char* frames : {"4", "40", "80"}) {
+        const fs::path shot = dir.path() / (std::string("shot-") + frames + ".png");
+        auto r = run(
+            {game.string(), "--headless", "--frames", frames, "--input", input.string(), "--screenshot", shot.string()},
+            dir);
+        ASSERT_EQ(r.status, 0) << frames << "\n" << r.out << r.err;
+        left.push_back(boxLeft(shot));
+    }
+    EXPECT_EQ(left[0], 20) << "still before the press";
+    // 20 frames of 1/65 s at 300 pixels a second: about 90 pixels.
+    EXPECT_GT(left[1], 20 + 60);
+    EXPECT_LT(left[1], 20 + 120);
+    EXPECT_EQ(left[2], left[1]) << "stopped once the key went up";
 }
 
 TEST(Trelvox, NoDisplayPointsToHeadless) {

@@ -42,6 +42,7 @@ public:
         nameMap.set("Whole", "_Whole");
         nameMap.set("FailInit", "_FailInit");
         nameMap.set("Where", "_Scene");
+        nameMap.set("Area", "_Area");
     }
 
     double _Speed = 10;
@@ -53,6 +54,7 @@ public:
     base::Value _Anything = base::Value("default");
     std::shared_ptr<models::Sound> _Sound;
     std::shared_ptr<io::data::Scene> _Scene;
+    std::shared_ptr<engine::Region> _Area;
 
     bool _FailInit = false;
 
@@ -100,6 +102,7 @@ public:
                 .field("_Anything", &Probe::_Anything)
                 .field("_Sound", &Probe::_Sound)
                 .field("_Scene", &Probe::_Scene)
+                .field("_Area", &Probe::_Area)
                 .field("_FailInit", &Probe::_FailInit)
                 .method("_customBlock_Echo", &Probe::_customBlock_Echo)
                 .method("_customBlock_Add", &Probe::_customBlock_Add, {base::Value(1)})
@@ -196,7 +199,8 @@ constexpr const char* kProbeBehaviors = R"({"behaviors": [
     {"id": 5, "name": "Table", "type": "map"},
     {"id": 6, "name": "Whole", "type": "int"},
     {"id": 7, "name": "FailInit", "type": "boolean"},
-    {"id": 8, "name": "Where", "type": "scene"}]},
+    {"id": 8, "name": "Where", "type": "scene"},
+    {"id": 9, "name": "Area", "type": "region"}]},
   {"id": 2, "name": "Second", "class": "scripts.OtherProbe", "type": "scene", "attributes": [
     {"id": 1, "name": "Speed", "type": "number"}]},
   {"id": 3, "name": "Bare", "class": "scripts.Bare", "type": "scene"}

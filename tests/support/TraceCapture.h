@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ public:
     const std::vector<std::string>& messages() const { return messages_; }
     const std::vector<std::string>& lines() const { return lines_; }
     bool contains(const std::string& message) const;
+    std::size_t count(const std::string& message) const {
+        std::size_t n = 0;
+        for (const auto& m : messages_) n += m == message;
+        return n;
+    }
     void clear();
 
 private:

@@ -117,8 +117,8 @@ void BackAndForth::drawRange(const Value& value) {
     g->strokeSize = wholeNumber(Script::getValueForScene(kDebugger, "_StrokeThickness"));
     g->translateToScreen();
     // The view's top-left corner in scene pixels.
-    const double sx = trelvox::engine::Engine::cameraX / trelvox::engine::Engine::SCALE;
-    const double sy = trelvox::engine::Engine::cameraY / trelvox::engine::Engine::SCALE;
+    const double sx = Script::getScreenX();
+    const double sy = Script::getScreenY();
     if (axis_.vertical) {
         const double cx = actor->getXCenter();
         g->drawLine(cx - sx, _Start - sy, cx - sx, _End - sy);

@@ -42,7 +42,7 @@ void setFont(Actor* actor, int fontID) { Labels::setFont(actor->self(), Script::
 
 void takeAway(Actor* actor) {
     Labels::destroy(actor->self());
-    if (Script::engine) Script::engine->recycleActor(actor->self());
+    Script::recycleActor(actor->self());
 }
 
 // A task bound to the actor, so it never outlives it.

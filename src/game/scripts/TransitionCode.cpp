@@ -17,7 +17,7 @@ constexpr int kDateStyle = 16;
 // A text actor of the front layer; none when the game has no such type.
 std::shared_ptr<trelvox::engine::Actor> textActor(double y) {
     Script::createRecycledActor(Script::getActorType(TransitionCode::TEXT_ACTOR_TYPE), 0, y, Script::FRONT);
-    return Script::getLastCreatedActor().as<trelvox::engine::Actor>();
+    return Script::getLastCreatedActor();
 }
 
 void setText(const std::shared_ptr<trelvox::engine::Actor>& actor, int style, const std::string& text) {

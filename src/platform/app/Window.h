@@ -46,6 +46,9 @@ public:
     virtual int screenHeight() const = 0;
     virtual std::string title() const = 0;
     virtual void setTitle(const std::string& title) = 0;
+    // The pointer's cursor over the window: shown until hidden.
+    virtual bool cursorVisible() const = 0;
+    virtual void setCursorVisible(bool visible) = 0;
 };
 
 }  // namespace platform::app

@@ -188,8 +188,19 @@ int HttpClient::deliver() {
         ready.swap(worker_->done);
         worker_->pending -= ready.size();
     }
-    for (Done& d : ready)
-        if (d.onAnswer) d.onAnswer(d.answer);
+    for (std::size_t i = 0; i < ready.size(); ++i) {
+        try {
+            if (ready[i].onAnswer) ready[i].onAnswer(ready[i].answer);
+        } catch (...) {
+            // The answers after the one that threw wait for the next call
+            // rather than being dropped with the batch.
+            std::lock_guard lock(worker_->mutex);
+            worker_->done.insert(worker_->done.begin(), std::make_move_iterator(ready.begin() + std::ptrdiff_t(i) + 1),
+                                 std::make_move_iterator(ready.end()));
+            worker_->pending += ready.size() - i - 1;
+            throw;
+        }
+    }
     return int(ready.size());
 }
 

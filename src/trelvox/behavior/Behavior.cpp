@@ -4,6 +4,7 @@
 #include "trelvox/base/Trace.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/Script.h"
+#include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/engine/Group.h"
 #include "trelvox/behavior/ValueConvert.h"
 
@@ -98,8 +99,9 @@ void Behavior::initAttributes() {
             } else if (t == "joint") {
                 continue;
             } else if (t == "region") {
-                // No region is known until regions join with the physics world.
-                script->setByName(member, base::Value());
+                auto r =
+                    engine && engine->physics ? engine->physics->getRegion(idOf(attribute->getRealValue())) : nullptr;
+                script->setByName(member, r ? base::Value(base::ObjectRef(r)) : base::Value());
             } else if (t == "actorgroup") {
                 auto g = engine ? engine->getGroup(idOf(attribute->getRealValue())) : nullptr;
                 script->setByName(member, g ? base::Value(base::ObjectRef(g)) : base::Value());

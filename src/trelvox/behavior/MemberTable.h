@@ -67,6 +67,15 @@ public:
         return *this;
     }
 
+    // A static function of the class, reached by name like its methods.
+    template <class R, class... A>
+    MemberTable& function(std::string name, R (*fn)(A...), base::ValueList defaults = {}) {
+        add(Member{std::move(name), {}, {}, [fn, defaults = std::move(defaults)](Script&, const base::ValueList& args) {
+                       return invokeStatic(fn, args, defaults, std::index_sequence_for<A...>{});
+                   }});
+        return *this;
+    }
+
     // The member of that name: this class's own first, then its bases'.
     const Member* find(const std::string& name) const;
     // The field names: this class's in declaration order, then its bases'.
@@ -78,23 +87,41 @@ public:
 private:
     void add(Member m);
 
-    template <class Self, class Fn, std::size_t... I>
-    static base::Value invoke(Self& self, Fn fn, const base::ValueList& args, const base::ValueList& defaults,
-                              std::index_sequence<I...>) {
+    // Argument i of a call of `arity` arguments: the given one, else its default, else null.
+    static base::Value argument(std::size_t i, std::size_t arity, const base::ValueList& args,
+                                const base::ValueList& defaults) {
+        if (i < args.size()) return args[i];
+        std::size_t fromEnd = arity - i;
+        if (fromEnd <= defaults.size()) return defaults[defaults.size() - fromEnd];
+        return {};
+    }
+
+    // Calls `call` with the converted arguments and gives its result as a Value.
+    template <class Fn, class Call, std::size_t... I>
+    static base::Value apply(Call&& call, const base::ValueList& args, const base::ValueList& defaults,
+                             std::index_sequence<I...>) {
         constexpr std::size_t arity = sizeof...(I);
-        auto arg = [&](std::size_t i) -> base::Value {
-            if (i < args.size()) return args[i];
-            std::size_t fromEnd = arity - i;
-            if (fromEnd <= defaults.size()) return defaults[defaults.size() - fromEnd];
-            return {};
-        };
-        using R = decltype((self.*fn)(std::declval<ArgType<Fn, I>>()...));
+        using R = decltype(call(std::declval<ArgType<Fn, I>>()...));
         if constexpr (std::is_void_v<R>) {
-            (self.*fn)(Convert<Plain<ArgType<Fn, I>>>::from(arg(I))...);
+            call(Convert<Plain<ArgType<Fn, I>>>::from(argument(I, arity, args, defaults))...);
             return {};
         } else {
-            return Convert<Plain<R>>::to((self.*fn)(Convert<Plain<ArgType<Fn, I>>>::from(arg(I))...));
+            return Convert<Plain<R>>::to(
+                call(Convert<Plain<ArgType<Fn, I>>>::from(argument(I, arity, args, defaults))...));
         }
+    }
+
+    template <class Self, class Fn, std::size_t... I>
+    static base::Value invoke(Self& self, Fn fn, const base::ValueList& args, const base::ValueList& defaults,
+                              std::index_sequence<I...> seq) {
+        return apply<Fn>([&](auto&&... a) -> decltype(auto) { return (self.*fn)(std::forward<decltype(a)>(a)...); },
+                         args, defaults, seq);
+    }
+    template <class Fn, std::size_t... I>
+    static base::Value invokeStatic(Fn fn, const base::ValueList& args, const base::ValueList& defaults,
+                                    std::index_sequence<I...> seq) {
+        return apply<Fn>([&](auto&&... a) -> decltype(auto) { return fn(std::forward<decltype(a)>(a)...); }, args,
+                         defaults, seq);
     }
 
     template <class Fn>
@@ -105,6 +132,10 @@ private:
     };
     template <class T, class R, class... A>
     struct Args<R (T::*)(A...) const> {
+        using type = std::tuple<A...>;
+    };
+    template <class R, class... A>
+    struct Args<R (*)(A...)> {
         using type = std::tuple<A...>;
     };
     template <class Fn, std::size_t I>

@@ -24,6 +24,7 @@
 #include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EngineListeners.h"
+#include "trelvox/engine/Region.h"
 #include "trelvox/engine/TimedTask.h"
 #include "trelvox/graphics/ImageData.h"
 #include "trelvox/graphics/ImageDisplay.h"
@@ -112,6 +113,11 @@ public:
     std::string toInternalName(const std::string& name) const;
     // Forgets the property-change listeners; no other list is touched.
     void clearListeners();
+    // The group of one side of a collision: without the rigid-body world the
+    // record's group of the actor's side; otherwise the fixture's group, or
+    // for an inheriting fixture the group of its body's owner.
+    std::shared_ptr<eng::Group> internalGetGroup(eng::Actor* actor, const b2Fixture* shape,
+                                                 const models::actor::Collision* event) const;
     // Whether the behaviour holding this script is enabled: every listener
     // of a game script asks first.
     bool isEnabled() const;
@@ -139,6 +145,9 @@ public:
     void addActorPositionListener(eng::Actor* actor, eng::Actor::PositionListeners::Callable fn);
     void addMouseOverActorListener(eng::Actor* actor, eng::Actor::MouseListeners::Callable fn);
     void addCollisionListener(eng::Actor* actor, eng::Actor::CollisionListeners::Callable fn);
+    // On the region's list; a null region traces and registers nothing.
+    void addActorEntersRegionListener(eng::Region* region, eng::EventListeners::Callable fn);
+    void addActorExitsRegionListener(eng::Region* region, eng::EventListeners::Callable fn);
     // On the actor's list; a null actor is the script's own actor, and the
     // scene's list for a scene script.
     void addWhenUpdatedListener(eng::Actor* actor, eng::UpdateListeners::Callable fn);
@@ -213,6 +222,89 @@ public:
     static TimedTaskPtr runLater(double delay, TimedTask::Callback toExecute, eng::Actor* actor = nullptr);
     static TimedTaskPtr runPeriodically(double interval, TimedTask::Callback toExecute, eng::Actor* actor = nullptr);
     static int getStepSize();
+
+    // ---- input, camera and drawing layer ----
+    // The view's top-left corner and centre, in scene pixels.
+    static double getScreenX();
+    static double getScreenY();
+    static double getScreenXCenter();
+    static double getScreenYCenter();
+    static eng::ActorPtr getCamera();
+    // Named controls; a name the configuration does not define is never held.
+    static bool isKeyDown(const std::string& controlName);
+    static bool isKeyPressed(const std::string& controlName);
+    static bool isKeyReleased(const std::string& controlName);
+    // Command counts as Control.
+    static bool isCtrlDown();
+    static bool isShiftDown();
+    static void simulateKeyPress(const std::string& controlName);
+    static void simulateKeyRelease(const std::string& controlName);
+    static bool isMouseDown();
+    static bool isMousePressed();
+    static bool isMouseReleased();
+    // On the screen, in scene pixels; the world forms add the camera.
+    static double getMouseX();
+    static double getMouseY();
+    static double getMouseWorldX();
+    static double getMouseWorldY();
+    // Where the button last went down and up, on the screen.
+    static double getMousePressedX();
+    static double getMousePressedY();
+    static double getMouseReleasedX();
+    static double getMouseReleasedY();
+    static void showCursor();
+    static void hideCursor();
+    // The one character of that code as UTF-8; empty for control characters
+    // and for codes that name no character.
+    static std::string charFromCharCode(int code);
+    // Where the drawing context draws from now on: a layer's overlay, the
+    // overlay of an actor's layer, or the scene's layer. A layer without an
+    // overlay, or none, changes nothing.
+    static void setDrawingLayer(models::scene::RegularLayer* layer);
+    static void setDrawingLayerToActorLayer(eng::Actor* actor);
+    static void setDrawingLayerToSceneLayer();
+
+    // ---- actors, groups, regions and the physics world ----
+    using ActorTypePtr = std::shared_ptr<models::actor::ActorType>;
+    using RegionPtr = std::shared_ptr<eng::Region>;
+    static eng::ActorPtr getLastCreatedActor();
+    // On the layer of that ID; each of the three creations is remembered as
+    // the last created actor, a failed one as none.
+    static eng::ActorPtr createActor(const ActorTypePtr& type, double x, double y, int layerID);
+    // On the layer FRONT, MIDDLE or BACK.
+    static eng::ActorPtr createRecycledActor(const ActorTypePtr& type, double x, double y, int layerConst);
+    static eng::ActorPtr createRecycledActorOnLayer(const ActorTypePtr& type, double x, double y,
+                                                    const models::scene::RegularLayer& layer);
+    static void recycleActor(const eng::ActorPtr& actor);
+    static void createActorInNextScene(const ActorTypePtr& type, double x, double y, int layerID);
+    // Null for a resource of another class.
+    static ActorTypePtr getActorTypeByName(const std::string& typeName);
+    static ActorTypePtr getActorType(int actorTypeID);
+    static std::vector<ActorTypePtr> getAllActorTypes();
+    // The engine's own list of the type's actors, not a copy.
+    static const std::vector<eng::ActorPtr>& getActorsOfType(const ActorTypePtr& type);
+    static eng::ActorPtr getActor(int actorID);
+    static std::shared_ptr<eng::Group> getActorGroup(int groupID);
+    // The actors' group when no group has the name.
+    static std::shared_ptr<eng::Group> getGroupByName(const std::string& groupName);
+    static RegionPtr getLastCreatedRegion();
+    static std::vector<RegionPtr> getAllRegions();
+    static RegionPtr getRegion(int regionID);
+    static void removeRegion(int regionID);
+    // Remembered as the last created region.
+    static RegionPtr createBoxRegion(double x, double y, double w, double h);
+    static RegionPtr createCircularRegion(double x, double y, double r);
+    static bool isInRegion(const eng::Actor* actor, const eng::Region* region);
+    // An entry for each actor the region holds, null for one the scene no longer has.
+    static std::vector<eng::ActorPtr> getActorsInRegion(const eng::Region& region);
+    static void setGravity(double x, double y);
+    // Without a world, dummyVec refreshed from the engine's gravity.
+    static b2Vec2 getGravity();
+    static void enableContinuousCollisions();
+    static double toPhysicalUnits(double value) { return Engine::toPhysicalUnits(value); }
+    static double toPixelUnits(double value) { return Engine::toPixelUnits(value); }
+    static void makeActorNotPassThroughTerrain(eng::Actor* actor);
+    static void makeActorPassThroughTerrain(eng::Actor* actor);
 
     // ---- value helpers ----
     static bool sameAs(const base::Value& one, const base::Value& two);
@@ -296,15 +388,6 @@ public:
     static TransitionPtr createSlideLeftTransition(double duration);
     static TransitionPtr createSlideRightTransition(double duration);
     static TransitionPtr createCrossfadeTransition(double duration);
-
-    // ---- the actors a scene script makes (ScriptScenes.cpp) ----
-    // The actor type of that id, or null (the registry traces a missing id).
-    static std::shared_ptr<models::actor::ActorType> getActorType(int actorTypeID);
-    // A recycled actor of the type, or a new one, on the layer FRONT,
-    // MIDDLE or BACK; kept as the last created actor.
-    static std::shared_ptr<eng::Actor> createRecycledActor(const std::shared_ptr<models::actor::ActorType>& type,
-                                                           double x, double y, int layerConst);
-    static base::Value getLastCreatedActor() { return lastCreatedActor; }
 
     // ---- sounds and channels (ScriptSounds.cpp) ----
     // A channel number outside 0 to 31 is traced and changes nothing.
@@ -390,8 +473,8 @@ protected:
     static std::shared_ptr<L> actorList(eng::Actor& actor, L eng::Actor::*member) {
         return std::shared_ptr<L>(actor.self(), &(actor.*member));
     }
-    // The trace of a registration on a null actor.
-    void nullActor() const;
+    // The trace of a registration on a null actor or region.
+    void nullTarget(const char* what) const;
 
     // Appends to a list and records the registration.
     template <class... A>

@@ -13,32 +13,46 @@ using eng::SceneListeners;
 // A key given as a dynamic value: a number as its whole part, anything else 0.
 int keyOf(const base::Value& key) { return key.isNumber() ? key.asInt() : 0; }
 
+// The region's list as a shared reference that goes with the region.
+std::shared_ptr<eng::EventListeners> regionList(eng::Region& region, eng::EventListeners eng::Region::*member) {
+    return std::shared_ptr<eng::EventListeners>(region.weak_from_this().lock(), &(region.*member));
+}
+
 }  // namespace
 
-void Script::nullActor() const {
-    TRACE("Error in " + (wrapper ? wrapper->classname : std::string()) +
-          ": Cannot add listener function to null actor.");
+void Script::nullTarget(const char* what) const {
+    TRACE("Error in " + (wrapper ? wrapper->classname : std::string()) + ": Cannot add listener function to null " +
+          what + ".");
+}
+
+void Script::addActorEntersRegionListener(eng::Region* region, eng::EventListeners::Callable fn) {
+    if (!region) return nullTarget("region");
+    addTo(regionList(*region, &eng::Region::whenActorEntersListeners), std::move(fn));
+}
+void Script::addActorExitsRegionListener(eng::Region* region, eng::EventListeners::Callable fn) {
+    if (!region) return nullTarget("region");
+    addTo(regionList(*region, &eng::Region::whenActorExitsListeners), std::move(fn));
 }
 
 void Script::addWhenCreatedListener(eng::Actor* actor, eng::NoArgListeners::Callable fn) {
-    if (!actor) return nullActor();
+    if (!actor) return nullTarget("actor");
     addTo(actorList(*actor, &eng::Actor::whenCreatedListeners), std::move(fn));
 }
 void Script::addWhenKilledListener(eng::Actor* actor, eng::NoArgListeners::Callable fn) {
-    if (!actor) return nullActor();
+    if (!actor) return nullTarget("actor");
     addTo(actorList(*actor, &eng::Actor::whenKilledListeners), std::move(fn));
 }
 void Script::addActorPositionListener(eng::Actor* actor, eng::Actor::PositionListeners::Callable fn) {
-    if (!actor) return nullActor();
+    if (!actor) return nullTarget("actor");
     addTo(actorList(*actor, &eng::Actor::positionListeners), std::move(fn));
     ++actor->positionListenerCount;
 }
 void Script::addMouseOverActorListener(eng::Actor* actor, eng::Actor::MouseListeners::Callable fn) {
-    if (!actor) return nullActor();
+    if (!actor) return nullTarget("actor");
     addTo(actorList(*actor, &eng::Actor::mouseOverListeners), std::move(fn));
 }
 void Script::addCollisionListener(eng::Actor* actor, eng::Actor::CollisionListeners::Callable fn) {
-    if (!actor) return nullActor();
+    if (!actor) return nullTarget("actor");
     addTo(actorList(*actor, &eng::Actor::collisionListeners), std::move(fn));
     ++actor->collisionListenerCount;
 }

@@ -1,4 +1,4 @@
-// The scripting API's scenes and transitions, and the actors a scene script makes.
+// The scripting API's scenes and transitions.
 #include "trelvox/behavior/Script.h"
 #include "trelvox/graphics/transitions/CircleTransitions.h"
 #include "trelvox/graphics/transitions/CoverTransitions.h"
@@ -121,21 +121,6 @@ Script::TransitionPtr Script::createSlideRightTransition(double duration) {
 Script::TransitionPtr Script::createCrossfadeTransition(double duration) {
     if (!engine || !engine->root) return nullptr;
     return std::make_shared<tr::CrossfadeTransition>(engine->root->shared_from_this(), duration);
-}
-
-// ---- the actors a scene script makes ----
-
-std::shared_ptr<models::actor::ActorType> Script::getActorType(int actorTypeID) {
-    if (!io::data::Data::exists()) return nullptr;
-    return std::dynamic_pointer_cast<models::actor::ActorType>(io::data::Data::get().resources.get(actorTypeID));
-}
-
-std::shared_ptr<eng::Actor> Script::createRecycledActor(const std::shared_ptr<models::actor::ActorType>& type, double x,
-                                                        double y, int layerConst) {
-    std::shared_ptr<eng::Actor> actor =
-        engine && type ? engine->getRecycledActorOfType(type, x, y, layerConst) : nullptr;
-    lastCreatedActor = actor ? base::Value(actor) : base::Value();
-    return actor;
 }
 
 }  // namespace trelvox::behavior

@@ -297,7 +297,9 @@ std::shared_ptr<Region> EnginePhysics::getRegion(int32_t ID) const {
 int32_t EnginePhysics::nextRegionID() const { return nextID(regions); }
 
 bool EnginePhysics::isInRegion(const BodyOwner* actor, const Region* region) const {
-    if (!region || !regions.count(region->ID)) {
+    // By identity: a removed region's ID may be a newer region's now.
+    auto held = region ? regions.find(region->ID) : regions.end();
+    if (held == regions.end() || held->second.get() != region) {
         TRACE("Region does not exist.");
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,6 +119,32 @@ TEST_F(HttpClientTest, FailuresAreAnswersWithAnError) {
     EXPECT_EQ(answers[2].status, 404);
     EXPECT_FALSE(answers[3].ok);
     EXPECT_FALSE(answers[3].error.empty());
+}
+
+TEST_F(HttpClientTest, ACallbackThatThrowsLosesNoOtherAnswer) {
+    HttpClient client;
+    std::vector<std::string> heard;
+    for (const char* path : {"/first", "/second", "/third"})
+        ASSERT_TRUE(client.get(server.url(path), [&](const HttpAnswer& a) {
+            heard.push_back(a.body);
+            throw std::runtime_error("a script failed");
+        }));
+    // Let all three answers wait together, so that one deliver takes them as a batch.
+    while (server.requests().size() < 3) std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(200ms);
+    int throws = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (client.pending() > 0 && std::chrono::steady_clock::now() < deadline) {
+        try {
+            client.deliver();
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "a script failed");
+            ++throws;
+        }
+    }
+    EXPECT_EQ(throws, 3);
+    EXPECT_EQ(heard.size(), 3u);
+    EXPECT_EQ(client.pending(), 0u);
 }
 
 TEST_F(HttpClientTest, OnlyWebLinksAreSent) {

@@ -32,6 +32,8 @@ public:
     int screenHeight() const override { return screenHeight_; }
     std::string title() const override { return title_; }
     void setTitle(const std::string& title) override { title_ = title; }
+    bool cursorVisible() const override { return cursorVisible_; }
+    void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
 
 private:
     HeadlessBackend& owner_;
@@ -39,6 +41,7 @@ private:
     int windowedWidth_, windowedHeight_;
     int screenWidth_, screenHeight_;
     bool fullScreen_ = false;
+    bool cursorVisible_ = true;
     std::string title_;
 };
 

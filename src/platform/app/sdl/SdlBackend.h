@@ -29,6 +29,8 @@ public:
     int screenHeight() const override;
     std::string title() const override;
     void setTitle(const std::string& title) override;
+    bool cursorVisible() const override { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+    void setCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 private:
     SdlBackend& owner_;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "trelvox/behavior/ActorScript.h"
+#include "trelvox/behavior/ClassRegistry.h"
+
+namespace game::scripts {
+
+// A help sketch shown small that, while the pointer is over it, comes to the
+// front of its layer and grows to full size, and shrinks back when the
+// pointer leaves.
+class SketchHover : public trelvox::behavior::ActorScript {
+public:
+    static constexpr const char* CLASS_NAME = "Design_312_312_SketchCode";
+    static constexpr double HOVER_SCALE = 1.0;
+    static constexpr double REST_SCALE = 0.65;
+    static constexpr double SECONDS = 0.3;
+
+    explicit SketchHover(trelvox::engine::Actor* actor);
+
+    std::string typeName() const override { return CLASS_NAME; }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+    void init() override;
+    void forwardMessage(const std::string& /*msg*/) override {}
+};
+
+// The scene's tools: one block that puts an actor's centre where its
+// top-left corner was.
+class Tools : public trelvox::behavior::SceneScript {
+public:
+    static constexpr const char* CLASS_NAME = "Design_276_276_Tools";
+
+    std::string typeName() const override { return CLASS_NAME; }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+    static void _customBlock_GlobalCenterActor(trelvox::engine::Actor* actor);
+
+    void init() override {}
+    void forwardMessage(const std::string& /*msg*/) override {}
+};
+
+// Enters the sketch and the tools into the registry.
+void registerSketchHover(trelvox::behavior::ClassRegistry& registry);
+
+}  // namespace game::scripts

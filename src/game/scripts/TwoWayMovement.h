@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+
+#include "trelvox/behavior/ActorScript.h"
+#include "trelvox/behavior/ClassRegistry.h"
+
+namespace game::scripts {
+
+// Drives its actor left and right from two named controls (or, with the
+// controls off, from the MoveLeft and MoveRight events, one update each),
+// switches between moving and idle animations by direction, and can hold
+// the actor at its starting height and stop its turning while it moves.
+class TwoWayHorizontalMovement : public trelvox::behavior::ActorScript {
+public:
+    static constexpr const char* CLASS_NAME = "Design_3_3_2WayHorizontalMovement";
+
+    explicit TwoWayHorizontalMovement(trelvox::engine::Actor* actor);
+
+    std::string typeName() const override { return CLASS_NAME; }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+    std::string _LeftControl;
+    std::string _RightControl;
+    // The direction of the next update: -1 left, 1 right; every update clears it.
+    double _MoveX = 0;
+    bool _UseControls = true;
+    bool _PreventVerticalMovement = false;
+    // The top edge when the behaviour started, in scene pixels.
+    double _StartY = 0;
+    std::string _LeftAnimationIdle;
+    std::string _LeftAnimation;
+    std::string _RightAnimationIdle;
+    // In the engine's velocity unit: 30 is 300 pixels a second.
+    double _Speed = 30;
+    std::string _RightAnimation;
+    bool _UseAnimations = true;
+    bool _StopTurning = true;
+
+    void _customEvent_MoveLeft() { _MoveX = -1; }
+    void _customEvent_MoveRight() { _MoveX = 1; }
+    void init() override;
+    void forwardMessage(const std::string& /*msg*/) override {}
+
+private:
+    void move();
+    void animate();
+};
+
+// Keeps its actor simulated off screen, for the rest of the actor's life.
+class AlwaysSimulate : public trelvox::behavior::ActorScript {
+public:
+    static constexpr const char* CLASS_NAME = "Design_245_245_AlwaysSimulate";
+
+    explicit AlwaysSimulate(trelvox::engine::Actor* actor) : ActorScript(actor) { nameMap.set("Actor", "actor"); }
+
+    std::string typeName() const override { return CLASS_NAME; }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+    void init() override;
+    void forwardMessage(const std::string& /*msg*/) override {}
+};
+
+// Enters the mover and the always-simulate behaviour into the registry.
+void registerTwoWayMovement(trelvox::behavior::ClassRegistry& registry);
+
+}  // namespace game::scripts
