@@ -1,46 +1,36 @@
 // Reads one input as a bitmap-font descriptor (AngelCode BMFont, XML form):
 // parsed as the font resource parses it, asked whether it sets a letter
-// spacing, then walked as a bitmap font reads its glyphs (the common line
-// height, the last chars list, every char's attributes as decimal integers).
+// spacing, loaded as a bitmap font over a small page, measured and drawn.
 // A crash, a sanitizer report, an exception or a hang is a finding.
 #include <pugixml.hpp>
 
 #include <cstdint>
-#include <string_view>
+#include <memory>
 #include <vector>
 
+#include "platform/display/BitmapData.h"
 #include "trelvox/base/Trace.h"
+#include "trelvox/graphics/fonts/BitmapFont.h"
 #include "trelvox/models/Font.h"
-
-namespace {
-
-int64_t glyphs(const pugi::xml_document& doc) {
-    int64_t sum = 0;
-    pugi::xml_node chars;
-    for (auto font : doc.children("font"))
-        for (auto child : font.children()) {
-            std::string_view name = child.name();
-            if (name == "common") sum += child.attribute("lineHeight").as_int();
-            if (name == "chars") chars = child;
-        }
-    for (auto c : chars.children("char"))
-        for (const char* key : {"x", "y", "width", "height", "xoffset", "yoffset", "id", "xadvance"})
-            sum += c.attribute(key).as_int();
-    return sum;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Traces are formatted as in a run, then dropped.
     static const bool quiet = (trelvox::base::setTraceSink([](std::string_view, int, std::string_view) {}), true);
     (void)quiet;
     static const trelvox::models::Font font(1, 0, "Fuzz", false);
+    // Smaller than most descriptors' glyph rectangles, so clipping is exercised.
+    static const auto page = std::make_shared<platform::display::BitmapData>(24, 16, true, 0xFFFFFFFF);
     auto doc = trelvox::models::Font::parseDescriptor(std::vector<std::uint8_t>(data, data + size),
                                                       "assets/graphics/1x/font-1.fnt");
     if (!doc) return 0;
     (void)font.isBitmapFont(doc.get());
-    volatile int64_t sink = glyphs(*doc);
-    (void)sink;
+    trelvox::graphics::fonts::BitmapFont glyphs;
+    glyphs.loadAngelCode(page, *doc);
+    const char* text = "Ag ~x00E9~x20AC\xC3\xA9 W";
+    volatile int32_t width = glyphs.getTextWidth(text, 1, 1.5), height = glyphs.getFontHeight();
+    (void)width;
+    (void)height;
+    platform::display::BitmapData target(32, 24, true, 0);
+    glyphs.renderToImg(target, text, 0xFF8040, 1.0, -3, 2, 1, 1.5);
     return 0;
 }

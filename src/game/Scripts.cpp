@@ -4,6 +4,7 @@
 #include "game/scripts/EmptyEvents.h"
 #include "game/scripts/SketchHover.h"
 #include "game/scripts/SoundManager.h"
+#include "game/scripts/TextLabels.h"
 #include "game/scripts/TransitionCode.h"
 #include "game/scripts/TwoWayMovement.h"
 #include "trelvox/behavior/ClassRegistry.h"
@@ -15,6 +16,7 @@ void registerScripts(trelvox::behavior::ClassRegistry& registry) {
     scripts::registerEmptyEvents(registry);
     scripts::registerSketchHover(registry);
     scripts::registerSoundManager(registry);
+    scripts::registerTextLabels(registry);
     scripts::registerTransitionCode(registry);
     scripts::registerTwoWayMovement(registry);
 }

@@ -10,8 +10,10 @@
 
 #include "platform/audio/Mixer.h"
 #include "platform/display/Stage.h"
+#include "platform/net/HttpClient.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Random.h"
+#include "platform/system/UrlOpener.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Universal.h"
@@ -43,7 +45,7 @@ public:
         stop();
         universal = std::make_shared<engine::Universal>();
         stage->addChild(universal);
-        engine::Universal::engineServices = {&clock, &random, "opengl", readsData, {}, mixer};
+        engine::Universal::engineServices = {&clock, &random, "opengl", readsData, {}, mixer, urlOpener, http};
         universal->preloaderComplete();
         return *universal->engine();
     }
@@ -59,6 +61,9 @@ public:
     platform::system::Random random{3};
     // Where the engine's sound channels play; none plays nothing.
     platform::audio::Mixer* mixer = nullptr;
+    // The browser and the web requests; none makes the system's own.
+    std::shared_ptr<platform::system::UrlOpener> urlOpener;
+    std::shared_ptr<platform::net::HttpClient> http;
     std::shared_ptr<platform::display::Stage> stage;
     std::shared_ptr<engine::Universal> universal;
 

@@ -13,6 +13,7 @@
 #include "platform/display/BlendMode.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
+#include "platform/net/HttpClient.h"
 #include "trelvox/base/ListenerList.h"
 #include "trelvox/base/ListenerRegistrations.h"
 #include "trelvox/base/OrderedMap.h"
@@ -27,6 +28,7 @@
 #include "trelvox/engine/TimedTask.h"
 #include "trelvox/graphics/ImageData.h"
 #include "trelvox/graphics/ImageDisplay.h"
+#include "trelvox/models/Font.h"
 #include "trelvox/utils/motion/Easing.h"
 #include "trelvox/utils/motion/Tween.h"
 
@@ -326,6 +328,30 @@ public:
                                 const utils::motion::EasingFunction* easing = nullptr);
     // In percent.
     static double getTileLayerOpacity(const models::scene::RegularLayer& layer);
+
+    // ---- fonts, links and text helpers ----
+    // The font resource of that id; null for an id of another kind or none.
+    static std::shared_ptr<models::Font> getFont(int fontID);
+    // Hands the link to the system browser; only http and https links get there.
+    static void openURLInBrowser(const std::string& url);
+    // Hears the answer of a web request on the engine's thread, at the start
+    // of a frame. A request that fails (refused, an error status, no answer
+    // within the client's timeout, too large) calls nothing.
+    using URLListener = std::function<void(const platform::net::HttpAnswer&)>;
+    // A GET of the link; the listener is defaultURLHandler when absent. A link
+    // that is not http or https traces "Cannot open URL." and sends nothing.
+    static void visitURL(const std::string& url, URLListener onComplete = nullptr);
+    // A POST of the link with data ("a=1&b=2") as its form, each name and value
+    // sent percent-encoded.
+    static void postToURL(const std::string& url, const std::string& data = "", URLListener onComplete = nullptr);
+    static void defaultURLHandler(const platform::net::HttpAnswer& event);
+    // Opens the share page with message, a space and url as the text to share.
+    static void simpleTweet(const std::string& message, const std::string& url);
+    static constexpr const char* SHARE_PAGE = "https://twitter.com/home";
+    // Characters from 128 to 0xFFFF as "~x" and four upper-case hex digits.
+    // Those beyond stay UTF-8, which the fonts read whole: longer escapes would
+    // be read back as four digits and a stray one. Text that is not UTF-8 stays.
+    static std::string convertToPseudoUnicode(const std::string& text);
 
     // ---- scenes and transitions (ScriptScenes.cpp) ----
     // The readers answer 0, empty or null while no scene is loaded.

@@ -239,8 +239,9 @@ void BitmapFont::setGlyph(char32_t code, Rectangle rect, int32_t tileID, int32_t
     tileset_->addRect(rect);
     glyphs_[code] = FontSymbol{xoffset, yoffset, xadvance, tileID};
     ++numLetters_;
-    const int32_t bottom = int32_t(std::floor(rect.height)) + yoffset;
-    if (bottom > maxHeight_) maxHeight_ = bottom;
+    // Offsets come from the descriptor as they stand: the sum may pass the int range.
+    const int64_t bottom = int64_t(std::floor(rect.height)) + yoffset;
+    if (bottom > maxHeight_) maxHeight_ = int32_t(std::min<int64_t>(bottom, std::numeric_limits<int32_t>::max()));
 }
 
 void BitmapFont::setKerning(char32_t first, char32_t second, int32_t amount) {

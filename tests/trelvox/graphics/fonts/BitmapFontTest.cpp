@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,17 @@ TEST(BitmapFontDescriptor, GlyphRectanglesAreClippedToTheirPage) {
     EXPECT_EQ(font->get_numLetters(), 4);
     EXPECT_EQ(rect('D').x, 0);
     EXPECT_EQ(font->glyph('D')->xadvance, 4);
+}
+
+TEST(BitmapFontDescriptor, MetricsAtTheEndOfTheIntRangeSaturate) {
+    auto page = std::make_shared<display::BitmapData>(8, 8, true, 0);
+    auto font = loadFont(page,
+                         "<font><chars>"
+                         "<char id=\"65\" width=\"3\" height=\"3\" yoffset=\"99999999999\" xadvance=\"2147483647\"/>"
+                         "<char id=\"66\" width=\"3\" height=\"3\" xadvance=\"2147483647\"/>"
+                         "</chars></font>");
+    EXPECT_EQ(font->getFontHeight(), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(font->getTextWidth("AB", 1), std::numeric_limits<int32_t>::max());
 }
 
 TEST(BitmapFontDescriptor, AFontWithoutPageOrGlyphsIsEmpty) {
