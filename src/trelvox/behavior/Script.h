@@ -286,6 +286,37 @@ public:
     // In percent.
     static double getTileLayerOpacity(const models::scene::RegularLayer& layer);
 
+    // ---- tiles (ScriptTiles.cpp) ----
+    // Only a layer that carries tiles counts: a background layer or none
+    // makes the changes do nothing and the queries answer for an empty cell.
+    using LayerArg = const models::scene::RegularLayer*;
+    using TilePtr = std::shared_ptr<models::scene::Tile>;
+    // -1 for a name that no tileset has.
+    static int getTilesetIDByName(const std::string& tilesetName);
+    // The cell emptied first; its collision follows the tile's: a dynamic
+    // tile with the rigid-body world, the layer's solid grid without it.
+    static void setTileAt(int row, int col, LayerArg layer, int tilesetID, int tileID);
+    static void removeTileAt(int row, int col, LayerArg layer);
+    static void createDynamicTile(const std::shared_ptr<b2PolygonShape>& shape, int layerID, double x, double y,
+                                  double width, double height);
+    // The key a dynamic tile is kept under in the Engine's table.
+    static std::string dynamicTileKey(double x, double y, int layerID);
+    static TilePtr getTileAt(int row, int col, LayerArg layer);
+    static bool tileExistsAt(int row, int col, LayerArg layer);
+    static int getTileIDAt(int row, int col, LayerArg layer);
+    static int getTileColIDAt(int row, int col, LayerArg layer);
+    static std::string getTileDataAt(int row, int col, LayerArg layer);
+    static int getTilesetIDAt(int row, int col, LayerArg layer);
+    // No layer: any tile layer of the scene with a solid tile there.
+    static bool tileCollisionAt(int row, int col, LayerArg layer);
+    // The column (axis 0) or row holding a pixel coordinate.
+    static int getTilePosition(int axis, double value);
+    // A point on a tile's edge counts in the tile the normal points away from.
+    static TilePtr getTileForCollision(const models::actor::Collision& collision,
+                                       const models::actor::CollisionPoint& point);
+    static std::string getTileDataForCollision(const models::actor::Collision& collision,
+                                               const models::actor::CollisionPoint& point);
+
     // ---- scenes and transitions (ScriptScenes.cpp) ----
     // The readers answer 0, empty or null while no scene is loaded.
     static std::shared_ptr<io::data::Scene> getScene();
