@@ -23,6 +23,7 @@
 #include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EngineListeners.h"
+#include "trelvox/engine/PlatformServices.h"
 #include "trelvox/engine/Region.h"
 #include "trelvox/engine/TimedTask.h"
 #include "trelvox/graphics/ImageData.h"
@@ -63,7 +64,8 @@ class Behavior;
 class Script : public base::Object,
                public std::enable_shared_from_this<Script>,
                public graphics::ImageData,
-               public graphics::ImageDisplay {
+               public graphics::ImageDisplay,
+               public eng::PlatformServices {
 public:
     using PropertyListeners = base::ListenerList<const base::Value&>;
 
@@ -179,6 +181,11 @@ public:
     void addFullscreenListener(eng::NoArgListeners::Callable fn);
     void addGameScaleListener(eng::NoArgListeners::Callable fn);
     void addScreenSizeListener(eng::NoArgListeners::Callable fn);
+    // Native events of one kind (a TrelvoxEvent constant): keyboard and game
+    // service events call fn with their text, ad events with nothing.
+    void addMobileKeyboardListener(int kind, base::Function fn);
+    void addMobileAdListener(int kind, base::Function fn);
+    void addGameCenterListener(int kind, base::Function fn);
 
     // ---- statics: what the scripting API shares ----
     static inline Engine*& engine = eng::ScriptState::engine;
@@ -455,6 +462,7 @@ protected:
     }
 
 private:
+    void addNativeListener(int family, int kind, base::Function fn);
     void removeFromPairs(const PropertyListeners::Callable* fn, const PropertyListeners* walked);
 };
 
