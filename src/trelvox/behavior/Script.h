@@ -293,10 +293,31 @@ public:
     // In percent.
     static double getTileLayerOpacity(const models::scene::RegularLayer& layer);
 
+    // ---- backgrounds and layers (ScriptLayers.cpp) ----
+    // A layer of the wrong kind, or none, makes an operation do nothing.
+    using LayerArg = const models::scene::RegularLayer*;
+    // Colours are RGB; TRANSPARENT (-2) for the first leaves no colour at
+    // all, for the second a plain colour in place of a gradient.
+    static void setColorBackground(int color, int color2 = -2);
+    // No layer: every background layer.
+    static void setScrollSpeedForBackground(LayerArg layer, double xSpeed, double ySpeed);
+    static void setScrollFactorForLayer(models::scene::RegularLayer* layer, double scrollFactorX, double scrollFactorY);
+    static void changeBackground(models::scene::RegularLayer* layer, const std::string& backgroundName);
+    static void changeBackgroundImage(models::scene::RegularLayer* layer,
+                                      const platform::display::BitmapDataPtr& image);
+    static void addBackground(const std::string& backgroundName, const std::string& layerName, int order);
+    static void addBackgroundFromImage(const platform::display::BitmapDataPtr& image, bool repeats,
+                                       const std::string& layerName, int order);
+    // An empty tile layer over the whole scene.
+    static void addTileLayer(const std::string& layerName, int order);
+    static int getTopLayer();
+    static int getBottomLayer();
+    static int getMiddleLayer();
+    static std::shared_ptr<models::scene::TileLayer> getTileLayerAt(LayerArg layer);
+
     // ---- tiles (ScriptTiles.cpp) ----
     // Only a layer that carries tiles counts: a background layer or none
     // makes the changes do nothing and the queries answer for an empty cell.
-    using LayerArg = const models::scene::RegularLayer*;
     using TilePtr = std::shared_ptr<models::scene::Tile>;
     // -1 for a name that no tileset has.
     static int getTilesetIDByName(const std::string& tilesetName);

@@ -24,10 +24,7 @@ namespace {
 using models::scene::Tile;
 using models::scene::TileLayer;
 
-TileLayer* tilesOf(Script::LayerArg layer) {
-    auto* l = dynamic_cast<const models::scene::Layer*>(layer);
-    return l ? l->tiles.get() : nullptr;
-}
+TileLayer* tilesOf(Script::LayerArg layer) { return Script::getTileLayerAt(layer).get(); }
 
 const Script::TilePtr& tileIn(int row, int col, Script::LayerArg layer) {
     static const Script::TilePtr none;
