@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/display/BlendMode.h"
+#include "platform/display/Filters.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
 #include "trelvox/base/ListenerList.h"
@@ -292,6 +293,26 @@ public:
                                 const utils::motion::EasingFunction* easing = nullptr);
     // In percent.
     static double getTileLayerOpacity(const models::scene::RegularLayer& layer);
+
+    // ---- atlases, debug drawing, exit and colour filters (ScriptSystem.cpp) ----
+    // Requests taken up by the next scene load, an unload winning over a load.
+    static void loadAtlas(int atlasID);
+    static void unloadAtlas(int atlasID);
+    static bool atlasIsLoaded(int atlasID);
+    // The flag, and a blank debug picture until the next physics step draws.
+    static void enableDebugDrawing();
+    static void disableDebugDrawing();
+    // Ends the process now with status 0; the running frame does not finish.
+    [[noreturn]] static void exitGame();
+    using FilterPtr = std::shared_ptr<platform::display::ColorMatrixFilter>;
+    static FilterPtr createGrayscaleFilter();
+    static FilterPtr createSepiaFilter();
+    static FilterPtr createNegativeFilter();
+    // color is RGB.
+    static FilterPtr createTintFilter(int color, double amount = 1);
+    static FilterPtr createHueFilter(double h);         // degrees
+    static FilterPtr createSaturationFilter(double s);  // percent
+    static FilterPtr createBrightnessFilter(double b);  // percent
 
     // ---- backgrounds and layers (ScriptLayers.cpp) ----
     // A layer of the wrong kind, or none, makes an operation do nothing.
