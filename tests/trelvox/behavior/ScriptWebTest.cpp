@@ -87,7 +87,11 @@ TEST_F(ScriptWebTest, AnAnswerArrivesWithAFrameAndNeverBefore) {
     Script::visitURL(server.url("/page"), [&](const HttpAnswer& a) { heard.push_back(a.body); });
     Script::visitURL(server.url("/plain"));  // the default handler
     Script::visitURL(server.url("/status?code=404"), [&](const HttpAnswer& a) { heard.push_back(a.body); });
-    ASSERT_TRUE(framesUntil([&] { return server.requests().size() == 3; }));
+    // No frame runs while the requests go out, so nothing may be heard yet.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (server.requests().size() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server.requests().size(), 3u);
     // Answered, but not heard until the engine's thread takes the answers.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(heard.empty());
