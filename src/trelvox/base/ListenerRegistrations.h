@@ -16,6 +16,10 @@ public:
     template <class... A>
     ListenerRecord(const std::shared_ptr<ListenerList<A...>>& list, const typename ListenerList<A...>::Entry& entry)
         : list_(list), key_(list.get()), entry_(entry), removeEvery_(&removeFrom<A...>) {}
+    // A plain list of shared entries (the native listeners).
+    template <class T>
+    ListenerRecord(const std::shared_ptr<std::vector<std::shared_ptr<T>>>& list, const std::shared_ptr<T>& entry)
+        : list_(list), key_(list.get()), entry_(entry), removeEvery_(&eraseFrom<T>) {}
 
 private:
     friend class ListenerRegistrations;
@@ -24,6 +28,12 @@ private:
     static void removeFrom(void* list, const std::shared_ptr<void>& entry) {
         using L = ListenerList<A...>;
         static_cast<L*>(list)->removeEvery(std::static_pointer_cast<typename L::Callable>(entry));
+    }
+
+    template <class T>
+    static void eraseFrom(void* list, const std::shared_ptr<void>& entry) {
+        auto& v = *static_cast<std::vector<std::shared_ptr<T>>*>(list);
+        std::erase(v, std::static_pointer_cast<T>(entry));
     }
 
     std::weak_ptr<void> list_;

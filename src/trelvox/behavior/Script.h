@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/display/BlendMode.h"
+#include "platform/display/Filters.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
 #include "platform/net/HttpClient.h"
@@ -24,6 +25,7 @@
 #include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EngineListeners.h"
+#include "trelvox/engine/PlatformServices.h"
 #include "trelvox/engine/Region.h"
 #include "trelvox/engine/TimedTask.h"
 #include "trelvox/graphics/ImageData.h"
@@ -65,7 +67,8 @@ class Behavior;
 class Script : public base::Object,
                public std::enable_shared_from_this<Script>,
                public graphics::ImageData,
-               public graphics::ImageDisplay {
+               public graphics::ImageDisplay,
+               public eng::PlatformServices {
 public:
     using PropertyListeners = base::ListenerList<const base::Value&>;
 
@@ -181,6 +184,11 @@ public:
     void addFullscreenListener(eng::NoArgListeners::Callable fn);
     void addGameScaleListener(eng::NoArgListeners::Callable fn);
     void addScreenSizeListener(eng::NoArgListeners::Callable fn);
+    // Native events of one kind (a TrelvoxEvent constant): keyboard and game
+    // service events call fn with their text, ad events with nothing.
+    void addMobileKeyboardListener(int kind, base::Function fn);
+    void addMobileAdListener(int kind, base::Function fn);
+    void addGameCenterListener(int kind, base::Function fn);
 
     // ---- statics: what the scripting API shares ----
     static inline Engine*& engine = eng::ScriptState::engine;
@@ -353,6 +361,78 @@ public:
     // be read back as four digits and a stray one. Text that is not UTF-8 stays.
     static std::string convertToPseudoUnicode(const std::string& text);
 
+    // ---- atlases, debug drawing, exit and colour filters (ScriptSystem.cpp) ----
+    // Requests taken up by the next scene load, an unload winning over a load.
+    static void loadAtlas(int atlasID);
+    static void unloadAtlas(int atlasID);
+    static bool atlasIsLoaded(int atlasID);
+    // The flag, and a blank debug picture until the next physics step draws.
+    static void enableDebugDrawing();
+    static void disableDebugDrawing();
+    // Ends the process now with status 0; the running frame does not finish.
+    [[noreturn]] static void exitGame();
+    using FilterPtr = std::shared_ptr<platform::display::ColorMatrixFilter>;
+    static FilterPtr createGrayscaleFilter();
+    static FilterPtr createSepiaFilter();
+    static FilterPtr createNegativeFilter();
+    // color is RGB.
+    static FilterPtr createTintFilter(int color, double amount = 1);
+    static FilterPtr createHueFilter(double h);         // degrees
+    static FilterPtr createSaturationFilter(double s);  // percent
+    static FilterPtr createBrightnessFilter(double b);  // percent
+
+    // ---- backgrounds and layers (ScriptLayers.cpp) ----
+    // A layer of the wrong kind, or none, makes an operation do nothing.
+    using LayerArg = const models::scene::RegularLayer*;
+    // Colours are RGB; TRANSPARENT (-2) for the first leaves no colour at
+    // all, for the second a plain colour in place of a gradient.
+    static void setColorBackground(int color, int color2 = -2);
+    // No layer: every background layer.
+    static void setScrollSpeedForBackground(LayerArg layer, double xSpeed, double ySpeed);
+    static void setScrollFactorForLayer(models::scene::RegularLayer* layer, double scrollFactorX, double scrollFactorY);
+    static void changeBackground(models::scene::RegularLayer* layer, const std::string& backgroundName);
+    static void changeBackgroundImage(models::scene::RegularLayer* layer,
+                                      const platform::display::BitmapDataPtr& image);
+    static void addBackground(const std::string& backgroundName, const std::string& layerName, int order);
+    static void addBackgroundFromImage(const platform::display::BitmapDataPtr& image, bool repeats,
+                                       const std::string& layerName, int order);
+    // An empty tile layer over the whole scene.
+    static void addTileLayer(const std::string& layerName, int order);
+    static int getTopLayer();
+    static int getBottomLayer();
+    static int getMiddleLayer();
+    static std::shared_ptr<models::scene::TileLayer> getTileLayerAt(LayerArg layer);
+
+    // ---- tiles (ScriptTiles.cpp) ----
+    // Only a layer that carries tiles counts: a background layer or none
+    // makes the changes do nothing and the queries answer for an empty cell.
+    using TilePtr = std::shared_ptr<models::scene::Tile>;
+    // -1 for a name that no tileset has.
+    static int getTilesetIDByName(const std::string& tilesetName);
+    // The cell emptied first; its collision follows the tile's: a dynamic
+    // tile with the rigid-body world, the layer's solid grid without it.
+    static void setTileAt(int row, int col, LayerArg layer, int tilesetID, int tileID);
+    static void removeTileAt(int row, int col, LayerArg layer);
+    static void createDynamicTile(const std::shared_ptr<b2PolygonShape>& shape, int layerID, double x, double y,
+                                  double width, double height);
+    // The key a dynamic tile is kept under in the Engine's table.
+    static std::string dynamicTileKey(double x, double y, int layerID);
+    static TilePtr getTileAt(int row, int col, LayerArg layer);
+    static bool tileExistsAt(int row, int col, LayerArg layer);
+    static int getTileIDAt(int row, int col, LayerArg layer);
+    static int getTileColIDAt(int row, int col, LayerArg layer);
+    static std::string getTileDataAt(int row, int col, LayerArg layer);
+    static int getTilesetIDAt(int row, int col, LayerArg layer);
+    // No layer: any tile layer of the scene with a solid tile there.
+    static bool tileCollisionAt(int row, int col, LayerArg layer);
+    // The column (axis 0) or row holding a pixel coordinate.
+    static int getTilePosition(int axis, double value);
+    // A point on a tile's edge counts in the tile the normal points away from.
+    static TilePtr getTileForCollision(const models::actor::Collision& collision,
+                                       const models::actor::CollisionPoint& point);
+    static std::string getTileDataForCollision(const models::actor::Collision& collision,
+                                               const models::actor::CollisionPoint& point);
+
     // ---- scenes and transitions (ScriptScenes.cpp) ----
     // The readers answer 0, empty or null while no scene is loaded.
     static std::shared_ptr<io::data::Scene> getScene();
@@ -491,6 +571,7 @@ protected:
     }
 
 private:
+    void addNativeListener(int family, int kind, base::Function fn);
     void removeFromPairs(const PropertyListeners::Callable* fn, const PropertyListeners* walked);
 };
 

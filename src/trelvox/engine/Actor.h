@@ -122,7 +122,7 @@ public:
     static constexpr double RAD_TO_DEG = 57.29577951308402;
     static constexpr const char* RECYCLING_DEFAULT = "recyclingDefault";
 
-    // An actor built and put on the layer the spec names. `engine` may be
+    // An actor built and put on the layer `spec` names. `engine` may be
     // null for an actor that lives outside a running scene.
     static ActorPtr make(Engine* engine, ActorSpec spec);
     // Builds the actor without placing it on a layer.

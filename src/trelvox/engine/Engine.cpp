@@ -400,6 +400,7 @@ void Engine::cleanup() {
     backgroundLayers.clear();
     animatedTiles.clear();
     terrainGrids.clear();
+    dynamicTiles.clear();
     listeners.reset();
     if (scene) scene->unload();
     scene.reset();

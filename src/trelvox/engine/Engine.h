@@ -272,6 +272,8 @@ public:
     // scene has only background layers.
     std::shared_ptr<models::scene::Layer> topLayer, middleLayer, bottomLayer;
     std::vector<std::shared_ptr<models::scene::Tile>> animatedTiles;
+    // The static bodies of solid tiles placed by scripts, by their key.
+    std::map<std::string, ActorPtr> dynamicTiles;
     // The solid grids of the tile layers, mounted for the scene's terrain.
     std::vector<std::shared_ptr<models::collision::Grid>> terrainGrids;
 

@@ -6,6 +6,7 @@
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/Engine.h"
+#include "trelvox/engine/PlatformServices.h"
 #include "trelvox/io/data/Scene.h"
 
 namespace trelvox::engine {
@@ -29,6 +30,7 @@ void ScriptState::reset() {
     forgetLastCreated();
     mpx = mpy = mrx = mry = 0;
     imageApiAutoscale = true;
+    PlatformServices::resetStatics();
 }
 
 void ScriptState::forgetLastCreated() {

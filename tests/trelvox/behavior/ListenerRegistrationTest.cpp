@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ScriptEngine.h"
+#include "trelvox/event/NativeListener.h"
 
 namespace {
 
@@ -137,6 +138,51 @@ TEST_F(ListenerRegistrationTest, ListenersGoWithTheirScene) {
     EXPECT_FALSE(lists().hasKeyPressedListeners);
     s.step();
     EXPECT_EQ(calls, 1) << "the new scene's lists are new";
+}
+
+TEST(NativeListenerRegistration, EventsReachTheirListenersOnTheStepAndRegistrationsEndWithTheirOwner) {
+    using trelvox::event::EventMaster;
+    using trelvox::event::TrelvoxEvent;
+    std::vector<std::string> heard;
+    auto note = [&heard](const std::string& who) {
+        return [&heard, who](const trelvox::base::ValueList& args) {
+            heard.push_back(who + (args.empty() ? "" : " " + args[0].toString()));
+            return Value();
+        };
+    };
+    trelvox::testing::ActorProbe::onInit = [&](trelvox::testing::ActorProbe& p) {
+        if (p.wrapper->name == "Mover") p.addMobileKeyboardListener(TrelvoxEvent::KEYBOARD_DONE, note("actor"));
+    };
+    ScriptEngine s;
+    s.sceneWithActors(R"([{"id": 1, "type": "Walker", "x": 4, "y": 4, "layer": "Main"}])",
+                      R"([{"behavior": "Probe"}])");
+    s.start();
+    auto probe = s.probe("Probe");
+    probe->addMobileKeyboardListener(TrelvoxEvent::KEYBOARD_DONE, note("keys"));
+    probe->addMobileAdListener(TrelvoxEvent::AD_LOADED, note("ad"));
+    probe->addGameCenterListener(TrelvoxEvent::GAME_CENTER_READY, note("center"));
+    EXPECT_EQ(s.engine->listeners->nativeListeners.size(), 4u);
+
+    // Posted from anywhere, heard in the next step, once.
+    eng::Engine::events.post(EventMaster::TYPE_KEYBOARD, TrelvoxEvent(TrelvoxEvent::KEYBOARD_DONE, "typed"));
+    eng::Engine::events.post(EventMaster::TYPE_ADS, TrelvoxEvent(TrelvoxEvent::AD_LOADED, "ignored"));
+    eng::Engine::events.post(EventMaster::TYPE_GAMECENTER, TrelvoxEvent(TrelvoxEvent::GAME_CENTER_READY, "me"));
+    EXPECT_TRUE(heard.empty());
+    s.step(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"actor typed", "keys typed", "ad", "center me"}));
+
+    // The actor's death takes its registration out of the engine's list.
+    s.engine->getActor(1)->die();
+    EXPECT_EQ(s.engine->listeners->nativeListeners.size(), 3u);
+    heard.clear();
+    eng::Engine::events.post(EventMaster::TYPE_KEYBOARD, TrelvoxEvent(TrelvoxEvent::KEYBOARD_DONE, "again"));
+    s.step();
+    EXPECT_EQ(heard, (std::vector<std::string>{"keys again"}));
+
+    // A new scene starts with none.
+    s.engine->cleanup();
+    s.engine->loadScene(0);
+    EXPECT_EQ(s.engine->listeners->nativeListeners.size(), 1u) << "only the new actor's own";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The scripting API's value helpers, tile-layer display, game attributes,
-// off-screen tolerance and the statics reset.
+// off-screen tolerance, the statics reset and the absent outside services.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -163,6 +163,22 @@ TEST_F(ScriptApiTest, TheStaticsResetToTheirStart) {
     EXPECT_TRUE(Script::sayToScene("Probe", "_customBlock_Echo").isNull());
     EXPECT_FALSE(Script::sceneHasBehavior("Probe"));
     EXPECT_TRUE(Script::getGameAttribute("Score").isNull());
+}
+
+TEST_F(ScriptApiTest, OutsideServicesAnswerThroughTheScriptsAndTraceAgainAfterAReset) {
+    auto traced = [&] {
+        std::size_t n = 0;
+        for (const auto& m : s.traces.messages())
+            if (m.find("kongregateGetUsername") != std::string::npos) ++n;
+        return n;
+    };
+    EXPECT_EQ(Script::kongregateGetUsername(), "Guest");
+    EXPECT_EQ(Script::kongregateGetUsername(), "Guest");
+    EXPECT_EQ(Script::gameCenterGetPlayerID(), "None");
+    EXPECT_EQ(traced(), 1u);
+    Script::resetStatics();
+    EXPECT_EQ(Script::kongregateGetUsername(), "Guest");
+    EXPECT_EQ(traced(), 2u) << "a reloaded game says once more that the service is absent";
 }
 
 }  // namespace
