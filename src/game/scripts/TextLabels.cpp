@@ -3,7 +3,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Labels.h"
 #include "trelvox/graphics/fonts/TextLayout.h"
 
