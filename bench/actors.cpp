@@ -11,6 +11,9 @@
 // frames a second; windowed, the real clock drives it. "Time" is the median
 // of 200 frames after 50 of warm-up, as the LÖVE peer measures.
 //
+// BM_ActorEngineFrame: the same actors, the engine's frame alone (its
+// steps, actor pass and drawing listeners), without the frame path.
+//
 // BM_SceneOf1000Actors: a scene of 1,000 actor placements loaded and built
 // (read from its data file, actors made, placed on their layer and sorted),
 // per iteration; the teardown before each load is not timed.
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "FrameBench.h"
+
 #include "compiler/Compiler.h"
 #include "platform/assets/AssetSource.h"
 #include "trelvox/base/Trace.h"
@@ -126,15 +130,16 @@ const compiler::GameFiles& emptyBunnyGame() {
     return files;
 }
 
+// The bunnies' random numbers in [0, 1).
+struct BunnyRandom {
+    std::mt19937 rng{7};
+    double operator()() { return std::uniform_real_distribution<double>(0, 1)(rng); }
+};
+
 // N bunnies made through the actor API, each moved by its own update listener.
-std::vector<double> bunnymark(bool windowed, int n, int warmUp, int count) {
-    // Headless, the virtual clock moves one 60th of a second a frame.
-    EngineRun run(bench::openApplication(windowed, bench::unpaced(windowed ? 1e6 : 60)), emptyBunnyGame());
-    Engine& engine = run.engine();
+void addBunnies(Engine& engine, int n, BunnyRandom& random) {
     auto type =
         std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(trelvox::io::data::Data::get().resources.get(1));
-    std::mt19937 rng(7);
-    auto random = [&rng] { return std::uniform_real_distribution<double>(0, 1)(rng); };
     for (int i = 0; i < n; ++i) {
         ActorPtr a = engine.createActorOfType(type, random() * 614, random() * 443, 0);
         Actor* actor = a.get();
@@ -145,6 +150,13 @@ std::vector<double> bunnymark(bool windowed, int n, int warmUp, int count) {
                 actor->setXY(b.x, b.y);
             });
     }
+}
+
+std::vector<double> bunnymark(bool windowed, int n, int warmUp, int count) {
+    // Headless, the virtual clock moves one 60th of a second a frame.
+    EngineRun run(bench::openApplication(windowed, bench::unpaced(windowed ? 1e6 : 60)), emptyBunnyGame());
+    BunnyRandom random;
+    addBunnies(run.engine(), n, random);
     return bench::timeFrames([&] { run.app().step(); }, warmUp, count);
 }
 
@@ -152,6 +164,19 @@ const bool registered = [] {
     bench::registerFrameBenchmarks("BM_ActorBunnymark", bunnymark);
     return true;
 }();
+
+// The engine's part of a bunnymark frame alone: the steps of a 60th of a
+// second (one or two), the actor pass and the drawing listeners, without
+// painting the frame. Time is per frame.
+void BM_ActorEngineFrame(benchmark::State& state) {
+    EngineRun run(bench::openApplication(false, bench::unpaced(60)), emptyBunnyGame());
+    Engine& engine = run.engine();
+    BunnyRandom random;
+    addBunnies(engine, int(state.range(0)), random);
+    double now = engine.now();
+    for (auto _ : state) engine.advanceFrame(now += 1000.0 / 60);
+}
+BENCHMARK(BM_ActorEngineFrame)->ArgName("n")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 void BM_SceneOf1000Actors(benchmark::State& state) {
     static const compiler::GameFiles files = compileBunnyGame(1000);

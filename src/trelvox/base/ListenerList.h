@@ -138,12 +138,13 @@ private:
     std::vector<Entry> retired_;
 
 public:
-    // Asks for the memory a walk reads first.
-    void prefetch() const {
-        if (!entries_.empty()) {
-            __builtin_prefetch(entries_.data());
-            __builtin_prefetch(entries_.front().get());
-        }
+    // Ask for the memory a walk reads first, in two stages: the entries,
+    // then (once they have arrived) the first callable.
+    void prefetchEntries() const {
+        if (!entries_.empty()) __builtin_prefetch(entries_.data());
+    }
+    void prefetchFirst() const {
+        if (!entries_.empty()) __builtin_prefetch(entries_.front().get());
     }
 };
 

@@ -158,6 +158,13 @@ public:
     int32_t typeID;
     int32_t groupID;
     int32_t positionListenerCount = 0;
+    int32_t collisionListenerCount = 0;
+    // One more than the largest key of simpleCollisions; 0 when it is empty.
+    int32_t collisionsCount = 0;
+    bool collidable = true;
+    bool handlesCollisions = true;
+    // The rigid body; the world keeps it in step (null once the world dropped it).
+    b2Body* body = nullptr;
     double realX = 0, realY = 0;
     double realAngle = 0;
     double realScaleX = 1, realScaleY = 1;
@@ -178,7 +185,20 @@ public:
     std::vector<std::pair<BroadPhase*, uint32_t>> broadPhaseSlots;
     void noteBoxChanged();
     UpdatedListeners whenUpdatedListeners;
+    MouseListeners mouseOverListeners;
+    // The text shown in place of the actor's picture (Labels).
+    std::shared_ptr<graphics::fonts::Label> label;
+    std::shared_ptr<models::collision::Mask> HITBOX;
+
+private:
+    std::shared_ptr<models::collision::Mask> mask_;
+
+public:
+    // ---- the end of what every step reads; what the actor pass adds ----
     DrawingListeners whenDrawingListeners;
+    platform::geom::Point transformPoint;
+    platform::geom::Matrix transformMatrix;
+    // ---- the end of what every frame reads ----
 
     double createTime = 0;
     int32_t ID;
@@ -192,7 +212,6 @@ public:
     bool isTerrain = false;
     bool autoScale;
     bool defaultGravity;
-    bool collidable = true;
     bool solid;
     std::string currAnimationName;
     graphics::FilterListRef bitmapFilters;
@@ -201,12 +220,8 @@ public:
     // Minus the current animation's display position, shared with the
     // images attached to the actor, which place themselves by it.
     std::shared_ptr<platform::geom::Point> cacheAnchor = std::make_shared<platform::geom::Point>();
-    platform::geom::Point transformPoint;
-    platform::geom::Matrix transformMatrix;
     platform::geom::Matrix drawMatrix;
     std::vector<std::shared_ptr<graphics::BitmapWrapper>> attachedImages;
-    // The text shown in place of the actor's picture (Labels).
-    std::shared_ptr<graphics::fonts::Label> label;
     bool firstMove = false;
     double moveMultiplier = 0.33;
     double moveXDistance = 0, moveYDistance = 0;
@@ -223,22 +238,16 @@ public:
     base::ListenerRegistrations listenerRegistrations;
     CreatedListeners whenCreatedListeners;
     KilledListeners whenKilledListeners;
-    MouseListeners mouseOverListeners;
     PositionListeners positionListeners;
     CollisionListeners collisionListeners;
-    int32_t collisionListenerCount = 0;
     int32_t mouseState = 0;
     bool lastScreenState = false;
     bool lastSceneState = false;
-    bool handlesCollisions = true;
-    // The rigid body; the world keeps it in step (null once the world dropped it).
-    b2Body* body = nullptr;
     // The body definition of the rigid-body mode; none in the other modes.
     std::unique_ptr<models::physics::B2BodyDef> bodyDef;
     // The mass record of a body built from its type's body definition.
     std::optional<b2MassData> md;
     platform::geom::Point bodyScale{1, 1};
-    std::shared_ptr<models::collision::Mask> HITBOX;
     double _x = 0, _y = 0;
 
     // The four tweens, made when first asked for.
@@ -280,7 +289,6 @@ public:
     using CollisionPtr = std::shared_ptr<models::actor::Collision>;
     // This actor's records by key; walked in ascending key order.
     models::physics::IntTable<CollisionPtr> simpleCollisions;
-    int32_t collisionsCount = 0;
     // Marks every record, and the other actor's view of it, for removal.
     void clearCollisionInfoList();
     void clearCollidedList() {
@@ -570,18 +578,24 @@ public:
     void killSelfAfterLeavingScreen() { killLeaveScreen = true; }
     static ActorPtr getLastCollidedActor() { return lastCollided.lock(); }
 
-    // Asks for the memory a step reads: the actor's own state, then (once
-    // that has arrived) its current animation and its update listeners.
-    void prefetchState() const {
+    // Asks for the memory a step reads (or, with `pass`, what the actor pass
+    // reads): the actor's own state; then, once that has arrived, its
+    // current animation and its update listeners; then the first listener.
+    void prefetchState(bool pass = false) const {
         const auto first = reinterpret_cast<std::uintptr_t>(&engine) & ~std::uintptr_t(63);
-        const auto end = reinterpret_cast<std::uintptr_t>(&whenDrawingListeners + 1);
+        const auto end = pass ? reinterpret_cast<std::uintptr_t>(&transformMatrix + 1)
+                              : reinterpret_cast<std::uintptr_t>(&mask_ + 1);
+        // The object's first line too: its virtual table and display state.
+        __builtin_prefetch(this);
         for (std::uintptr_t line = first; line < end; line += 64)
             __builtin_prefetch(reinterpret_cast<const void*>(line));
     }
     void prefetchParts() const {
         if (const graphics::BitmapAnimation* player = currAnimation.get()) player->prefetchState();
-        whenUpdatedListeners.prefetch();
+        whenUpdatedListeners.prefetchEntries();
     }
+    // Reads only what prefetchParts asked for.
+    void prefetchCallables() const { whenUpdatedListeners.prefetchFirst(); }
 
     // The rigid-body mode with its body: the body places the actor.
     bool onBody() const { return physicsMode == PhysicsMode::NORMAL_PHYSICS && body; }
@@ -640,7 +654,6 @@ private:
     void moveBodyTo(double x, double y);
 
     std::vector<AnimEntry> animations_;
-    std::shared_ptr<models::collision::Mask> mask_;
     std::unique_ptr<ActorTweenProperties> tweens_;
 };
 

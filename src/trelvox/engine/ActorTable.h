@@ -32,28 +32,45 @@ public:
     void walk(F&& visit) {
         walkReading<true>(visit);
     }
-    // A walk whose visits read only the actor's own step state, not its
-    // frame player or update listeners: less memory is asked for.
+    // A walk whose visits read only the actor's own state and drawing
+    // matrix, not its frame player or update listeners: less memory is
+    // asked for.
     template <class F>
     void walkState(F&& visit) {
         walkReading<false>(visit);
     }
 
+    // The live actors split into `parts` runs of neighbouring IDs, in order:
+    // visit(part, actor). For walks side by side; the table must not change
+    // while one runs.
+    template <class F>
+    void walkPart(std::size_t part, std::size_t parts, F&& visit) const {
+        const std::size_t n = slots_.size(), from = n * part / parts, to = n * (part + 1) / parts;
+        for (std::size_t i = from; i < to; ++i) {
+            if (i + kAhead < to) prefetchActor(slots_[i + kAhead].second.get(), true);
+            if (Actor* a = slots_[i].second.get()) visit(*a);
+        }
+    }
+
 private:
-    static constexpr std::size_t kAhead = 16;
+    static constexpr std::size_t kAhead = 8;
     template <bool Parts, class F>
     void walkReading(F& visit) {
         Walk w{this};
         for (; w.at < slots_.size(); ++w.at) {
             // Actors lie apart on the heap: ask for the memory of the next
-            // ones early, the actor itself first, then what it points to.
-            if (w.at + kAhead < slots_.size()) prefetchActor(slots_[w.at + kAhead].second.get());
-            if (Parts && w.at + kAhead / 2 < slots_.size()) prefetchParts(slots_[w.at + kAhead / 2].second.get());
+            // ones early, the actor itself first, then what it points to, then
+            // what that points to, so that no stage waits on memory.
+            const std::size_t n = slots_.size();
+            if (w.at + 3 * kAhead < n) prefetchActor(slots_[w.at + 3 * kAhead].second.get(), !Parts);
+            if (Parts && w.at + 2 * kAhead < n) prefetchParts(slots_[w.at + 2 * kAhead].second.get());
+            if (Parts && w.at + kAhead < n) prefetchCallables(slots_[w.at + kAhead].second.get());
             if (Actor* a = slots_[w.at].second.get()) visit(*a);
         }
     }
-    static void prefetchActor(const Actor* a);
+    static void prefetchActor(const Actor* a, bool pass);
     static void prefetchParts(const Actor* a);
+    static void prefetchCallables(const Actor* a);
 
     // Keeps the table's storage still while a walk reads it, and moves the
     // walk along when an entry is inserted before it.
@@ -84,12 +101,16 @@ private:
 
 namespace trelvox::engine {
 
-inline void ActorTable::prefetchActor(const Actor* a) {
-    if (a) a->prefetchState();
+inline void ActorTable::prefetchActor(const Actor* a, bool pass) {
+    if (a) a->prefetchState(pass);
 }
 
 inline void ActorTable::prefetchParts(const Actor* a) {
     if (a) a->prefetchParts();
+}
+
+inline void ActorTable::prefetchCallables(const Actor* a) {
+    if (a) a->prefetchCallables();
 }
 
 }  // namespace trelvox::engine

@@ -14,6 +14,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/net/HttpClient.h"
+#include "platform/render/ThreadPool.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Random.h"
 #include "platform/system/UrlOpener.h"
@@ -298,6 +299,8 @@ public:
     // ---- frame loop ----
     void onUpdate();                // "enterFrame": reads the platform timer
     void advanceFrame(double now);  // the frame at that platform time
+    // Tables of this many actors have their drawing matrices made side by side.
+    static constexpr std::size_t kSideBySideActors = 4096;
     platform::system::UrlOpener& urlOpener();
     // Its answers are delivered at the start of every frame.
     platform::net::HttpClient& http();
@@ -571,6 +574,10 @@ private:
     // could have given one a drawing listener: the drawing pass that follows
     // it walks the actors only then.
     bool actorsMayDraw_ = true;
+    static int sideBySideThreads();
+    std::unique_ptr<platform::render::ThreadPool> sideBySide_;
+    // The table size at which the heap is next moved to huge pages.
+    std::size_t hugePagesAt_ = kSideBySideActors;
     int loadedSceneID_ = -1;
     bool running_ = true;
     std::vector<std::pair<std::string, platform::display::EventDispatcher::ListenerId>> stageListeners_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <thread>
 
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/engine/Actor.h"
@@ -451,6 +452,7 @@ void Engine::cleanupActors() {
     actors->allActors.walk([](Actor& a) { a.destroy(); });
     actors->allActors.clear();
     actors.reset();
+    hugePagesAt_ = kSideBySideActors;
 }
 
 // ---- each step and frame ----
@@ -475,24 +477,48 @@ void Engine::stepActors(double elapsed) {
     });
 }
 
+int Engine::sideBySideThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 8); }
+
 void Engine::actorPass() {
     actorsMayDraw_ = false;
     if (!actors) return;
-    actors->allActors.walkState([&](Actor& a) {
-        if (a.dead || a.dying) {
-            // A removal may run an actor's own code.
-            actorsMayDraw_ = true;
-            removeActor(a.self());
-            return;
-        }
-        if (!a.whenDrawingListeners.empty()) actorsMayDraw_ = true;
-        if (a.updateMatrix || a.resetOrigin) {
-            a.updateDrawingMatrix(true);
-            a.updateMatrix = a.resetOrigin = false;
-        } else if (a.smoothMove && (a.drawX != a.realX || a.drawY != a.realY)) {
-            a.updateDrawingMatrix(true);
-        }
-    });
+    // Most actors only need their drawing matrix, which touches nothing but
+    // the actor: in a large table that is done side by side. The actors that
+    // leave are removed after, one by one in ID order, since a removal may
+    // run an actor's own code.
+    ActorTable& table = actors->allActors;
+    const std::size_t parts = table.size() >= kSideBySideActors ? std::min<std::size_t>(64, table.size() / 1024) : 1;
+    struct Part {
+        std::vector<ActorPtr> leaving;
+        bool draws = false;
+    };
+    std::vector<Part> found(parts);
+    auto pass = [&](std::size_t part) {
+        Part& p = found[part];
+        table.walkPart(part, parts, [&](Actor& a) {
+            if (a.dead || a.dying) {
+                p.leaving.push_back(a.self());
+                return;
+            }
+            if (!a.whenDrawingListeners.empty()) p.draws = true;
+            if (a.updateMatrix || a.resetOrigin) {
+                a.updateDrawingMatrix(true);
+                a.updateMatrix = a.resetOrigin = false;
+            } else if (a.smoothMove && (a.drawX != a.realX || a.drawY != a.realY)) {
+                a.updateDrawingMatrix(true);
+            }
+        });
+    };
+    if (parts > 1) {
+        if (!sideBySide_) sideBySide_ = std::make_unique<platform::render::ThreadPool>(sideBySideThreads());
+        sideBySide_->run(int(parts), [&](int part, int) { pass(std::size_t(part)); });
+    } else {
+        pass(0);
+    }
+    for (const Part& p : found) {
+        actorsMayDraw_ = actorsMayDraw_ || p.draws || !p.leaving.empty();
+        for (const ActorPtr& a : p.leaving) removeActor(a);
+    }
 }
 
 void Engine::drawActors() {

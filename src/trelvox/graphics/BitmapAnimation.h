@@ -34,7 +34,10 @@ private:
     const std::vector<int32_t>* durations_;
 
 public:
-    void prefetchState() const { __builtin_prefetch(&timer); }
+    void prefetchState() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&timer);
+    }
 
     void update(double elapsed) override;
     int32_t getCurrentFrame() const override { return frameIndex; }

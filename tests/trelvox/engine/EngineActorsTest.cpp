@@ -348,6 +348,34 @@ TEST_F(EngineActorsTest, TheActorPassRemovesTheDeadAndRefreshesMatrices) {
     EXPECT_EQ(moved->transformMatrix.tx, 210) << "the origin of a 20 wide actor at 200";
 }
 
+// Large tables make their matrices side by side; the pass must still reach
+// every actor once, and remove every leaving one.
+TEST_F(EngineActorsTest, TheActorPassIsTheSameForSmallAndLargeTables) {
+    auto type = addType(1, 2);
+    for (const std::size_t count : {std::size_t(40), Engine::kSideBySideActors + 1500}) {
+        SCOPED_TRACE(count);
+        std::vector<ActorPtr> made;
+        for (std::size_t i = 0; i < count; ++i) made.push_back(engine->createActorOfType(type, 0, 0, -1));
+        frame(0);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i % 7 == 3)
+                made[i]->dying = true;
+            else
+                made[i]->setX(double(i % 600));
+        }
+        frame(0);  // no step: only the actor pass and the drawing
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Actor& a = *made[i];
+            if (i % 7 == 3)
+                wrong += !a.destroyed || engine->getActor(a.ID);
+            else
+                wrong += a.updateMatrix || a.transformMatrix.tx != double(i % 600) + 10;
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 TEST_F(EngineActorsTest, AnimationsAdvanceWithTheEngineStep) {
     // Frames of 30 ms: the first advance needs 4 steps.
     auto type = addType(1, 2, 3, {30, 30, 0});
