@@ -111,16 +111,18 @@ private:
     struct Walking {
         explicit Walking(ListenerList& l) : list(l) { ++list.walks_; }
         ~Walking() {
-            if (--list.walks_ == 0 && !list.retired_.empty()) {
+            if (--list.walks_ == 0 && list.retired_ && !list.retired_->empty()) {
                 std::vector<Entry> gone;
-                gone.swap(list.retired_);
+                gone.swap(*list.retired_);
             }
         }
         ListenerList& list;
     };
     // A removed entry is kept while a walk may be calling it.
     void retire(Entry& e) {
-        if (walks_ && e) retired_.push_back(e);
+        if (!walks_ || !e) return;
+        if (!retired_) retired_ = std::make_unique<std::vector<Entry>>();
+        retired_->push_back(e);
     }
 
     // Whether the entry just called at `pos` is still listed. It almost
@@ -135,7 +137,9 @@ private:
     std::vector<Entry> entries_;
     Callable* current_ = nullptr;
     int walks_ = 0;
-    std::vector<Entry> retired_;
+    // Made when first needed: most lists never remove during a walk, and a
+    // small list keeps what walks read together.
+    std::unique_ptr<std::vector<Entry>> retired_;
 
 public:
     // Ask for the memory a walk reads first, in two stages: the entries,

@@ -177,15 +177,11 @@ public:
     double xSpeed = 0, ySpeed = 0;
     double rSpeed = 0;
     double cacheWidth = 0, cacheHeight = 0;
-    double drawX = 0, drawY = 0;
-    platform::geom::Point currOrigin;
     platform::geom::Point currOffset;
     std::shared_ptr<graphics::BitmapAnimation> currAnimation;
     // The groups' broad phases that bin this actor's box, with its slot in each.
     std::vector<std::pair<BroadPhase*, uint32_t>> broadPhaseSlots;
     void noteBoxChanged();
-    UpdatedListeners whenUpdatedListeners;
-    MouseListeners mouseOverListeners;
     // The text shown in place of the actor's picture (Labels).
     std::shared_ptr<graphics::fonts::Label> label;
     std::shared_ptr<models::collision::Mask> HITBOX;
@@ -194,7 +190,12 @@ private:
     std::shared_ptr<models::collision::Mask> mask_;
 
 public:
-    // ---- the end of what every step reads; what the actor pass adds ----
+    UpdatedListeners whenUpdatedListeners;
+    // Last: a step reads no more of it than whether it is empty.
+    MouseListeners mouseOverListeners;
+    // ---- what the actor pass reads besides ----
+    double drawX = 0, drawY = 0;
+    platform::geom::Point currOrigin;
     DrawingListeners whenDrawingListeners;
     platform::geom::Point transformPoint;
     platform::geom::Matrix transformMatrix;
@@ -584,7 +585,7 @@ public:
     void prefetchState(bool pass = false) const {
         const auto first = reinterpret_cast<std::uintptr_t>(&engine) & ~std::uintptr_t(63);
         const auto end = pass ? reinterpret_cast<std::uintptr_t>(&transformMatrix + 1)
-                              : reinterpret_cast<std::uintptr_t>(&mask_ + 1);
+                              : reinterpret_cast<std::uintptr_t>(&mouseOverListeners) + 16;
         // The object's first line too: its virtual table and display state.
         __builtin_prefetch(this);
         for (std::uintptr_t line = first; line < end; line += 64)

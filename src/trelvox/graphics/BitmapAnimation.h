@@ -34,9 +34,12 @@ private:
     const std::vector<int32_t>* durations_;
 
 public:
+    // Asks for what an update reads: the virtual table, and the fields above,
+    // which may straddle two lines.
     void prefetchState() const {
         __builtin_prefetch(this);
-        __builtin_prefetch(&timer);
+        __builtin_prefetch(&model);
+        __builtin_prefetch(&durations_);
     }
 
     void update(double elapsed) override;
