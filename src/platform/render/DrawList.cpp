@@ -201,14 +201,27 @@ public:
         const std::size_t n = to;
         for (std::size_t i = from; i < n; ++i) {
             // Children live apart on the heap: ask for the next ones' memory early.
-            if (i + 12 < n) {
-                const char* ahead = reinterpret_cast<const char*>(children[i + 12].get());
-                __builtin_prefetch(ahead + 64);
-                __builtin_prefetch(ahead + 128);
-                __builtin_prefetch(ahead + sizeof(display::DisplayObject));
+            if (i + 12 < n) prefetchNode(children[i + 12].get());
+            // A container's first child too (an actor's frame), once the
+            // container's own memory has arrived.
+            if (i + 6 < n) {
+                const display::DisplayObject* ahead = children[i + 6].get();
+                if (ahead && ahead->kind() == display::DisplayKind::SPRITE) {
+                    const auto& inner = static_cast<const display::DisplayObjectContainer&>(*ahead).children();
+                    if (!inner.empty()) prefetchNode(inner.front().get());
+                }
             }
             if (const auto& child = children[i]) node(*child, then(child->transformMatrix(), m), alpha);
         }
+    }
+
+    static void prefetchNode(const display::DisplayObject* o) {
+        const char* p = reinterpret_cast<const char*>(o);
+        if (!p) return;
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+        __builtin_prefetch(p + 128);
+        __builtin_prefetch(p + sizeof(display::DisplayObject));
     }
 
     // Walks the children in chunks side by side, each into a list of its

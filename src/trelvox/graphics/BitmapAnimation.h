@@ -18,7 +18,7 @@ using FilterListRef = std::shared_ptr<const FilterList>;
 // shows the model's frames, on its own clock or, for a synchronised looping
 // model, on the model's shared one. The model's frames are shared by every
 // player of it; filtered frames are the player's own, made when first shown.
-class BitmapAnimation : public platform::display::Bitmap, public AbstractAnimation {
+class BitmapAnimation final : public platform::display::Bitmap, public AbstractAnimation {
 public:
     explicit BitmapAnimation(std::shared_ptr<models::actor::Animation> model);
 
@@ -34,10 +34,10 @@ private:
     const std::vector<int32_t>* durations_;
 
 public:
-    // Asks for what an update reads: the virtual table, and the fields above,
-    // which may straddle two lines.
+    // Asks for what an update reads: the fields above, which may straddle
+    // two lines. The class is final, so an actor's call of update needs no
+    // virtual table.
     void prefetchState() const {
-        __builtin_prefetch(this);
         __builtin_prefetch(&model);
         __builtin_prefetch(&durations_);
     }
