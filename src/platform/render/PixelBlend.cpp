@@ -1,0 +1,175 @@
+#include "platform/render/PixelBlend.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TRELVOX_X86 1
+#endif
+
+namespace platform::render {
+
+namespace {
+
+std::uint32_t mulChannels(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::uint32_t t = ((x >> shift) & 0xFF) * a + 0x80;
+        out |= (((t >> 8) + t) >> 8) << shift;
+    }
+    return out;
+}
+
+std::uint32_t addChannels(std::uint32_t x, std::uint32_t y) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= std::min<std::uint32_t>(255, ((x >> shift) & 0xFF) + ((y >> shift) & 0xFF)) << shift;
+    return out;
+}
+
+std::uint32_t blendPixel(std::uint32_t dst, std::uint32_t src, std::uint8_t alpha) {
+    if (alpha != 255) src = mulChannels(src, alpha);
+    return addChannels(mulChannels(dst, 255 - (src >> 24)), src);
+}
+
+void blendRows(std::uint32_t* dst, int dstStride, const std::uint32_t* src, int srcStride, int w, int h,
+               std::uint8_t alpha) {
+    for (int y = 0; y < h; ++y, dst += dstStride, src += srcStride)
+        for (int x = 0; x < w; ++x) dst[x] = blendPixel(dst[x], src[x], alpha);
+}
+
+#if defined(TRELVOX_X86)
+// Every pixel takes the same arithmetic, clear and opaque ones too (a product
+// with 255 or 0 is exact): sprite edges would make per-pixel branches guess
+// wrong. pixman's product of 16-bit lanes is (x * a + 0x80) * 0x101 >> 16.
+
+__m128i mul128(__m128i x, __m128i a) {
+    return _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x0080)), _mm_set1_epi16(0x0101));
+}
+
+__m128i alphas128(__m128i x16) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+__m128i blend128(__m128i d, __m128i s, __m128i m, bool masked) {
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(0x00FF);
+    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    if (masked) {
+        slo = mul128(slo, m);
+        shi = mul128(shi, m);
+        s = _mm_packus_epi16(slo, shi);
+    }
+    __m128i lo = mul128(_mm_unpacklo_epi8(d, zero), _mm_xor_si128(alphas128(slo), ones));
+    __m128i hi = mul128(_mm_unpackhi_epi8(d, zero), _mm_xor_si128(alphas128(shi), ones));
+    return _mm_adds_epu8(_mm_packus_epi16(lo, hi), s);
+}
+
+template <bool Masked>
+void blendRows128(std::uint32_t* dst, int dstStride, const std::uint32_t* src, int srcStride, int w, int h,
+                  std::uint8_t alpha) {
+    const __m128i m = _mm_set1_epi16(alpha);
+    for (int y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
+        int x = 0;
+        for (; x + 4 <= w; x += 4) {
+            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), blend128(d, s, m, Masked));
+        }
+        if (x < w) {
+            // The last few pixels go through a whole register's worth of copies.
+            alignas(16) std::uint32_t sb[4] = {}, db[4] = {};
+            int n = w - x;
+            std::copy_n(src + x, n, sb);
+            std::copy_n(dst + x, n, db);
+            _mm_store_si128(reinterpret_cast<__m128i*>(db),
+                            blend128(_mm_load_si128(reinterpret_cast<__m128i*>(db)),
+                                     _mm_load_si128(reinterpret_cast<__m128i*>(sb)), m, Masked));
+            std::copy_n(db, n, dst + x);
+        }
+    }
+}
+
+__attribute__((target("avx2"))) __m256i mul256(__m256i x, __m256i a) {
+    return _mm256_mulhi_epu16(_mm256_adds_epu16(_mm256_mullo_epi16(x, a), _mm256_set1_epi16(0x0080)),
+                              _mm256_set1_epi16(0x0101));
+}
+
+__attribute__((target("avx2"))) __m256i blend256(__m256i d, __m256i s, __m256i m, bool masked) {
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(0x00FF);
+    // Each pixel's alpha byte spread over its four 16-bit lanes.
+    const __m256i spreadLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3,
+                                              -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i spreadHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1,
+                                              11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    if (masked)
+        s = _mm256_packus_epi16(mul256(_mm256_unpacklo_epi8(s, zero), m), mul256(_mm256_unpackhi_epi8(s, zero), m));
+    __m256i lo = mul256(_mm256_unpacklo_epi8(d, zero), _mm256_xor_si256(_mm256_shuffle_epi8(s, spreadLo), ones));
+    __m256i hi = mul256(_mm256_unpackhi_epi8(d, zero), _mm256_xor_si256(_mm256_shuffle_epi8(s, spreadHi), ones));
+    return _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s);
+}
+
+template <bool Masked>
+__attribute__((target("avx2"))) void blendRows256(std::uint32_t* dst, int dstStride, const std::uint32_t* src,
+                                                  int srcStride, int w, int h, std::uint8_t alpha) {
+    const __m256i m = _mm256_set1_epi16(alpha);
+    const int n = w & 7;
+    // Lanes of the last, partial run of each row: masked loads neither read nor write past the row.
+    const __m256i tail = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    for (int y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
+        int x = 0;
+        for (; x + 8 <= w; x += 8) {
+            __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+            __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), blend256(d, s, m, Masked));
+        }
+        if (n) {
+            __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + x), tail);
+            __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + x), tail);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + x), tail, blend256(d, s, m, Masked));
+        }
+    }
+}
+
+#endif
+
+using RowsFn = void (*)(std::uint32_t*, int, const std::uint32_t*, int, int, int, std::uint8_t);
+
+RowsFn rowsOf(BlendKernel kernel, bool masked) {
+    switch (kernel) {
+#if defined(TRELVOX_X86)
+        case BlendKernel::AVX2:
+            return masked ? blendRows256<true> : blendRows256<false>;
+        case BlendKernel::SSE2:
+            return masked ? blendRows128<true> : blendRows128<false>;
+#endif
+        default:
+            return blendRows;
+    }
+}
+
+}  // namespace
+
+std::vector<BlendKernel> blendKernels() {
+    std::vector<BlendKernel> k;
+#if defined(TRELVOX_X86)
+    if (__builtin_cpu_supports("avx2")) k.push_back(BlendKernel::AVX2);
+    k.push_back(BlendKernel::SSE2);
+#endif
+    k.push_back(BlendKernel::PORTABLE);
+    return k;
+}
+
+void blendOver(BlendKernel kernel, std::uint32_t* dst, int dstStride, const std::uint32_t* src, int srcStride, int w,
+               int h, std::uint8_t alpha) {
+    if (w <= 0 || h <= 0) return;
+    rowsOf(kernel, alpha != 255)(dst, dstStride, src, srcStride, w, h, alpha);
+}
+
+void blendOver(std::uint32_t* dst, int dstStride, const std::uint32_t* src, int srcStride, int w, int h,
+               std::uint8_t alpha) {
+    static const RowsFn plain = rowsOf(blendKernels().front(), false), masked = rowsOf(blendKernels().front(), true);
+    if (w <= 0 || h <= 0) return;
+    (alpha == 255 ? plain : masked)(dst, dstStride, src, srcStride, w, h, alpha);
+}
+
+}  // namespace platform::render
