@@ -89,6 +89,11 @@ void blendRows128(std::uint32_t* dst, int dstStride, const std::uint32_t* src, i
     }
 }
 
+// Byte shuffles spreading each pixel's alpha over its four 16-bit lanes: of
+// a 128-bit lane, the low two pixels (low and high 64 bits), then the high two.
+constexpr std::int64_t kSpread[4] = {std::int64_t(0xFF03FF03FF03FF03ull), std::int64_t(0xFF07FF07FF07FF07ull),
+                                     std::int64_t(0xFF0BFF0BFF0BFF0Bull), std::int64_t(0xFF0FFF0FFF0FFF0Full)};
+
 __attribute__((target("avx2"))) __m256i mul256(__m256i x, __m256i a) {
     return _mm256_mulhi_epu16(_mm256_adds_epu16(_mm256_mullo_epi16(x, a), _mm256_set1_epi16(0x0080)),
                               _mm256_set1_epi16(0x0101));
@@ -96,11 +101,8 @@ __attribute__((target("avx2"))) __m256i mul256(__m256i x, __m256i a) {
 
 __attribute__((target("avx2"))) __m256i blend256(__m256i d, __m256i s, __m256i m, bool masked) {
     const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(0x00FF);
-    // Each pixel's alpha byte spread over its four 16-bit lanes.
-    const __m256i spreadLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3,
-                                              -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-    const __m256i spreadHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1,
-                                              11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    const __m256i spreadLo = _mm256_set_epi64x(kSpread[1], kSpread[0], kSpread[1], kSpread[0]);
+    const __m256i spreadHi = _mm256_set_epi64x(kSpread[3], kSpread[2], kSpread[3], kSpread[2]);
     if (masked)
         s = _mm256_packus_epi16(mul256(_mm256_unpacklo_epi8(s, zero), m), mul256(_mm256_unpackhi_epi8(s, zero), m));
     __m256i lo = mul256(_mm256_unpacklo_epi8(d, zero), _mm256_xor_si256(_mm256_shuffle_epi8(s, spreadLo), ones));
@@ -130,6 +132,42 @@ __attribute__((target("avx2"))) void blendRows256(std::uint32_t* dst, int dstStr
     }
 }
 
+__attribute__((target("avx512bw"))) __m512i mul512(__m512i x, __m512i a) {
+    return _mm512_mulhi_epu16(_mm512_adds_epu16(_mm512_mullo_epi16(x, a), _mm512_set1_epi16(0x0080)),
+                              _mm512_set1_epi16(0x0101));
+}
+
+__attribute__((target("avx512bw"))) __m512i blend512(__m512i d, __m512i s, __m512i m, bool masked) {
+    const __m512i zero = _mm512_setzero_si512(), ones = _mm512_set1_epi16(0x00FF);
+    const __m512i spreadLo = _mm512_set4_epi64(kSpread[1], kSpread[0], kSpread[1], kSpread[0]);
+    const __m512i spreadHi = _mm512_set4_epi64(kSpread[3], kSpread[2], kSpread[3], kSpread[2]);
+    if (masked)
+        s = _mm512_packus_epi16(mul512(_mm512_unpacklo_epi8(s, zero), m), mul512(_mm512_unpackhi_epi8(s, zero), m));
+    __m512i lo = mul512(_mm512_unpacklo_epi8(d, zero), _mm512_xor_si512(_mm512_shuffle_epi8(s, spreadLo), ones));
+    __m512i hi = mul512(_mm512_unpackhi_epi8(d, zero), _mm512_xor_si512(_mm512_shuffle_epi8(s, spreadHi), ones));
+    return _mm512_adds_epu8(_mm512_packus_epi16(lo, hi), s);
+}
+
+template <bool Masked>
+__attribute__((target("avx512bw"))) void blendRows512(std::uint32_t* dst, int dstStride, const std::uint32_t* src,
+                                                      int srcStride, int w, int h, std::uint8_t alpha) {
+    const __m512i m = _mm512_set1_epi16(alpha);
+    const __mmask16 tail = __mmask16((1u << (w & 15)) - 1);
+    for (int y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
+        int x = 0;
+        for (; x + 16 <= w; x += 16) {
+            __m512i s = _mm512_loadu_si512(src + x);
+            __m512i d = _mm512_loadu_si512(dst + x);
+            _mm512_storeu_si512(dst + x, blend512(d, s, m, Masked));
+        }
+        if (tail) {
+            __m512i s = _mm512_maskz_loadu_epi32(tail, src + x);
+            __m512i d = _mm512_maskz_loadu_epi32(tail, dst + x);
+            _mm512_mask_storeu_epi32(dst + x, tail, blend512(d, s, m, Masked));
+        }
+    }
+}
+
 #endif
 
 using RowsFn = void (*)(std::uint32_t*, int, const std::uint32_t*, int, int, int, std::uint8_t);
@@ -137,6 +175,8 @@ using RowsFn = void (*)(std::uint32_t*, int, const std::uint32_t*, int, int, int
 RowsFn rowsOf(BlendKernel kernel, bool masked) {
     switch (kernel) {
 #if defined(TRELVOX_X86)
+        case BlendKernel::AVX512:
+            return masked ? blendRows512<true> : blendRows512<false>;
         case BlendKernel::AVX2:
             return masked ? blendRows256<true> : blendRows256<false>;
         case BlendKernel::SSE2:
@@ -152,6 +192,7 @@ RowsFn rowsOf(BlendKernel kernel, bool masked) {
 std::vector<BlendKernel> blendKernels() {
     std::vector<BlendKernel> k;
 #if defined(TRELVOX_X86)
+    if (__builtin_cpu_supports("avx512bw")) k.push_back(BlendKernel::AVX512);
     if (__builtin_cpu_supports("avx2")) k.push_back(BlendKernel::AVX2);
     k.push_back(BlendKernel::SSE2);
 #endif

@@ -17,7 +17,7 @@ void blendOver(std::uint32_t* dst, int dstStride, const std::uint32_t* src, int 
 
 // The ways of doing it: blendOver takes the first this machine runs; the
 // others stay callable so that each can be checked against pixman.
-enum class BlendKernel : std::uint8_t { AVX2, SSE2, PORTABLE };
+enum class BlendKernel : std::uint8_t { AVX512, AVX2, SSE2, PORTABLE };
 std::vector<BlendKernel> blendKernels();
 void blendOver(BlendKernel kernel, std::uint32_t* dst, int dstStride, const std::uint32_t* src, int srcStride, int w,
                int h, std::uint8_t alpha);

@@ -17,6 +17,8 @@ namespace {
 
 const char* nameOf(BlendKernel k) {
     switch (k) {
+        case BlendKernel::AVX512:
+            return "AVX-512";
         case BlendKernel::AVX2:
             return "AVX2";
         case BlendKernel::SSE2:
