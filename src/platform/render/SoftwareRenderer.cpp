@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -121,13 +122,13 @@ struct SoftwareRenderer::State {
         }
     }
 
-    int chooseBands() const {
+    // `quadWork`: the pixels the list's quads can touch.
+    int chooseBands(long long quadWork) const {
         int rows = list.frame.y1 - list.frame.y0;
         int most = std::max(1, rows / kBandRows);
         if (settings.bands > 0) return std::min(settings.bands, std::max(1, rows));
         if (settings.bands == 0 && threads() > 1) {
-            long long work = 0;
-            for (const Quad& q : list.quads) work += area(q.bounds);
+            long long work = quadWork;
             for (const PathItem& p : list.paths) work += area(p.bounds);
             for (const Group& g : list.groups) work += area(g.box);
             if (work >= kBandWork) return std::min(2 * threads(), most);
@@ -214,7 +215,9 @@ void SoftwareRenderer::execute(Surface& target) {
     s.direct.resize(s.settings.directCompositing ? nq : 0);
     s.rows.resize(nq);
     s.sprites.resize(nq);
+    // Also the pixels the quads can touch, for choosing the bands.
     auto prepare = [&s, &list](std::size_t from, std::size_t to) {
+        long long work = 0;
         for (std::size_t i = from; i < to; ++i) {
             const Quad& q = list.quads[i];
             bool direct = s.settings.directCompositing && directable(q);
@@ -224,20 +227,26 @@ void SoftwareRenderer::execute(Surface& target) {
             // Bounds lie within the frame, so within 16 bits.
             const PixelBox& b = sp.pixels ? sp.box : q.bounds;
             s.rows[i] = b.empty() ? 0 : std::uint32_t(b.y0) << 16 | std::uint32_t(b.y1);
+            work += area(q.bounds);
         }
+        return work;
     };
+    long long quadWork = 0;
     if (s.pool && nq >= kPrepareChunk * 4) {
         int parts = int(std::min<std::size_t>(64, nq / kPrepareChunk));
+        std::array<long long, 64> work{};
         s.pool->run(parts, [&](int p, int) {
-            prepare(nq * std::size_t(p) / std::size_t(parts), nq * std::size_t(p + 1) / std::size_t(parts));
+            work[std::size_t(p)] =
+                prepare(nq * std::size_t(p) / std::size_t(parts), nq * std::size_t(p + 1) / std::size_t(parts));
         });
+        for (long long w : work) quadWork += w;
     } else {
-        prepare(0, nq);
+        quadWork = prepare(0, nq);
     }
     const auto& direct = s.direct;
     // Taken here, on the calling thread: it flushes cairo's view of the target.
     PixelTarget pt{target.data(), target.width(), target.height(), target.strideBytes(), target.cairoSurface()};
-    int bands = s.chooseBands();
+    int bands = s.chooseBands(quadWork);
     if (bands <= 1) {
         DirectCache& cache = s.cache(0);
         cache.beginFrame(list);
