@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include <immintrin.h>
+// SSE2 is part of the instruction set there; AVX2 and AVX-512 are asked of the processor.
 #define TRELVOX_X86 1
 #endif
 
