@@ -1,7 +1,5 @@
 #include "platform/render/PixelBlend.h"
 
-#include <algorithm>
-
 #if defined(__x86_64__)
 #include <immintrin.h>
 // SSE2 is part of the instruction set there; AVX2 and AVX-512 are asked of the processor.
@@ -12,24 +10,29 @@ namespace platform::render {
 
 namespace {
 
+// Two channels at a time, in the halves of a word.
 std::uint32_t mulChannels(std::uint32_t x, std::uint32_t a) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        std::uint32_t t = ((x >> shift) & 0xFF) * a + 0x80;
-        out |= (((t >> 8) + t) >> 8) << shift;
-    }
-    return out;
+    std::uint32_t rb = (x & 0x00FF00FF) * a + 0x00800080;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+    std::uint32_t ag = ((x >> 8) & 0x00FF00FF) * a + 0x00800080;
+    ag = (ag + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00;
+    return rb | ag;
 }
 
 std::uint32_t addChannels(std::uint32_t x, std::uint32_t y) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        out |= std::min<std::uint32_t>(255, ((x >> shift) & 0xFF) + ((y >> shift) & 0xFF)) << shift;
-    return out;
+    // A half that carried past its byte becomes 0xFF.
+    auto add = [](std::uint32_t a, std::uint32_t b) {
+        std::uint32_t t = a + b;
+        return (t | (0x01000100 - ((t >> 8) & 0x00010001))) & 0x00FF00FF;
+    };
+    return add(x & 0x00FF00FF, y & 0x00FF00FF) | add((x >> 8) & 0x00FF00FF, (y >> 8) & 0x00FF00FF) << 8;
 }
 
 std::uint32_t blendPixel(std::uint32_t dst, std::uint32_t src, std::uint8_t alpha) {
     if (alpha != 255) src = mulChannels(src, alpha);
+    // Clear and opaque pixels come to these without the arithmetic.
+    if (src == 0) return dst;
+    if (src >> 24 == 255) return src;
     return addChannels(mulChannels(dst, 255 - (src >> 24)), src);
 }
 
@@ -40,9 +43,9 @@ void blendRows(std::uint32_t* dst, int dstStride, const std::uint32_t* src, int 
 }
 
 #if defined(TRELVOX_X86)
-// Every pixel takes the same arithmetic, clear and opaque ones too (a product
-// with 255 or 0 is exact): sprite edges would make per-pixel branches guess
-// wrong. pixman's product of 16-bit lanes is (x * a + 0x80) * 0x101 >> 16.
+// A product with 255 or 0 is exact, so clear and opaque pixels may take the
+// same arithmetic as the others. pixman's product of 16-bit lanes is
+// (x * a + 0x80) * 0x101 >> 16.
 
 __m128i mul128(__m128i x, __m128i a) {
     return _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x0080)), _mm_set1_epi16(0x0101));
@@ -65,27 +68,28 @@ __m128i blend128(__m128i d, __m128i s, __m128i m, bool masked) {
     return _mm_adds_epu8(_mm_packus_epi16(lo, hi), s);
 }
 
+// Four pixels at a time as pixman's SSE2 code takes them: skipping clear
+// runs and copying opaque ones pays at this width.
 template <bool Masked>
 void blendRows128(std::uint32_t* dst, int dstStride, const std::uint32_t* src, int srcStride, int w, int h,
                   std::uint8_t alpha) {
-    const __m128i m = _mm_set1_epi16(alpha);
+    const __m128i m = _mm_set1_epi16(alpha), zero = _mm_setzero_si128(), all = _mm_cmpeq_epi8(zero, zero);
     for (int y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
         int x = 0;
         for (; x + 4 <= w; x += 4) {
             __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero)) == 0xFFFF) continue;
+            if (!Masked && (_mm_movemask_epi8(_mm_cmpeq_epi8(s, all)) & 0x8888) == 0x8888) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s);
+                continue;
+            }
             __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), blend128(d, s, m, Masked));
         }
-        if (x < w) {
-            // The last few pixels go through a whole register's worth of copies.
-            alignas(16) std::uint32_t sb[4] = {}, db[4] = {};
-            int n = w - x;
-            std::copy_n(src + x, n, sb);
-            std::copy_n(dst + x, n, db);
-            _mm_store_si128(reinterpret_cast<__m128i*>(db),
-                            blend128(_mm_load_si128(reinterpret_cast<__m128i*>(db)),
-                                     _mm_load_si128(reinterpret_cast<__m128i*>(sb)), m, Masked));
-            std::copy_n(db, n, dst + x);
+        for (; x < w; ++x) {
+            if (!src[x]) continue;
+            __m128i s = _mm_cvtsi32_si128(int(src[x])), d = _mm_cvtsi32_si128(int(dst[x]));
+            dst[x] = std::uint32_t(_mm_cvtsi128_si32(blend128(d, s, m, Masked)));
         }
     }
 }
