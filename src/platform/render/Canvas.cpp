@@ -223,6 +223,13 @@ void Canvas::drawQuadAt(std::uint32_t index) {
     drawQuads(index, 1);
 }
 
+void Canvas::drawSprite(const Sprite& s) {
+    Layer& l = layers_.back();
+    if (s.box.intersect(l.box).empty()) return;
+    pixman_image_t* dst = pixmanOf(l);
+    blendSprite(s, pixman_image_get_data(dst), pixman_image_get_stride(dst) / 4, l.x, l.y, l.box);
+}
+
 void Canvas::drawQuad(const Quad& q, bool direct) {
     if (!direct) {
         drawQuadCairo(q);

@@ -42,6 +42,8 @@ public:
     void drawQuads(std::uint32_t first, std::uint32_t count);
     // Draws one quad of a QUADS command, the common case quickly.
     void drawQuadAt(std::uint32_t index);
+    // Draws a sprite of a QUADS command.
+    void drawSprite(const Sprite& s);
     // Makes everything drawn visible in the target's pixels.
     void finish();
 

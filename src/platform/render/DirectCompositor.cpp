@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/render/PixelBlend.h"
 #include "platform/render/VectorPaths.h"
 
 namespace platform::render {
@@ -107,31 +108,42 @@ pixman_image_t* DirectCache::mask(std::uint8_t alpha) {
 
 // ---- compositing ----
 
-void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int dstX, int dstY, const PixelBox& region,
-                   const PixelBox& layer) {
+namespace {
+
+// How a quad is sampled: the device-to-source matrix, and for a move by
+// whole pixels, that move.
+struct Placing {
+    bool masked = false;
+    std::uint8_t alpha = 255;
+    cairo_matrix_t pm{};
+    bool smooth = false;
+    bool moved = false;
+    int ix = 0, iy = 0;
+};
+
+// False when the quad draws nothing.
+bool place(const Quad& q, Placing& p) {
     // cairo's thresholds: nearly clear draws nothing, nearly opaque needs no mask.
-    if (q.alpha <= 255.0 / 65535.0) return;
-    pixman_image_t* mask =
-        q.alpha >= 65280.0 / 65535.0 ? nullptr : cache.mask(std::uint8_t(std::uint16_t(q.alpha * 65535.0 + 0.5) >> 8));
+    if (q.alpha <= 255.0 / 65535.0) return false;
+    p.masked = q.alpha < 65280.0 / 65535.0;
+    p.alpha = std::uint8_t(p.masked ? std::uint16_t(q.alpha * 65535.0 + 0.5) >> 8 : 255);
 
     // The device-to-source matrix, built with cairo's own arithmetic (for a
     // move, what that arithmetic comes to).
     const geom::Matrix& qm = q.matrix;
-    cairo_matrix_t pm;
+    cairo_matrix_t& pm = p.pm;
     if (qm.a == 1 && qm.b == 0 && qm.c == 0 && qm.d == 1) {
         cairo_matrix_init(&pm, 1, 0, 0, 1, -qm.tx + -double(q.ox), -qm.ty + -double(q.oy));
     } else {
         cairo_matrix_t inv = toCairo(qm);
-        if (cairo_matrix_invert(&inv) != CAIRO_STATUS_SUCCESS) return;
+        if (cairo_matrix_invert(&inv) != CAIRO_STATUS_SUCCESS) return false;
         cairo_matrix_init_translate(&pm, -q.ox, -q.oy);
         cairo_matrix_multiply(&pm, &inv, &pm);
     }
 
-    bool smooth = q.smooth;
+    p.smooth = q.smooth;
     // A move: whole pixels when unsmoothed (rounded as pixman's nearest
     // sampling rounds) or when it moves by whole pixels.
-    bool moved = false;
-    int ix = 0, iy = 0;
     if (isTranslation(pm)) {
         // The quad is placed well within int range (directable), so whole
         // pixels are found without calls into the maths library.
@@ -140,21 +152,63 @@ void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int d
             return double(i) < v ? i + 1 : i;
         };
         double tx = pm.x0, ty = pm.y0;
-        if (!smooth) {
-            ix = ceilOf(tx - 0.5);
-            iy = ceilOf(ty - 0.5);
-            moved = true;
+        if (!p.smooth) {
+            p.ix = ceilOf(tx - 0.5);
+            p.iy = ceilOf(ty - 0.5);
+            p.moved = true;
         } else if (double(int(tx)) == tx && double(int(ty)) == ty) {
-            ix = int(tx);
-            iy = int(ty);
-            moved = true;
+            p.ix = int(tx);
+            p.iy = int(ty);
+            p.moved = true;
         }
-        if (moved) {
-            pm.x0 = ix;
-            pm.y0 = iy;
-            smooth = false;
+        if (p.moved) {
+            pm.x0 = p.ix;
+            pm.y0 = p.iy;
+            p.smooth = false;
         }
     }
+    return true;
+}
+
+Sprite spriteOf(const Quad& q, const ImageSource& img, const Placing& p) {
+    Sprite s;
+    s.alpha = p.alpha;
+    s.stride = img.width;
+    s.box = PixelBox{-p.ix, -p.iy, q.sw - p.ix, q.sh - p.iy}.intersect(q.bounds);
+    s.pixels = img.pixels;
+    if (!s.box.empty()) s.pixels += std::ptrdiff_t(q.sy + s.box.y0 + p.iy) * img.width + (q.sx + s.box.x0 + p.ix);
+    return s;
+}
+
+}  // namespace
+
+bool sprite(const Quad& q, const ImageSource& img, Sprite& out) {
+    Placing p;
+    if (!place(q, p) || !p.moved) return false;
+    out = spriteOf(q, img, p);
+    return !out.box.empty();
+}
+
+void blendSprite(const Sprite& s, std::uint32_t* dst, int stride, int dstX, int dstY, const PixelBox& region) {
+    PixelBox r = s.box.intersect(region);
+    if (r.empty()) return;
+    const std::uint32_t* in = s.pixels + std::ptrdiff_t(r.y0 - s.box.y0) * s.stride + (r.x0 - s.box.x0);
+    blendOver(dst + std::ptrdiff_t(r.y0 - dstY) * stride + (r.x0 - dstX), stride, in, s.stride, r.x1 - r.x0,
+              r.y1 - r.y0, s.alpha);
+}
+
+void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int dstX, int dstY, const PixelBox& region,
+                   const PixelBox& layer) {
+    Placing p;
+    if (!place(q, p)) return;
+    if (p.moved) {
+        // Whole pixels over whole pixels: pixman's OVER, without its per-call setup.
+        blendSprite(spriteOf(q, cache.source(q), p), pixman_image_get_data(dst), pixman_image_get_stride(dst) / 4, dstX,
+                    dstY, region);
+        return;
+    }
+    const cairo_matrix_t& pm = p.pm;
+    const bool smooth = p.smooth;
 
     // The device pixels the source can reach.
     double x1 = 0, y1 = 0, x2 = q.sw, y2 = q.sh;
@@ -164,104 +218,85 @@ void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int d
         x2 += 0.5;
         y2 += 0.5;
     }
-    double ex0, ey0, ex1, ey1;
-    PixelBox reach;
-    if (moved) {
-        reach = {-ix, -iy, q.sw - ix, q.sh - iy};
-    } else {
-        cairo_matrix_t back = pm;
-        if (cairo_matrix_invert(&back) != CAIRO_STATUS_SUCCESS) return;
-        const double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
-        ex0 = ey0 = HUGE_VAL;
-        ex1 = ey1 = -HUGE_VAL;
-        for (int i = 0; i < 4; ++i) {
-            double x = xs[i], y = ys[i];
-            cairo_matrix_transform_point(&back, &x, &y);
-            ex0 = std::min(ex0, x);
-            ex1 = std::max(ex1, x);
-            ey0 = std::min(ey0, y);
-            ey1 = std::max(ey1, y);
-        }
-        reach = {int(std::floor(ex0)), int(std::floor(ey0)), int(std::ceil(ex1)), int(std::ceil(ey1))};
+    cairo_matrix_t back = pm;
+    if (cairo_matrix_invert(&back) != CAIRO_STATUS_SUCCESS) return;
+    const double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
+    double ex0 = HUGE_VAL, ey0 = HUGE_VAL, ex1 = -HUGE_VAL, ey1 = -HUGE_VAL;
+    for (int i = 0; i < 4; ++i) {
+        double x = xs[i], y = ys[i];
+        cairo_matrix_transform_point(&back, &x, &y);
+        ex0 = std::min(ex0, x);
+        ex1 = std::max(ex1, x);
+        ey0 = std::min(ey0, y);
+        ey1 = std::max(ey1, y);
     }
+    PixelBox reach{int(std::floor(ex0)), int(std::floor(ey0)), int(std::ceil(ex1)), int(std::ceil(ey1))};
     PixelBox r = reach.intersect(region);
     if (r.empty()) return;
 
     DirectCache::View* view = cache.view(q);
     if (!view) return;
-    int sx = r.x0 + ix, sy = r.y0 + iy;
-    if (moved) {
-        if (view->transformed) {
-            pixman_image_set_transform(view->image, nullptr);
-            pixman_image_set_filter(view->image, PIXMAN_FILTER_NEAREST, nullptr, 0);
-            view->transformed = false;
-            view->smooth = false;
-        }
-    } else {
-        // Whole-pixel offsets keep the fixed-point translation small.
-        cairo_matrix_t m = pm;
-        int xo = 0, yo = 0;
-        if (m.x0 != 0.0 || m.y0 != 0.0) {
-            double tx = m.x0, ty = m.y0, norm = std::max(std::fabs(tx), std::fabs(ty));
-            for (int i = -1; i < 2; i += 2)
-                for (int j = -1; j < 2; j += 2) {
-                    double den = (m.xx + i) * (m.yy + j) - m.xy * m.yx;
-                    if (std::fabs(den) < DBL_EPSILON) continue;
-                    double x = (m.xy * m.y0 - (m.yy + j) * m.x0) / den;
-                    double y = (m.yx * m.x0 - (m.xx + i) * m.y0) / den;
-                    double n = std::max(std::fabs(x), std::fabs(y));
-                    if (norm > n) {
-                        norm = n;
-                        tx = x;
-                        ty = y;
-                    }
+    // Whole-pixel offsets keep the fixed-point translation small.
+    cairo_matrix_t m = pm;
+    int xo = 0, yo = 0;
+    if (m.x0 != 0.0 || m.y0 != 0.0) {
+        double tx = m.x0, ty = m.y0, norm = std::max(std::fabs(tx), std::fabs(ty));
+        for (int i = -1; i < 2; i += 2)
+            for (int j = -1; j < 2; j += 2) {
+                double den = (m.xx + i) * (m.yy + j) - m.xy * m.yx;
+                if (std::fabs(den) < DBL_EPSILON) continue;
+                double x = (m.xy * m.y0 - (m.yy + j) * m.x0) / den;
+                double y = (m.yx * m.x0 - (m.xx + i) * m.y0) / den;
+                double n = std::max(std::fabs(x), std::fabs(y));
+                if (norm > n) {
+                    norm = n;
+                    tx = x;
+                    ty = y;
                 }
-            tx = std::floor(tx);
-            ty = std::floor(ty);
-            xo = int(-tx);
-            yo = int(-ty);
-            cairo_matrix_translate(&m, tx, ty);
-        }
-        pixman_transform_t t;
-        t.matrix[0][0] = fixed1616(m.xx);
-        t.matrix[0][1] = fixed1616(m.xy);
-        t.matrix[0][2] = fixed1616(m.x0);
-        t.matrix[1][0] = fixed1616(m.yx);
-        t.matrix[1][1] = fixed1616(m.yy);
-        t.matrix[1][2] = fixed1616(m.y0);
-        t.matrix[2][0] = 0;
-        t.matrix[2][1] = 0;
-        t.matrix[2][2] = pixman_fixed_1;
-        cairo_matrix_t minv = m;
-        PixelBox fix = reach.intersect(layer);
-        if (!unityScale(m) && !fix.empty() && cairo_matrix_invert(&minv) == CAIRO_STATUS_SUCCESS) {
-            // Rounding the matrix moves the image further the further it is
-            // from the origin; agree with the exact matrix at one point.
-            double xc = fix.x0 + (fix.x1 - fix.x0) / 2.0, yc = fix.y0 + (fix.y1 - fix.y0) / 2.0;
-            for (int i = 0; i < 5; ++i) {
-                pixman_vector_t v{{fixed1616(xc), fixed1616(yc), pixman_fixed_1}};
-                if (!pixman_transform_point_3d(&t, &v)) break;
-                double x = pixman_fixed_to_double(v.vector[0]), y = pixman_fixed_to_double(v.vector[1]);
-                cairo_matrix_transform_point(&minv, &x, &y);
-                x -= xc;
-                y -= yc;
-                cairo_matrix_transform_distance(&m, &x, &y);
-                pixman_fixed_t dx = fixed1616(x), dy = fixed1616(y);
-                t.matrix[0][2] -= dx;
-                t.matrix[1][2] -= dy;
-                if (dx == 0 && dy == 0) break;
             }
-        }
-        pixman_image_set_transform(view->image, &t);
-        if (!view->transformed || view->smooth != smooth)
-            pixman_image_set_filter(view->image, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
-        view->transformed = true;
-        view->smooth = smooth;
-        sx = r.x0 + xo;
-        sy = r.y0 + yo;
+        tx = std::floor(tx);
+        ty = std::floor(ty);
+        xo = int(-tx);
+        yo = int(-ty);
+        cairo_matrix_translate(&m, tx, ty);
     }
-    pixman_image_composite32(PIXMAN_OP_OVER, view->image, mask, dst, sx, sy, 0, 0, r.x0 - dstX, r.y0 - dstY,
-                             r.x1 - r.x0, r.y1 - r.y0);
+    pixman_transform_t t;
+    t.matrix[0][0] = fixed1616(m.xx);
+    t.matrix[0][1] = fixed1616(m.xy);
+    t.matrix[0][2] = fixed1616(m.x0);
+    t.matrix[1][0] = fixed1616(m.yx);
+    t.matrix[1][1] = fixed1616(m.yy);
+    t.matrix[1][2] = fixed1616(m.y0);
+    t.matrix[2][0] = 0;
+    t.matrix[2][1] = 0;
+    t.matrix[2][2] = pixman_fixed_1;
+    cairo_matrix_t minv = m;
+    PixelBox fix = reach.intersect(layer);
+    if (!unityScale(m) && !fix.empty() && cairo_matrix_invert(&minv) == CAIRO_STATUS_SUCCESS) {
+        // Rounding the matrix moves the image further the further it is
+        // from the origin; agree with the exact matrix at one point.
+        double xc = fix.x0 + (fix.x1 - fix.x0) / 2.0, yc = fix.y0 + (fix.y1 - fix.y0) / 2.0;
+        for (int i = 0; i < 5; ++i) {
+            pixman_vector_t v{{fixed1616(xc), fixed1616(yc), pixman_fixed_1}};
+            if (!pixman_transform_point_3d(&t, &v)) break;
+            double x = pixman_fixed_to_double(v.vector[0]), y = pixman_fixed_to_double(v.vector[1]);
+            cairo_matrix_transform_point(&minv, &x, &y);
+            x -= xc;
+            y -= yc;
+            cairo_matrix_transform_distance(&m, &x, &y);
+            pixman_fixed_t dx = fixed1616(x), dy = fixed1616(y);
+            t.matrix[0][2] -= dx;
+            t.matrix[1][2] -= dy;
+            if (dx == 0 && dy == 0) break;
+        }
+    }
+    pixman_image_set_transform(view->image, &t);
+    if (!view->filtered || view->smooth != smooth)
+        pixman_image_set_filter(view->image, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    view->filtered = true;
+    view->smooth = smooth;
+    pixman_image_composite32(PIXMAN_OP_OVER, view->image, p.masked ? cache.mask(p.alpha) : nullptr, dst, r.x0 + xo,
+                             r.y0 + yo, 0, 0, r.x0 - dstX, r.y0 - dstY, r.x1 - r.x0, r.y1 - r.y0);
 }
 
 }  // namespace platform::render

@@ -28,8 +28,8 @@ public:
     struct View {
         pixman_image_t* image = nullptr;
         std::uint64_t used = 0;
-        // The sampling last set on the image.
-        bool transformed = false;
+        // Whether a filter was set on the image, and which.
+        bool filtered = false;
         bool smooth = false;
     };
 
@@ -37,6 +37,8 @@ public:
     void beginFrame(const DrawList& list);
     // The view of the quad's source rectangle; nullptr when pixman cannot make one.
     View* view(const Quad& q);
+    // The image the quad is drawn from.
+    const ImageSource& source(const Quad& q) const { return list_->images[q.image]; }
     // A solid mask of this 8-bit alpha.
     pixman_image_t* mask(std::uint8_t alpha);
 
@@ -60,6 +62,25 @@ private:
     std::array<pixman_image_t*, 256> masks_{};
     std::uint64_t frame_ = 0;
 };
+
+// A quad drawn as whole source pixels onto whole device pixels, without
+// sampling: an unsmoothed move, or a move by whole pixels.
+struct Sprite {
+    // Device pixels drawn: the source rectangle where it lands, within the quad's bounds.
+    PixelBox box;
+    // The source pixel drawn at the box's corner, and source pixels per row.
+    const std::uint32_t* pixels = nullptr;
+    int stride = 0;
+    // The constant alpha each source pixel is multiplied by.
+    std::uint8_t alpha = 255;
+};
+
+// Whether the directable quad is a sprite that draws something, and if so which.
+bool sprite(const Quad& q, const ImageSource& img, Sprite& out);
+
+// Draws the sprite's part within `region` (device pixels) onto premultiplied
+// pixels `dst` (stride in pixels), whose pixel (0, 0) is device pixel (dstX, dstY).
+void blendSprite(const Sprite& s, std::uint32_t* dst, int stride, int dstX, int dstY, const PixelBox& region);
 
 // Composites a quad onto `dst`, whose pixel (0, 0) is device pixel
 // (dstX, dstY), within `region` (device pixels), as cairo paints an image

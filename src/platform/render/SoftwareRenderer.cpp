@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -43,12 +44,16 @@ struct SoftwareRenderer::State {
     DrawList list;
     std::unique_ptr<ThreadPool> pool;
     std::vector<std::unique_ptr<DirectCache>> caches;
+    // Per worker: the quads of a run found in its band.
+    std::vector<std::vector<std::uint32_t>> picked;
     std::vector<Step> steps;
     // Per quad of the list: the rows it reaches, first << 16 | end, so that
     // each band finds its quads in a few cache lines.
     std::vector<std::uint32_t> rows;
     // Per quad of the list: whether it goes straight to pixman.
     std::vector<std::uint8_t> direct;
+    // Per quad of the list: the sprite it is (pixels set), drawn without looking at the quad again.
+    std::vector<Sprite> sprites;
     int lastBands = 1;
 
     int threads() const {
@@ -117,13 +122,13 @@ struct SoftwareRenderer::State {
         }
     }
 
-    int chooseBands() const {
+    // `quadWork`: the pixels the list's quads can touch.
+    int chooseBands(long long quadWork) const {
         int rows = list.frame.y1 - list.frame.y0;
         int most = std::max(1, rows / kBandRows);
         if (settings.bands > 0) return std::min(settings.bands, std::max(1, rows));
         if (settings.bands == 0 && threads() > 1) {
-            long long work = 0;
-            for (const Quad& q : list.quads) work += area(q.bounds);
+            long long work = quadWork;
             for (const PathItem& p : list.paths) work += area(p.bounds);
             for (const Group& g : list.groups) work += area(g.box);
             if (work >= kBandWork) return std::min(2 * threads(), most);
@@ -144,17 +149,28 @@ struct SoftwareRenderer::State {
     }
 
     // A parallel step's items in one band: of a quad run, only the quads
-    // that reach the band's rows.
-    void drawBand(Canvas& canvas, const Step& step, const PixelBox& band) const {
+    // that reach the band's rows, picked out first without a branch per quad
+    // (whether a quad reaches a band is a coin toss to the branch predictor).
+    void drawBand(Canvas& canvas, const Step& step, const PixelBox& band, std::vector<std::uint32_t>& picked) const {
         const auto y0 = std::uint32_t(band.y0), y1 = std::uint32_t(band.y1);
         for (const Item& item : step.items) {
             if (!item.quads) {
                 canvas.draw(item.begin, item.end);
                 continue;
             }
+            picked.resize(item.count);
+            std::size_t n = 0;
             for (std::uint32_t q = item.first; q < item.first + item.count; ++q) {
                 std::uint32_t r = rows[q];
-                if ((r >> 16) < y1 && (r & 0xFFFF) > y0) canvas.drawQuadAt(q);
+                picked[n] = q;
+                n += ((r >> 16) < y1) & ((r & 0xFFFF) > y0);
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                std::uint32_t q = picked[i];
+                if (sprites[q].pixels)
+                    canvas.drawSprite(sprites[q]);
+                else
+                    canvas.drawQuadAt(q);
             }
         }
     }
@@ -198,26 +214,39 @@ void SoftwareRenderer::execute(Surface& target) {
     const std::size_t nq = list.quads.size();
     s.direct.resize(s.settings.directCompositing ? nq : 0);
     s.rows.resize(nq);
+    s.sprites.resize(nq);
+    // Also the pixels the quads can touch, for choosing the bands.
     auto prepare = [&s, &list](std::size_t from, std::size_t to) {
+        long long work = 0;
         for (std::size_t i = from; i < to; ++i) {
             const Quad& q = list.quads[i];
-            if (s.settings.directCompositing) s.direct[i] = directable(q);
+            bool direct = s.settings.directCompositing && directable(q);
+            if (s.settings.directCompositing) s.direct[i] = direct;
+            Sprite& sp = s.sprites[i];
+            if (!direct || q.colorTransform || !sprite(q, list.images[q.image], sp)) sp = Sprite{};
             // Bounds lie within the frame, so within 16 bits.
-            s.rows[i] = q.bounds.empty() ? 0 : std::uint32_t(q.bounds.y0) << 16 | std::uint32_t(q.bounds.y1);
+            const PixelBox& b = sp.pixels ? sp.box : q.bounds;
+            s.rows[i] = b.empty() ? 0 : std::uint32_t(b.y0) << 16 | std::uint32_t(b.y1);
+            work += area(q.bounds);
         }
+        return work;
     };
+    long long quadWork = 0;
     if (s.pool && nq >= kPrepareChunk * 4) {
         int parts = int(std::min<std::size_t>(64, nq / kPrepareChunk));
+        std::array<long long, 64> work{};
         s.pool->run(parts, [&](int p, int) {
-            prepare(nq * std::size_t(p) / std::size_t(parts), nq * std::size_t(p + 1) / std::size_t(parts));
+            work[std::size_t(p)] =
+                prepare(nq * std::size_t(p) / std::size_t(parts), nq * std::size_t(p + 1) / std::size_t(parts));
         });
+        for (long long w : work) quadWork += w;
     } else {
-        prepare(0, nq);
+        quadWork = prepare(0, nq);
     }
     const auto& direct = s.direct;
     // Taken here, on the calling thread: it flushes cairo's view of the target.
     PixelTarget pt{target.data(), target.width(), target.height(), target.strideBytes(), target.cairoSurface()};
-    int bands = s.chooseBands();
+    int bands = s.chooseBands(quadWork);
     if (bands <= 1) {
         DirectCache& cache = s.cache(0);
         cache.beginFrame(list);
@@ -230,6 +259,7 @@ void SoftwareRenderer::execute(Surface& target) {
     int threads = s.threads();
     if (threads > 1 && !s.pool) s.pool = std::make_unique<ThreadPool>(threads);
     for (int w = 0; w < threads; ++w) s.cache(w).beginFrame(list);
+    s.picked.resize(std::size_t(threads));
     s.plan();
     const PixelBox& f = list.frame;
     auto band = [&](int b) {
@@ -248,7 +278,7 @@ void SoftwareRenderer::execute(Surface& target) {
             PixelBox box = band(b);
             if (box.empty()) return;
             Canvas canvas(pt, list, box, false, *s.caches[std::size_t(worker)], direct);
-            s.drawBand(canvas, step, box);
+            s.drawBand(canvas, step, box, s.picked[std::size_t(worker)]);
             canvas.finish();
         };
         if (threads > 1)
