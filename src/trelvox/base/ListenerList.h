@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "trelvox/base/InlineFunction.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 
@@ -17,7 +18,7 @@ namespace trelvox::base {
 template <class... Args>
 class ListenerList {
 public:
-    using Callable = std::function<void(Args..., ListenerList&)>;
+    using Callable = InlineFunction<void(Args..., ListenerList&)>;
     using Entry = std::shared_ptr<Callable>;
 
     // Appends a new entry for the callable and returns it; an empty callable
@@ -148,7 +149,11 @@ public:
         if (!entries_.empty()) __builtin_prefetch(entries_.data());
     }
     void prefetchFirst() const {
-        if (!entries_.empty()) __builtin_prefetch(entries_.front().get());
+        if (entries_.empty()) return;
+        // The callable keeps a small closure inside it, across two lines.
+        const char* c = reinterpret_cast<const char*>(entries_.front().get());
+        __builtin_prefetch(c);
+        __builtin_prefetch(c + 64);
     }
 };
 
