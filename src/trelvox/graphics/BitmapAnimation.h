@@ -22,8 +22,8 @@ class BitmapAnimation final : public platform::display::Bitmap, public AbstractA
 public:
     explicit BitmapAnimation(std::shared_ptr<models::actor::Animation> model);
 
-    // What an update reads, together.
-    const std::shared_ptr<models::actor::Animation> model;
+    // What an update reads, together, in one line of memory.
+    alignas(64) const std::shared_ptr<models::actor::Animation> model;
     double timer = 0;
     int32_t frameIndex = 0;
     int32_t numFrames = 0;
@@ -34,13 +34,9 @@ private:
     const std::vector<int32_t>* durations_;
 
 public:
-    // Asks for what an update reads: the fields above, which may straddle
-    // two lines. The class is final, so an actor's call of update needs no
-    // virtual table.
-    void prefetchState() const {
-        __builtin_prefetch(&model);
-        __builtin_prefetch(&durations_);
-    }
+    // Asks for what an update reads: the line of the fields above. The class
+    // is final, so an actor's call of update needs no virtual table.
+    void prefetchState() const { __builtin_prefetch(&model); }
 
     void update(double elapsed) override;
     int32_t getCurrentFrame() const override { return frameIndex; }
