@@ -26,10 +26,14 @@ public:
     Entry add(Callable c) {
         Entry e = c ? std::make_shared<Callable>(std::move(c)) : nullptr;
         entries_.push_back(e);
+        changed();
         return e;
     }
     // Appends an existing entry once more.
-    void add(const Entry& e) { entries_.push_back(e); }
+    void add(const Entry& e) {
+        entries_.push_back(e);
+        changed();
+    }
 
     // Removes the first occurrence of the entry; false when it was not there.
     bool remove(const Entry& e) {
@@ -37,6 +41,7 @@ public:
         if (it == entries_.end()) return false;
         retire(*it);
         entries_.erase(it);
+        changed();
         return true;
     }
     // Removes every occurrence of the entry, scanning from the end; returns how many.
@@ -48,6 +53,7 @@ public:
                 entries_.erase(entries_.begin() + std::ptrdiff_t(i));
                 ++n;
             }
+        changed();
         return n;
     }
     // Removes the entry being called by the innermost walk of this list.
@@ -57,6 +63,7 @@ public:
         if (it == entries_.end()) return false;
         retire(*it);
         entries_.erase(it);
+        changed();
         return true;
     }
 
@@ -67,6 +74,7 @@ public:
     void clear() {
         for (Entry& e : entries_) retire(e);
         entries_.clear();
+        changed();
     }
 
     // Calls every entry in order. The length is read again before each call,
@@ -87,7 +95,7 @@ public:
         Walking walking(*this);
         std::size_t pos = 0;
         while (pos < entries_.size()) {
-            Callable* e = entries_[pos].get();
+            Callable* e = callableAt(pos);
             Callable* saved = current_;
             current_ = e;
             try {
@@ -130,12 +138,18 @@ private:
     // always still sits in its slot; only when it does not is the list
     // searched, so a walk stays linear in the number of entries.
     bool stillListed(std::size_t pos, const Callable* e) const {
-        if (pos < entries_.size() && entries_[pos].get() == e) return true;
+        if (pos < entries_.size() && callableAt(pos) == e) return true;
         return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.get() == e; }) !=
                entries_.end();
     }
 
+    // The first entry's callable, kept beside the list: a walk of one entry,
+    // the usual kind, then never reads the entries' own memory.
+    Callable* callableAt(std::size_t pos) const { return pos == 0 ? first_ : entries_[pos].get(); }
+    void changed() { first_ = entries_.empty() ? nullptr : entries_.front().get(); }
+
     std::vector<Entry> entries_;
+    Callable* first_ = nullptr;
     Callable* current_ = nullptr;
     int walks_ = 0;
     // Made when first needed: most lists never remove during a walk, and a
@@ -143,15 +157,11 @@ private:
     std::unique_ptr<std::vector<Entry>> retired_;
 
 public:
-    // Ask for the memory a walk reads first, in two stages: the entries,
-    // then (once they have arrived) the first callable.
-    void prefetchEntries() const {
-        if (!entries_.empty()) __builtin_prefetch(entries_.data());
-    }
+    // Asks for the memory a walk reads first: the first callable, which
+    // keeps a small closure inside it, across two lines.
     void prefetchFirst() const {
-        if (entries_.empty()) return;
-        // The callable keeps a small closure inside it, across two lines.
-        const char* c = reinterpret_cast<const char*>(entries_.front().get());
+        if (!first_) return;
+        const char* c = reinterpret_cast<const char*>(first_);
         __builtin_prefetch(c);
         __builtin_prefetch(c + 64);
     }

@@ -581,7 +581,7 @@ public:
 
     // Asks for the memory a step reads (or, with `pass`, what the actor pass
     // reads): the actor's own state; then, once that has arrived, its
-    // current animation and its update listeners; then the first listener.
+    // current animation and its first update listener.
     void prefetchState(bool pass = false) const {
         const auto first = reinterpret_cast<std::uintptr_t>(&engine) & ~std::uintptr_t(63);
         const auto end = pass ? reinterpret_cast<std::uintptr_t>(&transformMatrix + 1)
@@ -593,10 +593,8 @@ public:
     }
     void prefetchParts() const {
         if (const graphics::BitmapAnimation* player = currAnimation.get()) player->prefetchState();
-        whenUpdatedListeners.prefetchEntries();
+        whenUpdatedListeners.prefetchFirst();
     }
-    // Reads only what prefetchParts asked for.
-    void prefetchCallables() const { whenUpdatedListeners.prefetchFirst(); }
 
     // The rigid-body mode with its body: the body places the actor.
     bool onBody() const { return physicsMode == PhysicsMode::NORMAL_PHYSICS && body; }

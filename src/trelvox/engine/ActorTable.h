@@ -59,18 +59,16 @@ private:
         Walk w{this};
         for (; w.at < slots_.size(); ++w.at) {
             // Actors lie apart on the heap: ask for the memory of the next
-            // ones early, the actor itself first, then what it points to, then
-            // what that points to, so that no stage waits on memory.
+            // ones early, the actor itself first, then what it points to, so
+            // that neither stage waits on memory.
             const std::size_t n = slots_.size();
-            if (w.at + 3 * kAhead < n) prefetchActor(slots_[w.at + 3 * kAhead].second.get(), !Parts);
-            if (Parts && w.at + 2 * kAhead < n) prefetchParts(slots_[w.at + 2 * kAhead].second.get());
-            if (Parts && w.at + kAhead < n) prefetchCallables(slots_[w.at + kAhead].second.get());
+            if (w.at + 2 * kAhead < n) prefetchActor(slots_[w.at + 2 * kAhead].second.get(), !Parts);
+            if (Parts && w.at + kAhead < n) prefetchParts(slots_[w.at + kAhead].second.get());
             if (Actor* a = slots_[w.at].second.get()) visit(*a);
         }
     }
     static void prefetchActor(const Actor* a, bool pass);
     static void prefetchParts(const Actor* a);
-    static void prefetchCallables(const Actor* a);
 
     // Keeps the table's storage still while a walk reads it, and moves the
     // walk along when an entry is inserted before it.
@@ -107,10 +105,6 @@ inline void ActorTable::prefetchActor(const Actor* a, bool pass) {
 
 inline void ActorTable::prefetchParts(const Actor* a) {
     if (a) a->prefetchParts();
-}
-
-inline void ActorTable::prefetchCallables(const Actor* a) {
-    if (a) a->prefetchCallables();
 }
 
 }  // namespace trelvox::engine
