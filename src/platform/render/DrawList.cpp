@@ -200,19 +200,23 @@ public:
               double alpha) {
         const std::size_t n = to;
         for (std::size_t i = from; i < n; ++i) {
-            // Children live apart on the heap: ask for the next ones' memory early.
-            if (i + 12 < n) prefetchNode(children[i + 12].get());
-            // A container's first child too (an actor's frame), once the
-            // container's own memory has arrived.
-            if (i + 6 < n) {
-                const display::DisplayObject* ahead = children[i + 6].get();
-                if (ahead && ahead->kind() == display::DisplayKind::SPRITE) {
-                    const auto& inner = static_cast<const display::DisplayObjectContainer&>(*ahead).children();
-                    if (!inner.empty()) prefetchNode(inner.front().get());
-                }
-            }
+            // Children live apart on the heap: ask for the next ones' memory
+            // early. A sprite's first child too (an actor's frame), in stages
+            // that each read only what the one before asked for.
+            if (i + 15 < n) prefetchNode(children[i + 15].get());
+            if (i + 10 < n)
+                if (const auto* inner = childrenOfSprite(children[i + 10].get()); inner && !inner->empty())
+                    __builtin_prefetch(inner->data());
+            if (i + 5 < n)
+                if (const auto* inner = childrenOfSprite(children[i + 5].get()); inner && !inner->empty())
+                    prefetchNode(inner->front().get());
             if (const auto& child = children[i]) node(*child, then(child->transformMatrix(), m), alpha);
         }
+    }
+
+    static const std::vector<display::DisplayObjectPtr>* childrenOfSprite(const display::DisplayObject* o) {
+        if (!o || o->kind() != display::DisplayKind::SPRITE) return nullptr;
+        return &static_cast<const display::DisplayObjectContainer&>(*o).children();
     }
 
     static void prefetchNode(const display::DisplayObject* o) {
