@@ -2,7 +2,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "platform/render/Canvas.h"
@@ -58,7 +57,7 @@ struct SoftwareRenderer::State {
 
     int threads() const {
         if (settings.threads > 0) return settings.threads;
-        return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+        return ThreadPool::defaultSize();
     }
 
     // Whether drawing a quad band by band gives the same pixels: pixman's

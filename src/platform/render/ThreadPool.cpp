@@ -1,6 +1,10 @@
 #include "platform/render/ThreadPool.h"
 
+#include <algorithm>
+
 namespace platform::render {
+
+int ThreadPool::defaultSize() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 8); }
 
 ThreadPool::ThreadPool(int threads) {
     for (int i = 1; i < threads; ++i) threads_.emplace_back([this, i] { work(i); });

@@ -20,6 +20,8 @@ public:
     ThreadPool& operator=(const ThreadPool&) = delete;
 
     int size() const { return int(threads_.size()) + 1; }
+    // The workers a pool has unless told otherwise: the processors, up to eight.
+    static int defaultSize();
     // Runs task(index, worker) for every index in [0, count), each once, and
     // returns when all are done. The first exception a task throws is thrown
     // here, after the others have finished.

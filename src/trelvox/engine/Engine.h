@@ -574,7 +574,6 @@ private:
     // could have given one a drawing listener: the drawing pass that follows
     // it walks the actors only then.
     bool actorsMayDraw_ = true;
-    static int sideBySideThreads();
     std::unique_ptr<platform::render::ThreadPool> sideBySide_;
     // The table size at which the heap is next moved to huge pages.
     std::size_t hugePagesAt_ = kSideBySideActors;

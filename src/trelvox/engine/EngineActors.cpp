@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <thread>
 
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/engine/Actor.h"
@@ -477,8 +476,6 @@ void Engine::stepActors(double elapsed) {
     });
 }
 
-int Engine::sideBySideThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 8); }
-
 void Engine::actorPass() {
     actorsMayDraw_ = false;
     if (!actors) return;
@@ -510,7 +507,8 @@ void Engine::actorPass() {
         });
     };
     if (parts > 1) {
-        if (!sideBySide_) sideBySide_ = std::make_unique<platform::render::ThreadPool>(sideBySideThreads());
+        if (!sideBySide_)
+            sideBySide_ = std::make_unique<platform::render::ThreadPool>(platform::render::ThreadPool::defaultSize());
         sideBySide_->run(int(parts), [&](int part, int) { pass(std::size_t(part)); });
     } else {
         pass(0);
