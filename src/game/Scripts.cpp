@@ -2,6 +2,7 @@
 
 #include "game/scripts/BackAndForth.h"
 #include "game/scripts/EmptyEvents.h"
+#include "game/scripts/NeighbourStubs.h"
 #include "game/scripts/SketchHover.h"
 #include "game/scripts/SoundManager.h"
 #include "game/scripts/TextLabels.h"
@@ -12,6 +13,8 @@
 namespace game {
 
 void registerScripts(trelvox::behavior::ClassRegistry& registry) {
+    // First, so that a class written since replaces its stand-in.
+    scripts::registerNeighbourStubs(registry);
     scripts::registerBackAndForth(registry);
     scripts::registerEmptyEvents(registry);
     scripts::registerSketchHover(registry);
