@@ -2,6 +2,7 @@
 
 #include "game/scripts/BackAndForth.h"
 #include "game/scripts/EmptyEvents.h"
+#include "game/scripts/HelpDisplay.h"
 #include "game/scripts/NeighbourStubs.h"
 #include "game/scripts/SketchHover.h"
 #include "game/scripts/SoundManager.h"
@@ -17,6 +18,7 @@ void registerScripts(trelvox::behavior::ClassRegistry& registry) {
     scripts::registerNeighbourStubs(registry);
     scripts::registerBackAndForth(registry);
     scripts::registerEmptyEvents(registry);
+    scripts::registerHelpDisplay(registry);
     scripts::registerSketchHover(registry);
     scripts::registerSoundManager(registry);
     scripts::registerTextLabels(registry);
