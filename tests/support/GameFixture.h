@@ -13,6 +13,7 @@
 //       g.defineBehavior("HelpDisplay_Code", "Design_257_257_HelpDisplayCode");
 //       g.actorType(554, "Panel554", {"HelpDisplay_Code"});
 //       g.attributes(R"({"MaxHelpV": {"type": "number", "default": 0}})");
+//       g.sceneWithActors("[]");                // a scene with a layer to create actors on
 //       g.start();
 //       auto panel = g.create(554);
 //       auto help = g.actorScript<game::scripts::HelpDisplay>(*panel, "HelpDisplay_Code");

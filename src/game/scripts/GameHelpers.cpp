@@ -17,21 +17,21 @@ using trelvox::behavior::Script;
 
 // ---- messages ----
 
-Value say(trelvox::engine::Actor* actor, const std::string& behaviorName, const std::string& msg,
-          const ValueList& args) {
+Value sayTo(trelvox::engine::Actor* actor, const std::string& behaviorName, const std::string& msg,
+            const ValueList& args) {
     return actor ? actor->say(behaviorName, msg, args) : Value();
 }
 
-Value say(const ActorPtr& actor, const std::string& behaviorName, const std::string& msg, const ValueList& args) {
-    return say(actor.get(), behaviorName, msg, args);
+Value sayTo(const ActorPtr& actor, const std::string& behaviorName, const std::string& msg, const ValueList& args) {
+    return sayTo(actor.get(), behaviorName, msg, args);
 }
 
-Value shout(trelvox::engine::Actor* actor, const std::string& msg, const ValueList& args) {
+Value shoutTo(trelvox::engine::Actor* actor, const std::string& msg, const ValueList& args) {
     return actor ? actor->shout(msg, args) : Value();
 }
 
-Value shout(const ActorPtr& actor, const std::string& msg, const ValueList& args) {
-    return shout(actor.get(), msg, args);
+Value shoutTo(const ActorPtr& actor, const std::string& msg, const ValueList& args) {
+    return shoutTo(actor.get(), msg, args);
 }
 
 // ---- conversions ----
@@ -58,9 +58,9 @@ int whole(const Value& v) { return whole(number(v)); }
 
 bool flag(const Value& v) { return trelvox::behavior::Convert<bool>::from(v); }
 
-ActorPtr actor(const Value& v) { return v.as<trelvox::engine::Actor>(); }
+ActorPtr actorOf(const Value& v) { return v.as<trelvox::engine::Actor>(); }
 
-ActorTypePtr actorType(const Value& v) { return v.as<trelvox::models::actor::ActorType>(); }
+ActorTypePtr actorTypeOf(const Value& v) { return v.as<trelvox::models::actor::ActorType>(); }
 
 bool isLive(const trelvox::engine::Actor* a) { return a && a->isAlive(); }
 

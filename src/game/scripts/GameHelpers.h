@@ -22,14 +22,15 @@ using ActorTypePtr = std::shared_ptr<trelvox::models::actor::ActorType>;
 
 // ---- messages ----
 // A message to no actor calls nothing and answers nothing (null), as a
-// message to a missing behaviour does: callers need not test first.
-trelvox::base::Value say(trelvox::engine::Actor* actor, const std::string& behaviorName, const std::string& msg,
-                         const trelvox::base::ValueList& args = {});
-trelvox::base::Value say(const ActorPtr& actor, const std::string& behaviorName, const std::string& msg,
-                         const trelvox::base::ValueList& args = {});
-trelvox::base::Value shout(trelvox::engine::Actor* actor, const std::string& msg,
+// message to a missing behaviour does: callers need not test first. (Named
+// apart from ActorScript's own shout, which a behaviour would reach first.)
+trelvox::base::Value sayTo(trelvox::engine::Actor* actor, const std::string& behaviorName, const std::string& msg,
                            const trelvox::base::ValueList& args = {});
-trelvox::base::Value shout(const ActorPtr& actor, const std::string& msg, const trelvox::base::ValueList& args = {});
+trelvox::base::Value sayTo(const ActorPtr& actor, const std::string& behaviorName, const std::string& msg,
+                           const trelvox::base::ValueList& args = {});
+trelvox::base::Value shoutTo(trelvox::engine::Actor* actor, const std::string& msg,
+                             const trelvox::base::ValueList& args = {});
+trelvox::base::Value shoutTo(const ActorPtr& actor, const std::string& msg, const trelvox::base::ValueList& args = {});
 
 // ---- conversions: every kind gives a defined result, none throws ----
 // A number: null 0 (a missing value counts as 0), booleans 1 and 0, a text
@@ -44,9 +45,9 @@ int whole(const trelvox::base::Value& v);
 bool flag(const trelvox::base::Value& v);
 // The actor the value holds, or null (a dead actor is still returned: ask
 // isLive where it matters).
-ActorPtr actor(const trelvox::base::Value& v);
+ActorPtr actorOf(const trelvox::base::Value& v);
 // The actor type the value holds, or null.
-ActorTypePtr actorType(const trelvox::base::Value& v);
+ActorTypePtr actorTypeOf(const trelvox::base::Value& v);
 // Neither dead, dying nor recycled: loops over the engine's lists skip the rest.
 bool isLive(const trelvox::engine::Actor* a);
 inline bool isLive(const ActorPtr& a) { return isLive(a.get()); }

@@ -28,7 +28,7 @@ ListRef newTempList(const std::array<int, N>& ids) {
 }
 
 // A missing entry is no panel: none matches it, not even none.
-bool samePanel(const Value& entry, const HelpDisplay::ActorTypePtr& type) { return type && actorType(entry) == type; }
+bool samePanel(const Value& entry, const HelpDisplay::ActorTypePtr& type) { return type && actorTypeOf(entry) == type; }
 
 double attribute(const char* name) { return number(Script::getGameAttribute(name)); }
 
@@ -144,8 +144,8 @@ void HelpDisplay::_customBlock_UpdateUnlockedHelp() {
     if (inRulesList()) raise("MaxHelpR", _PositionInList);
     if (inVirusList()) return;
     // A rules panel opened from a level unlocks the level's virus panel too.
-    _tempActorType = actorType(
-        say(actor, "HelpDisplay_Tools", "_customBlock_GetHelpDiplayFromInfectionType", {Value(_InfectionType)}));
+    _tempActorType = actorTypeOf(
+        sayTo(actor, "HelpDisplay_Tools", "_customBlock_GetHelpDiplayFromInfectionType", {Value(_InfectionType)}));
     const std::size_t length = _VirusExplanationsList ? _VirusExplanationsList->size() : 0;
     _TempNumber = 0;
     while (_TempNumber < double(length) &&

@@ -86,15 +86,15 @@ TEST_F(GameHelpersTest, AMessageToNoActorCallsNothingAndAnswersNothing) {
     ASSERT_TRUE(syringe);
     g.stubAnswer("Design_249_249_SyringeCode", "_customBlock_GetJaugeCenterX", Value(12));
 
-    EXPECT_EQ(gs::say(syringe, "Syringe_Code", "_customBlock_GetJaugeCenterX"), Value(12));
-    EXPECT_EQ(gs::shout(syringe.get(), "_customBlock_GetJaugeCenterX"), Value(12));
+    EXPECT_EQ(gs::sayTo(syringe, "Syringe_Code", "_customBlock_GetJaugeCenterX"), Value(12));
+    EXPECT_EQ(gs::shoutTo(syringe.get(), "_customBlock_GetJaugeCenterX"), Value(12));
     EXPECT_EQ(g.stubCalls().size(), 2u);
 
     trelvox::engine::ActorPtr none;
-    EXPECT_TRUE(gs::say(none, "Syringe_Code", "_customBlock_GetJaugeCenterX").isNull());
-    EXPECT_TRUE(gs::say(nullptr, "Syringe_Code", "_customBlock_GetJaugeCenterX", {Value(1)}).isNull());
-    EXPECT_TRUE(gs::shout(none, "_customBlock_GetJaugeCenterX").isNull());
-    EXPECT_TRUE(gs::shout(nullptr, "_customEvent_Anything").isNull());
+    EXPECT_TRUE(gs::sayTo(none, "Syringe_Code", "_customBlock_GetJaugeCenterX").isNull());
+    EXPECT_TRUE(gs::sayTo(nullptr, "Syringe_Code", "_customBlock_GetJaugeCenterX", {Value(1)}).isNull());
+    EXPECT_TRUE(gs::shoutTo(none, "_customBlock_GetJaugeCenterX").isNull());
+    EXPECT_TRUE(gs::shoutTo(nullptr, "_customEvent_Anything").isNull());
     EXPECT_EQ(g.stubCalls().size(), 2u) << "nothing was called";
     EXPECT_EQ(g.failures(), std::vector<std::string>{});
 }
@@ -104,17 +104,17 @@ TEST_F(GameHelpersTest, ActorsAndActorTypesComeOutOfValuesOnlyWhenTheyHoldOne) {
     auto syringe = g.create(453);
     auto type = Script::getActorType(453);
     ASSERT_TRUE(type);
-    EXPECT_EQ(gs::actor(Value(syringe)), syringe);
-    EXPECT_EQ(gs::actorType(Value(type)), type);
+    EXPECT_EQ(gs::actorOf(Value(syringe)), syringe);
+    EXPECT_EQ(gs::actorTypeOf(Value(type)), type);
     for (const Value& other : {Value(), Value(453), Value("Syringe"), Value(type)})
-        EXPECT_FALSE(gs::actor(other)) << other.toString();
+        EXPECT_FALSE(gs::actorOf(other)) << other.toString();
     for (const Value& other : {Value(), Value(453), Value("Syringe"), Value(syringe)})
-        EXPECT_FALSE(gs::actorType(other)) << other.toString();
+        EXPECT_FALSE(gs::actorTypeOf(other)) << other.toString();
 
     EXPECT_TRUE(gs::isLive(syringe));
     Script::recycleActor(syringe);
     EXPECT_FALSE(gs::isLive(syringe));
-    EXPECT_EQ(gs::actor(Value(syringe)), syringe) << "still the actor: callers ask isLive";
+    EXPECT_EQ(gs::actorOf(Value(syringe)), syringe) << "still the actor: callers ask isLive";
     EXPECT_FALSE(gs::isLive(trelvox::engine::ActorPtr()));
 }
 
