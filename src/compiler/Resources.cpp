@@ -238,13 +238,10 @@ base::Value actorTypeRecord(Build& b, const Writer& w, std::int32_t id, const st
     if (auto s = f.opt("sprite")) sprite = s->isObject() ? Fields(*s).reqInteger("id", 0) : b.sprites.resolve(*s);
     r->setSprite(sprite);
     auto behaviors = f.list("behaviors");
-    writeBehaviorList(b, w, r->createSnippets(std::int32_t(behaviors.size())), behaviors, true, nullptr);
-    std::int32_t event = -1;
-    if (auto e = f.opt("eventBehavior")) {
-        event = b.behaviors.resolve(*e);
-        if (!b.behaviorDefs.at(event).actor) e->fail("names a scene behavior; an actor type's events are an actor's");
-    }
-    r->setEventSnippetID(event);
+    auto event = f.opt("eventBehavior");
+    AttachedList& attached = b.actorTypeBehaviors[id] = readAttached(b, behaviors, event, true, nullptr);
+    r->setEventSnippetID(writeAttached(
+        b, w, [&](std::int32_t n) -> auto& { return r->createSnippets(n); }, attached, false));
     return base::Value(base::ObjectRef(r));
 }
 
