@@ -7,10 +7,6 @@
 #include <sstream>
 #include <string_view>
 
-#include "compiler/Build.h"
-#include "compiler/Ogg.h"
-#include "platform/audio/Sound.h"
-
 namespace compiler {
 
 namespace {
@@ -261,29 +257,6 @@ std::vector<std::size_t> selectVoices(const synth::Recipe& recipe, const std::op
         out.push_back(i);
     }
     return out;
-}
-
-std::vector<std::uint8_t> synthesizeSound(const Build& b, const Node& synth, const std::optional<Node>& voices,
-                                          std::int32_t id, bool music) {
-    const auto path = resolveSourcePath(synth, b.sourceDir);
-    const std::string name = shownPath(path, b.sourceDir);
-    std::shared_ptr<const SourceFile> file;
-    try {
-        file = SourceFile::load(path, name);
-    } catch (const CompileError& e) {
-        synth.fail(e.what());
-    }
-    const Recipe recipe = readRecipe(Node(file, &file->root(), ""));
-    const auto chosen = selectVoices(recipe, voices, name);
-    // A sound effect is decoded whole by the engine: the same bound here,
-    // before any work is done.
-    const std::uint64_t samples = std::uint64_t(lengthOf(recipe)) * std::uint64_t(channelsOf(recipe));
-    if (!music && samples > platform::audio::Sound::kMaxDecodedSamples)
-        synth.fail(name + " renders " + std::to_string(samples) + " samples; a sound effect has at most " +
-                   std::to_string(platform::audio::Sound::kMaxDecodedSamples) +
-                   " (5 minutes of 44.1 kHz stereo): make it music");
-    const Rendered out = render(recipe, chosen);
-    return encodeVorbis(out.samples, out.channels, kSampleRate, std::uint32_t(id));
 }
 
 }  // namespace compiler

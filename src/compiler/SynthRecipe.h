@@ -21,9 +21,9 @@ synth::Recipe readRecipe(const Node& root);
 std::vector<std::size_t> selectVoices(const synth::Recipe& recipe, const std::optional<Node>& names,
                                       const std::string& recipeName);
 
-// The OGG Vorbis file of a sound source's "synth" (with its "voices"):
-// rendered, checked against the engine's bounds and encoded.
-std::vector<std::uint8_t> synthesizeSound(const Build& b, const Node& synth, const std::optional<Node>& voices,
+// The OGG Vorbis file of a sound source's "synth" (`source`, the recipe's
+// path) with its "voices": rendered within the engine's bounds and encoded.
+std::vector<std::uint8_t> synthesizeSound(const Build& b, const Node& source, const std::optional<Node>& voices,
                                           std::int32_t id, bool music);
 
 }  // namespace compiler
