@@ -213,7 +213,9 @@ VorbisInfo checkVorbis(const std::vector<std::uint8_t>& bytes, bool streamed) {
     const std::uint64_t kept = std::uint64_t(std::min(info->channels, 2));
     if (streamed) {
         // Music is decoded while it plays, not here: its pages and headers are what the engine opens.
-        if (total > Sound::kMaxStreamFrames) throw CompileError("is longer than the 4 hours music may last");
+        if (total > Sound::kMaxStreamFrames)
+            throw CompileError("is longer than music may be: " + std::to_string(Sound::kMaxStreamFrames) +
+                               " frames (4 hours at 48 kHz)");
         out.frames = std::uint64_t(total);
         return out;
     }

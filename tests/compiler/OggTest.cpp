@@ -131,7 +131,7 @@ TEST(Vorbis, DamagedOrUnfitFilesAreRefusedWithWhatIsWrong) {
         {"longer than an effect may be", fixture::withClaimedLength(good, overEffect),
          "decodes to more than 26460000 samples (5 minutes of 44.1 kHz stereo); a sound this long must be music", ""},
         {"longer than music may be", fixture::withClaimedLength(good, Sound::kMaxStreamFrames + 1),
-         "decodes to more than", "is longer than the 4 hours music may last"},
+         "decodes to more than", "is longer than music may be: 691200000 frames (4 hours at 48 kHz)"},
         {"as made", good, "", ""},
     };
     for (const Case& c : cases) {

@@ -172,7 +172,9 @@ std::unique_ptr<StreamReader::State> openState(const std::string& path,
     if (info->rate > Sound::kMaxSampleRate)
         throw AudioError("cannot stream sound '" + name + "': its sample rate of " + std::to_string(info->rate) +
                          " Hz is above the " + std::to_string(Sound::kMaxSampleRate) + " Hz the mixer can use");
-    if (total > Sound::kMaxStreamFrames) throw AudioError("cannot stream sound '" + name + "': longer than 4 hours");
+    if (total > Sound::kMaxStreamFrames)
+        throw AudioError("cannot stream sound '" + name + "': longer than " + std::to_string(Sound::kMaxStreamFrames) +
+                         " frames (4 hours at 48 kHz)");
     state->channels = info->channels >= 2 ? 2 : 1;
     state->total = std::size_t(total);
     return state;

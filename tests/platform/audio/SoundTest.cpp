@@ -138,7 +138,7 @@ TEST(Sound, DecodedSizeAndRateAreBoundedByName) {
         {"a length over the decoded bound", withClaimedLength(tone, overBound), "decodes to more than 26460000 samples",
          ""},
         {"a length over the stream bound", withClaimedLength(tone, Sound::kMaxStreamFrames + 1), "decodes to more than",
-         "longer than 4 hours"},
+         "longer than 691200000 frames (4 hours at 48 kHz)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
