@@ -8,6 +8,7 @@ namespace trelvox::engine {
 
 // ---- behaviours and messages: the actor forwards to its set ----
 
+void Actor::addBehavior(const base::ObjectRef& behavior) { behaviors->addBehavior(behavior); }
 bool Actor::hasBehavior(const std::string& name) const { return behaviors->hasBehavior(name); }
 void Actor::enableBehavior(const std::string& name) { behaviors->enableBehavior(name); }
 void Actor::disableBehavior(const std::string& name) { behaviors->disableBehavior(name); }

@@ -414,7 +414,9 @@ void Engine::cleanup() {
 
 void Engine::onUpdate() {
     auto keep = weak_from_this().lock();  // a game reload may drop this engine's owner
-    advanceFrame(now());
+    const double t = now();
+    if (stats) stats->frame(t);
+    advanceFrame(t);
 }
 
 void Engine::advanceFrame(double currentTime) {
@@ -651,6 +653,8 @@ void Engine::reloadScreen() {
     screenHeightHalf = trunc(screenHeight / 2.0);
     const bool sizeChanged = screenWidth != oldWidth || screenHeight != oldHeight;
     setColorBackground(scene ? scene->colorBackground.get() : nullptr);
+    // A cut made by an earlier zoom follows the new view: kept, it would hide part of it.
+    if (root && root->scrollRect()) clipRootToView();
     if (IMG_BASE != oldBase && io::data::Data::exists()) io::data::Data::get().reloadScaledResources();
     if (SCALE != oldScale) {
         // The debug drawer's scale, the drawing context and the actors' transforms join with their areas.
@@ -670,7 +674,7 @@ void Engine::reloadScreen() {
         screenOffsetY = trunc(root->y());
     }
     if (stats && stage) {
-        stats->setX(stage->stageWidth());
+        stats->setX(stage->stageWidth() - stats->width());
         stats->setY(0);
     }
     resetShaders();
@@ -683,11 +687,10 @@ void Engine::reloadScreen() {
 void Engine::setStatsVisible(bool visible) {
     if (visible == bool(stats)) return;
     if (visible) {
-        stats = std::make_shared<platform::display::Sprite>();
-        stats->setName("stats");
+        stats = std::make_shared<StatsOverlay>();
         if (stage) {
             stage->addChild(stats);
-            stats->setX(stage->stageWidth());
+            stats->setX(stage->stageWidth() - stats->width());
         }
     } else {
         if (stats->parent()) stats->parent()->removeChild(stats.get());

@@ -216,6 +216,14 @@ TEST_F(SimplePhysicsTest, RecordsOfAPairAreKeptOnceAndDroppedWhenNoMoveConfirmsT
     EXPECT_TRUE(wall->simpleCollisions.begin()->second->otherFromRight);
     const int pressing = delivered;
     EXPECT_GT(pressing, 10);
+    // The move's hooks of a blocked axis do nothing to the actor or its record.
+    const double x = mover->colX, y = mover->colY;
+    mover->moveCollideX(record.get(), 7);
+    mover->moveCollideY(record.get(), -3);
+    EXPECT_EQ(mover->colX, x);
+    EXPECT_EQ(mover->colY, y);
+    EXPECT_EQ(mover->simpleCollisions.begin()->second, record);
+    EXPECT_TRUE(record->thisFromRight);
     // A stationary actor keeps its records; a move away drops them.
     steps(3);
     EXPECT_EQ(delivered, pressing + 3);
