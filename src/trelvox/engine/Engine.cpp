@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 
 #include "platform/gl/HeadlessContext.h"
 #include "platform/system/HugePages.h"
@@ -336,6 +337,14 @@ void Engine::stopFrames() {
 }
 
 void Engine::loadScene(int sceneID) {
+    // A load that fails part way lets go of what it made: no static keeps an
+    // actor of a scene that never started.
+    struct ForgetOnFailure {
+        int before = std::uncaught_exceptions();
+        ~ForgetOnFailure() {
+            if (std::uncaught_exceptions() > before) ScriptState::forgetLastCreated();
+        }
+    } forget;
     resetSceneBehaviors();
     int id = sceneID;
     if (!knowsScene(id)) id = Config::initSceneID;

@@ -185,8 +185,7 @@ TEST_F(ActorBehaviorsTest, DeathRunsOnceAndTheBehavioursListenersOnce) {
     EXPECT_FALSE(a->isAlive());
     heard.clear();
     a->die();
-    EXPECT_EQ(heard, (std::vector<std::string>{"type", "scene [Actor 1,Walker]"}))
-        << "the other mover's and the scene's";
+    EXPECT_TRUE(heard.empty()) << "an actor dies once, and its death is heard once: " << heard.front();
     heard.clear();
     s.frame();
     EXPECT_EQ(heard, std::vector<std::string>{"update"}) << "only the living actor's update listener";
