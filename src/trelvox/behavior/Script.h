@@ -289,8 +289,9 @@ public:
     static ActorTypePtr getActorTypeByName(const std::string& typeName);
     static ActorTypePtr getActorType(int actorTypeID);
     static std::vector<ActorTypePtr> getAllActorTypes();
-    // The engine's own list of the type's actors, not a copy.
-    static const std::vector<eng::ActorPtr>& getActorsOfType(const ActorTypePtr& type);
+    // The type's actors as they are at the call (dead and recycled ones
+    // included): a loop over them may create or remove actors of the type.
+    static std::vector<eng::ActorPtr> getActorsOfType(const ActorTypePtr& type);
     static eng::ActorPtr getActor(int actorID);
     static std::shared_ptr<eng::Group> getActorGroup(int groupID);
     // The actors' group when no group has the name.

@@ -359,9 +359,10 @@ public:
     void mountGridActor(const std::shared_ptr<models::collision::Grid>& grid);
     // Points the masks at the game's group tables.
     static void useGameCollisionRules();
-    // The type's actors, live or recycled (the list itself); empty for a
-    // type without actors.
-    const std::vector<ActorPtr>& getActorsOfType(const std::shared_ptr<models::actor::ActorType>& type) const;
+    // The type's actors, live or recycled, as they are at the call; empty for
+    // a type without actors. A copy: a walk over it may create and remove
+    // actors of the type.
+    std::vector<ActorPtr> getActorsOfType(const std::shared_ptr<models::actor::ActorType>& type) const;
     // The type's pool, or null.
     const std::vector<ActorPtr>* getRecycledActorsOfType(const std::shared_ptr<models::actor::ActorType>& type) const;
     // Retires the actor into its type's pool for reuse.
