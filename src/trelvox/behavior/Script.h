@@ -341,7 +341,8 @@ public:
     // ---- fonts, links and text helpers ----
     // The font resource of that id; null for an id of another kind or none.
     static std::shared_ptr<models::Font> getFont(int fontID);
-    // Hands the link to the system browser; only http and https links get there.
+    // Hands the link to the browser; only http and https links get there, and
+    // a refused one is traced. Both are written to the run record.
     static void openURLInBrowser(const std::string& url);
     // Hears the answer of a web request on the engine's thread, at the start
     // of a frame. A request that fails (refused, an error status, no answer

@@ -169,7 +169,8 @@ struct EngineServices {
     // Where the sound channels play; none plays nothing.
     platform::audio::Mixer* mixer = nullptr;
     // The browser and the web requests of the scripting API; without, the
-    // engine makes the system's own when first asked.
+    // engine makes its own when first asked: web requests go out, but links
+    // are only kept (the application gives the system's browser).
     std::shared_ptr<platform::system::UrlOpener> urlOpener{};
     std::shared_ptr<platform::net::HttpClient> http{};
 };
