@@ -8,7 +8,7 @@
 //   MenusGame g;
 //   g.type(101, "ActorEvents_101");
 //   g.scene(7, "newgame", R"("eventBehavior": "SceneEvents_7", "actors": [...])");
-//   g.start(7);
+//   g.startAt(7);
 //   g.click(10, 10);
 //   EXPECT_EQ(g.heard(), (std::vector<std::string>{"EarA _customEvent_SoundClick", ...}));
 
@@ -40,10 +40,16 @@ inline std::vector<std::string>& heardLog() {
 }
 
 // A scene behaviour with no members: every message reaches forwardMessage.
+// It may recycle the actors of a type when it hears ButtonOk, as a scene
+// that is done with its OK button does.
 class SceneEar : public trelvox::behavior::SceneScript {
 public:
+    static inline int recycleTypeOnOk = 0;
     void forwardMessage(const std::string& msg) override {
         heardLog().push_back((wrapper ? wrapper->name : std::string("?")) + " " + msg);
+        if (!recycleTypeOnOk || msg != "_customEvent_ButtonOk") return;
+        const auto actors = Script::getActorsOfType(Script::getActorType(recycleTypeOnOk));
+        for (const auto& a : actors) Script::recycleActor(a);
     }
 };
 
@@ -107,6 +113,7 @@ public:
         heardLog().clear();
         TextRecorder::shown.clear();
         ActorEar::recycleOnOk = false;
+        SceneEar::recycleTypeOnOk = 0;
         src.write("behaviors/menus.json", readSource("game/behaviors/menus.json"));
         src.write("behaviors/ears.json", R"({"behaviors": [
           {"id": 900, "name": "EarA", "class": "scripts.SceneEar", "type": "scene"},
@@ -116,17 +123,21 @@ public:
         src.write("resources/looks.json", kLooks);
         game();
     }
-    ~MenusGame() { ActorEar::recycleOnOk = false; }
+    ~MenusGame() {
+        ActorEar::recycleOnOk = false;
+        SceneEar::recycleTypeOnOk = 0;
+    }
 
     // ---- sources, before start ----
-    // game.json: the initial scene, "enter", the groups 6 and 7 and the
-    // attributes (a JSON object of name to {"type": ..., "default": ...}).
-    void game(int initialScene = 0, const std::string& attributes = "{}") {
-        src.write("game.json", R"({"initialScene": )" + std::to_string(initialScene) +
-                                   R"(, "controls": {"enter": ["ENTER"]},
-            "groups": [{"id": 6, "name": "OkReceivers"}, {"id": 7, "name": "LanguagePictures"}],
-            "attributes": )" + attributes +
-                                   "}");
+    // game.json: the groups 6 and 7 and the attributes (a JSON object of
+    // name to {"type": ..., "default": ...}). The engine starts on the
+    // fixture's empty scene 0; startAt() goes on to a scene of the test's.
+    void game(const std::string& attributes = "{}", bool groups = true) {
+        src.write(
+            "game.json",
+            std::string(R"({"initialScene": 0, )") +
+                (groups ? R"("groups": [{"id": 6, "name": "OkReceivers"}, {"id": 7, "name": "Pictures"}], )" : "") +
+                R"("attributes": )" + attributes + "}");
     }
     // An actor type on the looks' sprite, with its event script (none when
     // empty), its behaviours (names, or JSON objects with values) and its group.
@@ -152,6 +163,13 @@ public:
     }
 
     // ---- after start ----
+    // Starts, then enters the scene as a switch without transitions does.
+    void startAt(int sceneID) {
+        start();
+        Script::switchScene(sceneID);
+        for (int i = 0; i < 5 && Script::getCurrentScene() != sceneID; ++i) frame();
+        ASSERT_EQ(Script::getCurrentScene(), sceneID);
+    }
     void pointer(const std::string& type, double x, double y) {
         harness.stage->setPointer(x, y);
         platform::display::MouseEvent e(type);
