@@ -152,23 +152,27 @@ public:
                       (eventScript.empty() ? "" : R"(, "eventBehavior": ")" + eventScript + R"(")") +
                       (group.empty() ? "" : R"(, "group": ")" + group + R"(")") + "}]}");
     }
-    // A scene of 64 x 48 with the layer "Main" (id 0) unless `fields` gives
-    // "layers"; `fields` are more JSON fields ("actors", "eventBehavior" ...).
-    void scene(int id, const std::string& name, const std::string& fields = "") {
+    // A scene of width x 48 with the layer "Main" (id 0) unless `fields`
+    // gives "layers"; `fields` are more JSON fields ("actors", "eventBehavior" ...).
+    void scene(int id, const std::string& name, const std::string& fields = "", int width = 64) {
         const bool layers = fields.find("\"layers\"") != std::string::npos;
         src.write("scenes/scene-" + std::to_string(id) + ".json",
-                  R"({"id": )" + std::to_string(id) + R"(, "name": ")" + name + R"(", "size": [64, 48])" +
-                      (layers ? "" : R"(, "layers": [{"id": 0, "name": "Main"}])") +
+                  R"({"id": )" + std::to_string(id) + R"(, "name": ")" + name + R"(", "size": [)" +
+                      std::to_string(width) + ", 48]" + (layers ? "" : R"(, "layers": [{"id": 0, "name": "Main"}])") +
                       (fields.empty() ? "" : ", " + fields) + "}");
     }
 
     // ---- after start ----
-    // Starts, then enters the scene as a switch without transitions does.
+    // Enters the scene as a switch without transitions does, in a frame
+    // that also runs the scene's first step.
+    void enter(int sceneID) {
+        Script::switchScene(sceneID);
+        frame();
+        ASSERT_EQ(Script::getCurrentScene(), sceneID);
+    }
     void startAt(int sceneID) {
         start();
-        Script::switchScene(sceneID);
-        for (int i = 0; i < 5 && Script::getCurrentScene() != sceneID; ++i) frame();
-        ASSERT_EQ(Script::getCurrentScene(), sceneID);
+        enter(sceneID);
     }
     void pointer(const std::string& type, double x, double y) {
         harness.stage->setPointer(x, y);
