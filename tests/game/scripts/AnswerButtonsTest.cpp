@@ -70,7 +70,9 @@ TEST(OkButton, OneClickActivatesOnceOnThePressOrOnAReleaseAnywhereByTheState) {
         EXPECT_EQ(b.activations(), c.afterRelease) << "after the release";
         b.g.step(40);
         EXPECT_EQ(b.ok->recycled, c.recycled);
-        if (!c.recycled) EXPECT_DOUBLE_EQ(b.ok->realScaleX, 0.8);
+        if (!c.recycled) {
+            EXPECT_DOUBLE_EQ(b.ok->realScaleX, 0.8);
+        }
         // Once recycled, its listeners are gone.
         const bool anywhere = flag(c.gamePlay) || flag(c.cinematic);
         b.g.click(60, 2);
@@ -212,7 +214,9 @@ TEST(BackButton, APressOnItTellsTheSceneInEveryState) {
         EXPECT_EQ(b.activations(), 1u) << "during a cinematic the release is the OK button's";
         b.g.step(40);
         EXPECT_EQ(b.back->recycled, play);
-        if (!play) EXPECT_DOUBLE_EQ(b.back->realScaleX, 0.8);
+        if (!play) {
+            EXPECT_DOUBLE_EQ(b.back->realScaleX, 0.8);
+        }
     }
 }
 

@@ -59,9 +59,9 @@ TEST(Loader, TheSaveComesBackWithEveryTypeAndPhaseStartsAtZero) {
     table->set("a", Value(1.5));
     table->set("b", Value("x"));
     const std::vector<std::pair<std::string, Value>> saved = {
-        {"LevelNumber", Value(5)},     {"Langage", Value(1)},         {"InfectionRatio", Value(0.25)},
-        {"Etat", Value("Won")},        {"animationScore", Value(true)}, {"MedalsPerLevel", Value(medals)},
-        {"Extra", Value(table)},       {"GamePlay", Value(true)},     {"phase", Value(3)},
+        {"LevelNumber", Value(5)}, {"Langage", Value(1)},           {"InfectionRatio", Value(0.25)},
+        {"Etat", Value("Won")},    {"animationScore", Value(true)}, {"MedalsPerLevel", Value(medals)},
+        {"Extra", Value(table)},   {"GamePlay", Value(true)},       {"phase", Value(3)},
     };
     for (const auto& [name, v] : saved) Script::setGameAttribute(name, v);
     ASSERT_TRUE(l.g.saveProgress());
@@ -156,7 +156,9 @@ TEST(Logo, InTheLoaderItFadesInAndOutAndTheTitleFollowsAtSixSeconds) {
         l.g.step((ms - at) / 10);
         at = ms;
         EXPECT_NEAR(l.logo->alpha(), alpha, 1e-9) << ms << " ms";
-        if (ms < 6000) EXPECT_EQ(l.g.requested(), MenusGame::Switch{}) << ms << " ms";
+        if (ms < 6000) {
+            EXPECT_EQ(l.g.requested(), MenusGame::Switch{}) << ms << " ms";
+        }
     }
     EXPECT_EQ(l.g.requested(), (MenusGame::Switch{3, 1, 0.5}));
     EXPECT_EQ(l.g.enterRequested(), 3);

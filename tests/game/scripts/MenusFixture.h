@@ -182,6 +182,12 @@ public:
         e.buttonDown = type == "mouseDown";
         harness.stage->dispatchEvent(e);
     }
+    // The pointer reaches the actors' hit tests a frame after it moves.
+    void hover(double x, double y) {
+        pointer("mouseMove", x, y);
+        frame();
+        frame();
+    }
     // Moves there, presses and releases a frame later.
     void press(double x, double y) {
         pointer("mouseMove", x, y);

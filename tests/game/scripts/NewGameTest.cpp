@@ -32,10 +32,17 @@ struct Question {
         medals = std::make_shared<ValueList>(10, Value(3));
         scores = std::make_shared<ValueList>(40, Value(100));
         const std::pair<const char*, Value> values[] = {
-            {"LevelNumber", Value(12)},     {"MaxHelpR", Value(6)},         {"MaxHelpV", Value(4)},
-            {"DisplayedLastAchievment", Value(true)}, {"MedalsPerLevel", Value(medals)},
-            {"ScorePerLevel", Value(scores)}, {"Langage", Value(1)}, {"HelpShown", Value(true)}, {"phase", Value(2)},
-            {"GamePlay", Value(true)},      {"Cinematic", Value(true)},
+            {"LevelNumber", Value(12)},
+            {"MaxHelpR", Value(6)},
+            {"MaxHelpV", Value(4)},
+            {"DisplayedLastAchievment", Value(true)},
+            {"MedalsPerLevel", Value(medals)},
+            {"ScorePerLevel", Value(scores)},
+            {"Langage", Value(1)},
+            {"HelpShown", Value(true)},
+            {"phase", Value(2)},
+            {"GamePlay", Value(true)},
+            {"Cinematic", Value(true)},
         };
         for (const auto& [name, v] : values) Script::setGameAttribute(name, v);
     }

@@ -19,8 +19,9 @@ struct Menu {
     explicit Menu(int type, std::vector<int> missing = {}) {
         g.game();
         g.type(type, "ActorEvents_" + std::to_string(type));
-        g.scene(1, "Menu", R"("behaviors": [{"behavior": "EarA"}], "actors": [{"id": 1, "type": "Type)" +
-                               std::to_string(type) + R"(", "x": 4, "y": 4}])");
+        g.scene(1, "Menu",
+                R"("behaviors": [{"behavior": "EarA"}], "actors": [{"id": 1, "type": "Type)" + std::to_string(type) +
+                    R"(", "x": 4, "y": 4}])");
         for (int target : {3, 5, 6, 126})
             if (std::find(missing.begin(), missing.end(), target) == missing.end())
                 g.scene(target, "Scene " + std::to_string(target));
@@ -81,7 +82,8 @@ TEST(SceneButton, TheTitleButtonEndsPlayBeforeItsEventsAreHeard) {
     g.src.write("behaviors/play-ear.json",
                 R"({"behaviors": [{"id": 905, "name": "PlayEar", "class": "scripts.PlayEar", "type": "scene"}]})");
     g.type(123, "ActorEvents_123");
-    g.scene(1, "Level", R"("behaviors": [{"behavior": "PlayEar"}], "actors": [{"id": 1, "type": "Type123", "x": 4, "y": 4}])");
+    g.scene(1, "Level",
+            R"("behaviors": [{"behavior": "PlayEar"}], "actors": [{"id": 1, "type": "Type123", "x": 4, "y": 4}])");
     g.scene(3, "Title");
     g.start();
     Script::setGameAttribute("GamePlay", true);

@@ -154,7 +154,7 @@ TEST(LanguageAnimation, TheLanguageBlockTakesZeroOneAndNothingElse) {
     EXPECT_EQ(picture->getAnimation(), "french") << "from the attribute, when created";
     // argument -> animation after it
     const std::pair<trelvox::base::ValueList, const char*> cases[] = {
-        {{Value(0)}, "english"}, {{Value(2)}, "english"}, {{Value(1)}, "french"},
+        {{Value(0)}, "english"},  {{Value(2)}, "english"}, {{Value(1)}, "french"},
         {{Value(0.5)}, "french"}, {{}, "english"},
     };
     for (const auto& [args, animation] : cases) {
@@ -227,9 +227,13 @@ TEST(TitleScreen, TheLayersDriftWithinTheirRangesAndBlueBreathesEveryTenSeconds)
         const double c = t.layer("backCity2").alpha(), s = t.layer("backShadow").alpha();
         city[0] = std::min(city[0], c), city[1] = std::max(city[1], c);
         shadow[0] = std::min(shadow[0], s), shadow[1] = std::max(shadow[1], s);
-        if (ms < 4000) EXPECT_GE(s, 0.6 - 1e-9) << ms;
+        if (ms < 4000) {
+            EXPECT_GE(s, 0.6 - 1e-9) << ms;
+        }
         // Within a few steps: the periodic fades start a step or two after their period.
-        if (ms % 5000 == 0) EXPECT_NEAR(t.layer("Bleu").alpha(), ms % 10000 ? 0.75 : 1, 0.005) << ms;
+        if (ms % 5000 == 0) {
+            EXPECT_NEAR(t.layer("Bleu").alpha(), ms % 10000 ? 0.75 : 1, 0.005) << ms;
+        }
         t.g.step();
     }
     EXPECT_GE(city[0], 0.5 - 1e-9);
