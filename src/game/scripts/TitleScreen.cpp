@@ -86,7 +86,9 @@ void TitleScreen::setUp() {
     // The last live flag of each kind wins; with none the field keeps its value.
     for (const ActorPtr& a : liveActorsOfType(FRENCH_FLAG_TYPE)) _FrenchFlag = a;
     for (const ActorPtr& a : liveActorsOfType(ENGLISH_FLAG_TYPE)) _EnglishFlag = a;
-    _customBlock_SetLangage(Value(attributeNumber("Langage")));
+    // As a number, missing 0; a number keeps its kind.
+    const Value language = getGameAttribute("Langage");
+    _customBlock_SetLangage(language.isNumber() ? language : Value(number(language)));
     for (const ActorPtr& text : liveActorsOfType(TEXT_TYPE))
         text->say("TextHelp_Code", "_customBlock_SetTypeAndText", {Value(VERSION_STYLE), Value(_GameVersion)});
 }
