@@ -15,7 +15,7 @@ void declareBehaviors(Build& b, const Node& file) {
         const std::string& type = typeNode.asString();
         if (type != "actor" && type != "scene") typeNode.fail("must be \"actor\" or \"scene\"");
         b.behaviors.add(id, name, entry);
-        BehaviorDef def{id, name, type == "actor", {}};
+        BehaviorDef def(id, name, type == "actor");
         auto attributes = e.list("attributes");
         auto ids = listIds(attributes);
         Names names("attribute");

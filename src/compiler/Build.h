@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "compiler/Art.h"
@@ -38,11 +39,21 @@ struct AttributeDef {
 
 // What instances need of a behaviour definition.
 struct BehaviorDef {
-    std::int32_t id;
+    BehaviorDef() = default;
+    BehaviorDef(std::int32_t id, std::string name, bool actor) : id(id), name(std::move(name)), actor(actor) {}
+
+    std::int32_t id = 0;
     std::string name;
-    bool actor;  // an actor behaviour; otherwise a scene behaviour
+    bool actor = false;  // an actor behaviour; otherwise a scene behaviour
     std::vector<AttributeDef> attributes;
+    // The attribute a value names, by its name or else by its id.
     const AttributeDef* find(const std::string& key) const;
+
+private:
+    // Positions in `attributes` by name and by id, made on the first find:
+    // a behaviour of many attributes is given many values.
+    mutable std::unordered_map<std::string, std::size_t> byName_;
+    mutable std::unordered_map<std::int32_t, std::size_t> byId_;
 };
 
 // The ids and names of the placements, regions and joints of the scene being
