@@ -112,9 +112,12 @@ std::vector<std::uint8_t> tileBlock(Build& b, const Node& tiles, std::int32_t la
 // takes in one layer and in a scene at most.
 void checkTileCells(const Node& size, const std::vector<Node>& layers, std::int32_t columns, std::int32_t rows) {
     namespace limits = trelvox::base::limits;
-    std::int64_t tileLayers = layers.empty() ? 1 : 0;
+    std::int64_t tileLayers = layers.empty() ? 1 : 0, blocks = 0;
     for (auto& l : layers)
-        if (!l.isObject() || !l.json().contains("background")) ++tileLayers;
+        if (!l.isObject() || !l.json().contains("background")) {
+            ++tileLayers;
+            if (l.isObject() && l.json().contains("tiles")) ++blocks;
+        }
     if (tileLayers == 0) return;
     const std::int64_t cells = std::int64_t(columns) * rows;
     const std::string grid = std::to_string(columns) + " by " + std::to_string(rows) + " tiles";
@@ -124,8 +127,8 @@ void checkTileCells(const Node& size, const std::vector<Node>& layers, std::int3
     if (cells * tileLayers > limits::kSceneTileCells)
         size.fail("makes " + std::to_string(tileLayers) + " layers of " + grid + "; the engine takes at most " +
                   std::to_string(limits::kSceneTileCells) + " cells in the layers of a scene");
-    if (tileLayers > limits::kSceneTileBlocks)
-        size.fail("has " + std::to_string(tileLayers) + " layers of tiles; the engine takes at most " +
+    if (blocks > limits::kSceneTileBlocks)
+        size.fail("has " + std::to_string(blocks) + " layers with tiles; the engine takes at most " +
                   std::to_string(limits::kSceneTileBlocks));
 }
 

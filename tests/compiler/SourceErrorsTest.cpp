@@ -37,6 +37,13 @@ std::string scene(const std::string& body) {
     return "{\"id\": 0, \"name\": \"Start\", \"size\": [64, 48], \"tileSize\": [16, 16],\n" + body + "\n}";
 }
 
+// Layers of tiles by the thousand: each costs the engine a layer and a grid.
+std::string manyTileLayers(int n) {
+    std::string layers;
+    for (int i = 0; i < n; ++i) layers += i ? R"(,{"tiles": 0})" : R"({"tiles": 0})";
+    return R"({"id": 0, "name": "Start", "size": [8, 8], "tileSize": [8, 8], "layers": [)" + layers + "]}";
+}
+
 TEST(SourceErrors, EachFaultIsNamedWithItsFileLineAndField) {
     std::string svg = svgRect(16, 16);
     const Case cases[] = {
@@ -216,6 +223,9 @@ TEST(SourceErrors, EachFaultIsNamedWithItsFileLineAndField) {
   "layers": [{"name": "A"}, {"name": "B"}, {"name": "Sky", "background": "Sky"}, {"name": "C"}]})"}},
          "scenes/start.json:1: size: makes 3 layers of 2048 by 2048 tiles; the engine takes at most 8388608 cells in "
          "the layers of a scene"},
+        {"more layers with tiles than a scene's tile file takes",
+         {{"scenes/start.json", manyTileLayers(65537)}},
+         "scenes/start.json:1: size: has 65537 layers with tiles; the engine takes at most 65536"},
         {"a path with a NUL character",
          {{"resources/hero.json", R"({"actorTypes": [{"id": 1, "name": "Hero",
   "sprite": {"id": 2, "animations": [{"name": "idle", "image": "hero.svg\u0000.svg"}]}}]})"},
