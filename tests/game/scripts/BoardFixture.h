@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -36,6 +37,7 @@
 #include "platform/display/InputEvents.h"
 #include "support/GameFixture.h"
 #include "trelvox/engine/Group.h"
+#include "trelvox/input/Input.h"
 
 namespace board_test {
 
@@ -216,12 +218,13 @@ public:
     }
 
     // ---- time ----
-    // n frames of one 10 ms step each.
+    // n frames of one 10 ms step each; what happens in a step is stamped
+    // with the time at its end.
     void tick(int n = 1) {
         for (int i = 0; i < n; ++i) {
+            ms += 10;
             tickClock(first_ ? 11 : 10);
             first_ = false;
-            ms += 10;
         }
     }
     void wait(int millis) { tick(millis / 10); }
@@ -311,6 +314,7 @@ public:
         int ms;
         std::string member;
         bool operator==(const Heard&) const = default;
+        friend std::ostream& operator<<(std::ostream& o, const Heard& h) { return o << h.ms << " " << h.member; }
     };
     std::vector<Heard> heard;
     void track(const std::string& cls, const std::string& member, Value answer = {}) {
@@ -335,6 +339,13 @@ public:
         int n = 0;
         for (const auto& c : game::scripts::StubState::log()) n += c.member == member;
         return n;
+    }
+
+    // A stand-in registered under a class's own name, for this test only
+    // (before start()): the next fixture registers the game's classes again.
+    static void standIn(const std::string& className, bool actor, std::vector<std::pair<std::string, Value>> members) {
+        game::scripts::registerStubs(trelvox::behavior::ClassRegistry::scripts(),
+                                     {{className, actor, std::move(members)}});
     }
 
     static constexpr const char* kLevelManager = "Design_94_94_BoardLevelManager";
