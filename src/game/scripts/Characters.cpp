@@ -76,6 +76,8 @@ bool CharacterCode::_customBlock_ShapeOrColorMatch(ActorPtr other) {
 }
 
 void CharacterCode::_customBlock_SetSicknessStatus(bool sick) {
+    // Only a character on a card can be sick: its twin's card is infected.
+    if (!_AttachedCard) return;
     _sick = sick;
     if (actor) actor->setAnimation(sick ? "Sick" : "Normal");
     sayTo(_AttachedCard, board::CARD_INFECTION, "_customBlock_SetSickStatus", {Value(sick)});

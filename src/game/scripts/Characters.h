@@ -41,7 +41,7 @@ public:
     bool _customBlock_ShapeMatch(ActorPtr other);
     bool _customBlock_ColorMatch(ActorPtr other);
     bool _customBlock_ShapeOrColorMatch(ActorPtr other);
-    // A character on no card only changes its own look.
+    // A character on no card does nothing.
     void _customBlock_SetSicknessStatus(bool sick);
     void _customBlock_SetSickHint(bool show);
     bool _customBlock_GetShowingSickQR() { return _ShowingQR; }

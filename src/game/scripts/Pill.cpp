@@ -46,12 +46,6 @@ void Pill::later(double ms, F run) {
 }
 
 void Pill::init() {
-    if (!started_) {
-        started_ = true;
-        dataDying_ = _dying;
-    } else {
-        _dying = dataDying_;
-    }
     if (!actor) return;
     actor->setXCenter(actor->getX());
     actor->setYCenter(actor->getY());

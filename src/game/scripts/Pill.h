@@ -22,7 +22,6 @@ public:
 
     bool _dying = false;
 
-    // A pill taken again from the recycling pool pulses again.
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 
@@ -31,9 +30,6 @@ public:
 private:
     template <class F>
     void later(double ms, F run);
-
-    bool started_ = false;
-    bool dataDying_ = false;
 };
 
 void registerPill(trelvox::behavior::ClassRegistry& registry);

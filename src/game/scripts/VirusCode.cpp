@@ -97,17 +97,6 @@ void VirusCode::later(double ms, F run) {
 }
 
 void VirusCode::init() {
-    dying_ = false;
-    if (!started_) {
-        started_ = true;
-        dataSpecialDeath_ = _SpecialDeath;
-        dataFullBonus_ = _DeathFromPairAndSpecial;
-        dataDone_ = _DoneSuicideStuff;
-    } else {
-        _SpecialDeath = dataSpecialDeath_;
-        _DeathFromPairAndSpecial = dataFullBonus_;
-        _DoneSuicideStuff = dataDone_;
-    }
     if (!actor) return;
     actor->disableBehavior(MOVER);
     _VirusType = number(sayToScene(LEVEL_MANAGER, "_customBlock_GetInfectionType"));

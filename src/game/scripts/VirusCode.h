@@ -32,7 +32,6 @@ public:
     double _VirusType = 0;
     bool _DoneSuicideStuff = false;
 
-    // A bubble taken again from the recycling pool starts as a new one.
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 
@@ -58,11 +57,6 @@ private:
     void later(double ms, F run);
 
     bool dying_ = false;
-    // The data's values, given back to a reused bubble.
-    bool started_ = false;
-    bool dataSpecialDeath_ = false;
-    bool dataFullBonus_ = false;
-    bool dataDone_ = false;
 };
 
 // The bubble's appearance and its endless idle pulse.

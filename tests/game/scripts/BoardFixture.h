@@ -163,8 +163,8 @@ public:
                      anims({"Benin", "Normal", "Omnipresent", "Serious", "Insidious", "BeninHeal!", "Heal!",
                             "OmnipresentHeal!", "SeriousHeal!", "InsidiousHeal!"},
                            "virus") +
-                     R"(}, "behaviors": [{"behavior": "Virus_Code"}, {"behavior": "Back and Forth Horizontally",
-                        "enabled": false}], "eventBehavior": "ActorEvents_88")");
+                     R"(}, "behaviors": [{"behavior": "Virus_Code"}, {"behavior": "Back and Forth Horizontally"}],
+                        "eventBehavior": "ActorEvents_88")");
         type(711, R"("sprite": {"id": 904, "name": "Small", "animations": )" + anims({"idle"}, "small") +
                       R"(}, "eventBehavior": "ActorEvents_711")");
         type(662, R"("sprite": 904, "behaviors": [{"behavior": "Character_Bulle"}])");
