@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "game/scripts/BoardKit.h"
-#include "trelvox/engine/Engine.h"
 
 namespace game::scripts {
 
