@@ -173,20 +173,27 @@ TEST(BoardInfectionTest, TheSpreadFollowsTheInfectionKind) {
         int cols;  // two rows of this many cards
         int red;
         int infectedAfter;  // with the one infected card
+        bool infectFirst = true;
     };
     const Case cases[] = {
-        {"benign: a neighbour", 0, 3, 5, 2},      {"normal: a neighbour", 1, 3, 0, 2},
-        {"omnipresent: anywhere", 2, 3, 0, 2},    {"omnipresent, protected by red tokens", 2, 3, 1, 1},
-        {"omnipresent, four cards", 2, 2, 0, 1},  {"serious, protected by red tokens", 3, 3, 2, 1},
-        {"insidious: the sick twin", 4, 3, 0, 2}, {"an unknown kind", 7, 3, 0, 1},
+        {"benign: a neighbour", 0, 3, 5, 2},
+        {"normal: a neighbour", 1, 3, 0, 2},
+        {"omnipresent: anywhere", 2, 3, 0, 2},
+        {"omnipresent, protected by red tokens", 2, 3, 1, 1},
+        {"omnipresent, four cards", 2, 2, 0, 1},
+        {"serious, protected by red tokens", 3, 3, 2, 1},
+        {"insidious: the sick twin", 4, 3, 0, 2},
+        {"an unknown kind", 7, 3, 0, 1},
         {"two cards left", 0, 1, 0, 1},
+        {"no infected card: no candidate", 0, 3, 0, 0, false},
+        {"insidious, no infected card", 4, 3, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sick s(twoRows(c.cols), c.kind);
         s.g.stubAnswer("ActorEvents_688", "_customBlock_GetRedProtectionZelkovCount", Value(c.red));
         const ActorPtr first = s.g.live(6)[0];
-        s.infect(first);
+        if (c.infectFirst) s.infect(first);
         s.say("_customEvent_Propagate");
         EXPECT_EQ(s.countInfected(), c.infectedAfter);
         EXPECT_EQ(s.say("_customBlock_CountInfectedCards").asNumber(), c.infectedAfter);
