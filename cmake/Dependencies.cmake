@@ -6,6 +6,8 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+# The data compiler encodes the sounds it renders from recipes.
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 # The scripting API's web requests.
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)

@@ -97,6 +97,12 @@ int writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::stri
     }
     std::sort(chars.begin(), chars.end());
     chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+    std::uint32_t color = 0xFFFFFF;
+    if (auto c = font.opt("color")) {
+        // The glyphs' coverage is their alpha: a colour has none of its own.
+        if (!c->isString() || c->asString().size() != 7) c->fail("must be a colour \"#RRGGBB\"");
+        color = std::uint32_t(colorOf(*c));
+    }
     if (alphabet)
         for (char32_t c : chars) *alphabet += trelvox::base::encodeUtf8(c);
     FontFace face(std::move(bytes), shown, file);
@@ -105,7 +111,7 @@ int writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::stri
         auto& [stem, factor] = outputs[i];
         int pixels = std::max(1, int(std::lround(size * factor)));
         std::string page = stem.substr(stem.find_last_of('/') + 1) + ".png";
-        BitmapFontFiles made = face.rasterise(pixels, chars, page, file);
+        BitmapFontFiles made = face.rasterise(pixels, chars, page, file, color);
         if (i == 0) lineHeight = int(std::lround(made.lineHeight / factor));
         b.putText(stem + ".fnt", made.descriptor);
         b.putImage(stem + ".png", made.page, file);

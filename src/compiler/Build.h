@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +54,23 @@ struct SceneNames {
     Names joints{"joint"};
 };
 
+// A behaviour attached to an actor type, a placement or a scene, or its event
+// script, as read from the sources, before it is written.
+struct AttachedValue {
+    const AttributeDef* attribute;
+    Node value;
+    const SceneNames* scene;  // whose names the value may give; none outside a scene
+};
+struct Attached {
+    std::int32_t id;
+    bool enabled;
+    std::vector<AttachedValue> values;
+};
+struct AttachedList {
+    std::vector<Attached> behaviors;
+    std::optional<Attached> event;
+};
+
 struct Build {
     std::filesystem::path sourceDir;
     std::vector<Scale> scales;
@@ -80,6 +99,9 @@ struct Build {
     // The group of each actor type, and the tile ids of each tileset.
     std::map<std::int32_t, std::int32_t> actorTypeGroups;
     std::map<std::int32_t, std::set<std::int32_t>> tilesetTiles;
+    // The behaviours and event script of each actor type, for placements
+    // that give them values.
+    std::map<std::int32_t, AttachedList> actorTypeBehaviors;
 
     // Adds a file of the game folder; a path made twice is a fault of the compiler's own.
     void put(const std::string& path, std::vector<std::uint8_t> bytes);
@@ -140,8 +162,22 @@ base::Value encodeAny(const Writer& w, const Node& value);
 std::int32_t colorOf(const Node& value);
 
 // The behaviours attached to an actor type, a placement or a scene:
-// [{"behavior": name or id, "enabled": true, "values": {attribute: value}}].
-void writeBehaviorList(Build& b, const Writer& w, qio::QelTypedList<rq::snippet::QelSnippet>& list,
-                       const std::vector<Node>& entries, bool actor, const SceneNames* scene);
+// [{"behavior": name or id, "enabled": true, "values": {attribute: value}}],
+// and an event script: a name or id, or {"behavior": name or id, "values": {...}}.
+AttachedList readAttached(Build& b, const std::vector<Node>& entries, const std::optional<Node>& event, bool actor,
+                          const SceneNames* scene);
+// The behaviour a key of a source names: its name, or its id in digits.
+std::int32_t behaviorOfKey(Build& b, const std::string& key, const Node& at);
+// Gives attributes of `onto` the values of an object {attribute: value},
+// replacing the values it had for them.
+void giveValues(Build& b, Attached& onto, const Node& values, const SceneNames* scene);
+// Writes the behaviours through `create` (which makes the snippet list of a
+// length) and gives the id for the record's eventSnippetID. The engine gives
+// that event script no values: one with values, or any when
+// `eventAmongBehaviors`, is written as the last behaviour instead (which the
+// engine reads the same way) and -1 is given.
+std::int32_t writeAttached(Build& b, const Writer& w,
+                           const std::function<qio::QelTypedList<rq::snippet::QelSnippet>&(std::int32_t)>& create,
+                           const AttachedList& attached, bool eventAmongBehaviors);
 
 }  // namespace compiler

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "compiler/Build.h"
+#include "platform/storage/FileWriter.h"
 
 namespace compiler {
 
@@ -67,9 +68,10 @@ void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec) throw CompileError("cannot make the folder " + path.parent_path().string() + ": " + ec.message());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out.flush()) throw CompileError("cannot write " + path.string());
+    // Nothing planted at the name is opened or followed.
+    auto w = platform::storage::writeNewFile(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "output file", 0666, false);
+    if (!w.ok) throw CompileError(w.message);
 }
 
 // A folder the build may replace: one that holds a game, or no files at
@@ -128,10 +130,12 @@ void writeGameFolder(const GameFiles& files, const fs::path& outDir) {
     fs::path made = folderBeside(out, "new");
     try {
         // A temporary folder is the owner's alone; the game folder is not.
+        // It is opened up only once written, so that no one else can put
+        // anything into it meanwhile.
+        for (auto& [path, bytes] : files) writeFile(made / path, bytes);
         mode_t mask = ::umask(0);
         ::umask(mask);
         if (::chmod(made.c_str(), 0777 & ~mask) != 0) throw CompileError(systemError("cannot open up", made));
-        for (auto& [path, bytes] : files) writeFile(made / path, bytes);
         if (!exists) {
             if (::rename(made.c_str(), out.c_str()) != 0) throw CompileError(systemError("cannot put in place", out));
             return;

@@ -86,7 +86,7 @@ FontFace::~FontFace() {
 }
 
 BitmapFontFiles FontFace::rasterise(int pixels, const std::vector<char32_t>& characters, const std::string& pageFile,
-                                    const Node& at) const {
+                                    const Node& at, std::uint32_t color) const {
     auto face = static_cast<FT_Face>(face_);
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0)
         at.fail(shown_ + " cannot be set to " + std::to_string(pixels) + " pixels");
@@ -139,27 +139,44 @@ BitmapFontFiles FontFace::rasterise(int pixels, const std::vector<char32_t>& cha
         at.fail("the glyphs of " + shown_ + " at " + std::to_string(pixels) + " pixels do not fit one page");
 
     BitmapFontFiles out;
-    // White glyphs whose coverage is their alpha: the engine tints them.
-    out.page = BitmapData(pageWidth, pageHeight, true, 0x00FFFFFF);
+    // Glyphs of one colour whose coverage is their alpha; the clear pixels
+    // share the colour, so that smoothing does not darken the edges.
+    const std::uint32_t rgb = color & 0xFFFFFF;
+    out.page = BitmapData(pageWidth, pageHeight, true, rgb);
     std::uint32_t* px = out.page.mutablePixels();
     for (auto& g : glyphs)
         for (int gy = 0; gy < g.height; ++gy)
             for (int gx = 0; gx < g.width; ++gx) {
                 std::uint32_t a = g.coverage[std::size_t(gy) * std::size_t(g.width) + std::size_t(gx)];
-                px[std::size_t(g.y + gy) * std::size_t(pageWidth) + std::size_t(g.x + gx)] = (a << 24) | 0xFFFFFF;
+                px[std::size_t(g.y + gy) * std::size_t(pageWidth) + std::size_t(g.x + gx)] = (a << 24) | rgb;
             }
 
-    int ascender = pixelsOf(face->size->metrics.ascender);
-    out.lineHeight = pixelsOf(face->size->metrics.height);
+    // The baseline lies one ascender below a row's top, or lower where a
+    // glyph (a capital's accent) rises above the ascender: the engine cuts
+    // what a label's first row draws above its top.
+    int baseline = pixelsOf(face->size->metrics.ascender);
+    for (auto& g : glyphs)
+        if (g.width > 0 && g.height > 0) baseline = std::max(baseline, g.top);
+    // The height the engine gives the font: the lowest glyph bottom below
+    // the row's top, an empty glyph counting 1 high (the space 1 lower).
+    int glyphHeight = 0;
+    for (auto& g : glyphs) {
+        bool empty = g.width == 0 || g.height == 0;
+        int yoffset = g.code == 32 ? 1 : empty ? 0 : baseline - g.top;
+        glyphHeight = std::max(glyphHeight, std::max(g.height, 1) + yoffset);
+    }
+    // Rows one line height apart, and never closer than the glyphs are high.
+    out.glyphHeight = glyphHeight;
+    out.lineHeight = std::max(pixelsOf(face->size->metrics.height), glyphHeight);
+    const int rowGap = out.lineHeight - glyphHeight;
     std::string family = face->family_name ? face->family_name : "";
     std::string& d = out.descriptor;
     d += "<?xml version=\"1.0\"?>\n<font>\n";
     d += "  <info face=\"" + xmlAttribute(family) + "\" size=\"" + std::to_string(pixels) +
          "\" bold=\"0\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" "
          "padding=\"0,0,0,0\" spacing=\"1,1\" lspace=\"0\"/>\n";
-    d += "  <common lineHeight=\"" + std::to_string(out.lineHeight) + "\" base=\"" + std::to_string(ascender) +
-         "\" scaleW=\"" + std::to_string(pageWidth) + "\" scaleH=\"" + std::to_string(pageHeight) +
-         "\" pages=\"1\" packed=\"0\"/>\n";
+    d += "  <common lineHeight=\"" + std::to_string(rowGap) + "\" base=\"" + std::to_string(baseline) + "\" scaleW=\"" +
+         std::to_string(pageWidth) + "\" scaleH=\"" + std::to_string(pageHeight) + "\" pages=\"1\" packed=\"0\"/>\n";
     d += "  <pages>\n    <page id=\"0\" file=\"" + xmlAttribute(pageFile) + "\"/>\n  </pages>\n";
     d += "  <chars count=\"" + std::to_string(glyphs.size()) + "\">\n";
     for (auto& g : glyphs) {
@@ -167,7 +184,7 @@ BitmapFontFiles FontFace::rasterise(int pixels, const std::vector<char32_t>& cha
         d += "    <char id=\"" + std::to_string(unsigned(g.code)) + "\" x=\"" + std::to_string(empty ? 0 : g.x) +
              "\" y=\"" + std::to_string(empty ? 0 : g.y) + "\" width=\"" + std::to_string(g.width) + "\" height=\"" +
              std::to_string(g.height) + "\" xoffset=\"" + std::to_string(empty ? 0 : g.left) + "\" yoffset=\"" +
-             std::to_string(empty ? 0 : ascender - g.top) + "\" xadvance=\"" + std::to_string(g.advance) +
+             std::to_string(empty ? 0 : baseline - g.top) + "\" xadvance=\"" + std::to_string(g.advance) +
              "\" page=\"0\" chnl=\"15\"/>\n";
     }
     d += "  </chars>\n</font>\n";

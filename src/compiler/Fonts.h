@@ -15,10 +15,16 @@ std::vector<char32_t> baseCharacters();
 
 // A bitmap font made from a TrueType or OpenType font: the descriptor the
 // engine's font reader parses (AngelCode BMFont, XML form) and its one page.
+// The engine reads the descriptor's lineHeight as the space a label adds
+// between rows below the glyphs' height (`glyphHeight`, the lowest glyph
+// bottom below a row's top), so the descriptor holds what puts rows
+// `lineHeight` apart: the font's line height, or the glyphs' height where
+// that is more.
 struct BitmapFontFiles {
     std::string descriptor;
     BitmapData page{0, 0};
     int lineHeight = 0;
+    int glyphHeight = 0;
 };
 
 // A font file loaded once and rasterised at several sizes.
@@ -32,9 +38,10 @@ public:
 
     // Glyphs of `characters` (ascending, no repeats) at `pixels` pixels per
     // em; every character must have a glyph in the font. `pageFile` is the
-    // page name written in the descriptor.
+    // page name written in the descriptor; the glyphs are drawn in `color`
+    // (0xRRGGBB), their coverage as alpha.
     BitmapFontFiles rasterise(int pixels, const std::vector<char32_t>& characters, const std::string& pageFile,
-                              const Node& at) const;
+                              const Node& at, std::uint32_t color = 0xFFFFFF) const;
 
 private:
     std::vector<std::uint8_t> bytes_;

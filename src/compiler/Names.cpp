@@ -4,7 +4,7 @@ namespace compiler {
 
 namespace {
 // "file:line" of a node, for "first given at ...".
-std::string placeOf(const Node& at) { return at.file().name() + ":" + std::to_string(at.file().lineOfPath(at.path())); }
+std::string placeOf(const Node& at) { return at.file().placeOf(at.path(), false); }
 
 std::string withArticle(const std::string& kind) {
     bool vowel = !kind.empty() && std::string("aeiou").find(kind[0]) != std::string::npos;

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "compiler/Build.h"
+#include "compiler/Ogg.h"
+#include "compiler/SynthRecipe.h"
 
 namespace compiler {
 
@@ -238,13 +240,10 @@ base::Value actorTypeRecord(Build& b, const Writer& w, std::int32_t id, const st
     if (auto s = f.opt("sprite")) sprite = s->isObject() ? Fields(*s).reqInteger("id", 0) : b.sprites.resolve(*s);
     r->setSprite(sprite);
     auto behaviors = f.list("behaviors");
-    writeBehaviorList(b, w, r->createSnippets(std::int32_t(behaviors.size())), behaviors, true, nullptr);
-    std::int32_t event = -1;
-    if (auto e = f.opt("eventBehavior")) {
-        event = b.behaviors.resolve(*e);
-        if (!b.behaviorDefs.at(event).actor) e->fail("names a scene behavior; an actor type's events are an actor's");
-    }
-    r->setEventSnippetID(event);
+    auto event = f.opt("eventBehavior");
+    AttachedList& attached = b.actorTypeBehaviors[id] = readAttached(b, behaviors, event, true, nullptr);
+    r->setEventSnippetID(writeAttached(
+        b, w, [&](std::int32_t n) -> auto& { return r->createSnippets(n); }, attached, false));
     return base::Value(base::ObjectRef(r));
 }
 
@@ -401,25 +400,28 @@ base::Value fontRecord(Build& b, const Writer& w, std::int32_t id, const std::st
     return base::Value(base::ObjectRef(r));
 }
 
-// An Ogg file whose first packet is a Vorbis identification header.
-bool isOggVorbis(const std::vector<std::uint8_t>& b) {
-    if (b.size() < 28 || std::string(b.begin(), b.begin() + 4) != "OggS") return false;
-    std::size_t segments = b[26], data = 27 + segments;
-    return b.size() >= data + 7 && b[data] == 1 &&
-           std::string(b.begin() + long(data) + 1, b.begin() + long(data) + 7) == "vorbis";
-}
-
 base::Value soundRecord(Build& b, const Writer& w, std::int32_t id, const std::string& name, Fields& f, bool music) {
-    Node file = f.req("file");
-    auto path = resolveSourcePath(file, b.sourceDir);
-    std::string shown = shownPath(path, b.sourceDir);
+    if (f.has("file") == f.has("synth"))
+        f.node().fail("needs either \"file\" (an OGG Vorbis file) or \"synth\" (a recipe to render)");
     std::vector<std::uint8_t> bytes;
-    try {
-        bytes = readSourceBytes(path, shown, std::size_t(512) << 20);
-    } catch (const CompileError& e) {
-        file.fail(e.what());
+    if (auto synth = f.opt("synth")) {
+        bytes = synthesizeSound(b, *synth, f.opt("voices"), id, music);
+    } else {
+        if (auto v = f.opt("voices")) v->fail("only a sound made from a \"synth\" recipe has voices");
+        Node file = f.req("file");
+        auto path = resolveSourcePath(file, b.sourceDir);
+        std::string shown = shownPath(path, b.sourceDir);
+        try {
+            bytes = readSourceBytes(path, shown, std::size_t(512) << 20);
+        } catch (const CompileError& e) {
+            file.fail(e.what());
+        }
+        try {
+            checkVorbis(bytes, music);
+        } catch (const CompileError& e) {
+            file.fail(shown + " " + e.what());
+        }
     }
-    if (!isOggVorbis(bytes)) file.fail(shown + " is not an OGG Vorbis file");
     b.put(std::string(music ? "assets/music/" : "assets/sfx/") + "sound-" + std::to_string(id) + ".ogg",
           std::move(bytes));
     auto r = std::make_shared<rq::QelMusic>(w);

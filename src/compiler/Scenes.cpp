@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "compiler/Build.h"
+#include "compiler/SceneTemplates.h"
 
 namespace compiler {
 
@@ -209,6 +210,29 @@ base::Value jointRecord(const Writer& w, Fields& f, std::int32_t id, const Scene
     return base::Value(base::ObjectRef(joint));
 }
 
+// A placement's "values": {behaviour: {attribute: value}} given to the
+// behaviours (and the event script) it has.
+void giveBehaviorValues(Build& b, AttachedList& attached, const Node& values, const SceneNames* scene,
+                        const std::string& owner) {
+    std::set<std::int32_t> given;
+    for (auto& [key, node] : values.members()) {
+        std::int32_t id = behaviorOfKey(b, key, node);
+        if (!given.insert(id).second)
+            node.fail("gives the behavior \"" + b.behaviors.nameOf(id) + "\" a second set of values");
+        bool found = false;
+        for (auto& a : attached.behaviors)
+            if (a.id == id) {
+                giveValues(b, a, node, scene);
+                found = true;
+            }
+        if (attached.event && attached.event->id == id) {
+            giveValues(b, *attached.event, node, scene);
+            found = true;
+        }
+        if (!found) node.fail(owner + " no behavior \"" + b.behaviors.nameOf(id) + "\"");
+    }
+}
+
 // Declares a list's ids (and names) in a table; gives the ids.
 std::vector<std::int32_t> declareList(Names& names, const std::vector<Node>& items) {
     auto ids = listIds(items);
@@ -362,9 +386,22 @@ void writeScene(Build& b, const Node& scene) {
         a.setZ(layer);
         a.setOrderInLayer(order);
         auto own = af.opt("behaviors");
-        a.setCustomized(bool(own));
-        std::vector<Node> entries = own ? own->items() : std::vector<Node>{};
-        writeBehaviorList(b, w, a.createSnippets(std::int32_t(entries.size())), entries, true, &names);
+        auto values = af.opt("values");
+        a.setCustomized(own.has_value() || values.has_value());
+        auto create = [&](std::int32_t n) -> auto& { return a.createSnippets(n); };
+        if (values) {
+            // The placement's behaviours are its own list or its type's (with
+            // the type's event script), given the placement's values.
+            AttachedList attached =
+                own ? readAttached(b, own->items(), std::nullopt, true, &names) : b.actorTypeBehaviors.at(type);
+            giveBehaviorValues(b, attached, *values, &names,
+                               own ? std::string("the placement's behaviors have")
+                                   : "the actor type \"" + b.actorTypes.nameOf(type) + "\" has");
+            writeAttached(b, w, create, attached, true);
+        } else {
+            writeAttached(b, w, create,
+                          readAttached(b, own ? own->items() : std::vector<Node>{}, std::nullopt, true, &names), false);
+        }
         af.finish();
     }
 
@@ -385,13 +422,10 @@ void writeScene(Build& b, const Node& scene) {
     }
 
     auto behaviors = f.list("behaviors");
-    writeBehaviorList(b, w, r->createSnippets(std::int32_t(behaviors.size())), behaviors, false, &names);
-    std::int32_t event = -1;
-    if (auto e = f.opt("eventBehavior")) {
-        event = b.behaviors.resolve(*e);
-        if (b.behaviorDefs.at(event).actor) e->fail("names an actor behavior; a scene's events are a scene's");
-    }
-    r->setEventSnippetID(event);
+    auto event = f.opt("eventBehavior");
+    r->setEventSnippetID(writeAttached(
+        b, w, [&](std::int32_t n) -> auto& { return r->createSnippets(n); },
+        readAttached(b, behaviors, event, false, &names), false));
 
     auto terrain = f.list("terrain");
     auto& terrainList = r->createTerrain(std::int32_t(terrain.size()));
@@ -435,13 +469,20 @@ void writeScene(Build& b, const Node& scene) {
 }  // namespace
 
 void declareScene(Build& b, const Node& scene) {
+    if (isSceneTemplate(scene)) return;
     Fields f(scene);
     b.scenes.add(f.reqInteger("id", 0), f.reqName("name"), scene);
 }
 
 void writeScenes(Build& b, const std::vector<Node>& scenes) {
+    SceneTemplates templates(b);
     std::vector<std::pair<std::int32_t, Node>> sorted;
-    for (auto& s : scenes) sorted.emplace_back(Fields(s).reqInteger("id", 0), s);
+    for (auto& s : scenes)
+        if (!isSceneTemplate(s)) sorted.emplace_back(Fields(s).reqInteger("id", 0), templates.resolve(s));
+    // A scene without its id would vanish unseen.
+    for (auto& s : scenes)
+        if (isSceneTemplate(s) && !templates.extended(s.file().name()))
+            s.fail("needs \"id\": without one the file is a template, and no scene extends it");
     std::sort(sorted.begin(), sorted.end(), [](auto& x, auto& y) { return x.first < y.first; });
     Writer w = newWriter("assets/data/scenes.qel");
     auto headers = rq::scene::QelSceneHeader::new_QelSceneHeader_list(w);

@@ -240,13 +240,38 @@ int SourceFile::lineOfPath(const std::string& path) const {
     return it == offsets_.end() ? 1 : lineOf(it->second);
 }
 
-// ---- Node --------------------------------------------------------------------
+std::shared_ptr<const SourceFile> SourceFile::compose(Json root, std::string shown, fs::path folder,
+                                                      std::unordered_map<std::string, Origin> origins) {
+    std::shared_ptr<SourceFile> f(new SourceFile());
+    f->name_ = std::move(shown);
+    f->folder_ = std::move(folder);
+    f->root_ = std::move(root);
+    f->lineStarts_.push_back(0);
+    f->origins_ = std::move(origins);
+    return f;
+}
 
-std::string Node::where() const {
-    std::string w = file_->name() + ":" + std::to_string(file_->lineOfPath(path_)) + ": ";
-    if (!path_.empty()) w += path_ + ": ";
+std::string SourceFile::placeOf(const std::string& path, bool withPath) const {
+    if (!origins_.empty()) {
+        // The nearest recorded ancestor; what lies below it was copied as it stood.
+        std::string p = path;
+        for (;;) {
+            auto it = origins_.find(p);
+            if (it != origins_.end())
+                return it->second.file->placeOf(it->second.path + path.substr(p.size()), withPath);
+            if (p.empty()) break;
+            auto cut = p.find_last_of(".[");
+            p.resize(cut == std::string::npos ? 0 : cut);
+        }
+    }
+    std::string w = name_ + ":" + std::to_string(lineOfPath(path));
+    if (withPath && !path.empty()) w += ": " + path;
     return w;
 }
+
+// ---- Node --------------------------------------------------------------------
+
+std::string Node::where() const { return file_->placeOf(path_, true) + ": "; }
 
 void Node::fail(const std::string& message) const { throw CompileError(where() + message); }
 

@@ -44,6 +44,17 @@ public:
     static std::shared_ptr<const SourceFile> parse(std::string text, std::string shown, bool comments = true,
                                                    std::filesystem::path folder = {});
 
+    // Where a value of a composed file was written.
+    struct Origin {
+        std::shared_ptr<const SourceFile> file;
+        std::string path;
+    };
+    // A file made of values of other files (a scene on its template): each
+    // field path of `root` maps to the place its value was written, which
+    // errors about it name.
+    static std::shared_ptr<const SourceFile> compose(Json root, std::string shown, std::filesystem::path folder,
+                                                     std::unordered_map<std::string, Origin> origins);
+
     const std::string& name() const { return name_; }
     const Json& root() const { return root_; }
     // The folder the file lies in: paths written in it are relative to it.
@@ -52,6 +63,8 @@ public:
     int lineOf(std::size_t offset) const;
     // Line of the value at a field path, or of its nearest ancestor with one.
     int lineOfPath(const std::string& path) const;
+    // "file:line: path" of a field path, through the origins of a composed file.
+    std::string placeOf(const std::string& path, bool withPath) const;
 
 private:
     SourceFile() = default;
@@ -61,6 +74,7 @@ private:
     Json root_;
     std::vector<std::size_t> lineStarts_;
     std::unordered_map<std::string, std::size_t> offsets_;
+    std::unordered_map<std::string, Origin> origins_;
 };
 
 // The field path of a member or an element: `layers[2].tiles`, `values["Top score"]`.

@@ -129,39 +129,99 @@ base::Value encodeValue(Build& b, const Writer& w, const std::string& type, cons
     value.fail("has the unknown attribute type \"" + type + "\"");
 }
 
-void writeBehaviorList(Build& b, const Writer& w, qio::QelTypedList<rq::snippet::QelSnippet>& list,
-                       const std::vector<Node>& entries, bool actor, const SceneNames* scene) {
+namespace {
+
+const BehaviorDef& checkedKind(Build& b, std::int32_t id, const Node& at, bool actor) {
+    const BehaviorDef& def = b.behaviorDefs.at(id);
+    if (def.actor != actor)
+        at.fail("\"" + def.name + "\" is " + (def.actor ? "an actor" : "a scene") + " behavior; it cannot go on " +
+                (actor ? "an actor" : "a scene"));
+    return def;
+}
+
+}  // namespace
+
+std::int32_t behaviorOfKey(Build& b, const std::string& key, const Node& at) {
+    bool digits = !key.empty() && key.size() < 10 &&
+                  std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (auto id = b.behaviors.idOf(key)) return *id;
+    if (digits && b.behaviors.hasId(std::stoi(key))) return std::stoi(key);
+    at.fail(digits ? "no behavior has the id " + key : "no behavior is named \"" + key + "\"");
+}
+
+void giveValues(Build& b, Attached& onto, const Node& values, const SceneNames* scene) {
+    const BehaviorDef& def = b.behaviorDefs.at(onto.id);
+    std::vector<const AttributeDef*> given;
+    for (auto& [key, node] : values.members()) {
+        const AttributeDef* a = def.find(key);
+        if (!a) node.fail("the behavior \"" + def.name + "\" has no attribute \"" + key + "\"");
+        if (std::find(given.begin(), given.end(), a) != given.end())
+            node.fail("gives the attribute \"" + a->name + "\" a second value");
+        given.push_back(a);
+        auto it = std::find_if(onto.values.begin(), onto.values.end(),
+                               [&](const AttachedValue& v) { return v.attribute == a; });
+        if (it != onto.values.end())
+            *it = {a, node, scene};
+        else
+            onto.values.push_back({a, node, scene});
+    }
+}
+
+AttachedList readAttached(Build& b, const std::vector<Node>& entries, const std::optional<Node>& event, bool actor,
+                          const SceneNames* scene) {
+    AttachedList out;
     for (const Node& entry : entries) {
         Fields f(entry);
         Node ref = f.req("behavior");
         std::int32_t id = b.behaviors.resolve(ref);
-        const BehaviorDef& def = b.behaviorDefs.at(id);
-        if (def.actor != actor)
-            ref.fail("\"" + def.name + "\" is " + (def.actor ? "an actor" : "a scene") + " behavior; it cannot go on " +
-                     (actor ? "an actor" : "a scene"));
-        bool enabled = f.boolean("enabled", true);
-        std::vector<std::pair<const AttributeDef*, Node>> values;
-        if (auto v = f.opt("values"))
-            for (auto& [key, node] : v->members()) {
-                const AttributeDef* a = def.find(key);
-                if (!a) node.fail("the behavior \"" + def.name + "\" has no attribute \"" + key + "\"");
-                for (auto& [seen, at] : values)
-                    if (seen == a) node.fail("gives the attribute \"" + a->name + "\" a second value");
-                values.emplace_back(a, node);
-            }
+        checkedKind(b, id, ref, actor);
+        Attached a{id, f.boolean("enabled", true), {}};
+        if (auto v = f.opt("values")) giveValues(b, a, *v, scene);
         f.finish();
+        out.behaviors.push_back(std::move(a));
+    }
+    if (event) {
+        Node ref = *event;
+        std::optional<Node> values;
+        std::optional<Fields> f;
+        if (event->isObject()) {
+            f.emplace(*event);
+            ref = f->req("behavior");
+            values = f->opt("values");
+        }
+        Attached e{b.behaviors.resolve(ref), true, {}};
+        if (b.behaviorDefs.at(e.id).actor != actor)
+            ref.fail(actor ? "names a scene behavior; an actor type's events are an actor's"
+                           : "names an actor behavior; a scene's events are a scene's");
+        if (values) giveValues(b, e, *values, scene);
+        if (f) f->finish();
+        out.event = std::move(e);
+    }
+    return out;
+}
+
+std::int32_t writeAttached(Build& b, const Writer& w,
+                           const std::function<qio::QelTypedList<rq::snippet::QelSnippet>&(std::int32_t)>& create,
+                           const AttachedList& attached, bool eventAmongBehaviors) {
+    std::vector<const Attached*> written;
+    for (auto& a : attached.behaviors) written.push_back(&a);
+    bool eventWritten = attached.event && (eventAmongBehaviors || !attached.event->values.empty());
+    if (eventWritten) written.push_back(&*attached.event);
+    auto& list = create(std::int32_t(written.size()));
+    for (const Attached* a : written) {
         auto& e = list.getNextObject();
-        e.setEnabled(enabled);
-        e.setId(id);
-        auto& props = e.createProperties(std::int32_t(values.size()));
-        for (auto& [a, node] : values) {
-            base::Value v = encodeValue(b, w, a->type, node, scene);
+        e.setEnabled(a->enabled);
+        e.setId(a->id);
+        auto& props = e.createProperties(std::int32_t(a->values.size()));
+        for (auto& v : a->values) {
+            base::Value value = encodeValue(b, w, v.attribute->type, v.value, v.scene);
             auto& p = props.getNextObject();
-            p.setId(a->id);
-            p.setType(a->type);
-            p.setValue(v);
+            p.setId(v.attribute->id);
+            p.setType(v.attribute->type);
+            p.setValue(value);
         }
     }
+    return attached.event && !eventWritten ? attached.event->id : -1;
 }
 
 }  // namespace compiler

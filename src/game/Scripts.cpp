@@ -2,6 +2,8 @@
 
 #include "game/scripts/BackAndForth.h"
 #include "game/scripts/EmptyEvents.h"
+#include "game/scripts/HelpDisplay.h"
+#include "game/scripts/NeighbourStubs.h"
 #include "game/scripts/SketchHover.h"
 #include "game/scripts/SoundManager.h"
 #include "game/scripts/TextLabels.h"
@@ -12,8 +14,11 @@
 namespace game {
 
 void registerScripts(trelvox::behavior::ClassRegistry& registry) {
+    // First, so that a class written since replaces its stand-in.
+    scripts::registerNeighbourStubs(registry);
     scripts::registerBackAndForth(registry);
     scripts::registerEmptyEvents(registry);
+    scripts::registerHelpDisplay(registry);
     scripts::registerSketchHover(registry);
     scripts::registerSoundManager(registry);
     scripts::registerTextLabels(registry);

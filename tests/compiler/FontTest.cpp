@@ -4,10 +4,18 @@
 
 #include <pugixml.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "CompilerFixture.h"
 #include "compiler/Fonts.h"
+#include "platform/render/BitmapDraw.h"
+#include "support/Golden.h"
+#include "trelvox/engine/Actor.h"
+#include "trelvox/engine/Labels.h"
+#include "trelvox/graphics/fonts/Label.h"
+#include "trelvox/graphics/fonts/BitmapFont.h"
 #include "trelvox/io/data/GameModel.h"
 
 namespace compiler::testing {
@@ -19,25 +27,22 @@ namespace m = trelvox::models;
 struct Loaded {
     std::shared_ptr<platform::display::BitmapData> page;
     std::set<unsigned> codes;
-    int lineHeight = 0;
+    int rowPitch = 0;                  // from a row's top to the next one's in a label of the font
     std::vector<std::string> outside;  // glyphs whose rectangle leaves the page
     bool isDefault = false;
 };
 
-class Glyphs final : public m::BitmapFontPort {
-public:
-    int32_t getFontHeight() const override { return 1; }
-    int32_t getTextWidth(const std::string&, int32_t, double) const override { return 0; }
-};
-
-// Installs a maker that records the descriptor's glyphs instead of building a font.
+// Installs a maker that records the descriptor's glyphs as it builds the font.
 void record(Loaded& out) {
     m::Font::makeBitmapFont = [&out](std::shared_ptr<platform::display::BitmapData> page,
                                      const pugi::xml_document& descriptor, bool isDefault) {
         out.page = page;
         out.isDefault = isDefault;
+        auto glyphs = std::make_shared<trelvox::graphics::fonts::BitmapFont>();
+        glyphs->loadAngelCode(page, descriptor);
+        // What a label of the font sets rows apart by (its height and the line spacing it takes).
+        out.rowPitch = glyphs->getFontHeight() + glyphs->lineSpacing;
         auto font = descriptor.child("font");
-        out.lineHeight = font.child("common").attribute("lineHeight").as_int();
         for (auto c : font.child("chars").children("char")) {
             out.codes.insert(c.attribute("id").as_uint());
             int x = c.attribute("x").as_int(), y = c.attribute("y").as_int();
@@ -45,7 +50,7 @@ void record(Loaded& out) {
             if (x < 0 || y < 0 || x + w > page->width() || y + h > page->height())
                 out.outside.push_back(c.attribute("id").as_string());
         }
-        return std::make_shared<Glyphs>();
+        return glyphs;
     };
 }
 
@@ -63,7 +68,7 @@ TEST(Fonts, AGeneratedFontLoadsWithAGlyphForEveryRequestedCharacter) {
     for (unsigned c : {0x152u, 0x153u, 0x160u, 0x20ACu}) wanted.insert(c);
     EXPECT_TRUE(wanted.count(0x2019) && wanted.count(0xA0) && wanted.count(0xFF));
 
-    int lineHeights[2] = {0, 0};
+    int rowPitches[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         const char* scale = i == 0 ? "1x" : "2x";
         SCOPED_TRACE(scale);
@@ -80,10 +85,12 @@ TEST(Fonts, AGeneratedFontLoadsWithAGlyphForEveryRequestedCharacter) {
         EXPECT_TRUE(loaded.outside.empty()) << loaded.outside.front();
         // The engine widens empty glyphs to the page's corner pixel: it must be clear.
         EXPECT_EQ(loaded.page->getPixel32(0, 0) >> 24, 0u);
-        lineHeights[i] = loaded.lineHeight;
+        rowPitches[i] = loaded.rowPitch;
     }
-    EXPECT_GT(lineHeights[0], 14);
-    EXPECT_NEAR(lineHeights[1], 2 * lineHeights[0], 1);
+    // One line of a 14-pixel font apart, not two.
+    EXPECT_GT(rowPitches[0], 14);
+    EXPECT_LT(rowPitches[0], 19);
+    EXPECT_NEAR(rowPitches[1], 2 * rowPitches[0], 1);
 }
 
 TEST(Fonts, TheDefaultFontHasOneSizeOutsideTheScaleFolders) {
@@ -103,6 +110,95 @@ TEST(Fonts, TheDefaultFontHasOneSizeOutsideTheScaleFolders) {
     EXPECT_TRUE(font.graphicsLoaded);
     EXPECT_TRUE(loaded.isDefault);
     EXPECT_EQ(loaded.codes.size(), baseCharacters().size());
+}
+
+// Every glyph pixel of every page has the font's colour; its coverage is the alpha.
+TEST(Fonts, PagesAreDrawnInTheFontsColourAtEveryScale) {
+    struct Case {
+        const char* what;
+        std::string color;  // the source's "color" member, or none
+        std::uint32_t rgb;
+    };
+    const Case cases[] = {
+        {"white by default", "", 0xFFFFFF},
+        {"a colour of its own", R"(, "color": "#3366CC")", 0x3366CC},
+        {"black", R"(, "color": "#000000")", 0x000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SourceFolder src;
+        src.write("config/game-config.json", R"({"stageWidth": 64, "stageHeight": 48, "scales": ["1x", "2x"]})");
+        src.copyFont("fonts/sans.ttf");
+        src.write("game.json",
+                  R"({"initialScene": 0, "defaultFont": {"file": "fonts/sans.ttf", "size": 8)" + c.color + "}}");
+        src.write("resources/fonts.json",
+                  R"({"fonts": [{"id": 7, "name": "Body", "file": "../fonts/sans.ttf", "size": 12)" + c.color + "}]}");
+        GameFiles files = src.compile();
+        for (const char* page :
+             {"assets/graphics/1x/font-7.png", "assets/graphics/2x/font-7.png", "assets/graphics/default-font.png"}) {
+            SCOPED_TRACE(page);
+            auto image = compiler::testing::image(files, page);
+            ASSERT_TRUE(image);
+            int opaque = 0, wrong = 0;
+            for (int y = 0; y < image->height(); ++y)
+                for (int x = 0; x < image->width(); ++x) {
+                    std::uint32_t px = image->getPixel32(x, y);
+                    if (px >> 24 == 0) continue;
+                    if ((px & 0xFFFFFF) != c.rgb) ++wrong;
+                    if (px >> 24 == 0xFF) ++opaque;
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GT(opaque, 100);
+            EXPECT_EQ(image->getPixel32(0, 0) >> 24, 0u);
+        }
+    }
+}
+
+// A label wrapped to two rows in a compiled font, given the font as the game
+// gives it (the font's line spacing included), drawn in the font's colour.
+TEST(Fonts, AWrappedLabelsRowsAreOneLineApart) {
+    SourceFolder src;
+    src.copyFont("fonts/sans.ttf");
+    src.write("resources/fonts.json",
+              R"({"fonts": [{"id": 7, "name": "Body", "file": "../fonts/sans.ttf", "size": 14, "color": "#2050A0"}]})");
+    GameFiles files = src.compile();
+    Installed installed(files);
+    trelvox::graphics::fonts::BitmapFont::install();
+    trelvox::io::data::GameModel::get();
+    auto font = std::dynamic_pointer_cast<m::Font>(trelvox::io::data::Data::get().resources.get(7));
+    ASSERT_TRUE(font && font->graphicsLoaded);
+
+    trelvox::engine::ActorSpec spec;
+    spec.physicsMode = 2;
+    auto actor = std::make_shared<trelvox::engine::Actor>(nullptr, spec);
+    trelvox::engine::Labels::create(actor);
+    trelvox::engine::Labels::setFont(actor, font);
+    trelvox::engine::Labels::enableTextWrap(actor, 50);
+    // "Été" over "étang": an accent above a capital and a descender below.
+    trelvox::engine::Labels::setText(actor, "~x00c9t~x00e9 ~x00e9tang");
+    const auto& label = *actor->label;
+    ASSERT_EQ(label.rows().rows, (std::vector<std::string>{"~x00c9t~x00e9", "~x00e9tang"}));
+
+    // The line height of the font as the compiler draws it.
+    std::ifstream in(kDejaVuSans, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto source = SourceFile::parse("{}", "font.json");
+    const Node at(source, &source->root(), "");
+    const int lineHeight =
+        FontFace(std::move(bytes), "sans", at).rasterise(14, baseCharacters(), "p.png", at).lineHeight;
+    EXPECT_LT(lineHeight, 19);
+
+    // One tile per glyph, row by row: the "t" and the "é" of the second row
+    // lie one line height below those of the first.
+    const auto& tiles = label.characterTilemap()->tiles();
+    ASSERT_EQ(tiles.size(), 8u);
+    EXPECT_EQ(tiles[4]->y - tiles[1]->y, lineHeight);
+    EXPECT_EQ(tiles[3]->y - tiles[2]->y, lineHeight);
+    EXPECT_GE(tiles[0]->y, 0) << "the accent of the first row is cut";
+
+    platform::display::BitmapData image(label.labelWidth(), label.labelHeight(), true, 0xFFFFFFFF);
+    platform::render::draw(image, label);
+    EXPECT_TRUE(trelvox::testing::matchesGolden(image, "tests/compiler/golden/two-row-label.png"));
 }
 
 }  // namespace

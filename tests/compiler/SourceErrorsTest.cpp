@@ -30,6 +30,9 @@ const char* kHero = R"({"actorTypes": [
   {"id": 1, "name": "Hero", "sprite": {"id": 2, "animations": [{"name": "idle", "image": "hero.svg"}]}}
 ]})";
 
+// An actor type with one behaviour, and no sprite.
+const char* kMover = R"({"actorTypes": [{"id": 1, "name": "Hero", "behaviors": [{"behavior": "Mover"}]}]})";
+
 std::string scene(const std::string& body) {
     return "{\"id\": 0, \"name\": \"Start\", \"size\": [64, 48], \"tileSize\": [16, 16],\n" + body + "\n}";
 }
@@ -208,6 +211,60 @@ TEST(SourceErrors, EachFaultIsNamedWithItsFileLineAndField) {
   "actors": [{"name": "card", "type": 1}, {"name": "card", "type": 1}],
   "joints": [{"kind": "stick", "actors": ["card", 1]}])")}},
          "scenes/start.json:4: joints[0].actors[0]: more than one actor is named \"card\"; name it by its id"},
+        {"a font colour with an alpha",
+         {{"resources/fonts.json", R"({"fonts": [{"id": 3, "name": "Body", "file": "body.ttf", "size": 12,
+  "color": "#80FFFFFF"}]})"}},
+         "resources/fonts.json:2: fonts[0].color: must be a colour \"#RRGGBB\""},
+        {"placement values for a behaviour its type does not have",
+         {{"behaviors/all.json", kBehaviors},
+          {"resources/hero.json", kMover},
+          {"scenes/start.json", scene(R"("layers": [{"name": "Main"}],
+  "actors": [{"type": "Hero", "values": {"Director": {}}}])")}},
+         "scenes/start.json:3: actors[0].values.Director: the actor type \"Hero\" has no behavior \"Director\""},
+        {"placement values for a behaviour that does not exist",
+         {{"behaviors/all.json", kBehaviors},
+          {"resources/hero.json", kMover},
+          {"scenes/start.json", scene(R"("layers": [{"name": "Main"}],
+  "actors": [{"type": "Hero", "values": {"Jumper": {}}}])")}},
+         "scenes/start.json:3: actors[0].values.Jumper: no behavior is named \"Jumper\""},
+        {"a placement value for an attribute its behaviour does not have",
+         {{"behaviors/all.json", kBehaviors},
+          {"resources/hero.json", kMover},
+          {"scenes/start.json", scene(R"("layers": [{"name": "Main"}],
+  "actors": [{"type": "Hero", "values": {"Mover": {"sped": 1}}}])")}},
+         "scenes/start.json:3: actors[0].values.Mover.sped: the behavior \"Mover\" has no attribute \"sped\""},
+        {"templates that extend each other",
+         {{"scenes/start.json", R"({"extends": "../templates/a.json", "id": 0, "name": "Start"})"},
+          {"templates/a.json", "{\"size\": [64, 48],\n \"extends\": \"b.json\"}"},
+          {"templates/b.json", "{\n \"extends\": \"a.json\"}"}},
+         "templates/b.json:2: extends: the templates extend each other in a cycle: templates/a.json, "
+         "templates/b.json, templates/a.json"},
+        {"a scene that extends itself",
+         {{"scenes/start.json", R"({"extends": "start.json", "id": 0, "name": "Start"})"}},
+         "scenes/start.json:1: extends: the templates extend each other in a cycle: scenes/start.json, "
+         "scenes/start.json"},
+        {"a template that does not exist",
+         {{"scenes/start.json", "{\"id\": 0, \"name\": \"Start\",\n \"extends\": \"board.json\"}"}},
+         "scenes/start.json:2: extends: scenes/board.json: no such file"},
+        {"a template outside the source folder",
+         {{"scenes/start.json", R"({"id": 0, "name": "Start", "extends": "../../board.json"})"}},
+         "scenes/start.json:1: extends: must name a file inside the source folder"},
+        {"a scene without an id that no scene extends",
+         {{"scenes/board.json", R"({"name": "Board", "size": [64, 48]})"}},
+         "scenes/board.json:1: needs \"id\": without one the file is a template, and no scene extends it"},
+        {"a fault in a template",
+         {{"scenes/board.json", "{\"size\": [64, 48],\n \"actors\": [{\"type\": \"Hreo\"}]}"},
+          {"scenes/start.json", R"({"extends": "board.json", "id": 0, "name": "Start"})"}},
+         "scenes/board.json:2: actors[0].type: no actor type is named \"Hreo\""},
+        {"a fault in a scene's change to its template's placement",
+         {{"behaviors/all.json", kBehaviors},
+          {"resources/hero.json", kMover},
+          {"scenes/board.json",
+           R"({"size": [64, 48], "layers": [{"name": "Main"}], "actors": [{"id": 0, "type": 1}]})"},
+          {"scenes/start.json",
+           "{\"extends\": \"board.json\", \"id\": 0, \"name\": \"Start\",\n"
+           " \"actors\": [{\"id\": 0, \"values\": {\"Mover\": {\"sped\": 1}}}]}"}},
+         "scenes/start.json:2: actors[0].values.Mover.sped: the behavior \"Mover\" has no attribute \"sped\""},
         {"a font without a requested character",
          {{"resources/fonts.json", R"({"fonts": [{"id": 3, "name": "Body", "file": "body.ttf", "size": 12,
   "characters": "中"}]})"}},

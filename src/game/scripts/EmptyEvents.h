@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
@@ -23,6 +24,46 @@ public:
 
 private:
     std::string className_;
+};
+
+// The event scripts of the actor types whose events are empty, in the same
+// shape with an actor.
+class EmptyActorEvents : public trelvox::behavior::ActorScript {
+public:
+    EmptyActorEvents(trelvox::engine::Actor* actor, std::string className)
+        : ActorScript(actor), className_(std::move(className)) {}
+
+    std::string typeName() const override { return className_; }
+    void init() override {}
+    void forwardMessage(const std::string& /*msg*/) override {}
+
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+private:
+    std::string className_;
+};
+
+// An empty actor event script that holds the one text its data gives it.
+class TextValueEvents : public EmptyActorEvents {
+public:
+    TextValueEvents(trelvox::engine::Actor* actor, std::string className);
+
+    std::string _TextValue = "Hello !";
+
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+};
+
+// An empty actor event script that holds the one flag its data gives it.
+class ActivatedEvents : public EmptyActorEvents {
+public:
+    ActivatedEvents(trelvox::engine::Actor* actor, std::string className);
+
+    bool _Activated = false;
+
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
 };
 
 // Enters every empty event script of the game into the registry.

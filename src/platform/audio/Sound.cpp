@@ -69,7 +69,10 @@ const char* openErrorText(int rc) {
     }
 }
 
-constexpr int kMaxMinutes = 15;
+std::string tooLong(const std::string& name) {
+    return "cannot decode sound '" + name + "': decodes to more than " + std::to_string(Sound::kMaxDecodedSamples) +
+           " samples (5 minutes of 44.1 kHz stereo); a sound this long must be streamed as music";
+}
 
 // Vorbis allows up to 255 channels; we keep mono and stereo, and take the
 // front pair of anything wider.
@@ -86,22 +89,27 @@ std::shared_ptr<const Sound> decode(const std::uint8_t* data, std::size_t size, 
     } closer{&vf};
 
     vorbis_info* info = ov_info(&vf, -1);
-    if (info == nullptr || info->channels < 1 || info->rate < 1 || info->rate > 384000)
+    if (info == nullptr || info->channels < 1 || info->rate < 1)
         throw AudioError("cannot decode sound '" + name + "': bad stream parameters");
+    if (info->rate > Sound::kMaxSampleRate)
+        throw AudioError("cannot decode sound '" + name + "': its sample rate of " + std::to_string(info->rate) +
+                         " Hz is above the " + std::to_string(Sound::kMaxSampleRate) + " Hz the mixer can use");
     const int inChannels = info->channels;
     const int outChannels = inChannels >= 2 ? 2 : 1;
     const int rate = static_cast<int>(info->rate);
+    // A few bytes of Vorbis can stand for a lot of sound: the decoded size
+    // is bounded, by the header's length before decoding and by what the
+    // data really gives while decoding.
+    const std::size_t maxFrames = Sound::kMaxDecodedSamples / static_cast<std::size_t>(outChannels);
+    ogg_int64_t total = ov_pcm_total(&vf, -1);
+    if (total > 0 && static_cast<std::uint64_t>(total) > maxFrames) throw AudioError(tooLong(name));
 
     std::vector<float> samples;
-    ogg_int64_t total = ov_pcm_total(&vf, -1);
     // The header's length is a hint only; never trust it for more than the
     // bytes could possibly hold.
     if (total > 0 && static_cast<std::uint64_t>(total) < size * 64ull)
         samples.reserve(static_cast<std::size_t>(total) * static_cast<std::size_t>(outChannels));
 
-    // A few bytes of Vorbis can stand for a lot of sound; past this length
-    // the file is refused rather than filling memory.
-    const std::size_t maxFrames = static_cast<std::size_t>(rate) * 60 * kMaxMinutes;
     int section = 0;
     for (;;) {
         float** pcm = nullptr;
@@ -113,8 +121,7 @@ std::shared_ptr<const Sound> decode(const std::uint8_t* data, std::size_t size, 
         if (cur == nullptr || cur->channels != inChannels || cur->rate != info->rate)
             throw AudioError("cannot decode sound '" + name + "': stream changes format");
         if (samples.size() / static_cast<std::size_t>(outChannels) + static_cast<std::size_t>(n) > maxFrames)
-            throw AudioError("cannot decode sound '" + name + "': longer than " + std::to_string(kMaxMinutes) +
-                             " minutes");
+            throw AudioError(tooLong(name));
         for (long i = 0; i < n; ++i) {
             samples.push_back(pcm[0][i]);
             if (outChannels == 2) samples.push_back(pcm[1][i]);

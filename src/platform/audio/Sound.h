@@ -38,9 +38,20 @@ private:
 // made, so channels may share it.
 class Sound {
 public:
+    // The mixer plays at 44.1 kHz: a higher rate than 48 kHz would only cost
+    // memory and time, so files above it are refused.
+    static constexpr int kMaxSampleRate = 48000;
+    // A sound decoded whole holds at most this many samples (frames times
+    // the one or two channels kept): 5 minutes of 44.1 kHz stereo. Longer
+    // sounds are streamed.
+    static constexpr std::size_t kMaxDecodedSamples = std::size_t(44100) * 60 * 5 * 2;
+    // A streamed sound is never held whole; its length is bounded only so
+    // that positions cannot overflow: 4 hours at the highest rate.
+    static constexpr std::int64_t kMaxStreamFrames = std::int64_t(kMaxSampleRate) * 60 * 60 * 4;
+
     // Decodes an OGG Vorbis file. Throws AudioError naming the path when the
-    // file is missing, unreadable, not a valid OGG Vorbis stream, or decodes
-    // to more than 15 minutes of sound.
+    // file is missing, unreadable, not a valid OGG Vorbis stream, above
+    // kMaxSampleRate or decodes to more than kMaxDecodedSamples.
     static std::shared_ptr<const Sound> fromFile(const std::string& path);
     // Decodes OGG Vorbis bytes; `name` is used in error texts.
     static std::shared_ptr<const Sound> fromBytes(const std::vector<std::uint8_t>& bytes, const std::string& name);
@@ -51,7 +62,8 @@ public:
 
     // A sound decoded from its file while it plays. Only a regular file is
     // opened; throws AudioError naming the path when it is missing, not a
-    // regular file, not OGG Vorbis, or longer than a stream may be.
+    // regular file, not OGG Vorbis, above kMaxSampleRate or longer than
+    // kMaxStreamFrames.
     static std::shared_ptr<const Sound> streamFile(const std::string& path);
     // The same from bytes held in memory (assets that are not files).
     static std::shared_ptr<const Sound> streamBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes,

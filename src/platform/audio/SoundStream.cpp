@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/audio/Sound.h"
 
@@ -17,9 +18,6 @@ namespace platform::audio {
 
 namespace {
 
-// A streamed piece may be long, but not endless: a forged header must not
-// make a length that overflows the positions.
-constexpr ogg_int64_t kMaxStreamFrames = ogg_int64_t(384000) * 60 * 60 * 4;
 constexpr long kChunk = 4096;
 
 struct BytesCursor {
@@ -167,9 +165,16 @@ std::unique_ptr<StreamReader::State> openState(const std::string& path,
     }
     const vorbis_info* info = ov_info(&state->vf, -1);
     const ogg_int64_t total = ov_pcm_total(&state->vf, -1);
-    if (!info || info->channels < 1 || info->rate < 1 || info->rate > 384000 || total < 0 || total > kMaxStreamFrames ||
-        !ov_seekable(&state->vf))
+    if (!info || info->channels < 1 || info->rate < 1 || total < 0 || !ov_seekable(&state->vf))
         throw AudioError("cannot stream sound '" + name + "': bad stream parameters");
+    // The same rate bound as for sounds decoded whole; a forged length must
+    // not overflow the positions.
+    if (info->rate > Sound::kMaxSampleRate)
+        throw AudioError("cannot stream sound '" + name + "': its sample rate of " + std::to_string(info->rate) +
+                         " Hz is above the " + std::to_string(Sound::kMaxSampleRate) + " Hz the mixer can use");
+    if (total > Sound::kMaxStreamFrames)
+        throw AudioError("cannot stream sound '" + name + "': longer than " + std::to_string(Sound::kMaxStreamFrames) +
+                         " frames (4 hours at 48 kHz)");
     state->channels = info->channels >= 2 ? 2 : 1;
     state->total = std::size_t(total);
     return state;

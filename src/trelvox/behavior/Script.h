@@ -147,6 +147,8 @@ public:
     void addWhenKilledListener(eng::Actor* actor, eng::NoArgListeners::Callable fn);
     void addActorPositionListener(eng::Actor* actor, eng::Actor::PositionListeners::Callable fn);
     void addMouseOverActorListener(eng::Actor* actor, eng::Actor::MouseListeners::Callable fn);
+    // A region's mouse states, as an actor's: 1, 3, 4, 5 and -1.
+    void addMouseOverActorListener(eng::Region* region, eng::Actor::MouseListeners::Callable fn);
     void addCollisionListener(eng::Actor* actor, eng::Actor::CollisionListeners::Callable fn);
     // On the region's list; a null region traces and registers nothing.
     void addActorEntersRegionListener(eng::Region* region, eng::EventListeners::Callable fn);
@@ -571,6 +573,9 @@ protected:
     }
 
 private:
+    // The add-listener family by name: each takes its arguments as values,
+    // and the callable as a function value that hears the event's arguments.
+    static void addListenerMembers(MemberTable& table);
     void addNativeListener(int family, int kind, base::Function fn);
     void removeFromPairs(const PropertyListeners::Callable* fn, const PropertyListeners* walked);
 };

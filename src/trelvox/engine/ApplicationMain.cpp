@@ -54,6 +54,23 @@ bool errorListenerAdded = false;
 platform::system::Random shakeRandom;
 ApplicationHooks hooks;
 
+// The first link on the way from `root` to `relative` that leads nowhere.
+std::optional<std::filesystem::path> danglingLink(const std::filesystem::path& root, const std::string& relative) {
+    namespace fs = std::filesystem;
+    fs::path at = root;
+    for (const fs::path& part : fs::path(relative)) {
+        at /= part;
+        std::error_code ec;
+        const fs::file_status own = fs::symlink_status(at, ec);
+        if (ec || !fs::is_symlink(own)) {
+            if (ec || !fs::exists(own)) return std::nullopt;
+            continue;
+        }
+        if (!fs::exists(fs::status(at, ec))) return at;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 platform::app::WindowConfig ApplicationMain::windowConfig() {
@@ -97,6 +114,7 @@ int ApplicationMain::reportError(const std::exception* error, int status) {
 int ApplicationMain::main(const StartOptions& options) {
     errorListenerAdded = false;
     hooks.reloadGame = [] { reloadGame(); };
+    hooks.beforeExit = [] { shutdown(); };
     hooks.reloadListeners = &reloadListeners;
     Universal::am = &hooks;
     Universal::setupTracing(true);
@@ -112,6 +130,9 @@ int ApplicationMain::main(const StartOptions& options) {
             folderConfig = gameFiles->resolve(path);
             return t;
         }
+        // A link to nothing is a configuration that was meant to be there.
+        if (auto link = danglingLink(gameFiles->root(), path))
+            throw ConfigError(link->string(), "", link->string() + ": a link that leads nowhere");
         return utils::Utils::getConfigText(path);
     };
     try {
@@ -218,6 +239,15 @@ void ApplicationMain::reloadGame() {
     auto listeners = reloadListeners;
     for (auto& f : listeners)
         if (f) f();
+    resetStatics();
+    if (universal && universal->parent()) universal->parent()->removeChild(universal.get());
+    input::Input::loadInputConfig();
+    universal = std::make_shared<Universal>();
+    if (app) app->stage().addChild(universal);
+    universal->preloaderComplete();
+}
+
+void ApplicationMain::resetStatics() {
     // Each area resets its statics here as it joins, in this order: scripts,
     // drawing, actors, fonts, game model, joystick, sound channels, animations,
     // collisions, tiles; then tweens and utilities; data and input; the Engine last.
@@ -235,11 +265,6 @@ void ApplicationMain::reloadGame() {
     utils::Utils::resetStatics();
     input::Input::resetStatics();
     Engine::resetStatics();
-    if (universal && universal->parent()) universal->parent()->removeChild(universal.get());
-    input::Input::loadInputConfig();
-    universal = std::make_shared<Universal>();
-    if (app) app->stage().addChild(universal);
-    universal->preloaderComplete();
 }
 
 void ApplicationMain::openSaveStore(const std::filesystem::path& gameFolder) {
@@ -269,9 +294,13 @@ void ApplicationMain::shutdown() {
     base::Record::setSink(nullptr);
     base::Record::setFrameSource(nullptr);
     utils::Utils::setSharedObjectStore(nullptr);
-    input::Input::resetStatics();
+    // Nothing reads the game's values again: lists that hold themselves go too.
+    if (Engine::engine && Engine::engine->gameAttributes)
+        utils::Utils::breakCycles(base::Value(Engine::engine->gameAttributes));
+    // Whatever way the run ended (a failed load included), no static keeps an
+    // engine object past the areas it refers to.
+    resetStatics();
     input::Input::application = nullptr;
-    if (Engine::engine) Engine::resetStatics();
     preloader.reset();
     universal.reset();
     app.reset();

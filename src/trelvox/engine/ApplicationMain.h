@@ -68,6 +68,9 @@ public:
     static int create(const StartOptions& options);
     // Rebuilds the game in place after a configuration change.
     static void reloadGame();
+    // Every area's statics back to their start values (engine objects they
+    // held let go), the Engine's last.
+    static void resetStatics();
     static void uncaughtErrorHandler(const std::exception& error);
     // Drops the application and everything hung on it (tests run several).
     static void shutdown();

@@ -23,6 +23,7 @@
 #include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/EngineListeners.h"
+#include "trelvox/engine/StatsOverlay.h"
 #include "trelvox/engine/TimedTask.h"
 #include "trelvox/event/EventMaster.h"
 #include "trelvox/models/scene/Placements.h"
@@ -254,7 +255,8 @@ public:
     std::optional<std::vector<std::shared_ptr<graphics::shaders::PostProcess>>> shaders;
     bool isFullScreen = false;
     bool ignoreResize = false;
-    std::shared_ptr<platform::display::Sprite> stats;
+    // The frame-rate and memory overlay while it is shown.
+    std::shared_ptr<StatsOverlay> stats;
     // The scene's physics world, regions, terrain regions and joints.
     std::unique_ptr<EnginePhysics> physics;
 
@@ -440,8 +442,10 @@ public:
     // Centres the view on (x, y) in scene units, held to the scene when
     // limitCameraToScene is set.
     void moveCamera(double x, double y);
+    // Centres the view on the centre of the actor's box.
+    void cameraFollow(const Actor& actor);
     // Zooms the view by zoom (1: none); updateSize makes the view that much
-    // smaller in scene units.
+    // smaller in scene units. The root is cut to the view from then on.
     void setZoom(double zoom, bool updateSize = true);
     void setFullScreen(bool value);
     void toggleFullScreen();
@@ -550,6 +554,8 @@ private:
     void runCreatedListeners(const ActorPtr& actor);
     void runKeyStates();
     void runScreenShake();
+    // Cuts the root to the view: a scroll rectangle from (0, 0) of the view's size in display units.
+    void clipRootToView();
     // The behaviour steps of a scene load and teardown, and the task pass.
     void resetSceneBehaviors();
     void startSceneBehaviors();

@@ -89,4 +89,33 @@ std::vector<float> sine(double freq, double amplitude, int ms, int channels, int
     return out;
 }
 
+std::vector<PageSpan> oggPages(const std::vector<std::uint8_t>& bytes) {
+    std::vector<PageSpan> out;
+    for (std::size_t at = 0; at + 27 <= bytes.size();) {
+        const std::size_t segments = bytes[at + 26];
+        std::size_t size = 27 + segments;
+        if (at + size > bytes.size()) break;
+        for (std::size_t i = 0; i < segments; ++i) size += bytes[at + 27 + i];
+        out.push_back({at, size});
+        at += size;
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> withClaimedLength(std::vector<std::uint8_t> bytes, std::int64_t frames) {
+    // With one page of audio the decoder takes its start from that page too.
+    const auto pages = oggPages(bytes);
+    if (pages.size() < 4) throw std::runtime_error("withClaimedLength needs two pages of audio or more");
+    const PageSpan last = pages.back();
+    std::uint8_t* page = bytes.data() + last.offset;
+    for (int i = 0; i < 8; ++i) page[6 + i] = std::uint8_t(std::uint64_t(frames) >> (8 * i));
+    ogg_page og;
+    og.header = page;
+    og.header_len = 27 + page[26];
+    og.body = page + og.header_len;
+    og.body_len = long(last.size) - og.header_len;
+    ogg_page_checksum_set(&og);
+    return bytes;
+}
+
 }  // namespace platform::audio::testing

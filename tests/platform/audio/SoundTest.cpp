@@ -117,6 +117,55 @@ TEST(Sound, DamagedAudioDataNeverCrashes) {
     }
 }
 
+// A few bytes can stand for hours of sound: what is decoded whole is
+// bounded, rates above what the mixer plays are refused, and each refusal
+// names the file. A stream is never held whole, so only its rate and a far
+// larger length bound apply to it.
+TEST(Sound, DecodedSizeAndRateAreBoundedByName) {
+    using platform::audio::testing::withClaimedLength;
+    const auto tone = encodeOgg(sine(440, 0.5, 2000, 2, 44100), 2, 44100);
+    const auto fast = encodeOgg(sine(440, 0.5, 50, 1, 96000), 1, 96000);
+    const std::int64_t overBound = std::int64_t(Sound::kMaxDecodedSamples / 2) + 1;  // frames of stereo
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* decoded;   // the error decoding whole, "" when it decodes
+        const char* streamed;  // the error streaming, "" when it streams
+    };
+    const Case cases[] = {
+        {"a rate the mixer does not need", fast, "its sample rate of 96000 Hz is above the 48000 Hz",
+         "its sample rate of 96000 Hz is above the 48000 Hz"},
+        {"a length over the decoded bound", withClaimedLength(tone, overBound), "decodes to more than 26460000 samples",
+         ""},
+        {"a length over the stream bound", withClaimedLength(tone, Sound::kMaxStreamFrames + 1), "decodes to more than",
+         "longer than 691200000 frames (4 hours at 48 kHz)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            Sound::fromBytes(c.bytes, "sfx/sound-9.ogg");
+            ADD_FAILURE() << "decoded";
+        } catch (const AudioError& e) {
+            EXPECT_NE(std::string(e.what()).find("'sfx/sound-9.ogg'"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.decoded), std::string::npos) << e.what();
+        }
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(c.bytes);
+        if (*c.streamed == 0) {
+            EXPECT_NO_THROW(Sound::streamBytes(bytes, "music/sound-9.ogg"));
+            continue;
+        }
+        try {
+            Sound::streamBytes(bytes, "music/sound-9.ogg");
+            ADD_FAILURE() << "streamed";
+        } catch (const AudioError& e) {
+            EXPECT_NE(std::string(e.what()).find("'music/sound-9.ogg'"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.streamed), std::string::npos) << e.what();
+        }
+    }
+    // The highest rate is taken.
+    EXPECT_EQ(Sound::fromBytes(encodeOgg(sine(440, 0.5, 50, 1, 48000), 1, 48000), "ok.ogg")->sampleRate(), 48000);
+}
+
 TEST(Sound, PcmMustBeMonoOrStereo) {
     EXPECT_THROW(Sound::fromPcm({0, 0, 0}, 3, 44100), AudioError);
     EXPECT_THROW(Sound::fromPcm({0}, 1, 0), AudioError);

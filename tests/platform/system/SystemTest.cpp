@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/system/Clock.h"
+#include "platform/system/Process.h"
 #include "platform/system/Random.h"
 #include "platform/system/UrlOpener.h"
 
@@ -115,6 +116,16 @@ TEST(UrlOpener, RecordingOpenerKeepsOpenedAndRefused) {
     EXPECT_TRUE(rec.open("http://b.example/p"));
     EXPECT_EQ(rec.opened(), (std::vector<std::string>{"https://a.example", "http://b.example/p"}));
     EXPECT_EQ(rec.refused(), (std::vector<std::string>{"file:///x"}));
+}
+
+TEST(ResidentMemory, GrowsWithMemoryTouched) {
+    const std::size_t before = residentBytes();
+    ASSERT_GT(before, 0u);
+    constexpr std::size_t kTouched = 64u << 20;
+    std::vector<char> block(kTouched, 1);
+    const std::size_t after = residentBytes();
+    EXPECT_GE(after, before + kTouched / 2) << "the pages written are resident";
+    EXPECT_EQ(block[kTouched - 1], 1);
 }
 
 }  // namespace

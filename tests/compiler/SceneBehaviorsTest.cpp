@@ -1,0 +1,189 @@
+// Behaviour values given where a thing is placed (a placement over its
+// type's behaviours, an event script's attributes), and scenes written on a
+// template, compiled and read back through the engine's scene model.
+#include <gtest/gtest.h>
+
+#include "CompilerFixture.h"
+#include "trelvox/io/data/GameModel.h"
+#include "trelvox/io/data/Scene.h"
+#include "trelvox/models/actor/ActorType.h"
+#include "trelvox/models/scene/Layers.h"
+
+namespace compiler::testing {
+namespace {
+
+using trelvox::io::data::Data;
+using trelvox::io::data::GameModel;
+namespace m = trelvox::models;
+
+// A behaviour map as "id{attribute=value,...} ...", in the engine's order.
+std::string summary(const m::BehaviorMapRef& map) {
+    if (!map) return "(none)";
+    std::string out;
+    for (const auto& [key, instance] : *map) {
+        out += (out.empty() ? "" : " ") + key + "{";
+        bool first = true;
+        for (const auto& [attribute, value] : *instance->values) {
+            out += (first ? "" : ",") + attribute + "=" + value.toString();
+            first = false;
+        }
+        out += "}";
+    }
+    return out;
+}
+
+// Walker 10 (speed, target), Blinker 11 (rate) and the event script
+// HeroEvents 12 (TextValue) on actors; Board 20 (level, pairs, card) and the
+// event script BoardEvents 21 (GameVersion, Flag) on scenes.
+const char* kBehaviors = R"({"behaviors": [
+  {"id": 10, "name": "Walker", "class": "scripts.Walker", "type": "actor",
+   "attributes": [{"id": 1, "name": "speed", "type": "number", "default": 3}, {"id": 3, "name": "target", "type": "actor"}]},
+  {"id": 11, "name": "Blinker", "class": "scripts.Blinker", "type": "actor",
+   "attributes": [{"id": 1, "name": "rate", "type": "int"}]},
+  {"id": 12, "name": "HeroEvents", "class": "scripts.ActorEvents_2", "type": "actor", "event": true,
+   "attributes": [{"id": 0, "name": "TextValue", "type": "text", "default": "Hello !"}]},
+  {"id": 20, "name": "Board", "class": "scripts.Board", "type": "scene",
+   "attributes": [{"id": 1, "name": "level", "type": "int"}, {"id": 2, "name": "pairs", "type": "int"},
+                  {"id": 3, "name": "card", "type": "actor"}]},
+  {"id": 21, "name": "BoardEvents", "class": "scripts.SceneEvents_3", "type": "scene", "event": true,
+   "attributes": [{"id": 4, "name": "GameVersion", "type": "text", "default": "v1"},
+                  {"id": 5, "name": "Flag", "type": "actor"}]}
+]})";
+
+// Hero: Walker and Blinker with values, and its event script; Signpost: an
+// event script with a value of its own.
+const char* kActors = R"({"actorTypes": [
+  {"id": 1, "name": "Hero", "behaviors": [{"behavior": "Walker", "values": {"speed": 7}},
+                                          {"behavior": "Blinker", "values": {"rate": 2}}],
+   "eventBehavior": "HeroEvents"},
+  {"id": 2, "name": "Signpost", "eventBehavior": {"behavior": "HeroEvents", "values": {"TextValue": "Sign"}}}
+]})";
+
+class SceneBehaviors : public ::testing::Test {
+protected:
+    SceneBehaviors() {
+        src.write("behaviors/all.json", kBehaviors);
+        src.write("resources/actors.json", kActors);
+    }
+    // The compiled scene of an id, loaded.
+    std::shared_ptr<trelvox::io::data::Scene> scene(int id) {
+        files = src.compile();
+        installed = std::make_unique<Installed>(files);
+        GameModel::get().loadScenes();
+        auto s = GameModel::get().scenes.at(id);
+        s->load();
+        return s;
+    }
+    SourceFolder src;
+    GameFiles files;
+    std::unique_ptr<Installed> installed;
+};
+
+TEST_F(SceneBehaviors, APlacementsValuesGoOntoItsTypesBehavioursAndEventScript) {
+    src.write("scenes/start.json", R"({"id": 0, "name": "Start", "size": [64, 48], "layers": [{"name": "Main"}],
+  "actors": [
+    {"id": 4, "name": "hero", "type": "Hero", "values": {"Walker": {"speed": 1.5, "target": "hero"},
+                                                        "HeroEvents": {"TextValue": "Bonjour"}}},
+    {"id": 5, "type": "Hero"},
+    {"id": 6, "type": "Hero", "values": {"10": {"1": 4}}},
+    {"id": 7, "type": "Hero", "behaviors": [{"behavior": "Walker", "values": {"speed": 5}}],
+     "values": {"Walker": {"target": 5}}},
+    {"id": 8, "type": "Signpost", "values": {"HeroEvents": {}}}
+  ]})");
+    auto s = scene(0);
+    struct Case {
+        int placement;
+        bool customized;
+        std::string behaviors;
+    };
+    const Case cases[] = {
+        // The type's other behaviour and its event script stay; values given replace the type's.
+        {4, true, "10{1=1.5,3=4} 11{1=2} 12{0=Bonjour}"},
+        {5, false, "(none)"},
+        // Behaviours and attributes named by id.
+        {6, true, "10{1=4} 11{1=2} 12{}"},
+        // A list of its own takes the values; it has no event script.
+        {7, true, "10{1=5,3=5}"},
+        // The type's event script keeps the values the type gives it.
+        {8, true, "12{0=Sign}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placement);
+        const auto& placement = *s->actors.at(c.placement);
+        EXPECT_EQ(placement.isCustomized, c.customized);
+        EXPECT_EQ(summary(placement.behaviorValues), c.behaviors);
+    }
+    // The types as the engine reads them: the event script with a value comes
+    // through as one with no values would, in the same place.
+    auto type = [](int id) { return std::dynamic_pointer_cast<m::actor::ActorType>(Data::get().resources.get(id)); };
+    EXPECT_EQ(summary(type(1)->behaviorValues), "10{1=7} 11{1=2} 12{}");
+    EXPECT_EQ(summary(type(2)->behaviorValues), "12{0=Sign}");
+    s->unload();
+}
+
+TEST_F(SceneBehaviors, ASceneEventScriptTakesValuesThatMayNameItsActors) {
+    src.write("scenes/start.json", R"({"id": 0, "name": "Start", "size": [64, 48], "layers": [{"name": "Main"}],
+  "actors": [{"id": 3, "name": "flag", "type": "Hero"}],
+  "behaviors": [{"behavior": "Board", "values": {"level": 2}}],
+  "eventBehavior": {"behavior": "BoardEvents", "values": {"GameVersion": "v2.0", "Flag": "flag"}}})");
+    src.write("scenes/plain.json", R"({"id": 1, "name": "Plain", "size": [64, 48], "eventBehavior": "BoardEvents"})");
+    auto s = scene(0);
+    EXPECT_EQ(summary(s->behaviorValues), "20{1=2} 21{4=v2.0,5=3}");
+    s->unload();
+    auto plain = GameModel::get().scenes.at(1);
+    plain->load();
+    EXPECT_EQ(summary(plain->behaviorValues), "21{}");
+    plain->unload();
+}
+
+// One board template, two levels on it: one directly, one through a second
+// template outside the scenes folder.
+TEST_F(SceneBehaviors, BoardsAreShortFilesOnOneTemplate) {
+    src.write("scenes/board.json", R"(// The board every level is played on.
+{
+  "size": [64, 48], "tileSize": [16, 16], "description": "a board",
+  "layers": [{"id": 0, "name": "Cards"}, {"name": "Hud"}],
+  "actors": [{"id": 0, "name": "deck", "type": "Hero", "layer": "Cards", "x": 1, "values": {"Walker": {"speed": 2}}},
+             {"type": "Hero", "layer": "Hud", "x": 5}],
+  "behaviors": [{"behavior": "Board", "values": {"level": 0, "pairs": 4, "card": "deck"}}],
+  "eventBehavior": {"behavior": "BoardEvents", "values": {"GameVersion": "board"}}
+})");
+    src.write("scenes/levels/level-1.json", R"({"extends": "../board.json", "id": 1, "name": "Level 1",
+  "behaviors": [{"behavior": "Board", "values": {"level": 1}}],
+  "actors": [{"id": 0, "x": 9, "values": {"Walker": {"target": "deck"}}},
+             {"type": "Hero", "layer": "Cards", "x": 20}]})");
+    src.write("templates/hard.json", R"({"extends": "../scenes/board.json", "size": [128, 48],
+  "behaviors": [{"behavior": 20, "values": {"2": 8}}]})");
+    src.write("scenes/levels/level-2.json", R"({"extends": "../../templates/hard.json", "id": 2, "name": "Level 2",
+  "eventBehavior": {"behavior": "BoardEvents", "values": {"Flag": 1}},
+  "layers": [{"id": 1, "opacity": 50}]})");
+
+    auto one = scene(1);
+    EXPECT_EQ(GameModel::get().scenes.size(), 3u);  // the template is not a scene
+    EXPECT_EQ(GameModel::get().scenes.at(1)->name, "Level 1");
+    EXPECT_EQ(one->sceneWidth, 64);
+    EXPECT_EQ(one->layers.size(), 2u);
+    EXPECT_EQ(summary(one->behaviorValues), "20{1=1,2=4,3=0} 21{4=board}");
+    ASSERT_EQ(one->actors.size(), 3u);
+    const auto& deck = *one->actors.at(0);
+    EXPECT_EQ(deck.x, 9);
+    EXPECT_EQ(deck.layerID, 0);
+    EXPECT_EQ(summary(deck.behaviorValues), "10{1=2,3=0} 11{1=2} 12{}");
+    EXPECT_EQ(one->actors.at(1)->x, 5);
+    EXPECT_EQ(one->actors.at(1)->layerID, 1);
+    EXPECT_EQ(one->actors.at(2)->x, 20);  // added after the template's, with the next id
+    one->unload();
+
+    auto two = GameModel::get().scenes.at(2);
+    two->load();
+    EXPECT_EQ(two->sceneWidth, 128);
+    EXPECT_EQ(summary(two->behaviorValues), "20{1=0,2=8,3=0} 21{4=board,5=1}");
+    auto hud = std::dynamic_pointer_cast<m::scene::Layer>(two->layers.at(1));
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->alpha(), 0.5);
+    EXPECT_EQ(two->actors.size(), 2u);
+    two->unload();
+}
+
+}  // namespace
+}  // namespace compiler::testing
