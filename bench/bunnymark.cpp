@@ -5,7 +5,8 @@
 // with the bunnies' update, the render into the kept frame and, when a
 // window can be opened (run under xvfb-run -a -s "-screen 0 1024x768x24"),
 // the presenting. Each run times 200 frames after 50 of warm-up, as the LÖVE
-// peer does; "Time" is the median frame, p95_ms the 95th percentile.
+// peer does; "Time" is the median frame, p95_ms the 95th percentile and
+// max_ms the worst of the 200.
 #include <memory>
 #include <random>
 #include <vector>
