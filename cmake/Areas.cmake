@@ -6,6 +6,15 @@
 #                [DEPS targets...] [TEST_DEPS targets...])
 #
 # EXCLUDE takes folders inside a DIR that belong to another area.
+# The sanitizers' settings, compiled into a test executable: ctest hands a
+# test only the first entry of an ENVIRONMENT list.
+function(trelvox_test_sanitizer_options target)
+  if(TRELVOX_SANITIZE)
+    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/sanitize/SanitizerOptions.cpp")
+    target_compile_definitions(${target} PRIVATE TRELVOX_LSAN_SUPP="${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+  endif()
+endfunction()
+
 function(trelvox_area)
   cmake_parse_arguments(A "" "NAME" "DIR;EXCLUDE;DEPS;TEST_DEPS" ${ARGN})
 
@@ -43,8 +52,8 @@ function(trelvox_area)
       add_executable(test_${A_NAME} ${tests})
       target_link_libraries(test_${A_NAME} PRIVATE ${A_NAME} ${A_TEST_DEPS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
       target_compile_definitions(test_${A_NAME} PRIVATE TRELVOX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-      gtest_discover_tests(test_${A_NAME} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1")
+      trelvox_test_sanitizer_options(test_${A_NAME})
+      gtest_discover_tests(test_${A_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
     endif()
   endif()
 endfunction()

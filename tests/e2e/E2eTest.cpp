@@ -142,6 +142,20 @@ TEST(Trelvox, RecordWritesTheRunsEventsAsJsonLines) {
     EXPECT_EQ(run({game.string(), "--record"}, dir).status, 2);
 }
 
+// A record that could not be kept whole ends the run: a device would swallow
+// it, and a FIFO without a reader would hold the run for ever.
+TEST(Trelvox, ARecordGoesOnlyToARegularFile) {
+    TempDir dir;
+    fs::path game = copyDemoGame(dir);
+    const fs::path fifo = dir.path() / "pipe.jsonl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& target : {fs::path("/dev/full"), fifo, dir.path()}) {
+        auto r = run({game.string(), "--headless", "--frames", "5", "--record", target.string()}, dir);
+        EXPECT_EQ(r.status, 255) << target;
+        EXPECT_EQ(r.err, "Error : Cannot write the record file " + target.string() + ": not a regular file\n");
+    }
+}
+
 TEST(Trelvox, ScreenshotIsAPngOfTheWindowSize) {
     TempDir dir;
     fs::path game = copyDemoGame(dir, "mygame");
@@ -240,13 +254,23 @@ TEST(Trelvox, BadArgumentsGiveTheUsageAndStatusTwo) {
         {"--headless", "--frames", "0"},
         {"--headless", "--frames", "-5"},
         {"--headless", "--screenshot"},
+        {"--headless", "--seed"},
+        {"--headless", "--seed", ""},
+        {"--headless", "--seed", "1.5"},
+        {"--headless", "--seed", "-3"},
+        {"--headless", "--seed", "12abc"},
+        {"--headless", "--seed", "18446744073709551616"},
         {"one", "two", "--headless"},
         {(dir.path() / "no-such-folder").string(), "--headless"},
     };
     for (const auto& args : cases) {
         auto r = run(args, dir);
-        EXPECT_EQ(r.status, 2) << args.front();
+        EXPECT_EQ(r.status, 2) << args.front() << " " << args.back();
         EXPECT_NE(r.err.find("usage: trelvox"), std::string::npos) << r.err;
+    }
+    for (const char* seed : {"0", "42", "18446744073709551615"}) {
+        auto r = run({"--headless", "--frames", "2", "--seed", seed}, dir);
+        EXPECT_EQ(r.status, 0) << seed << ": " << r.err;
     }
 }
 

@@ -150,15 +150,14 @@ void Engine::createActorInNextScene(std::shared_ptr<ActorType> type, double x, d
 
 ActorPtr Engine::getActor(int ID) const { return actors ? actors->allActors.get(ID) : nullptr; }
 
-const std::vector<ActorPtr>& Engine::getActorsOfType(const std::shared_ptr<ActorType>& type) const {
-    static const std::vector<ActorPtr> none;
+std::vector<ActorPtr> Engine::getActorsOfType(const std::shared_ptr<ActorType>& type) const {
     if (!type) {
         TRACE("Error: getActorsOfType was passed a null type");
-        return none;
+        return {};
     }
-    if (!actors) return none;
+    if (!actors) return {};
     auto it = actors->actorsOfType.find(type->ID);
-    return it == actors->actorsOfType.end() ? none : it->second;
+    return it == actors->actorsOfType.end() ? std::vector<ActorPtr>{} : it->second;
 }
 
 const std::vector<ActorPtr>* Engine::getRecycledActorsOfType(const std::shared_ptr<ActorType>& type) const {
