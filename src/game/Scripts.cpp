@@ -2,7 +2,9 @@
 
 #include "game/scripts/BackAndForth.h"
 #include "game/scripts/EmptyEvents.h"
+#include "game/scripts/HelpControls.h"
 #include "game/scripts/HelpDisplay.h"
+#include "game/scripts/HelpDisplayTools.h"
 #include "game/scripts/NeighbourStubs.h"
 #include "game/scripts/SketchHover.h"
 #include "game/scripts/SoundManager.h"
@@ -18,7 +20,9 @@ void registerScripts(trelvox::behavior::ClassRegistry& registry) {
     scripts::registerNeighbourStubs(registry);
     scripts::registerBackAndForth(registry);
     scripts::registerEmptyEvents(registry);
+    scripts::registerHelpControls(registry);
     scripts::registerHelpDisplay(registry);
+    scripts::registerHelpDisplayTools(registry);
     scripts::registerSketchHover(registry);
     scripts::registerSoundManager(registry);
     scripts::registerTextLabels(registry);
