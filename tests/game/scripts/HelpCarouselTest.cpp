@@ -127,8 +127,9 @@ TEST(HelpCarousel, TextsFollowTheLanguageOfTheMomentTheyAreLaidOut) {
         std::vector<std::string> texts;
         for (const ActorPtr& a : g.actors(h->_LinkedActors)) texts.push_back(g.textOf(a));
         EXPECT_EQ(texts, c.texts);
-        if (c.language == Value(2))
+        if (c.language == Value(2)) {
             for (const ActorPtr& a : g.actors(h->_LinkedActors)) EXPECT_EQ(g.styleOf(a), -1);
+        }
     }
 }
 
@@ -298,13 +299,20 @@ TEST(HelpCarousel, AHandOverSlidesTheOldGroupOutAndTheNewOneInFromTheSide) {
             SCOPED_TRACE(m.ms);
             g.after(m.ms - now);
             now = m.ms;
-            if (std::isnan(m.oldX) && m.ms > 800)
+            if (std::isnan(m.oldX) && m.ms > 800) {
                 EXPECT_FALSE(game::scripts::isLive(old)) << "taken away with its group";
-            else if (!std::isnan(m.oldX))
+            } else if (!std::isnan(m.oldX)) {
                 EXPECT_EQ(old->getX(), m.oldX);
-            if (!std::isnan(m.newX)) EXPECT_EQ(next->getX(), m.newX);
-            if (m.ms == 590) EXPECT_NE(old->getX(), 50) << "on its way";
-            if (m.ms == 820) EXPECT_NE(next->getX(), c.newX) << "on its way in";
+            }
+            if (!std::isnan(m.newX)) {
+                EXPECT_EQ(next->getX(), m.newX);
+            }
+            if (m.ms == 590) {
+                EXPECT_NE(old->getX(), 50) << "on its way";
+            }
+            if (m.ms == 820) {
+                EXPECT_NE(next->getX(), c.newX) << "on its way in";
+            }
         }
         EXPECT_EQ(next->getY(), 50);
         EXPECT_FALSE(game::scripts::isLive(oldClose));
@@ -561,6 +569,54 @@ TEST(HelpCarousel, APanelKeepsItsOwnListsAndTheScratchListReachesNoSave) {
     ASSERT_EQ(g.panels().size(), 1u);
     EXPECT_EQ(g.typeOf(g.panels()[0]), 558) << "the browse went on";
     EXPECT_EQ(g.help(g.panels()[0])->_RulesExplanationsList->size(), 7u);
+}
+
+// The blocks no code of the game sends, as other code may: a sideways
+// move of the whole group, the directions, and fading the group.
+TEST(HelpCarousel, TheGroupMovesSidewaysAndFadesAsAWhole) {
+    HelpGame g;
+    g.start();
+    ActorPtr panel = g.open(552, 2);  // five followers
+    g.after(1000);
+    auto h = g.help(panel);
+    const auto linked = g.actors(h->_LinkedActors);
+    const auto glued = g.actors(h->_GluedActors);
+    const double titleX = linked[0]->getX(), closeX = glued.back()->getX();
+
+    panel->say("HelpDisplay_Code", "_customBlock_MoveAll", {Value(100), Value(0.3)});
+    EXPECT_TRUE(h->_moving);
+    panel->say("HelpDisplay_Code", "_customBlock_MoveAll", {Value(-500), Value(0.3)});  // refused
+    g.after(320);
+    EXPECT_EQ(panel->getX(), 150);
+    EXPECT_EQ(glued.back()->getX(), closeX + 100);
+    EXPECT_TRUE(h->_moving) << "the last follower set out 100 ms after the panel";
+    g.after(100);
+    EXPECT_EQ(linked[0]->getX(), titleX + 100);
+    EXPECT_EQ(linked[4]->getX(), 200);
+    EXPECT_FALSE(h->_moving);
+
+    struct Direction {
+        double direction, x, y;
+    };
+    for (Direction d : {Direction{0, 0, -480}, Direction{1, 0, 480}, Direction{2, -640, 0}, Direction{3, 640, 0},
+                        Direction{7, 640, 0}, Direction{2.5, 640, 0}}) {
+        SCOPED_TRACE(d.direction);
+        panel->say("HelpDisplay_Code", "_customBlock_SetTempXTempYFromDirection", {Value(d.direction)});
+        EXPECT_EQ(h->_tempX, d.x);
+        EXPECT_EQ(h->_tempY, d.y);
+    }
+
+    panel->say("HelpDisplay_Code", "_customBlock_FadeOutAll", {Value(0.2)});
+    g.after(100);
+    EXPECT_NEAR(panel->alpha(), 0.5, 1e-9);
+    g.after(110);
+    for (const auto* list : {&linked, &glued})
+        for (const ActorPtr& a : *list) EXPECT_EQ(a->alpha(), 0);
+    EXPECT_EQ(panel->alpha(), 0);
+    panel->say("HelpDisplay_Code", "_customBlock_FadeInAll", {Value(0)});
+    for (const auto* list : {&linked, &glued})
+        for (const ActorPtr& a : *list) EXPECT_EQ(a->alpha(), 1);
+    EXPECT_EQ(panel->alpha(), 1);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/display/InputEvents.h"
 #include "support/GameFixture.h"
 #include "trelvox/engine/Engine.h"
+#include "trelvox/input/Input.h"
 #include "trelvox/graphics/fonts/Label.h"
 #include "trelvox/models/actor/ActorType.h"
 
@@ -107,9 +108,11 @@ public:
         types += R"(,
           {"id": 537, "name": "Text", "physics": "simple", "sprite": 30, "behaviors": [{"behavior": "TextHelp_Code"}]},
           {"id": 543, "name": "Forward", "physics": "simple", "sprite": 43,
-           "behaviors": [{"behavior": "HelpControl_Code"}, {"behavior": "HelpControlMove_Code"}]},
+           "behaviors": [{"behavior": "HelpControl_Code"},
+                         {"behavior": "HelpControlMove_Code", "values": {"MoveForward": false}}]},
           {"id": 545, "name": "Back", "physics": "simple", "sprite": 43,
-           "behaviors": [{"behavior": "HelpControl_Code"}, {"behavior": "HelpControlMove_Code"}]},
+           "behaviors": [{"behavior": "HelpControl_Code"},
+                         {"behavior": "HelpControlMove_Code", "values": {"MoveForward": true}}]},
           {"id": 547, "name": "Close", "physics": "simple", "sprite": 43,
            "behaviors": [{"behavior": "HelpControl_Code"}], "eventBehavior": "ActorEvents_547"},
           {"id": 600, "name": "SketchA", "physics": "simple", "sprite": 30},
@@ -172,10 +175,16 @@ public:
         e.buttonDown = type == "mouseDown";
         harness.stage->dispatchEvent(e);
     }
+    // The pointer moved there, and the input told at once (a frame tells
+    // it after its steps).
+    void moveTo(double x, double y) {
+        pointer("mouseMove", x, y);
+        trelvox::input::Input::update();
+    }
     // The view brought to the actor's centre, where the pointer then is.
     void pointAt(const trelvox::engine::Actor& a) {
         engine->moveCamera(a.getXCenter(), a.getYCenter());
-        pointer("mouseMove", 32, 24);
+        moveTo(32, 24);
     }
     // Over the actor, pressed and released, a frame each.
     void click(const trelvox::engine::Actor& a) {
