@@ -40,7 +40,8 @@ protected:
 TEST_F(DemoGame, OneSceneWithAColourBackgroundAndANamedLayer) {
     Data& data = Data::get();
     EXPECT_TRUE(data.resourceLookup.empty());
-    EXPECT_TRUE(data.behaviorLookup.empty());
+    // The game's behaviour definitions, the help's among them (id 257).
+    EXPECT_TRUE(data.behaviorLookup.count(257));
     GameModel& model = GameModel::get();
     model.loadScenes();
     ASSERT_EQ(model.scenes.size(), 1u);
