@@ -1,15 +1,24 @@
 #include "game/Scripts.h"
 
+#include "game/scripts/AnswerButtons.h"
 #include "game/scripts/BackAndForth.h"
 #include "game/scripts/EmptyEvents.h"
 #include "game/scripts/HelpControls.h"
 #include "game/scripts/HelpDisplay.h"
 #include "game/scripts/HelpDisplayTools.h"
+#include "game/scripts/Language.h"
+#include "game/scripts/LevelSelect.h"
+#include "game/scripts/Loader.h"
+#include "game/scripts/MapButton.h"
 #include "game/scripts/NeighbourStubs.h"
+#include "game/scripts/NewGame.h"
+#include "game/scripts/SceneButtons.h"
 #include "game/scripts/SketchHover.h"
 #include "game/scripts/SoundManager.h"
 #include "game/scripts/TextLabels.h"
+#include "game/scripts/TitleScreen.h"
 #include "game/scripts/TransitionCode.h"
+#include "game/scripts/Trophy.h"
 #include "game/scripts/TwoWayMovement.h"
 #include "trelvox/behavior/ClassRegistry.h"
 
@@ -18,15 +27,24 @@ namespace game {
 void registerScripts(trelvox::behavior::ClassRegistry& registry) {
     // First, so that a class written since replaces its stand-in.
     scripts::registerNeighbourStubs(registry);
+    scripts::registerAnswerButtons(registry);
     scripts::registerBackAndForth(registry);
     scripts::registerEmptyEvents(registry);
     scripts::registerHelpControls(registry);
     scripts::registerHelpDisplay(registry);
     scripts::registerHelpDisplayTools(registry);
+    scripts::registerLanguage(registry);
+    scripts::registerLevelSelect(registry);
+    scripts::registerLoader(registry);
+    scripts::registerMapButton(registry);
+    scripts::registerNewGame(registry);
+    scripts::registerSceneButtons(registry);
     scripts::registerSketchHover(registry);
     scripts::registerSoundManager(registry);
     scripts::registerTextLabels(registry);
+    scripts::registerTitleScreen(registry);
     scripts::registerTransitionCode(registry);
+    scripts::registerTrophy(registry);
     scripts::registerTwoWayMovement(registry);
 }
 

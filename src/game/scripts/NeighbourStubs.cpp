@@ -91,10 +91,6 @@ const std::vector<StubClass> kStubs = {
     {"Design_232_232_LayerManager",
      SCENE,
      {{"_customEvent_Victory", Value()}, {"_customEvent_Looser", Value()}, {"_customEvent_ButtonOk", Value()}}},
-    {"Design_241_241_FlagCode",
-     ACTOR,
-     {{"_customBlock_LookActivated", Value()}, {"_customBlock_LookDesactivated", Value()}}},
-    {"Design_242_242_SwitchLangageAnimation", ACTOR, {{"_customBlock_SetLangage", Value()}}},
     {"Design_302_302_AchievmentText",
      ACTOR,
      {{"_customBlock_GetTitle", Value("")},
@@ -109,15 +105,13 @@ const std::vector<StubClass> kStubs = {
      {{"_customBlock__ShowShareAchievement", Value()}, {"_customBlock_HideShareAchievement", Value()}}},
 
     // ---- menus, story and meta screens ----
-    {"SceneEvents_3", SCENE, {{"_customBlock_SetLangage", Value()}}},
-    {"SceneEvents_4", SCENE, {}},
     {"SceneEvents_79", SCENE, {}},
     {"SceneEvents_102", SCENE, {}},
     {"SceneEvents_103", SCENE, {}},
     {"SceneEvents_104", SCENE, {}},
     {"SceneEvents_123", SCENE, {}},
-    {"ActorEvents_101", ACTOR, {}},
     {"ActorEvents_103", ACTOR, {{"_customEvent_ButtonOk", Value()}, {"_customBlock_SetAlone", Value()}}},
+    {"ActorEvents_720", ACTOR, {{"_customBlock_ShowAchievmentAt", Value()}, {"_customBlock_HideAchievment", Value()}}},
     {"ActorEvents_722", ACTOR, {{"_customBlock_SetAchivementText", Value()}}},
     {"Design_179_179_DoctorCode", ACTOR, {}},
 };
