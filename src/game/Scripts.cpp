@@ -11,7 +11,9 @@
 #include "game/scripts/CardsShow.h"
 #include "game/scripts/Characters.h"
 #include "game/scripts/EmptyEvents.h"
+#include "game/scripts/HelpControls.h"
 #include "game/scripts/HelpDisplay.h"
+#include "game/scripts/HelpDisplayTools.h"
 #include "game/scripts/Language.h"
 #include "game/scripts/LevelSelect.h"
 #include "game/scripts/Loader.h"
@@ -46,7 +48,9 @@ void registerScripts(trelvox::behavior::ClassRegistry& registry) {
     scripts::registerCardsShow(registry);
     scripts::registerCharacters(registry);
     scripts::registerEmptyEvents(registry);
+    scripts::registerHelpControls(registry);
     scripts::registerHelpDisplay(registry);
+    scripts::registerHelpDisplayTools(registry);
     scripts::registerLanguage(registry);
     scripts::registerLevelSelect(registry);
     scripts::registerLoader(registry);

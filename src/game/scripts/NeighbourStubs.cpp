@@ -100,10 +100,6 @@ const std::vector<StubClass> kStubs = {
     {"ActorEvents_586", ACTOR, {}},
 
     // ---- help, achievements, language and presentation ----
-    {"Design_274_274_HelpDisplayTools",
-     ACTOR,
-     {{"_customBlock_GetHelpDiplayFromInfectionType", Value()},
-      {"_customBlock_GetVirusNameFromInfectionType", Value("")}}},
     {"Design_232_232_LayerManager",
      SCENE,
      {{"_customEvent_Victory", Value()}, {"_customEvent_Looser", Value()}, {"_customEvent_ButtonOk", Value()}}},
