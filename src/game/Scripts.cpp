@@ -6,6 +6,7 @@
 #include "game/scripts/NeighbourStubs.h"
 #include "game/scripts/SketchHover.h"
 #include "game/scripts/SoundManager.h"
+#include "game/scripts/Story.h"
 #include "game/scripts/TextLabels.h"
 #include "game/scripts/TransitionCode.h"
 #include "game/scripts/TwoWayMovement.h"
@@ -21,6 +22,7 @@ void registerScripts(trelvox::behavior::ClassRegistry& registry) {
     scripts::registerHelpDisplay(registry);
     scripts::registerSketchHover(registry);
     scripts::registerSoundManager(registry);
+    scripts::registerStory(registry);
     scripts::registerTextLabels(registry);
     scripts::registerTransitionCode(registry);
     scripts::registerTwoWayMovement(registry);
