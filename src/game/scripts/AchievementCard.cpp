@@ -158,6 +158,9 @@ std::string AchievementCard::ask(const std::string& block, double index) {
 void AchievementCard::fill(double index) {
     _Appearing = false;
     if (!_showing) return;
+    // A hide that came just before this show has put the card out at once:
+    // the filled card is shown whole again.
+    actor->fadeTo(1, 0, &Easing::linear);
     setText(_ActorDate, ask("_customBlock_GetDateAndCount", index));
     setText(_ActorTitle, ask("_customBlock_GetTitle", index));
     setText(_ActorText, ask("_customBlock_GetText", index) + "\n" + ask("_customBlock_GetAutor", index));

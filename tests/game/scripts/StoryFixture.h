@@ -129,14 +129,12 @@ public:
         e.buttonDown = down;
         harness.stage->dispatchEvent(e);
     }
-    // The pointer onto the actor's centre, read in the next step.
-    void point(const ActorPtr& a) {
-        mouse("mouseMove", a->getXCenter(), a->getYCenter(), false);
-        tick();
-    }
+    // The pointer onto the actor's centre: the input reads it at the end of
+    // the next step, and the actor hears it in the step after.
+    void point(const ActorPtr& a) { pointAt(a->getXCenter(), a->getYCenter()); }
     void pointAt(double x, double y) {
         mouse("mouseMove", x, y, false);
-        tick();
+        tick(2);
     }
     // Over the actor, the button down and up, a step each.
     void click(const ActorPtr& a) {
