@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -23,6 +24,7 @@
 
 #include "platform/display/InputEvents.h"
 #include "support/GameFixture.h"
+#include "trelvox/engine/Group.h"
 #include "trelvox/engine/Labels.h"
 #include "trelvox/graphics/fonts/Label.h"
 #include "trelvox/io/data/Scene.h"
@@ -50,7 +52,8 @@ constexpr const char* kKitBehaviors = R"({"behaviors": [
   {"id": 93, "name": "Text_Code", "class": "scripts.Design_93_93_TextCode", "type": "actor",
    "attributes": [{"id": 1, "name": "Actor", "type": "actor"}]},
   {"id": 258, "name": "TextHelp_Code", "class": "scripts.Design_258_258_TextHelpCode", "type": "actor",
-   "attributes": [{"id": 1, "name": "Actor", "type": "actor"}]}]})";
+   "attributes": [{"id": 1, "name": "Actor", "type": "actor"}]},
+  {"id": 900, "name": "Shouts", "class": "scripts.ShoutLog", "type": "scene"}]})";
 
 // Every animation the story's scripts switch to, on the test's 8 x 8 image.
 inline std::string pictureSprite() {
@@ -66,9 +69,33 @@ inline std::string pictureSprite() {
            animations + "]}}]}";
 }
 
+// What is shouted to the scene and heard by no member: a scene behaviour with
+// no members of its own hears every shout through forwardMessage. Attach
+// "Shouts" to the scene to keep them.
+class ShoutLog : public trelvox::behavior::SceneScript {
+public:
+    static inline std::vector<std::string> heard;
+    std::string typeName() const override { return "ShoutLog"; }
+    void init() override {}
+    void forwardMessage(const std::string& msg) override { heard.push_back(msg); }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table() {
+        static const trelvox::behavior::MemberTable t = [] {
+            trelvox::behavior::MemberTable m(&SceneScript::table());
+            m.method("init", &ShoutLog::init).method("forwardMessage", &ShoutLog::forwardMessage);
+            return m;
+        }();
+        return t;
+    }
+    static int count(const std::string& shout) { return int(std::count(heard.begin(), heard.end(), shout)); }
+};
+
 class StoryGame : public game::testing::GameEngine {
 public:
     StoryGame() {
+        trelvox::behavior::ClassRegistry::scripts().addSceneScript<ShoutLog>("ShoutLog");
+        ShoutLog::heard.clear();
+        game();
         src.write("behaviors/story.json", readSourceFile("game/behaviors/story.json"));
         src.write("behaviors/kit.json", kKitBehaviors);
         src.write("resources/pictures.json", pictureSprite());
@@ -78,19 +105,27 @@ public:
     // An actor type on the picture sprite with the behaviours given and its
     // event script "ActorEvents_<id>" when the story has one (`events`).
     void type(int id, const std::vector<std::string>& behaviors = {}, bool events = true,
-              const std::string& physics = "simple") {
+              const std::string& physics = "simple", int group = -1) {
         std::string list;
         for (const std::string& b : behaviors)
             list += (list.empty() ? "" : ", ") + (b.front() == '{' ? b : R"({"behavior": ")" + b + R"("})");
         src.write("resources/type-" + std::to_string(id) + ".json",
                   R"({"actorTypes": [{"id": )" + std::to_string(id) + R"(, "name": "T)" + std::to_string(id) +
-                      R"(", "physics": ")" + physics + R"(", "sprite": 31, "behaviors": [)" + list + "]" +
-                      (events ? R"(, "eventBehavior": "ActorEvents_)" + std::to_string(id) + R"(")" : "") + "}]}");
+                      R"(", "physics": ")" + physics + R"(", "sprite": 31, )" +
+                      (group < 0 ? "" : R"("group": )" + std::to_string(group) + ", ") + R"("behaviors": [)" + list +
+                      "]" + (events ? R"(, "eventBehavior": "ActorEvents_)" + std::to_string(id) + R"(")" : "") +
+                      "}]}");
     }
     // The text actors: 537 with "TextHelp_Code", 219 with "Text_Code".
     void textTypes() {
         type(537, {"TextHelp_Code"}, false);
         type(219, {"Text_Code"}, false);
+    }
+    // The game-wide records: group 6 (the OK button's receivers) and the
+    // game attributes, a JSON object of name to {"type": ..., "default": ...}.
+    void game(const std::string& attributes = "{}") {
+        src.write("game.json", R"({"initialScene": 0, "groups": [{"id": 6, "name": "OkReceivers"}], "attributes": )" +
+                                   attributes + "}");
     }
     // The start scene (id 0) of that name, with the JSON members given
     // ("layers", "actors", "behaviors", "eventBehavior" ...).
@@ -143,6 +178,19 @@ public:
         tick();
         mouse("mouseUp", a->getXCenter(), a->getYCenter(), false);
         tick();
+    }
+
+    // An OK press as the OK button raises it: the scene's behaviours first,
+    // then every live actor of group 6.
+    static void ok() {
+        Script::shoutToScene("_customEvent_ButtonOk");
+        auto group = Script::getActorGroup(6);
+        if (!group) return;
+        std::vector<ActorPtr> receivers;
+        for (const auto& owner : group->list)
+            if (auto a = std::dynamic_pointer_cast<trelvox::engine::Actor>(owner); a && a->isAlive())
+                receivers.push_back(a);
+        for (const auto& a : receivers) a->shout("_customEvent_ButtonOk");
     }
 
     // ---- what the scripts left ----
