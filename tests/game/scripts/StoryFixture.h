@@ -129,11 +129,15 @@ public:
     }
     // The start scene (id 0) of that name, with the JSON members given
     // ("layers", "actors", "behaviors", "eventBehavior" ...).
-    void startScene(const std::string& members, const std::string& name = "Start") { sceneFile(0, name, members); }
-    void sceneFile(int id, const std::string& name, const std::string& members) {
+    void startScene(const std::string& members, const std::string& name = "Start",
+                    const std::string& size = "[640, 480]") {
+        sceneFile(0, name, members, size);
+    }
+    void sceneFile(int id, const std::string& name, const std::string& members,
+                   const std::string& size = "[640, 480]") {
         // The start scene replaces the source folder's own.
         src.write(id == 0 ? std::string("scenes/start.json") : "scenes/scene-" + std::to_string(id) + ".json",
-                  R"({"id": )" + std::to_string(id) + R"(, "name": ")" + name + R"(", "size": [640, 480])" +
+                  R"({"id": )" + std::to_string(id) + R"(, "name": ")" + name + R"(", "size": )" + size +
                       (members.empty() ? "" : ", " + members) + "}");
     }
 
