@@ -40,7 +40,12 @@ protected:
 TEST_F(DemoGame, OneSceneWithAColourBackgroundAndANamedLayer) {
     Data& data = Data::get();
     EXPECT_TRUE(data.resourceLookup.empty());
-    EXPECT_TRUE(data.behaviorLookup.empty());
+    // The game's behaviour definitions, each readable.
+    for (const auto& [id, address] : data.behaviorLookup) {
+        auto def = data.behaviors.get(id);
+        ASSERT_TRUE(def) << id;
+        EXPECT_EQ(def->ID, id);
+    }
     GameModel& model = GameModel::get();
     model.loadScenes();
     ASSERT_EQ(model.scenes.size(), 1u);

@@ -142,6 +142,20 @@ TEST(Trelvox, RecordWritesTheRunsEventsAsJsonLines) {
     EXPECT_EQ(run({game.string(), "--record"}, dir).status, 2);
 }
 
+// A record that could not be kept whole ends the run: a device would swallow
+// it, and a FIFO without a reader would hold the run for ever.
+TEST(Trelvox, ARecordGoesOnlyToARegularFile) {
+    TempDir dir;
+    fs::path game = copyDemoGame(dir);
+    const fs::path fifo = dir.path() / "pipe.jsonl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& target : {fs::path("/dev/full"), fifo, dir.path()}) {
+        auto r = run({game.string(), "--headless", "--frames", "5", "--record", target.string()}, dir);
+        EXPECT_EQ(r.status, 255) << target;
+        EXPECT_EQ(r.err, "Error : Cannot write the record file " + target.string() + ": not a regular file\n");
+    }
+}
+
 TEST(Trelvox, ScreenshotIsAPngOfTheWindowSize) {
     TempDir dir;
     fs::path game = copyDemoGame(dir, "mygame");
@@ -240,13 +254,23 @@ TEST(Trelvox, BadArgumentsGiveTheUsageAndStatusTwo) {
         {"--headless", "--frames", "0"},
         {"--headless", "--frames", "-5"},
         {"--headless", "--screenshot"},
+        {"--headless", "--seed"},
+        {"--headless", "--seed", ""},
+        {"--headless", "--seed", "1.5"},
+        {"--headless", "--seed", "-3"},
+        {"--headless", "--seed", "12abc"},
+        {"--headless", "--seed", "18446744073709551616"},
         {"one", "two", "--headless"},
         {(dir.path() / "no-such-folder").string(), "--headless"},
     };
     for (const auto& args : cases) {
         auto r = run(args, dir);
-        EXPECT_EQ(r.status, 2) << args.front();
+        EXPECT_EQ(r.status, 2) << args.front() << " " << args.back();
         EXPECT_NE(r.err.find("usage: trelvox"), std::string::npos) << r.err;
+    }
+    for (const char* seed : {"0", "42", "18446744073709551615"}) {
+        auto r = run({"--headless", "--frames", "2", "--seed", seed}, dir);
+        EXPECT_EQ(r.status, 0) << seed << ": " << r.err;
     }
 }
 
@@ -376,6 +400,46 @@ TEST(QelTool, ChecksDumpsAndDescribesTheDemoGame) {
         Result r = run(bad, dir, QEL_EXE);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("usage: qel"), std::string::npos);
+    }
+}
+
+// qel build knows the classes the game registers: a behaviour of another
+// class, or an attribute the class has no field for, would do nothing in the
+// game, and is refused where it is defined.
+TEST(QelTool, BuildRefusesBehavioursTheGameCannotRun) {
+    TempDir dir;
+    const fs::path src = dir.path() / "src";
+    writeText(src / "game.json", R"({"initialScene": 0, "controls": {"left": ["LEFT"]}})");
+    writeText(src / "scenes/start.json", R"({"id": 0, "name": "Start", "size": [64, 48]})");
+    struct Case {
+        const char* name;
+        std::string behaviors;
+        std::string err;
+    } cases[] = {
+        {"a class the game has", R"({"behaviors": [{"id": 3, "name": "Move",
+           "class": "scripts.Design_3_3_2WayHorizontalMovement", "type": "actor",
+           "attributes": [{"id": 1, "name": "Left Control", "type": "control"}]}]})",
+         ""},
+        {"an unknown class", R"({"behaviors": [{"id": 3, "name": "Move",
+           "class": "scripts.Design_3_3_Teleport", "type": "actor"}]})",
+         "qel build: behaviors/all.json:2: behaviors[0].class: no behavior class \"scripts.Design_3_3_Teleport\" is "
+         "registered in the engine\n"},
+        {"an unknown attribute", R"({"behaviors": [{"id": 3, "name": "Move",
+           "class": "scripts.Design_3_3_2WayHorizontalMovement", "type": "actor",
+           "attributes": [{"id": 1, "name": "Left Control", "type": "control"},
+                          {"id": 2, "name": "Jump Control", "type": "control"}]}]})",
+         "qel build: behaviors/all.json:4: behaviors[0].attributes[1].name: the class "
+         "\"scripts.Design_3_3_2WayHorizontalMovement\" has no field for the attribute \"Jump Control\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(src / "behaviors/all.json", c.behaviors);
+        const fs::path out = dir.path() / "out";
+        Result r = run({"build", src.string(), out.string()}, dir, QEL_EXE);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
+        EXPECT_EQ(fs::exists(out), c.err.empty());
+        fs::remove_all(out);
     }
 }
 

@@ -44,6 +44,9 @@ struct StartOptions {
     std::optional<std::filesystem::path> record{};
     // Timed events played into the run, as if the window had sent them.
     std::shared_ptr<input::ScriptedInput> input{};
+    // The seed of the random source the scripts draw from; none: a fixed
+    // one, so that runs repeat.
+    std::optional<std::uint64_t> seed{};
 };
 
 // The process start-up: configuration, window, root sprite, preloader, and

@@ -170,7 +170,8 @@ struct EngineServices {
     // Where the sound channels play; none plays nothing.
     platform::audio::Mixer* mixer = nullptr;
     // The browser and the web requests of the scripting API; without, the
-    // engine makes the system's own when first asked.
+    // engine makes its own when first asked: web requests go out, but links
+    // are only kept (the application gives the system's browser).
     std::shared_ptr<platform::system::UrlOpener> urlOpener{};
     std::shared_ptr<platform::net::HttpClient> http{};
 };
@@ -361,9 +362,10 @@ public:
     void mountGridActor(const std::shared_ptr<models::collision::Grid>& grid);
     // Points the masks at the game's group tables.
     static void useGameCollisionRules();
-    // The type's actors, live or recycled (the list itself); empty for a
-    // type without actors.
-    const std::vector<ActorPtr>& getActorsOfType(const std::shared_ptr<models::actor::ActorType>& type) const;
+    // The type's actors, live or recycled, as they are at the call; empty for
+    // a type without actors. A copy: a walk over it may create and remove
+    // actors of the type.
+    std::vector<ActorPtr> getActorsOfType(const std::shared_ptr<models::actor::ActorType>& type) const;
     // The type's pool, or null.
     const std::vector<ActorPtr>* getRecycledActorsOfType(const std::shared_ptr<models::actor::ActorType>& type) const;
     // Retires the actor into its type's pool for reuse.
