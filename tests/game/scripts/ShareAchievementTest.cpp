@@ -9,6 +9,7 @@
 #include "StoryFixture.h"
 #include "game/scripts/AchievementTexts.h"
 #include "platform/system/UrlOpener.h"
+#include "support/RecordCapture.h"
 
 namespace {
 
@@ -145,6 +146,8 @@ TEST_F(ShareAchievementTest, BothAddressesCarryTheEntryEncodedWhole) {
          "Lvl 37 - \"LA REVANCHE D\u2019UN PANGOLIN & CO #37\"\n18/09/1985 - '+4 % de for\u00eats'\n"
          "Un narrateur (France)\nhttps://trelvox.example/videos/pangolin-revenge\n\nTestez @TrelvoxGame!\n"},
     };
+    trelvox::testing::RecordCapture record;
+    std::vector<std::string> recorded;
     for (const Case& c : cases) {
         SCOPED_TRACE("entry " + std::to_string(int(c.entry)));
         Script::setGameAttribute("Langage", Value(c.language));
@@ -166,8 +169,11 @@ TEST_F(ShareAchievementTest, BothAddressesCarryTheEntryEncodedWhole) {
         EXPECT_EQ(twQuery["url"], "https://trelvox.example/");
         EXPECT_EQ(fbQuery.size(), 2u);
         EXPECT_EQ(twQuery.size(), 2u);
+        for (const std::string& address : {fb, tw})
+            recorded.push_back(R"("event":"urlOpened","url":)" + trelvox::base::Record::quote(address) + "}");
     }
     EXPECT_EQ(g.urls->refused(), std::vector<std::string>{});
+    EXPECT_EQ(record.of("urlOpened"), recorded);
 }
 
 TEST_F(ShareAchievementTest, ClosingWordsFollowTheLanguageAtThePress) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "StoryFixture.h"
+#include "support/RecordCapture.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ TEST(WebLink, EachButtonOpensItsPage) {
     links(g, "https://trelvox.example/game", "https://trelvox.example/devlog/telling-the-early-epidemic",
           "https://trelvox.example/social");
     g.start();
+    trelvox::testing::RecordCapture record;
     for (int id : {611, 619, 435}) g.click(g.live(id).front());
+    EXPECT_EQ(record.of("urlOpened").size(), 3u);
     EXPECT_EQ(g.opened(), (std::vector<std::string>{"https://trelvox.example/game",
                                                     "https://trelvox.example/devlog/telling-the-early-epidemic",
                                                     "https://trelvox.example/social"}));
@@ -47,8 +50,12 @@ TEST(WebLink, AddressesThatAreNoWebPagesNeverReachTheBrowser) {
     StoryGame g;
     links(g, "javascript:alert(1)", "file:///etc/passwd", "https://trelvox.example/social x");
     g.start();
+    trelvox::testing::RecordCapture record;
     for (int id : {611, 619, 435}) g.click(g.live(id).front());
     EXPECT_EQ(g.opened(), std::vector<std::string>{});
+    EXPECT_EQ(record.of("urlOpened"), std::vector<std::string>{});
+    EXPECT_EQ(record.of("urlRefused").size(), 3u);
+    EXPECT_TRUE(g.traces.contains(R"x(Refused to open "javascript:alert(1)": only http and https links are opened)x"));
     EXPECT_EQ(ShoutLog::count("_customEvent_SoundClick"), 3) << "the presses themselves happen";
 }
 
