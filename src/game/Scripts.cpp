@@ -24,6 +24,7 @@
 #include "game/scripts/SceneButtons.h"
 #include "game/scripts/SketchHover.h"
 #include "game/scripts/SoundManager.h"
+#include "game/scripts/Story.h"
 #include "game/scripts/TextLabels.h"
 #include "game/scripts/TitleScreen.h"
 #include "game/scripts/TransitionCode.h"
@@ -60,6 +61,7 @@ void registerScripts(trelvox::behavior::ClassRegistry& registry) {
     scripts::registerSceneButtons(registry);
     scripts::registerSketchHover(registry);
     scripts::registerSoundManager(registry);
+    scripts::registerStory(registry);
     scripts::registerTextLabels(registry);
     scripts::registerTitleScreen(registry);
     scripts::registerTransitionCode(registry);

@@ -103,29 +103,9 @@ const std::vector<StubClass> kStubs = {
     {"Design_232_232_LayerManager",
      SCENE,
      {{"_customEvent_Victory", Value()}, {"_customEvent_Looser", Value()}, {"_customEvent_ButtonOk", Value()}}},
-    {"Design_302_302_AchievmentText",
-     ACTOR,
-     {{"_customBlock_GetTitle", Value("")},
-      {"_customBlock_GetText", Value("")},
-      {"_customBlock_GetAutor", Value("")},
-      {"_customBlock_GetDateAndCount", Value("")},
-      {"_customBlock_GetDisplayCount", Value(false)},
-      {"_customBlock_GetLink", Value("")},
-      {"_customBlock_GetRedStar", Value(false)}}},
-    {"Design_331_331_ShareAchievementCode",
-     ACTOR,
-     {{"_customBlock__ShowShareAchievement", Value()}, {"_customBlock_HideShareAchievement", Value()}}},
 
     // ---- menus, story and meta screens ----
-    {"SceneEvents_79", SCENE, {}},
-    {"SceneEvents_102", SCENE, {}},
-    {"SceneEvents_103", SCENE, {}},
-    {"SceneEvents_104", SCENE, {}},
-    {"SceneEvents_123", SCENE, {}},
     {"ActorEvents_103", ACTOR, {{"_customEvent_ButtonOk", Value()}, {"_customBlock_SetAlone", Value()}}},
-    {"ActorEvents_720", ACTOR, {{"_customBlock_ShowAchievmentAt", Value()}, {"_customBlock_HideAchievment", Value()}}},
-    {"ActorEvents_722", ACTOR, {{"_customBlock_SetAchivementText", Value()}}},
-    {"Design_179_179_DoctorCode", ACTOR, {}},
 };
 
 bool isFunctionMember(const std::string& name) {
