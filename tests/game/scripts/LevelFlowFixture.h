@@ -178,6 +178,10 @@ public:
                  "TempList": {"type": "list", "default": []}})");
     }
 
+    // The last created actor is held by a static: left there, the last
+    // test's actor would outlive the tween lists at exit.
+    ~LevelFlowEngine() { trelvox::engine::ScriptState::forgetLastCreated(); }
+
     // game.json with the card group and these game attributes.
     void game(const std::string& attributesJson) {
         src.write("game.json", R"({"initialScene": 0, "groups": [{"id": 5, "name": "Cards"}], "attributes": )" +
