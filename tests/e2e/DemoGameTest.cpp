@@ -40,7 +40,8 @@ protected:
 TEST_F(DemoGame, OneSceneWithAColourBackgroundAndANamedLayer) {
     Data& data = Data::get();
     EXPECT_TRUE(data.resourceLookup.empty());
-    EXPECT_TRUE(data.behaviorLookup.empty());
+    // The game's behaviour definitions come with its data; the demo scene attaches none.
+    EXPECT_FALSE(data.behaviorLookup.empty());
     GameModel& model = GameModel::get();
     model.loadScenes();
     ASSERT_EQ(model.scenes.size(), 1u);
@@ -64,6 +65,7 @@ TEST_F(DemoGame, OneSceneWithAColourBackgroundAndANamedLayer) {
     ASSERT_TRUE(layer->tiles);  // from the tile file's block, empty
     EXPECT_EQ(layer->tiles->tileCount(), 0);
     EXPECT_TRUE(scene->actors.empty());
+    EXPECT_TRUE(!scene->behaviorValues || scene->behaviorValues->empty());
     scene->unload();
 }
 
