@@ -11,7 +11,8 @@
 //
 // Each iteration rebuilds the board and plays it to 500 ms after the
 // victory untimed, then times the 10 frames up to 600 ms, the stretch in
-// which every token, particle and star is alive; the time is per frame.
+// which every token, particle and star is alive; the time is per frame,
+// over 200 such stretches.
 //
 //   bench_victory_frame [--source=REPO] [benchmark options]
 // Without --source the repository is three levels above this benchmark
@@ -215,6 +216,8 @@ public:
 };
 
 constexpr int kTimedFrames = 10;
+// Each victory is set up anew, untimed: a fixed count keeps the run short.
+constexpr int kIterations = 200;
 
 template <class Setup>
 void timeFrames(benchmark::State& state, Run& run, Setup setup, bool painted) {
@@ -252,10 +255,10 @@ void BM_EmptySceneFrame(benchmark::State& state) { empty(state, false); }
 void BM_VictoryFramePainted(benchmark::State& state) { victory(state, true); }
 void BM_EmptySceneFramePainted(benchmark::State& state) { empty(state, true); }
 
-BENCHMARK(BM_VictoryFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EmptySceneFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_VictoryFramePainted)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EmptySceneFramePainted)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VictoryFrame)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptySceneFrame)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VictoryFramePainted)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptySceneFramePainted)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
