@@ -14,6 +14,11 @@
 // BM_ActorEngineFrame: the same actors, the engine's frame alone (its
 // steps, actor pass and drawing listeners), without the frame path.
 //
+// BM_ActorsOfTypeWalk: a script's loop over the N actors of one type
+// (Engine::getActorsOfType, a copy, so the loop may make and take away
+// actors), reading each one's position; BM_ActorsOfTypeLiveList walks the
+// engine's own list in its place, the peer that shows what the copy costs.
+//
 // BM_SceneOf1000Actors: a scene of 1,000 actor placements loaded and built
 // (read from its data file, actors made, placed on their layer and sorted),
 // per iteration; the teardown before each load is not timed.
@@ -177,6 +182,37 @@ void BM_ActorEngineFrame(benchmark::State& state) {
     for (auto _ : state) engine.advanceFrame(now += 1000.0 / 60);
 }
 BENCHMARK(BM_ActorEngineFrame)->ArgName("n")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+std::shared_ptr<trelvox::models::actor::ActorType> bunnyType() {
+    return std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(
+        trelvox::io::data::Data::get().resources.get(1));
+}
+
+void BM_ActorsOfTypeWalk(benchmark::State& state) {
+    EngineRun run(bench::openApplication(false, bench::unpaced(60)), emptyBunnyGame());
+    BunnyRandom random;
+    addBunnies(run.engine(), int(state.range(0)), random);
+    const auto type = bunnyType();
+    for (auto _ : state) {
+        double sum = 0;
+        for (const ActorPtr& a : run.engine().getActorsOfType(type)) sum += a->getX(false);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ActorsOfTypeWalk)->ArgName("n")->Arg(40)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_ActorsOfTypeLiveList(benchmark::State& state) {
+    EngineRun run(bench::openApplication(false, bench::unpaced(60)), emptyBunnyGame());
+    BunnyRandom random;
+    addBunnies(run.engine(), int(state.range(0)), random);
+    const auto type = bunnyType();
+    for (auto _ : state) {
+        double sum = 0;
+        for (const ActorPtr& a : run.engine().actors->actorsOfType[type->ID]) sum += a->getX(false);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ActorsOfTypeLiveList)->ArgName("n")->Arg(40)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneOf1000Actors(benchmark::State& state) {
     static const compiler::GameFiles files = compileBunnyGame(1000);

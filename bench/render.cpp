@@ -7,6 +7,7 @@
 
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Tilemap.h"
 #include "platform/render/BitmapDraw.h"
@@ -73,6 +74,41 @@ BENCHMARK(BM_RenderBitmaps)
     ->Args({1000, 0, 0})
     ->Args({10000, 0, 0})
     ->Unit(benchmark::kMillisecond);
+
+// 1000 moved bitmaps in one sprite: cut 0 without a scroll rectangle, 1 with
+// one that covers the frame (nothing to cut), 2 with one that cuts it to
+// 560 x 420 (the view of a zoomed game in a larger window), drawn through a
+// layer of its own.
+void BM_RenderScrollRect(benchmark::State& state) {
+    const int cut = int(state.range(0));
+    Stage stage(640, 480);
+    auto root = std::make_shared<Sprite>();
+    stage.addChild(root);
+    auto img = sprite32();
+    std::uint32_t seed = 12345;
+    auto rnd = [&seed](int m) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % std::uint32_t(m));
+    };
+    for (int i = 0; i < 1000; ++i) {
+        auto b = std::make_shared<Bitmap>(img);
+        b->setX(rnd(640));
+        b->setY(rnd(480));
+        b->setAlpha(0.3 + rnd(70) / 100.0);
+        root->addChild(b);
+    }
+    if (cut == 1) root->setScrollRect(platform::geom::Rectangle{0, 0, 640, 480});
+    if (cut == 2) root->setScrollRect(platform::geom::Rectangle{0, 0, 560, 420});
+    platform::render::Surface frame(640, 480);
+    platform::render::SoftwareRenderer renderer;
+    for (auto _ : state) {
+        frame.clear(0xFF000000);
+        renderer.render(stage, frame, {});
+        benchmark::DoNotOptimize(frame.pixel(320, 240));
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_RenderScrollRect)->ArgName("cut")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A 640 x 480 map of 16 x 16 tiles from one atlas (1200 tiles), half of them faded.
 void BM_RenderTilemap(benchmark::State& state) {

@@ -83,7 +83,7 @@ std::string type(int id, const std::string& name, int w, int h, const std::strin
 std::string events(int id) { return R"(, "eventBehavior": "ActorEvents_)" + std::to_string(id) + R"(")"; }
 
 // The board's sources, compiled in the run: the level-flow definitions of
-// the game, stand-ins for the board rules, and a board scene (0) beside an
+// the game and a board scene (0) beside an
 // empty scene (1).
 compiler::GameFiles compileBoard() {
     const fs::path dir = fs::temp_directory_path() / ("trelvox-bench-victory-" + std::to_string(::getpid()));
@@ -100,10 +100,9 @@ compiler::GameFiles compileBoard() {
     if (definitions.empty()) throw std::runtime_error("no game/behaviors/levelflow.json under " + sourceDir.string());
     write("behaviors/levelflow.json", definitions);
     write("behaviors/neighbours.json", R"({"behaviors": [
-        {"id": 901, "name": "Board_CardsPlacement", "class": "scripts.Design_96_96_BoardCardsPlacement", "type": "scene"},
         {"id": 904, "name": "Sound_Manager", "class": "scripts.Design_84_84_SoundManager", "type": "scene"},
         {"id": 908, "name": "TextHelp_Code", "class": "scripts.ActorEvents_537", "type": "actor"},
-        {"id": 912, "name": "ActorEvents_722", "class": "scripts.ActorEvents_722", "type": "actor", "event": true}]})");
+        {"id": 912, "name": "ActorEvents_722", "class": "scripts.ActorEvents_537", "type": "actor", "event": true}]})");
     struct Art {
         const char* name;
         int w, h;
@@ -127,7 +126,7 @@ compiler::GameFiles compileBoard() {
         {"id": 7, "name": "backShadow"}, {"id": 8, "name": "Layer 0"}])";
     write("scenes/board.json", R"({"id": 0, "name": "Board", "size": [640, 480], "layers": )" + layers +
                                    R"(, "behaviors": [{"behavior": "Sound_Manager"}, {"behavior": "Board_LevelManager"},
-        {"behavior": "Board_CardsPlacement"}, {"behavior": "Board_Victory"},
+        {"behavior": "Board_Victory"},
         {"behavior": "Layer_Manager", "values": {"sceneFade": "infection"}},
         {"behavior": "Level_Number", "values": {"Level to unlock": 3}}]})");
     write("scenes/empty.json",

@@ -1,4 +1,5 @@
 // trelvox: runs a game folder in a window, or headless for tests.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -17,7 +18,8 @@
 namespace {
 
 const char* kUsage =
-    "usage: trelvox [GAME_FOLDER] [--headless] [--frames N] [--screenshot FILE.png] [--record FILE] [--input FILE]\n";
+    "usage: trelvox [GAME_FOLDER] [--headless] [--frames N] [--screenshot FILE.png] [--record FILE] [--input FILE]\n"
+    "               [--seed N]\n";
 
 struct Options {
     std::optional<std::string> folder;
@@ -26,6 +28,7 @@ struct Options {
     std::optional<std::string> screenshot;
     std::optional<std::string> record;
     std::optional<std::string> input;
+    std::optional<std::uint64_t> seed;
     bool help = false;
 };
 
@@ -35,6 +38,13 @@ bool parseCount(const std::string& text, std::int64_t& out) {
         if (c < '0' || c > '9') return false;
     out = std::stoll(text);
     return out > 0;
+}
+
+// Digits only, within 64 bits.
+bool parseSeed(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
 }
 
 // Returns an error text, or nothing when the arguments are good.
@@ -57,6 +67,12 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
         } else if (a == "--record") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') return "--record needs a file name";
             o.record = argv[++i];
+        } else if (a == "--seed") {
+            std::uint64_t n = 0;
+            if (i + 1 >= argc || !parseSeed(argv[i + 1], n))
+                return "--seed needs a whole number, 0 to 18446744073709551615";
+            o.seed = n;
+            ++i;
         } else if (a == "--input") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') return "--input needs a file name";
             o.input = argv[++i];
@@ -116,6 +132,7 @@ int main(int argc, char** argv) {
         if (options.record) start.record = std::filesystem::path(*options.record);
         start.gameData = true;
         start.input = input;
+        start.seed = options.seed;
         // Errors that escape the start-up print "Error : ..." and give 255 there.
         int status = trelvox::engine::ApplicationMain::run(start);
         trelvox::engine::ApplicationMain::shutdown();

@@ -142,6 +142,20 @@ TEST(Trelvox, RecordWritesTheRunsEventsAsJsonLines) {
     EXPECT_EQ(run({game.string(), "--record"}, dir).status, 2);
 }
 
+// A record that could not be kept whole ends the run: a device would swallow
+// it, and a FIFO without a reader would hold the run for ever.
+TEST(Trelvox, ARecordGoesOnlyToARegularFile) {
+    TempDir dir;
+    fs::path game = copyDemoGame(dir);
+    const fs::path fifo = dir.path() / "pipe.jsonl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& target : {fs::path("/dev/full"), fifo, dir.path()}) {
+        auto r = run({game.string(), "--headless", "--frames", "5", "--record", target.string()}, dir);
+        EXPECT_EQ(r.status, 255) << target;
+        EXPECT_EQ(r.err, "Error : Cannot write the record file " + target.string() + ": not a regular file\n");
+    }
+}
+
 TEST(Trelvox, ScreenshotIsAPngOfTheWindowSize) {
     TempDir dir;
     fs::path game = copyDemoGame(dir, "mygame");
@@ -240,13 +254,23 @@ TEST(Trelvox, BadArgumentsGiveTheUsageAndStatusTwo) {
         {"--headless", "--frames", "0"},
         {"--headless", "--frames", "-5"},
         {"--headless", "--screenshot"},
+        {"--headless", "--seed"},
+        {"--headless", "--seed", ""},
+        {"--headless", "--seed", "1.5"},
+        {"--headless", "--seed", "-3"},
+        {"--headless", "--seed", "12abc"},
+        {"--headless", "--seed", "18446744073709551616"},
         {"one", "two", "--headless"},
         {(dir.path() / "no-such-folder").string(), "--headless"},
     };
     for (const auto& args : cases) {
         auto r = run(args, dir);
-        EXPECT_EQ(r.status, 2) << args.front();
+        EXPECT_EQ(r.status, 2) << args.front() << " " << args.back();
         EXPECT_NE(r.err.find("usage: trelvox"), std::string::npos) << r.err;
+    }
+    for (const char* seed : {"0", "42", "18446744073709551615"}) {
+        auto r = run({"--headless", "--frames", "2", "--seed", seed}, dir);
+        EXPECT_EQ(r.status, 0) << seed << ": " << r.err;
     }
 }
 
@@ -376,6 +400,46 @@ TEST(QelTool, ChecksDumpsAndDescribesTheDemoGame) {
         Result r = run(bad, dir, QEL_EXE);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("usage: qel"), std::string::npos);
+    }
+}
+
+// qel build knows the classes the game registers: a behaviour of another
+// class, or an attribute the class has no field for, would do nothing in the
+// game, and is refused where it is defined.
+TEST(QelTool, BuildRefusesBehavioursTheGameCannotRun) {
+    TempDir dir;
+    const fs::path src = dir.path() / "src";
+    writeText(src / "game.json", R"({"initialScene": 0, "controls": {"left": ["LEFT"]}})");
+    writeText(src / "scenes/start.json", R"({"id": 0, "name": "Start", "size": [64, 48]})");
+    struct Case {
+        const char* name;
+        std::string behaviors;
+        std::string err;
+    } cases[] = {
+        {"a class the game has", R"({"behaviors": [{"id": 3, "name": "Move",
+           "class": "scripts.Design_3_3_2WayHorizontalMovement", "type": "actor",
+           "attributes": [{"id": 1, "name": "Left Control", "type": "control"}]}]})",
+         ""},
+        {"an unknown class", R"({"behaviors": [{"id": 3, "name": "Move",
+           "class": "scripts.Design_3_3_Teleport", "type": "actor"}]})",
+         "qel build: behaviors/all.json:2: behaviors[0].class: no behavior class \"scripts.Design_3_3_Teleport\" is "
+         "registered in the engine\n"},
+        {"an unknown attribute", R"({"behaviors": [{"id": 3, "name": "Move",
+           "class": "scripts.Design_3_3_2WayHorizontalMovement", "type": "actor",
+           "attributes": [{"id": 1, "name": "Left Control", "type": "control"},
+                          {"id": 2, "name": "Jump Control", "type": "control"}]}]})",
+         "qel build: behaviors/all.json:4: behaviors[0].attributes[1].name: the class "
+         "\"scripts.Design_3_3_2WayHorizontalMovement\" has no field for the attribute \"Jump Control\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(src / "behaviors/all.json", c.behaviors);
+        const fs::path out = dir.path() / "out";
+        Result r = run({"build", src.string(), out.string()}, dir, QEL_EXE);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
+        EXPECT_EQ(fs::exists(out), c.err.empty());
+        fs::remove_all(out);
     }
 }
 
@@ -519,3 +583,154 @@ TEST(Trelvox, ATransitionSceneReachesItsNextSceneAfterItsTime) {
     EXPECT_LE(frame, 264) << entered[1];
     EXPECT_NE(entered[1].find(R"("scene":3})"), std::string::npos) << entered[1];
 }
+
+namespace {
+
+// Nothing planted beside the screenshot is followed: the old fixed temporary
+// name as a link to another file leaves that file alone, and a target that is
+// there and is not a regular file is refused, not replaced.
+TEST(Trelvox, TheScreenshotNeverWritesThroughWhatIsPlantedAtItsNames) {
+    TempDir dir;
+    const fs::path game = copyDemoGame(dir);
+    const fs::path victim = dir.path() / "victim.txt", shot = dir.path() / "shot.png";
+    writeText(victim, "precious");
+    fs::create_symlink(victim, dir.path() / "shot.png.tmp");
+    auto r = run({game.string(), "--headless", "--frames", "2", "--screenshot", shot.string()}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::uint32_t w = 0, h = 0;
+    EXPECT_TRUE(pngSize(shot, w, h));
+    EXPECT_EQ(slurp(victim), "precious");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "shot.png.tmp")));
+
+    struct Case {
+        const char* what;
+        void (*plant)(const fs::path&);
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path target = dir.path() / (std::string(c.what) + ".png");
+        c.plant(target);
+        const auto kind = fs::symlink_status(target).type();
+        auto refused = run({game.string(), "--headless", "--frames", "2", "--screenshot", target.string()}, dir);
+        EXPECT_EQ(refused.status, 255);
+        EXPECT_EQ(refused.err,
+                  "Error : Image file " + target.string() + " exists and is not a regular file; not replacing it\n");
+        EXPECT_EQ(fs::symlink_status(target).type(), kind) << "left as it was";
+    }
+    // A screenshot that cannot be written says why.
+    auto missing = run(
+        {game.string(), "--headless", "--frames", "1", "--screenshot", (dir.path() / "no" / "shot.png").string()}, dir);
+    EXPECT_EQ(missing.status, 255);
+    EXPECT_NE(missing.err.find(": No such file or directory"), std::string::npos) << missing.err;
+}
+
+// A data file that fails to read once the scene's first actors exist (one of
+// them with a running tween): the run ends with the file's fault, and nothing
+// the failed load made outlives the run (under the sanitizers, no use after
+// free at exit).
+TEST(Trelvox, ADataFaultAfterTheActorsExistEndsTheRunCleanly) {
+    TempDir dir;
+    const fs::path src = dir.path() / "late-src";
+    writeText(src / "config/game-config.json", R"({"stageWidth": 320, "stageHeight": 120, "releaseMode": true,
+      "config-desktop": {"gameScale": 1.0, "scaleMode": "NO_SCALING", "scales": ["1x"]}})");
+    writeText(src / "game.json", R"({"initialScene": "Field", "controls": {"left": ["LEFT"], "right": ["RIGHT"]}})");
+    writeText(src / "art/box.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">
+      <rect width="16" height="16" fill="#FF0000"/></svg>)");
+    writeText(src / "behaviors/movement.json", R"({"behaviors": [
+      {"id": 3, "name": "2 Way Horizontal Movement", "class": "scripts.Design_3_3_2WayHorizontalMovement",
+       "type": "actor", "attributes": [{"id": 1, "name": "Left Control", "type": "control"},
+                                       {"id": 2, "name": "Right Control", "type": "control"}]}]})");
+    writeText(src / "resources/box.json", R"({"actorTypes": [
+      {"id": 1, "name": "Box", "physics": "simple",
+       "sprite": {"id": 2, "animations": [{"name": "still", "image": "../art/box.svg"}]}},
+      {"id": 3, "name": "Mover", "physics": "simple",
+       "sprite": {"id": 4, "animations": [{"name": "still", "image": "../art/box.svg"}]},
+       "behaviors": [{"behavior": "2 Way Horizontal Movement",
+                      "values": {"Left Control": "left", "Right Control": "right"}}]}]})");
+    // The box is placed scaled, which it reaches through a tween.
+    writeText(src / "scenes/field.json", R"({"id": 0, "name": "Field", "size": [320, 120],
+      "layers": [{"id": 0, "name": "Main"}],
+      "actors": [{"type": "Box", "x": 20, "y": 52, "scale": [2, 2]}, {"type": "Mover", "x": 80, "y": 52}]})");
+    const fs::path game = dir.path() / "late";
+    Result built = run({"build", src.string(), game.string()}, dir, QEL_EXE);
+    ASSERT_EQ(built.status, 0) << built.err;
+
+    // The behaviour's attribute list is read when the mover is made: its
+    // block address (its first element's less the block's 8-byte head) is
+    // pointed outside the file.
+    const fs::path behaviors = game / "assets/data/behaviors.qel";
+    Result dump = run({"dump", behaviors.string()}, dir, QEL_EXE);
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    const std::string marker = "\"QelAttributeDef\",\n        \"$address\": ";
+    const auto at = dump.out.find(marker);
+    ASSERT_NE(at, std::string::npos) << dump.out;
+    const std::uint32_t block = std::uint32_t(std::stoul(dump.out.substr(at + marker.size()))) - 8;
+    std::string bytes = slurp(behaviors);
+    const char be[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
+    const auto field = bytes.find(std::string(be, 4), 32);
+    ASSERT_NE(field, std::string::npos);
+    bytes.replace(field, 4, std::string("\x00\x10\x00\x00", 4));
+    writeText(behaviors, bytes);
+
+    auto r = run({game.string(), "--headless", "--frames", "5"}, dir);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.err.rfind("Error : ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("behaviors.qel: malformed QEL data at offset 1048576"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+}
+
+// Release mode silences traces; errors that lose an asset still reach
+// standard error, and the run goes on.
+TEST(Trelvox, LostAssetsAreReportedOnStandardErrorInReleaseMode) {
+    TempDir dir;
+    const fs::path built = buildMoverGame(dir);
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* bytes;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a malformed font", "assets/graphics/default-font.fnt",
+         "<font><info face=", "Font descriptor assets/graphics/default-font.fnt is not valid XML at offset "},
+        {"an undecodable image", "assets/graphics/1x/sprite-2-0.png", "not a PNG", "Could not decode image: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path game = dir.path() / "copy";
+        fs::remove_all(game);
+        fs::copy(built, game, fs::copy_options::recursive);
+        writeText(game / c.file, c.bytes);
+        auto r = run({game.string(), "--headless", "--frames", "3"}, dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << "traces stay silent";
+    }
+}
+
+// A game folder's configuration that is a link to nothing was meant to be
+// read: it is an error naming the link, not a run on the built-in one.
+TEST(Trelvox, AConfigurationThatLinksToNothingIsAnErrorNamingIt) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        fs::path link;  // relative to the game folder
+    };
+    const Case cases[] = {{"the file", "config/game-config.json"}, {"its folder", "config"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path game = copyDemoGame(dir, std::string("game-") + c.what);
+        fs::remove_all(game / "config");
+        fs::create_directories((game / c.link).parent_path());
+        fs::create_symlink(dir.path() / "nowhere", game / c.link);
+        auto r = run({game.string(), "--headless", "--frames", "2"}, dir);
+        EXPECT_EQ(r.status, 255) << r.err;
+        EXPECT_EQ(r.err, "Error : " + (game / c.link).string() + ": a link that leads nowhere\n");
+    }
+}
+
+}  // namespace

@@ -61,8 +61,9 @@ public:
     platform::system::Random random{3};
     // Where the engine's sound channels play; none plays nothing.
     platform::audio::Mixer* mixer = nullptr;
-    // The browser and the web requests; none makes the system's own.
-    std::shared_ptr<platform::system::UrlOpener> urlOpener;
+    // The browser, which only keeps the links it is given, and the web
+    // requests (none makes the system's own).
+    std::shared_ptr<platform::system::UrlOpener> urlOpener = std::make_shared<platform::system::RecordingUrlOpener>();
     std::shared_ptr<platform::net::HttpClient> http;
     std::shared_ptr<platform::display::Stage> stage;
     std::shared_ptr<engine::Universal> universal;

@@ -26,4 +26,19 @@ void TraceCapture::clear() {
     lines_.clear();
 }
 
+ErrorCapture::ErrorCapture() : wasEnabled_(base::traceEnabled()) {
+    base::setTraceEnabled(false);
+    previous_ = base::setErrorSink([this](std::string_view message) { errors_.emplace_back(message); });
+}
+
+ErrorCapture::~ErrorCapture() {
+    base::setErrorSink(std::move(previous_));
+    base::setTraceEnabled(wasEnabled_);
+}
+
+bool ErrorCapture::mentions(const std::string& text) const {
+    return std::any_of(errors_.begin(), errors_.end(),
+                       [&](const std::string& e) { return e.find(text) != std::string::npos; });
+}
+
 }  // namespace trelvox::testing

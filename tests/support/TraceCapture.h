@@ -34,4 +34,25 @@ private:
     bool wasEnabled_;
 };
 
+// Collects the errors reported for standard error (TRACE_ERROR) for the
+// lifetime of the object, with tracing off as release mode has it, and
+// restores both after.
+class ErrorCapture {
+public:
+    ErrorCapture();
+    ~ErrorCapture();
+    ErrorCapture(const ErrorCapture&) = delete;
+    ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+    const std::vector<std::string>& errors() const { return errors_; }
+    // Whether one of the errors holds the text.
+    bool mentions(const std::string& text) const;
+    void clear() { errors_.clear(); }
+
+private:
+    std::vector<std::string> errors_;
+    base::ErrorSink previous_;
+    bool wasEnabled_;
+};
+
 }  // namespace trelvox::testing

@@ -4,8 +4,10 @@
 // qel build SOURCE_DIR OUT_DIR  compiles game sources into a game folder
 // Every error ends in a message on standard error and exit status 1 (2 for
 // wrong arguments).
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -14,7 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "RegisteredClasses.h"
 #include "compiler/Compiler.h"
+#include "game/Scripts.h"
 #include "platform/storage/RegularFile.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/io/data/SceneSummary.h"
@@ -35,6 +39,9 @@ constexpr std::uintmax_t kMaxFileSize = INT32_MAX;
 // times its size, but a file can name one long text or one large list any
 // number of times.
 std::uintmax_t dumpLimit(std::size_t fileSize) { return 64 * std::uintmax_t(fileSize) + (4u << 20); }
+
+// Why the last write to standard output failed.
+std::string writeError() { return errno ? std::strerror(errno) : "the output refused the bytes"; }
 
 // Streams the JSON text of the walk, in the layout of a two-space indented
 // dump: a record is an object with "$type" and "$address" before its fields,
@@ -91,7 +98,7 @@ private:
         written_ += text.size();
         if (written_ > limit_) refuse();
         if (out_ && std::fwrite(text.data(), 1, text.size(), out_) != text.size())
-            throw trelvox::base::ScriptText("can't write the dump of " + fileName_);
+            throw trelvox::base::ScriptText("can't write the dump of " + fileName_ + ": " + writeError());
     }
     void indent() {
         emit("\n");
@@ -155,9 +162,13 @@ bool parseSceneID(const std::string& text, int32_t& id) {
 // Loads one scene of a game folder through the engine's readers and prints
 // what it holds.
 int sceneCommand(const std::string& folder, int32_t id) {
-    std::cout << trelvox::io::data::loadSceneSummary(folder, id);
+    const std::string summary = trelvox::io::data::loadSceneSummary(folder, id);
+    errno = 0;
+    std::cout << summary;
     std::cout.flush();
-    if (!std::cout) throw trelvox::base::ScriptText("can't write the description of scene " + std::to_string(id));
+    if (!std::cout)
+        throw trelvox::base::ScriptText("can't write the description of scene " + std::to_string(id) + ": " +
+                                        writeError());
     return 0;
 }
 
@@ -187,12 +198,21 @@ int fileCommand(const std::string& command, const std::string& path) {
         QelWalker(reader, print).walkRoot();
         print.finish();
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw trelvox::base::ScriptText("can't write the output");
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw trelvox::base::ScriptText("can't write the output: " + writeError());
     return 0;
 }
 
 int run(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "build") return compiler::buildCommand(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "build") {
+        // The classes the game's executable registers: a behaviour naming
+        // any other would do nothing when the game runs.
+        trelvox::behavior::ClassRegistry registry;
+        game::registerScripts(registry);
+        qel::RegisteredClasses classes(registry);
+        return compiler::buildCommand(argv[2], argv[3], &classes);
+    }
     if (argc == 4 && std::string(argv[1]) == "scene") {
         int32_t id = 0;
         if (!parseSceneID(argv[3], id)) return usage();

@@ -22,35 +22,11 @@ constexpr bool ACTOR = true;
 // answers: nothing for events and actions, 0, false, "" or none for
 // questions. When a class is written, take its entry out.
 const std::vector<StubClass> kStubs = {
-    // ---- board rules ----
-    {"Design_92_92_BoardCardSelection",
-     SCENE,
-     {{"_customBlock_DsiplayHints", Value()}, {"_customBlock_CountCardsOnBoard", Value(0)}}},
-    {"Design_96_96_BoardCardsPlacement",
-     SCENE,
-     {{"_customBlock_intializesCharactersSet", Value()},
-      {"_customBlock_SetCards", Value()},
-      {"_customBlock_GetPairsCount", Value(0)}}},
-    {"Design_287_287_BoardCardsShow", SCENE, {{"_customBlock_ShowCards", Value()}}},
-    {"Design_91_91_BoardInfection",
-     SCENE,
-     {{"_customBlock_PrepareInfection", Value()},
-      {"_customBlock_InfectRandomCardsAtStart", Value()},
-      {"_customBlock_CountInfectedOrSickCards", Value(0)}}},
-    {"Design_90_90_CardInfection",
-     ACTOR,
-     {{"_customBlock_IsHealthy", Value(false)}, {"_customBlock_IsCardInfectedAtStart", Value(false)}}},
-    {"Design_95_95_CardTurnEffect", ACTOR, {{"_customBlock_ShowTheSick", Value()}}},
-
     // ---- help, achievements, language and presentation ----
     {"Design_274_274_HelpDisplayTools",
      ACTOR,
      {{"_customBlock_GetHelpDiplayFromInfectionType", Value()},
       {"_customBlock_GetVirusNameFromInfectionType", Value("")}}},
-    {"Design_241_241_FlagCode",
-     ACTOR,
-     {{"_customBlock_LookActivated", Value()}, {"_customBlock_LookDesactivated", Value()}}},
-    {"Design_242_242_SwitchLangageAnimation", ACTOR, {{"_customBlock_SetLangage", Value()}}},
     {"Design_302_302_AchievmentText",
      ACTOR,
      {{"_customBlock_GetTitle", Value("")},
@@ -65,14 +41,12 @@ const std::vector<StubClass> kStubs = {
      {{"_customBlock__ShowShareAchievement", Value()}, {"_customBlock_HideShareAchievement", Value()}}},
 
     // ---- menus, story and meta screens ----
-    {"SceneEvents_3", SCENE, {{"_customBlock_SetLangage", Value()}}},
-    {"SceneEvents_4", SCENE, {}},
     {"SceneEvents_79", SCENE, {}},
     {"SceneEvents_102", SCENE, {}},
     {"SceneEvents_103", SCENE, {}},
     {"SceneEvents_104", SCENE, {}},
     {"SceneEvents_123", SCENE, {}},
-    {"ActorEvents_101", ACTOR, {}},
+    {"ActorEvents_720", ACTOR, {{"_customBlock_ShowAchievmentAt", Value()}, {"_customBlock_HideAchievment", Value()}}},
     {"ActorEvents_722", ACTOR, {{"_customBlock_SetAchivementText", Value()}}},
     {"Design_179_179_DoctorCode", ACTOR, {}},
 };

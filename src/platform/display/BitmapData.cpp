@@ -13,6 +13,7 @@
 
 #include "platform/display/Filters.h"
 #include "platform/display/Premultiplied.h"
+#include "platform/storage/FileWriter.h"
 
 namespace platform::display {
 
@@ -415,24 +416,9 @@ std::vector<std::uint8_t> BitmapData::encodePng() const {
 
 void BitmapData::savePng(const std::string& path) const {
     std::vector<std::uint8_t> bytes = encodePng();
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) throw ImageError("cannot write image file '" + tmp + "'");
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(tmp.c_str());
-            throw ImageError("cannot write image file '" + tmp + "'");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::remove(tmp.c_str());
-        throw ImageError("cannot replace image file '" + path + "': " + ec.message());
-    }
+    auto w = storage::replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                  "image file");
+    if (!w.ok) throw ImageError(w.message);
 }
 
 }  // namespace platform::display

@@ -44,7 +44,8 @@ public:
         return decodePng(bytes.data(), bytes.size(), name);
     }
     std::vector<std::uint8_t> encodePng() const;
-    // Written to a temporary file next to path, then renamed over it.
+    // Written to a new temporary file next to path, then renamed over it; a
+    // path that is there and is not a regular file is refused (ImageError).
     void savePng(const std::string& path) const;
 
     int width() const { return width_; }

@@ -64,7 +64,11 @@ void DisplayObject::setHeight(double h) {
 
 geom::Matrix DisplayObject::concatenatedMatrix() const {
     geom::Matrix m = transformMatrix();
-    for (const DisplayObject* p = parent_; p; p = p->parent_) m.concat(p->transformMatrix());
+    for (const DisplayObject* p = parent_; p; p = p->parent_) {
+        // A scroll rectangle moves what lies inside it.
+        if (p->scrolled_) m.translate(-p->scrollRect_->x, -p->scrollRect_->y);
+        m.concat(p->transformMatrix());
+    }
     return m;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,18 @@ public:
     bool mouseEnabled() const { return mouseEnabled_; }
     void setMouseEnabled(bool v) { mouseEnabled_ = v; }
 
+    // Shows only this rectangle of the object's own space, its top-left
+    // corner at the object's origin: the drawing and the children are moved
+    // by (-x, -y) and cut to (0, 0, width, height). Placed by a turning
+    // matrix, the cut is the box the rectangle covers on the device.
+    const std::optional<geom::Rectangle>& scrollRect() const { return scrollRect_; }
+    void setScrollRect(std::optional<geom::Rectangle> r) {
+        scrollRect_ = r;
+        scrolled_ = r.has_value();
+    }
+    // Neither a layer of its own nor a scroll rectangle: drawn as it stands.
+    bool drawnPlainly() const { return !needsLayer_ && !scrolled_; }
+
     // Scale, then rotation, then translation by (x, y); or the matrix last
     // given to setTransformMatrix, until scale or rotation is set again.
     const geom::Matrix& transformMatrix() const { return matrix_; }
@@ -171,6 +184,7 @@ private:
     DisplayObjectContainer* parent_ = nullptr;
 
     mutable bool partsFromMatrix_ = false;
+    bool scrolled_ = false;  // in the padding after the flag above
     mutable double scaleX_ = 1;
     mutable double scaleY_ = 1;
     mutable double rotation_ = 0;
@@ -180,6 +194,7 @@ private:
     std::string name_;
     std::vector<std::shared_ptr<BitmapFilter>> filters_;
     ColorTransform colorTransform_;
+    std::optional<geom::Rectangle> scrollRect_;
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

@@ -322,10 +322,42 @@ private:
         if (!o.visible()) return;
         double alpha = parentAlpha * o.alpha();
         if (alpha <= 0) return;
-        if (!o.needsLayer()) {
+        if (o.drawnPlainly()) {
             content(o, m, alpha);
             return;
         }
+        if (o.scrollRect()) {
+            scrolled(o, m, alpha);
+            return;
+        }
+        layered(o, m, alpha);
+    }
+
+    // The object's drawing moved by its scroll rectangle and cut to it. The
+    // cut is a group of the rectangle's device pixels (a pixel counts when
+    // its centre lies inside), left out when the layer lies inside it anyway.
+    void scrolled(const display::DisplayObject& o, const Matrix& m, double alpha) {
+        const geom::Rectangle& r = *o.scrollRect();
+        if (!usable(m) || !(r.width > 0) || !(r.height > 0)) return;
+        const geom::Rectangle placedRect = placed({0, 0, r.width, r.height}, m);
+        auto edge = [](double v) { return floorIn(v + 0.5); };
+        const PixelBox cut =
+            PixelBox{edge(placedRect.x), edge(placedRect.y), edge(placedRect.right()), edge(placedRect.bottom())}
+                .intersect(box());
+        if (cut.empty()) return;
+        Matrix inner = m;
+        inner.tx = m.tx - r.x * m.a - r.y * m.c;
+        inner.ty = m.ty - r.x * m.b - r.y * m.d;
+        const bool cuts = !(cut == box());
+        if (cuts && !pushGroup(cut, BlendMode::NORMAL, 1, nullptr, nullptr)) return;
+        if (o.needsLayer())
+            layered(o, inner, alpha);
+        else
+            content(o, inner, alpha);
+        if (cuts) popGroup();
+    }
+
+    void layered(const display::DisplayObject& o, const Matrix& m, double alpha) {
         PixelBox bounds = deviceBox(o.localBounds(), m);
         if (o.kind() == display::DisplayKind::BITMAP && o.blendMode() == BlendMode::NORMAL && o.filters().empty()) {
             // A recoloured bitmap is one quad carrying its colour transform,

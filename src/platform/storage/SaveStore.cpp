@@ -1,6 +1,5 @@
 #include "platform/storage/SaveStore.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -37,29 +36,14 @@ void syncFolder(const fs::path& folder) {
     }
 }
 
-// A leading dot keeps temporary files apart from slot files, whose encoded
-// names never start with one: ".<slot file>.tmp-<pid>-<n>".
-std::string temporaryFor(const std::string& slotFile, pid_t pid, std::uint64_t n) {
-    return "." + slotFile + ".tmp-" + std::to_string(pid) + "-" + std::to_string(n);
-}
-
-bool allDigits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Whether `name` is a temporary file name, and of which process.
+// Whether `name` is a temporary file of a slot file (replaceFile's names,
+// ".<slot file>.tmp-<pid>-<digits>"), and of which process. Slot files'
+// encoded names never start with a dot.
 bool temporaryName(const std::string& name, pid_t& pid) {
     std::string_view v(name);
-    auto mark = v.rfind(".tmp-");
-    if (v.size() < 2 || v[0] != '.' || mark == std::string_view::npos) return false;
-    std::string_view slotFile = v.substr(1, mark - 1), tail = v.substr(mark + 5);
-    auto dash = tail.find('-');
-    if (dash == std::string_view::npos || !allDigits(tail.substr(0, dash)) || !allDigits(tail.substr(dash + 1)))
-        return false;
-    if (slotFile.size() <= std::strlen(kSuffix) || !slotFile.ends_with(kSuffix)) return false;
-    if (tail.substr(0, dash).size() > 9) return false;  // not a pid
-    pid = pid_t(std::stol(std::string(tail.substr(0, dash))));
-    return pid > 0;
+    if (!isTemporaryName(v, pid)) return false;
+    std::string_view slotFile = v.substr(1, v.rfind(".tmp-") - 1);
+    return slotFile.size() > std::strlen(kSuffix) && slotFile.ends_with(kSuffix);
 }
 
 }  // namespace
@@ -155,45 +139,21 @@ WriteResult SaveStore::write(std::string_view slot, std::string_view bytes) {
         r.message = e.what();
         return r;
     }
+    if (bytes.size() > kMaxFileSize) {
+        r.message = "Save file " + file.string() + " would be " + std::to_string(bytes.size()) +
+                    " bytes, more than the " + std::to_string(kMaxFileSize) + " a save may be; the last save is kept";
+        return r;
+    }
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (ec) {
         r.message = "Cannot create save folder " + folder_.string() + ": " + ec.message();
         return r;
     }
-    fs::path tmp = folder_ / temporaryFor(file.filename().string(), ::getpid(), ++tempCounter_);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        r.message = "Cannot create temporary save file " + tmp.string() + ": " + errnoText(errno);
-        return r;
-    }
-    auto fail = [&](std::string message) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(tmp.c_str());
-        r.ok = false;
-        r.message = std::move(message);
-        return r;
-    };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("Cannot write save file " + tmp.string() + ": " + errnoText(errno));
-        }
-        done += std::size_t(n);
-    }
-    if (::fsync(fd) != 0) return fail("Cannot sync save file " + tmp.string() + ": " + errnoText(errno));
-    int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return fail("Cannot close save file " + tmp.string() + ": " + errnoText(errno));
-    if (beforeRename_ && !beforeRename_(tmp))
-        return fail("Cannot write save file " + file.string() + ": injected failure");
-    if (::rename(tmp.c_str(), file.c_str()) != 0)
-        return fail("Cannot replace save file " + file.string() + ": " + errnoText(errno));
-    syncFolder(folder_);
-    r.ok = true;
-    return r;
+    ReplaceOptions options;
+    options.mode = 0644;
+    options.beforeRename = beforeRename_;
+    return replaceFile(file, bytes, "save file", options);
 }
 
 bool SaveStore::remove(std::string_view slot) {

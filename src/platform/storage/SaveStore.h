@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/storage/FileWriter.h"
 #include "platform/storage/RegularFile.h"
 
 namespace platform::storage {
@@ -18,16 +19,12 @@ public:
     explicit StorageError(const std::string& what) : std::runtime_error(what) {}
 };
 
-struct WriteResult {
-    bool ok = false;
-    std::string message;  // names the file and the cause when not ok
-};
-
 // One file per slot in one folder. Slot names are encoded so that a file
 // name built from them never leaves the folder; every write goes to a
 // temporary file in the same folder, is synced and then renamed over the slot
 // file, so a failed write leaves the previous save intact. A slot reads only
-// from a regular file (Missing when there is none: a new, empty save).
+// from a regular file (Missing when there is none: a new, empty save), and
+// bytes the read would refuse (over kMaxFileSize) are never written.
 class SaveStore {
 public:
     // Largest save file read back; a larger one is reported unreadable rather
@@ -71,7 +68,6 @@ private:
 
     std::filesystem::path folder_;
     BeforeRenameHook beforeRename_;
-    std::uint64_t tempCounter_ = 0;
 };
 
 }  // namespace platform::storage

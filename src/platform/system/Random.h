@@ -9,7 +9,8 @@ namespace platform::system {
 // own, so a seed gives the same sequence with every standard library.
 class Random {
 public:
-    explicit Random(std::uint64_t seed = 0x5EEDu) : engine_(seed) {}
+    static constexpr std::uint64_t DEFAULT_SEED = 0x5EEDu;
+    explicit Random(std::uint64_t seed = DEFAULT_SEED) : engine_(seed) {}
     void seed(std::uint64_t s) { engine_.seed(s); }
     double next();
 

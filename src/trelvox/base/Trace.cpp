@@ -13,6 +13,11 @@ TraceSink& sink() {
     return s;
 }
 
+ErrorSink& errorSink() {
+    static ErrorSink s;
+    return s;
+}
+
 }  // namespace
 
 std::string_view traceFileName(const char* file) {
@@ -31,6 +36,22 @@ void trace(TraceSite site, std::string_view message) {
     }
     std::printf("%.*s:%d: %.*s\n", int(file.size()), file.data(), site.line, int(message.size()), message.data());
     std::fflush(stdout);
+}
+
+void reportError(TraceSite site, std::string_view message) {
+    trace(site, message);
+    if (errorSink()) {
+        errorSink()(message);
+        return;
+    }
+    std::fprintf(stderr, "%.*s\n", int(message.size()), message.data());
+    std::fflush(stderr);
+}
+
+ErrorSink setErrorSink(ErrorSink s) {
+    ErrorSink old = std::move(errorSink());
+    errorSink() = std::move(s);
+    return old;
 }
 
 void setTraceEnabled(bool on) { enabled = on; }

@@ -20,6 +20,7 @@ public:
     std::unordered_map<std::string, std::shared_ptr<Behavior>> cache;
 
     void add(std::shared_ptr<Behavior> behavior);
+    void addBehavior(const base::ObjectRef& behavior) override { add(std::dynamic_pointer_cast<Behavior>(behavior)); }
     bool isDestroyed() const { return destroyed_; }
 
     void initScripts() override;

@@ -83,6 +83,13 @@ public:
         return *this;
     }
 
+    // A method given as its call by name, for members whose arguments no
+    // conversion covers (callables that go into listener lists).
+    MemberTable& call(std::string name, Method m) {
+        add(Member{std::move(name), {}, {}, std::move(m)});
+        return *this;
+    }
+
     // The member of that name: this class's own first, then its bases'.
     const Member* find(const std::string& name) const;
     // The field names: this class's in declaration order, then its bases'.

@@ -29,6 +29,7 @@ const MemberTable& Script::table() {
             .method("abortTweenNumber", &Script::abortTweenNumber)
             .method("pauseTweens", &Script::pauseTweens)
             .method("unpauseTweens", &Script::unpauseTweens);
+        addListenerMembers(m);
         return m;
     }();
     return t;

@@ -147,6 +147,8 @@ public:
     void addWhenKilledListener(eng::Actor* actor, eng::NoArgListeners::Callable fn);
     void addActorPositionListener(eng::Actor* actor, eng::Actor::PositionListeners::Callable fn);
     void addMouseOverActorListener(eng::Actor* actor, eng::Actor::MouseListeners::Callable fn);
+    // A region's mouse states, as an actor's: 1, 3, 4, 5 and -1.
+    void addMouseOverActorListener(eng::Region* region, eng::Actor::MouseListeners::Callable fn);
     void addCollisionListener(eng::Actor* actor, eng::Actor::CollisionListeners::Callable fn);
     // On the region's list; a null region traces and registers nothing.
     void addActorEntersRegionListener(eng::Region* region, eng::EventListeners::Callable fn);
@@ -289,8 +291,9 @@ public:
     static ActorTypePtr getActorTypeByName(const std::string& typeName);
     static ActorTypePtr getActorType(int actorTypeID);
     static std::vector<ActorTypePtr> getAllActorTypes();
-    // The engine's own list of the type's actors, not a copy.
-    static const std::vector<eng::ActorPtr>& getActorsOfType(const ActorTypePtr& type);
+    // The type's actors as they are at the call (dead and recycled ones
+    // included): a loop over them may create or remove actors of the type.
+    static std::vector<eng::ActorPtr> getActorsOfType(const ActorTypePtr& type);
     static eng::ActorPtr getActor(int actorID);
     static std::shared_ptr<eng::Group> getActorGroup(int groupID);
     // The actors' group when no group has the name.
@@ -340,7 +343,8 @@ public:
     // ---- fonts, links and text helpers ----
     // The font resource of that id; null for an id of another kind or none.
     static std::shared_ptr<models::Font> getFont(int fontID);
-    // Hands the link to the system browser; only http and https links get there.
+    // Hands the link to the browser; only http and https links get there, and
+    // a refused one is traced. Both are written to the run record.
     static void openURLInBrowser(const std::string& url);
     // Hears the answer of a web request on the engine's thread, at the start
     // of a frame. A request that fails (refused, an error status, no answer
@@ -571,6 +575,9 @@ protected:
     }
 
 private:
+    // The add-listener family by name: each takes its arguments as values,
+    // and the callable as a function value that hears the event's arguments.
+    static void addListenerMembers(MemberTable& table);
     void addNativeListener(int family, int kind, base::Function fn);
     void removeFromPairs(const PropertyListeners::Callable* fn, const PropertyListeners* walked);
 };

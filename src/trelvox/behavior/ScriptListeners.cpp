@@ -15,8 +15,47 @@ using eng::SceneListeners;
 int keyOf(const base::Value& key) { return key.isNumber() ? key.asInt() : 0; }
 
 // The region's list as a shared reference that goes with the region.
-std::shared_ptr<eng::EventListeners> regionList(eng::Region& region, eng::EventListeners eng::Region::*member) {
-    return std::shared_ptr<eng::EventListeners>(region.weak_from_this().lock(), &(region.*member));
+template <class L>
+std::shared_ptr<L> regionList(eng::Region& region, L eng::Region::*member) {
+    return std::shared_ptr<L>(region.weak_from_this().lock(), &(region.*member));
+}
+
+// A function value as a list's callable: it hears the event's arguments as
+// values (the list itself is no value). Null gives an empty callable, which
+// the walk reports as a null function, as any empty callable.
+template <class L>
+struct ValueCallable;
+template <class... A>
+struct ValueCallable<base::ListenerList<A...>> {
+    static typename base::ListenerList<A...>::Callable make(const base::Value& fn) {
+        if (fn.isNull()) return {};
+        return [fn](A... args, base::ListenerList<A...>&) { fn.call(base::ValueList{base::Value(args)...}); };
+    }
+};
+template <class L>
+typename L::Callable callable(const base::Value& fn) {
+    return ValueCallable<L>::make(fn);
+}
+
+const base::Value& arg(const base::ValueList& args, std::size_t i) {
+    static const base::Value none;
+    return i < args.size() ? args[i] : none;
+}
+// An object of another class counts as none.
+eng::Actor* actorArg(const base::ValueList& args, std::size_t i) { return arg(args, i).as<eng::Actor>().get(); }
+eng::Region* regionArg(const base::ValueList& args, std::size_t i) { return arg(args, i).as<eng::Region>().get(); }
+base::ObjectRef objectArg(const base::ValueList& args, std::size_t i) {
+    const base::Value& v = arg(args, i);
+    return v.isObject() ? v.objectRef() : nullptr;
+}
+
+// A member (fn) on one of the scene's lists.
+template <class L>
+void sceneMember(MemberTable& m, const char* name, void (Script::*add)(typename L::Callable)) {
+    m.call(name, [add](Script& s, const base::ValueList& a) {
+        (s.*add)(callable<L>(arg(a, 0)));
+        return base::Value();
+    });
 }
 
 }  // namespace
@@ -56,6 +95,10 @@ void Script::addCollisionListener(eng::Actor* actor, eng::Actor::CollisionListen
     if (!actor) return nullTarget("actor");
     addTo(actorList(*actor, &eng::Actor::collisionListeners), std::move(fn));
     ++actor->collisionListenerCount;
+}
+void Script::addMouseOverActorListener(eng::Region* region, eng::Actor::MouseListeners::Callable fn) {
+    if (!region) return nullTarget("region");
+    addTo(regionList(*region, &eng::Region::mouseOverListeners), std::move(fn));
 }
 void Script::addWhenUpdatedListener(eng::Actor* actor, eng::UpdateListeners::Callable fn) {
     if (!actor) actor = ownActor();
@@ -150,6 +193,108 @@ void Script::addGameScaleListener(eng::NoArgListeners::Callable fn) {
 }
 void Script::addScreenSizeListener(eng::NoArgListeners::Callable fn) {
     addTo(sceneList(&SceneListeners::screenSizeListeners), std::move(fn));
+}
+
+void Script::addListenerMembers(MemberTable& m) {
+    using Args = const base::ValueList&;
+    using eng::Actor;
+    // (target, fn) members on an actor's list.
+    m.call("addWhenCreatedListener",
+           [](Script& s, Args a) {
+               s.addWhenCreatedListener(actorArg(a, 0), callable<eng::NoArgListeners>(arg(a, 1)));
+               return base::Value();
+           })
+        .call("addWhenKilledListener",
+              [](Script& s, Args a) {
+                  s.addWhenKilledListener(actorArg(a, 0), callable<eng::NoArgListeners>(arg(a, 1)));
+                  return base::Value();
+              })
+        .call("addWhenUpdatedListener",
+              [](Script& s, Args a) {
+                  s.addWhenUpdatedListener(actorArg(a, 0), callable<eng::UpdateListeners>(arg(a, 1)));
+                  return base::Value();
+              })
+        .call("addWhenDrawingListener",
+              [](Script& s, Args a) {
+                  s.addWhenDrawingListener(actorArg(a, 0), callable<eng::DrawListeners>(arg(a, 1)));
+                  return base::Value();
+              })
+        .call("addActorPositionListener",
+              [](Script& s, Args a) {
+                  s.addActorPositionListener(actorArg(a, 0), callable<Actor::PositionListeners>(arg(a, 1)));
+                  return base::Value();
+              })
+        .call("addMouseOverActorListener",
+              [](Script& s, Args a) {
+                  if (eng::Region* r = regionArg(a, 0))
+                      s.addMouseOverActorListener(r, callable<Actor::MouseListeners>(arg(a, 1)));
+                  else
+                      s.addMouseOverActorListener(actorArg(a, 0), callable<Actor::MouseListeners>(arg(a, 1)));
+                  return base::Value();
+              })
+        .call("addCollisionListener",
+              [](Script& s, Args a) {
+                  s.addCollisionListener(actorArg(a, 0), callable<Actor::CollisionListeners>(arg(a, 1)));
+                  return base::Value();
+              })
+        .call("addActorEntersRegionListener",
+              [](Script& s, Args a) {
+                  s.addActorEntersRegionListener(regionArg(a, 0), callable<eng::EventListeners>(arg(a, 1)));
+                  return base::Value();
+              })
+        .call("addActorExitsRegionListener", [](Script& s, Args a) {
+            s.addActorExitsRegionListener(regionArg(a, 0), callable<eng::EventListeners>(arg(a, 1)));
+            return base::Value();
+        });
+    // (fn) members on the scene's lists.
+    sceneMember<eng::NoArgListeners>(m, "addSwipeListener", &Script::addSwipeListener);
+    sceneMember<eng::EventListeners>(m, "addMultiTouchStartListener", &Script::addMultiTouchStartListener);
+    sceneMember<eng::EventListeners>(m, "addMultiTouchMoveListener", &Script::addMultiTouchMoveListener);
+    sceneMember<eng::EventListeners>(m, "addMultiTouchEndListener", &Script::addMultiTouchEndListener);
+    sceneMember<eng::EventListeners>(m, "addAnyKeyPressedListener", &Script::addAnyKeyPressedListener);
+    sceneMember<eng::EventListeners>(m, "addAnyKeyReleasedListener", &Script::addAnyKeyReleasedListener);
+    sceneMember<eng::GamepadListeners>(m, "addAnyGamepadPressedListener", &Script::addAnyGamepadPressedListener);
+    sceneMember<eng::GamepadListeners>(m, "addAnyGamepadReleasedListener", &Script::addAnyGamepadReleasedListener);
+    sceneMember<eng::NoArgListeners>(m, "addMousePressedListener", &Script::addMousePressedListener);
+    sceneMember<eng::NoArgListeners>(m, "addMouseReleasedListener", &Script::addMouseReleasedListener);
+    sceneMember<eng::NoArgListeners>(m, "addMouseMovedListener", &Script::addMouseMovedListener);
+    sceneMember<eng::NoArgListeners>(m, "addMouseDraggedListener", &Script::addMouseDraggedListener);
+    sceneMember<eng::BoolListeners>(m, "addFocusChangeListener", &Script::addFocusChangeListener);
+    sceneMember<eng::BoolListeners>(m, "addPauseListener", &Script::addPauseListener);
+    sceneMember<eng::NoArgListeners>(m, "addFullscreenListener", &Script::addFullscreenListener);
+    sceneMember<eng::NoArgListeners>(m, "addGameScaleListener", &Script::addGameScaleListener);
+    sceneMember<eng::NoArgListeners>(m, "addScreenSizeListener", &Script::addScreenSizeListener);
+    // Keyed members.
+    m.call("addKeyStateListener",
+           [](Script& s, Args a) {
+               s.addKeyStateListener(Convert<std::string>::from(arg(a, 0)),
+                                     callable<eng::KeyStateListeners>(arg(a, 1)));
+               return base::Value();
+           })
+        .call("addWhenTypeGroupCreatedListener",
+              [](Script& s, Args a) {
+                  s.addWhenTypeGroupCreatedListener(objectArg(a, 0), callable<eng::EventListeners>(arg(a, 1)));
+                  return base::Value();
+              })
+        .call("addWhenTypeGroupKilledListener",
+              [](Script& s, Args a) {
+                  s.addWhenTypeGroupKilledListener(objectArg(a, 0), callable<eng::EventListeners>(arg(a, 1)));
+                  return base::Value();
+              })
+        .call("addActorTypeGroupPositionListener",
+              [](Script& s, Args a) {
+                  s.addActorTypeGroupPositionListener(arg(a, 0), callable<eng::PositionListeners>(arg(a, 1)));
+                  return base::Value();
+              })
+        .call("addSceneCollisionListener",
+              [](Script& s, Args a) {
+                  s.addSceneCollisionListener(arg(a, 0), arg(a, 1), callable<eng::EventListeners>(arg(a, 2)));
+                  return base::Value();
+              })
+        .call("addSoundListener", [](Script& s, Args a) {
+            s.addSoundListener(arg(a, 0), callable<eng::NoArgListeners>(arg(a, 1)));
+            return base::Value();
+        });
 }
 
 void Script::addNativeListener(int family, int kind, base::Function fn) {

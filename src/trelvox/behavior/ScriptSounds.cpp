@@ -85,7 +85,10 @@ void Script::resumeSoundOnChannel(int channelNum) {
 }
 
 void Script::setVolumeForChannel(double volume, int channelNum) {
-    if (SoundChannel* c = channel(channelNum)) c->setVolume(volume);
+    SoundChannel* c = channel(channelNum);
+    if (!c) return;
+    c->setVolume(volume);
+    c->recordVolume();
 }
 
 void Script::setPanningForChannel(double pan, int channelNum) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "trelvox/behavior/Script.h"
+#include "trelvox/engine/Universal.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/models/Resource.h"
 #include "trelvox/utils/ColorMatrix.h"
@@ -42,7 +43,10 @@ bool Script::atlasIsLoaded(int atlasID) {
 void Script::enableDebugDrawing() { setDebugDrawing(true); }
 void Script::disableDebugDrawing() { setDebugDrawing(false); }
 
-void Script::exitGame() { std::exit(0); }
+void Script::exitGame() {
+    if (eng::Universal::am && eng::Universal::am->beforeExit) eng::Universal::am->beforeExit();
+    std::exit(0);
+}
 
 Script::FilterPtr Script::createGrayscaleFilter() {
     return fixed({0.5, 0.5, 0.5, 0, 0, 0.5, 0.5, 0.5, 0, 0, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0, 1, 0});

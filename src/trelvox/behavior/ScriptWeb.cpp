@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/system/UrlOpener.h"
+#include "trelvox/base/Record.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/behavior/Script.h"
@@ -94,7 +95,17 @@ std::shared_ptr<models::Font> Script::getFont(int fontID) {
 }
 
 void Script::openURLInBrowser(const std::string& url) {
-    if (engine) engine->urlOpener().open(url);
+    if (!engine) return;
+    const bool web = platform::system::isWebUrl(url);
+    if (engine->urlOpener().open(url)) {
+        base::Record::event("urlOpened", {{"url", url}});
+    } else if (!web) {
+        // Quoted: the text is the script's and may hold control characters.
+        TRACE("Refused to open " + base::Record::quote(url) + ": only http and https links are opened");
+        base::Record::event("urlRefused", {{"url", url}});
+    } else {
+        TRACE("Could not open " + base::Record::quote(url) + " in the browser");
+    }
 }
 
 void Script::visitURL(const std::string& url, URLListener onComplete) {

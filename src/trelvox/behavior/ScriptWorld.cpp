@@ -71,9 +71,8 @@ std::vector<Script::ActorTypePtr> Script::getAllActorTypes() {
     return io::data::Data::exists() ? io::data::Data::get().getAllActorTypes() : std::vector<ActorTypePtr>{};
 }
 
-const std::vector<eng::ActorPtr>& Script::getActorsOfType(const ActorTypePtr& type) {
-    static const std::vector<eng::ActorPtr> none;
-    return engine ? engine->getActorsOfType(type) : none;
+std::vector<eng::ActorPtr> Script::getActorsOfType(const ActorTypePtr& type) {
+    return engine ? engine->getActorsOfType(type) : std::vector<eng::ActorPtr>{};
 }
 
 eng::ActorPtr Script::getActor(int actorID) { return engine ? engine->getActor(actorID) : nullptr; }

@@ -393,6 +393,10 @@ public:
         moveActorBy(x - realX, y - realY, noCollision, alwaysStep);
     }
     void moveActorTowards(double x, double y, double distance, bool noCollision = true, bool alwaysStep = false);
+    // Hooks of the simple-mode move, called with the record and the distance
+    // of a blocked axis by nothing here: they do nothing.
+    void moveCollideX(const models::actor::Collision* /*collision*/, double /*value*/) {}
+    void moveCollideY(const models::actor::Collision* /*collision*/, double /*value*/) {}
     void setIgnoreGravity(bool value);
     // The scale tween started from the present scale; 0 seconds applies it at once.
     void growTo(double scaleX = 1, double scaleY = 1, double seconds = 1,
@@ -533,6 +537,9 @@ public:
     void setZIndex(int32_t index);
 
     // ---- behaviours, named values, messages, listeners and death (ActorBehaviors.cpp) ----
+    // Adds a behaviour (a Behavior of the behaviour library) to the actor's
+    // set as it stands, unstarted; another object adds nothing.
+    void addBehavior(const base::ObjectRef& behavior);
     bool hasBehavior(const std::string& name) const;
     // Starts the behaviour's script first when it never started.
     void enableBehavior(const std::string& name);

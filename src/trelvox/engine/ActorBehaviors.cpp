@@ -1,6 +1,9 @@
 // An actor's behaviours, named values, messages, listener bookkeeping and
 // death, and its tweens.
 #include "trelvox/engine/Actor.h"
+
+#include <cmath>
+
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Group.h"
 
@@ -8,6 +11,7 @@ namespace trelvox::engine {
 
 // ---- behaviours and messages: the actor forwards to its set ----
 
+void Actor::addBehavior(const base::ObjectRef& behavior) { behaviors->addBehavior(behavior); }
 bool Actor::hasBehavior(const std::string& name) const { return behaviors->hasBehavior(name); }
 void Actor::enableBehavior(const std::string& name) { behaviors->enableBehavior(name); }
 void Actor::disableBehavior(const std::string& name) { behaviors->disableBehavior(name); }
@@ -66,6 +70,8 @@ void Actor::runDeathListeners() {
 }
 
 void Actor::die() {
+    // An actor dies once; its death is heard once.
+    if (dying || dead || recycled) return;
     dying = true;
     runDeathListeners();
     removeAllListeners();
@@ -83,10 +89,12 @@ double degreesNow(const Actor& a) { return a.onBody() ? a.body->GetAngle() * Act
 }  // namespace
 
 void Actor::moveTo(double x, double y, double seconds, const utils::motion::EasingFunction* easing) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     tweenProps().xy.tween(getX(false), x, getY(false), y, easing, milliseconds(seconds));
 }
 
 void Actor::moveBy(double dx, double dy, double seconds, const utils::motion::EasingFunction* easing) {
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
     const double x = getX(false), y = getY(false);
     tweenProps().xy.tween(x, x + dx, y, y + dy, easing, milliseconds(seconds));
 }

@@ -178,6 +178,9 @@ bool boxLike(const Mask* m) {
 }  // namespace
 
 void Actor::moveActorBy(double x, double y, bool noCollision, bool alwaysStep) {
+    // A move that is not a number of pixels would never end its steps, or
+    // leave the position not a number for good.
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     if (x == 0 && y == 0) return;
     clearCollisionInfoList();
     // The groups the actor's mask collides with (a mask list gathers its members').
@@ -255,6 +258,7 @@ void Actor::moveActorBy(double x, double y, bool noCollision, bool alwaysStep) {
 }
 
 void Actor::moveActorTowards(double x, double y, double distance, bool noCollision, bool alwaysStep) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(distance)) return;
     double dx = x - realX, dy = y - realY;
     const double len = std::hypot(dx, dy);
     if (len > 0) {

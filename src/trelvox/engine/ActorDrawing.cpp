@@ -38,9 +38,9 @@ void Actor::clearFilters() {
 void Actor::drawImage(graphics::G& g) {
     if (!currAnimation) return;
     double dx = 0, dy = 0;
-    if (realAngle > 0) {
+    if (realAngle != 0) {
         // The frame turns about its corner in the context: move it back under
-        // the actor's own pivot.
+        // the actor's own pivot, whichever way it turned.
         const double s = Engine::SCALE;
         drawMatrix.identity();
         transformPoint = {s * -cacheWidth / 2, s * -cacheHeight / 2};

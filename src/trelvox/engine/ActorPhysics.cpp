@@ -197,6 +197,8 @@ void Actor::scaleBody(double scaleX, double scaleY) {
 // ---- position and angle on the body ----
 
 void Actor::moveBodyTo(double x, double y) {
+    // A body placed at no number would spoil the world's contact tree.
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     PhysicsWorld* w = bodyWorld();
     if (!w) return;
     w->setPosition(body, b2Vec2(float(toPhysical(x)), float(toPhysical(y))));
@@ -222,6 +224,7 @@ void Actor::rotate(double angle, bool inRadians) {
 // ---- velocity ----
 
 void Actor::changeVelocity(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     body->SetLinearVelocity(b2Vec2(float(x), float(y)));
     body->SetAwake(true);
 }

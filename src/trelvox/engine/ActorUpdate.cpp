@@ -154,6 +154,7 @@ double Actor::getPhysicsWidth() const { return cacheWidth / Engine::physicsScale
 double Actor::getPhysicsHeight() const { return cacheHeight / Engine::physicsScale; }
 
 void Actor::setLocation(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     realX = x;
     realY = y;
     setXY(x, y, false, true);
@@ -164,6 +165,8 @@ void Actor::setY(double y, bool resetSpeed, bool noCollision) { place(std::nullo
 void Actor::setXY(double x, double y, bool resetSpeed, bool noCollision) { place(x, y, resetSpeed, noCollision); }
 
 void Actor::place(std::optional<double> x, std::optional<double> y, bool resetSpeed, bool noCollision) {
+    // A place that is not a number is no place: the actor stays.
+    if ((x && !std::isfinite(*x)) || (y && !std::isfinite(*y))) return;
     // On a body the axis not given stays where the body is now: realX and
     // realY may still hold the last step's position.
     const double keptX = onBody() ? Engine::toPixelUnits(body->GetPosition().x) : realX;

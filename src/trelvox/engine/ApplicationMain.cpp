@@ -1,7 +1,6 @@
 #include "trelvox/engine/ApplicationMain.h"
 
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
 #include "platform/assets/AssetSource.h"
@@ -11,6 +10,7 @@
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Config.h"
+#include "trelvox/engine/RecordFile.h"
 #include "trelvox/graphics/shaders/ShaderChain.h"
 #include "trelvox/engine/SoundChannel.h"
 #include "trelvox/input/Input.h"
@@ -51,8 +51,27 @@ std::optional<std::filesystem::path> folderConfig;
 // The uncaught-error listener is in place (create, outside release mode);
 // errors before that only reach the process entry.
 bool errorListenerAdded = false;
-platform::system::Random shakeRandom;
+platform::system::Random gameRandom;
 ApplicationHooks hooks;
+// Where the run record goes, while it is on.
+std::shared_ptr<RecordFile> recordFile;
+
+// The first link on the way from `root` to `relative` that leads nowhere.
+std::optional<std::filesystem::path> danglingLink(const std::filesystem::path& root, const std::string& relative) {
+    namespace fs = std::filesystem;
+    fs::path at = root;
+    for (const fs::path& part : fs::path(relative)) {
+        at /= part;
+        std::error_code ec;
+        const fs::file_status own = fs::symlink_status(at, ec);
+        if (ec || !fs::is_symlink(own)) {
+            if (ec || !fs::exists(own)) return std::nullopt;
+            continue;
+        }
+        if (!fs::exists(fs::status(at, ec))) return at;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -97,6 +116,7 @@ int ApplicationMain::reportError(const std::exception* error, int status) {
 int ApplicationMain::main(const StartOptions& options) {
     errorListenerAdded = false;
     hooks.reloadGame = [] { reloadGame(); };
+    hooks.beforeExit = [] { shutdown(); };
     hooks.reloadListeners = &reloadListeners;
     Universal::am = &hooks;
     Universal::setupTracing(true);
@@ -112,6 +132,9 @@ int ApplicationMain::main(const StartOptions& options) {
             folderConfig = gameFiles->resolve(path);
             return t;
         }
+        // A link to nothing is a configuration that was meant to be there.
+        if (auto link = danglingLink(gameFiles->root(), path))
+            throw ConfigError(link->string(), "", link->string() + ": a link that leads nowhere");
         return utils::Utils::getConfigText(path);
     };
     try {
@@ -150,23 +173,30 @@ int ApplicationMain::create(const StartOptions& options) {
             {"packageName", "com.trelvox.mygame"},
             {"version", "1.0.0"}};
 
+    recordFile.reset();
     if (options.record) {
-        auto out = std::make_shared<std::ofstream>(*options.record, std::ios::out | std::ios::trunc);
-        if (!*out) throw std::runtime_error("Cannot write the record file " + options.record->string());
-        base::Record::setSink([out](std::string_view line) {
-            *out << line << '\n';
-            out->flush();
+        recordFile = std::make_shared<RecordFile>(*options.record);
+        // A record with a hole in it would mislead: the first failed write ends the run.
+        base::Record::setSink([file = recordFile](std::string_view line) {
+            if (!file->write(line) && app) app->quit(255);
         });
         base::Record::setFrameSource([] { return app ? app->frameCount() : 0; });
     }
+    gameRandom.seed(options.seed.value_or(platform::system::Random::DEFAULT_SEED));
     openSaveStore(options.gameFolder.empty() ? platform::assets::FileAssetSource::defaultRoot() : options.gameFolder);
 
     screen = std::make_unique<WindowScreen>(app->window());
     Universal::initWindow(screen.get());
     // Frames go through the Engine's shader passes wherever a GL context is.
     app->setFramePasses(&graphics::shaders::ShaderChain::get());
+    // A headless run hands no link to the system: the record shows it.
+    std::shared_ptr<platform::system::UrlOpener> urlOpener;
+    if (options.headless)
+        urlOpener = std::make_shared<platform::system::RecordingUrlOpener>();
+    else
+        urlOpener = std::make_shared<platform::system::SystemUrlOpener>();
     Universal::engineServices = {&app->clock(),
-                                 &shakeRandom,
+                                 &gameRandom,
                                  app->hasGl() ? "opengl" : "",
                                  options.gameData,
                                  [](int sceneID) {
@@ -175,7 +205,8 @@ int ApplicationMain::create(const StartOptions& options) {
                                      std::fflush(stderr);
                                      if (app) app->quit(StartOptions::NO_SCENE_STATUS);
                                  },
-                                 &app->mixer()};
+                                 &app->mixer(),
+                                 std::move(urlOpener)};
     // The window's own events reach whichever Engine is running.
     app->onWindow.add([](const platform::app::WindowEvent& e) {
         Engine* eng = Engine::engine;
@@ -206,6 +237,7 @@ int ApplicationMain::create(const StartOptions& options) {
     std::optional<std::int64_t> frames = options.frames;
     if (!frames && options.headless) frames = StartOptions::DEFAULT_HEADLESS_FRAMES;
     int status = app->run(frames);
+    if (recordFile && recordFile->failed()) throw std::runtime_error(recordFile->error());
     if (options.screenshot && status == 0) {
         const platform::display::BitmapData* frame = app->lastFrame();
         if (options.headless || !frame) frame = &app->renderFrame();
@@ -218,6 +250,15 @@ void ApplicationMain::reloadGame() {
     auto listeners = reloadListeners;
     for (auto& f : listeners)
         if (f) f();
+    resetStatics();
+    if (universal && universal->parent()) universal->parent()->removeChild(universal.get());
+    input::Input::loadInputConfig();
+    universal = std::make_shared<Universal>();
+    if (app) app->stage().addChild(universal);
+    universal->preloaderComplete();
+}
+
+void ApplicationMain::resetStatics() {
     // Each area resets its statics here as it joins, in this order: scripts,
     // drawing, actors, fonts, game model, joystick, sound channels, animations,
     // collisions, tiles; then tweens and utilities; data and input; the Engine last.
@@ -235,11 +276,6 @@ void ApplicationMain::reloadGame() {
     utils::Utils::resetStatics();
     input::Input::resetStatics();
     Engine::resetStatics();
-    if (universal && universal->parent()) universal->parent()->removeChild(universal.get());
-    input::Input::loadInputConfig();
-    universal = std::make_shared<Universal>();
-    if (app) app->stage().addChild(universal);
-    universal->preloaderComplete();
 }
 
 void ApplicationMain::openSaveStore(const std::filesystem::path& gameFolder) {
@@ -268,10 +304,15 @@ void ApplicationMain::uncaughtErrorHandler(const std::exception& error) { TRACE(
 void ApplicationMain::shutdown() {
     base::Record::setSink(nullptr);
     base::Record::setFrameSource(nullptr);
+    recordFile.reset();
     utils::Utils::setSharedObjectStore(nullptr);
-    input::Input::resetStatics();
+    // Nothing reads the game's values again: lists that hold themselves go too.
+    if (Engine::engine && Engine::engine->gameAttributes)
+        utils::Utils::breakCycles(base::Value(Engine::engine->gameAttributes));
+    // Whatever way the run ended (a failed load included), no static keeps an
+    // engine object past the areas it refers to.
+    resetStatics();
     input::Input::application = nullptr;
-    if (Engine::engine) Engine::resetStatics();
     preloader.reset();
     universal.reset();
     app.reset();

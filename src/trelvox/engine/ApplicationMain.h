@@ -44,6 +44,9 @@ struct StartOptions {
     std::optional<std::filesystem::path> record{};
     // Timed events played into the run, as if the window had sent them.
     std::shared_ptr<input::ScriptedInput> input{};
+    // The seed of the random source the scripts draw from; none: a fixed
+    // one, so that runs repeat.
+    std::optional<std::uint64_t> seed{};
 };
 
 // The process start-up: configuration, window, root sprite, preloader, and
@@ -68,6 +71,9 @@ public:
     static int create(const StartOptions& options);
     // Rebuilds the game in place after a configuration change.
     static void reloadGame();
+    // Every area's statics back to their start values (engine objects they
+    // held let go), the Engine's last.
+    static void resetStatics();
     static void uncaughtErrorHandler(const std::exception& error);
     // Drops the application and everything hung on it (tests run several).
     static void shutdown();

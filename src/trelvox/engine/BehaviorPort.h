@@ -19,6 +19,8 @@ class BehaviorSet {
 public:
     virtual ~BehaviorSet() = default;
 
+    // Adds a behaviour object of the library's own kind; any other adds nothing.
+    virtual void addBehavior(const base::ObjectRef& /*behavior*/) {}
     // Creates and starts the scripts of the behaviours added so far.
     virtual void initScripts() {}
     // Drops every behaviour; afterwards every query answers as for an empty set.

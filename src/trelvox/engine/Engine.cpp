@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 
 #include "platform/gl/HeadlessContext.h"
 #include "platform/system/HugePages.h"
@@ -174,7 +175,12 @@ void Engine::detach() {
         models::actor::Sprite::onReloaded = nullptr;
         models::background::ImageBackground::onReloaded = nullptr;
     }
-    if (ScriptState::engine == this) ScriptState::engine = nullptr;
+    if (ScriptState::engine == this) {
+        ScriptState::engine = nullptr;
+        // The last created actor is this engine's: held past it, it would be
+        // destroyed among the process's statics, after the tween lists.
+        ScriptState::forgetLastCreated();
+    }
 }
 
 models::LoadSettings Engine::loadSettings() {
@@ -336,6 +342,14 @@ void Engine::stopFrames() {
 }
 
 void Engine::loadScene(int sceneID) {
+    // A load that fails part way lets go of what it made: no static keeps an
+    // actor of a scene that never started.
+    struct ForgetOnFailure {
+        int before = std::uncaught_exceptions();
+        ~ForgetOnFailure() {
+            if (std::uncaught_exceptions() > before) ScriptState::forgetLastCreated();
+        }
+    } forget;
     resetSceneBehaviors();
     int id = sceneID;
     if (!knowsScene(id)) id = Config::initSceneID;
@@ -414,7 +428,9 @@ void Engine::cleanup() {
 
 void Engine::onUpdate() {
     auto keep = weak_from_this().lock();  // a game reload may drop this engine's owner
-    advanceFrame(now());
+    const double t = now();
+    if (stats) stats->frame(t);
+    advanceFrame(t);
 }
 
 void Engine::advanceFrame(double currentTime) {
@@ -651,6 +667,8 @@ void Engine::reloadScreen() {
     screenHeightHalf = trunc(screenHeight / 2.0);
     const bool sizeChanged = screenWidth != oldWidth || screenHeight != oldHeight;
     setColorBackground(scene ? scene->colorBackground.get() : nullptr);
+    // A cut made by an earlier zoom follows the new view: kept, it would hide part of it.
+    if (root && root->scrollRect()) clipRootToView();
     if (IMG_BASE != oldBase && io::data::Data::exists()) io::data::Data::get().reloadScaledResources();
     if (SCALE != oldScale) {
         // The debug drawer's scale, the drawing context and the actors' transforms join with their areas.
@@ -670,7 +688,7 @@ void Engine::reloadScreen() {
         screenOffsetY = trunc(root->y());
     }
     if (stats && stage) {
-        stats->setX(stage->stageWidth());
+        stats->setX(stage->stageWidth() - stats->width());
         stats->setY(0);
     }
     resetShaders();
@@ -683,11 +701,10 @@ void Engine::reloadScreen() {
 void Engine::setStatsVisible(bool visible) {
     if (visible == bool(stats)) return;
     if (visible) {
-        stats = std::make_shared<platform::display::Sprite>();
-        stats->setName("stats");
+        stats = std::make_shared<StatsOverlay>();
         if (stage) {
             stage->addChild(stats);
-            stats->setX(stage->stageWidth());
+            stats->setX(stage->stageWidth() - stats->width());
         }
     } else {
         if (stats->parent()) stats->parent()->removeChild(stats.get());

@@ -23,6 +23,7 @@
 #include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/EngineListeners.h"
+#include "trelvox/engine/StatsOverlay.h"
 #include "trelvox/engine/TimedTask.h"
 #include "trelvox/event/EventMaster.h"
 #include "trelvox/models/scene/Placements.h"
@@ -169,7 +170,8 @@ struct EngineServices {
     // Where the sound channels play; none plays nothing.
     platform::audio::Mixer* mixer = nullptr;
     // The browser and the web requests of the scripting API; without, the
-    // engine makes the system's own when first asked.
+    // engine makes its own when first asked: web requests go out, but links
+    // are only kept (the application gives the system's browser).
     std::shared_ptr<platform::system::UrlOpener> urlOpener{};
     std::shared_ptr<platform::net::HttpClient> http{};
 };
@@ -254,7 +256,8 @@ public:
     std::optional<std::vector<std::shared_ptr<graphics::shaders::PostProcess>>> shaders;
     bool isFullScreen = false;
     bool ignoreResize = false;
-    std::shared_ptr<platform::display::Sprite> stats;
+    // The frame-rate and memory overlay while it is shown.
+    std::shared_ptr<StatsOverlay> stats;
     // The scene's physics world, regions, terrain regions and joints.
     std::unique_ptr<EnginePhysics> physics;
 
@@ -359,9 +362,10 @@ public:
     void mountGridActor(const std::shared_ptr<models::collision::Grid>& grid);
     // Points the masks at the game's group tables.
     static void useGameCollisionRules();
-    // The type's actors, live or recycled (the list itself); empty for a
-    // type without actors.
-    const std::vector<ActorPtr>& getActorsOfType(const std::shared_ptr<models::actor::ActorType>& type) const;
+    // The type's actors, live or recycled, as they are at the call; empty for
+    // a type without actors. A copy: a walk over it may create and remove
+    // actors of the type.
+    std::vector<ActorPtr> getActorsOfType(const std::shared_ptr<models::actor::ActorType>& type) const;
     // The type's pool, or null.
     const std::vector<ActorPtr>* getRecycledActorsOfType(const std::shared_ptr<models::actor::ActorType>& type) const;
     // Retires the actor into its type's pool for reuse.
@@ -440,8 +444,10 @@ public:
     // Centres the view on (x, y) in scene units, held to the scene when
     // limitCameraToScene is set.
     void moveCamera(double x, double y);
+    // Centres the view on the centre of the actor's box.
+    void cameraFollow(const Actor& actor);
     // Zooms the view by zoom (1: none); updateSize makes the view that much
-    // smaller in scene units.
+    // smaller in scene units. The root is cut to the view from then on.
     void setZoom(double zoom, bool updateSize = true);
     void setFullScreen(bool value);
     void toggleFullScreen();
@@ -550,6 +556,8 @@ private:
     void runCreatedListeners(const ActorPtr& actor);
     void runKeyStates();
     void runScreenShake();
+    // Cuts the root to the view: a scroll rectangle from (0, 0) of the view's size in display units.
+    void clipRootToView();
     // The behaviour steps of a scene load and teardown, and the task pass.
     void resetSceneBehaviors();
     void startSceneBehaviors();

@@ -150,15 +150,14 @@ void Engine::createActorInNextScene(std::shared_ptr<ActorType> type, double x, d
 
 ActorPtr Engine::getActor(int ID) const { return actors ? actors->allActors.get(ID) : nullptr; }
 
-const std::vector<ActorPtr>& Engine::getActorsOfType(const std::shared_ptr<ActorType>& type) const {
-    static const std::vector<ActorPtr> none;
+std::vector<ActorPtr> Engine::getActorsOfType(const std::shared_ptr<ActorType>& type) const {
     if (!type) {
         TRACE("Error: getActorsOfType was passed a null type");
-        return none;
+        return {};
     }
-    if (!actors) return none;
+    if (!actors) return {};
     auto it = actors->actorsOfType.find(type->ID);
-    return it == actors->actorsOfType.end() ? none : it->second;
+    return it == actors->actorsOfType.end() ? std::vector<ActorPtr>{} : it->second;
 }
 
 const std::vector<ActorPtr>* Engine::getRecycledActorsOfType(const std::shared_ptr<ActorType>& type) const {
@@ -435,7 +434,17 @@ void Engine::loadDeferredActors() {
 void Engine::startSceneActors() {
     std::vector<ActorPtr> created;
     created.swap(actors->actorsToCreate);
-    for (const ActorPtr& a : created) a->initScripts();
+    // The minimal mode never starts an actor's behaviours: a game that gives
+    // some hears it once, not once an actor.
+    bool told = false;
+    for (const ActorPtr& a : created) {
+        if (!told && a->physicsMode == PhysicsMode::MINIMAL_PHYSICS && a->behaviorValues &&
+            !a->behaviorValues->empty()) {
+            TRACE("behaviours do not run on actors in the minimal mode");
+            told = true;
+        }
+        a->initScripts();
+    }
 }
 
 void Engine::cleanupActors() {

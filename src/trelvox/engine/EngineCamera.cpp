@@ -27,6 +27,12 @@ void Engine::loadCamera() {
 void Engine::moveCamera(double x, double y) {
     if (!camera) loadCamera();
     camera->setLocation(x, y);
+    // The world keeps the camera's body in floats: read back, a whole pixel
+    // comes out a hair below itself, and the tile layers, which truncate the
+    // camera's place, would stand a pixel off the actors. The camera's box is
+    // centred on its origin, so its place is the one asked for.
+    camera->realX = x;
+    camera->realY = y;
     cameraX = camera->realX - screenWidthHalf;
     cameraY = camera->realY - screenHeightHalf;
     if (limitCameraToScene) {
@@ -40,6 +46,14 @@ void Engine::moveCamera(double x, double y) {
         hudLayer->setX(-cameraX / SCALE);
         hudLayer->setY(-cameraY / SCALE);
     }
+}
+
+void Engine::cameraFollow(const Actor& actor) {
+    moveCamera(actor.colX + actor.cacheWidth * 0.5, actor.colY + actor.cacheHeight * 0.5);
+}
+
+void Engine::clipRootToView() {
+    if (root) root->setScrollRect(platform::geom::Rectangle{0, 0, screenWidth * SCALE, screenHeight * SCALE});
 }
 
 void Engine::setZoom(double zoom, bool updateSize) {
@@ -63,6 +77,7 @@ void Engine::setZoom(double zoom, bool updateSize) {
         screenHeightHalf = base::truncateToInt(screenHeight / 2.0);
     }
     setColorBackground(scene ? scene->colorBackground.get() : nullptr);
+    clipRootToView();
     if (camera) moveCamera(camera->realX, camera->realY);
     if (!isHUDZoomable && hudLayer) {
         hudLayer->setScaleX(1 / zoom);

@@ -49,9 +49,9 @@ void Engine::loadGame(const std::string& fileName, const std::function<void(bool
         if (!wanted || sameKind(*wanted, saved)) continue;
         std::string why;
         const auto aside = utils::Utils::sharedObjectStore()->files().keepAside(fileName, &why);
-        TRACE("Error: Save " + fileName + " does not match the game: " + name + " is " + saved.kindName() +
-              ", expected " + wanted->kindName() + "; " + (aside.empty() ? why : "kept as " + aside.string()) +
-              ", the game starts from its defaults");
+        TRACE_ERROR("Error: Save " + fileName + " does not match the game: " + name + " is " + saved.kindName() +
+                    ", expected " + wanted->kindName() + "; " + (aside.empty() ? why : "kept as " + aside.string()) +
+                    ", the game starts from its defaults");
         // Nothing of it is applied; the next save starts the slot afresh.
         so->data = std::make_shared<base::ValueMap>();
         if (onComplete) onComplete(false);

@@ -4,7 +4,9 @@
 namespace trelvox::engine {
 
 platform::system::UrlOpener& Engine::urlOpener() {
-    if (!services_.urlOpener) services_.urlOpener = std::make_shared<platform::system::SystemUrlOpener>();
+    // Only the application hands links to the system; an engine given no
+    // opener (a test's, a benchmark's) keeps them.
+    if (!services_.urlOpener) services_.urlOpener = std::make_shared<platform::system::RecordingUrlOpener>();
     return *services_.urlOpener;
 }
 

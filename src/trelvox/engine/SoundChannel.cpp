@@ -15,6 +15,7 @@ void SoundChannel::resetStatics() {
 
 SoundChannel::SoundChannel(Engine* e, int number) : channelNum(number), engine(e) {
     tweenVolume.doOnUpdate([this] { tweenUpdated(); });
+    tweenVolume.doOnComplete([this] { recordVolume(); });
 }
 
 SoundChannel::~SoundChannel() {
@@ -152,7 +153,13 @@ void SoundChannel::fadeOutSound(double seconds) { fadeSound(seconds, 0); }
 
 void SoundChannel::fadeSound(double seconds, double target) {
     if (!currentSound) return;
-    tweenVolume.tween(transform.volume, target, &Easing::linear, base::truncateToInt(seconds * 1000));
+    // From the channel's own level: the heard one already carries the master
+    // volume, and a fade from it would apply the master twice.
+    tweenVolume.tween(volume, target, &Easing::linear, base::truncateToInt(seconds * 1000));
+}
+
+void SoundChannel::recordVolume() const {
+    base::Record::event("channelVolume", {{"channel", std::int64_t(channelNum)}, {"volume", volume}});
 }
 
 void SoundChannel::tweenUpdated() {

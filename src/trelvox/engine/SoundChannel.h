@@ -12,7 +12,8 @@ class Engine;
 
 // One of the engine's 32 channels: plays one sound at a time, once or
 // repeating, at its own volume and pan scaled by the master volume; pauses
-// and resumes where it was, fades, and reports a sound played to its end.
+// and resumes where it was, fades (from its own volume), and reports a sound
+// played to its end.
 class SoundChannel : public std::enable_shared_from_this<SoundChannel> {
 public:
     static constexpr int COUNT = 32;
@@ -55,6 +56,8 @@ public:
     void stopped();
     void looped();
     void tweenUpdated();
+    // Writes the channel's own level to the run record.
+    void recordVolume() const;
 
 private:
     std::shared_ptr<platform::audio::SoundChannel> start(const std::shared_ptr<models::Sound>& clip, double position,

@@ -32,6 +32,9 @@ public:
 struct ApplicationHooks {
     std::function<void()> reloadGame;
     std::vector<std::function<void()>>* reloadListeners = nullptr;
+    // Lets go of the application before the process ends in the middle of
+    // a run, so that no static outlives what it refers to.
+    std::function<void()> beforeExit;
 };
 
 // The root sprite: fits the game area into the window, chooses the asset

@@ -68,7 +68,7 @@ ImageData::Image ImageData::getImageForActor(const engine::Actor* actor) {
 
 ImageData::Image ImageData::getExternalImage(const std::string& path) {
     if (!platform::assets::isSafeAssetPath(path)) {
-        TRACE("Image path is outside the game's data folder: " + path);
+        TRACE_ERROR("Image path is outside the game's data folder: " + path);
         return nullptr;
     }
     return models::GameAssets::image("assets/data/" + path);
@@ -83,12 +83,12 @@ void ImageData::loadImageFromURL(const std::string& url, std::function<void(Imag
         try {
             image = BitmapData::decodePng(reinterpret_cast<const std::uint8_t*>(a.body.data()), a.body.size(), url);
         } catch (const platform::display::ImageError& error) {
-            TRACE(std::string(error.what()));
+            TRACE_ERROR(std::string(error.what()));
             return;
         }
         if (onComplete) onComplete(std::move(image));
     });
-    if (!sent) TRACE("Images are fetched only from http and https links: " + url);
+    if (!sent) TRACE_ERROR("Images are fetched only from http and https links: " + url);
 }
 
 ImageData::Image ImageData::getSubImage(const Image& image, int x, int y, int width, int height) {

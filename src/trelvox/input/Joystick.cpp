@@ -205,7 +205,9 @@ void Joystick::start() {
     if (!joystickMap) joystickMap = std::make_unique<std::map<int, std::shared_ptr<Joystick>>>();
     platform::display::Stage* stage = Engine::stage;
     if (!stage) return;
-    listened_ = stage;
+    // A stage that no shared pointer owns cannot be watched for its end.
+    listened_ = stage->weak_from_this();
+    if (listened_.expired()) return;
     auto add = [this, stage](const std::string& type, platform::display::EventDispatcher::Listener fn) {
         listeners_.emplace_back(type, stage->addEventListener(type, std::move(fn)));
     };
@@ -233,10 +235,10 @@ void Joystick::start() {
 }
 
 void Joystick::stopListening() {
-    if (listened_)
-        for (const auto& [type, lid] : listeners_) listened_->removeEventListener(type, lid);
+    if (auto stage = listened_.lock())
+        for (const auto& [type, lid] : listeners_) stage->removeEventListener(type, lid);
     listeners_.clear();
-    listened_ = nullptr;
+    listened_.reset();
 }
 
 void Joystick::stop() {

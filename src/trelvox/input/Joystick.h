@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/display/Bitmap.h"
+#include "platform/display/DisplayObject.h"
 #include "platform/display/EventDispatcher.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
@@ -85,7 +86,9 @@ private:
     void setImagesVisible(bool visible);
     void setAlphas(bool pressed);
 
-    platform::display::EventDispatcher* listened_ = nullptr;
+    // The stage listened to, weakly: the table of joysticks is static and may
+    // outlive the stage.
+    std::weak_ptr<platform::display::DisplayObject> listened_;
     std::vector<std::pair<std::string, platform::display::EventDispatcher::ListenerId>> listeners_;
 };
 

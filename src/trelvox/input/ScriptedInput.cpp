@@ -17,10 +17,31 @@ namespace {
 
 using Kind = ScriptedEvent::Kind;
 
+// The line's words before a "#", which starts a comment wherever it is.
 std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
+    std::istringstream in(line.substr(0, line.find('#')));
     std::vector<std::string> out;
     for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// A word of the file as an error shows it: bytes that could end the message
+// early or drive the terminal (NUL, escapes, other controls, non-ASCII) as
+// \xHH, and a backslash doubled.
+std::string shown(const std::string& word) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : word) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
     return out;
 }
 
@@ -40,16 +61,16 @@ bool readNumber(const std::string& text, double& out) {
 // One line's event, or the reason it is not one.
 std::string parseLine(const std::vector<std::string>& w, ScriptedEvent& e) {
     if (!readInteger(w[0], e.frame) || e.frame < 0)
-        return "the frame \"" + w[0] + "\" is not a whole number, 0 or more";
+        return "the frame \"" + shown(w[0]) + "\" is not a whole number, 0 or more";
     if (w.size() < 2) return "an event must follow the frame";
     const std::string& device = w[1];
     const std::string action = w.size() > 2 ? w[2] : "";
     if (device == "key") {
-        if (action != "down" && action != "up") return "a key is \"down\" or \"up\", not \"" + action + "\"";
+        if (action != "down" && action != "up") return "a key is \"down\" or \"up\", not \"" + shown(action) + "\"";
         if (w.size() != 4) return "a key event is: FRAME key down|up KEY_NAME";
         e.kind = action == "down" ? Kind::KeyDown : Kind::KeyUp;
         e.keyCode = Key::keyFromName(w[3]);
-        if (e.keyCode == 0) return "unknown key name \"" + w[3] + "\"";
+        if (e.keyCode == 0) return "unknown key name \"" + shown(w[3]) + "\"";
         return "";
     }
     if (device == "mouse") {
@@ -60,10 +81,10 @@ std::string parseLine(const std::vector<std::string>& w, ScriptedEvent& e) {
         else if (action == "up")
             e.kind = Kind::MouseUp;
         else
-            return "the mouse does \"move\", \"down\" or \"up\", not \"" + action + "\"";
+            return "the mouse does \"move\", \"down\" or \"up\", not \"" + shown(action) + "\"";
         if (w.size() != 5) return "a mouse event is: FRAME mouse move|down|up X Y";
         if (!readNumber(w[3], e.x) || !readNumber(w[4], e.y))
-            return "the point \"" + w[3] + " " + w[4] + "\" is not two numbers";
+            return "the point \"" + shown(w[3]) + " " + shown(w[4]) + "\" is not two numbers";
         return "";
     }
     if (device == "touch") {
@@ -74,15 +95,15 @@ std::string parseLine(const std::vector<std::string>& w, ScriptedEvent& e) {
         else if (action == "end")
             e.kind = Kind::TouchEnd;
         else
-            return "a touch does \"begin\", \"move\" or \"end\", not \"" + action + "\"";
+            return "a touch does \"begin\", \"move\" or \"end\", not \"" + shown(action) + "\"";
         if (w.size() != 6) return "a touch event is: FRAME touch begin|move|end ID X Y";
         if (!readInteger(w[3], e.touchID) || e.touchID < 0)
-            return "the touch id \"" + w[3] + "\" is not a whole number";
+            return "the touch id \"" + shown(w[3]) + "\" is not a whole number";
         if (!readNumber(w[4], e.x) || !readNumber(w[5], e.y))
-            return "the point \"" + w[4] + " " + w[5] + "\" is not two numbers";
+            return "the point \"" + shown(w[4]) + " " + shown(w[5]) + "\" is not two numbers";
         return "";
     }
-    return "unknown event \"" + device + "\" (key, mouse or touch)";
+    return "unknown event \"" + shown(device) + "\" (key, mouse or touch)";
 }
 
 }  // namespace
@@ -95,7 +116,7 @@ ScriptedInput ScriptedInput::parse(const std::string& text, const std::string& f
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::vector<std::string> w = words(line);
-        if (w.empty() || w[0][0] == '#') continue;
+        if (w.empty()) continue;
         ScriptedEvent e;
         e.line = lineNo;
         std::string why = parseLine(w, e);

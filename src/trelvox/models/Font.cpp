@@ -12,15 +12,17 @@ namespace trelvox::models {
 namespace {
 // A descriptor parsed, or null when it is missing or is not well-formed XML
 // (traced with the file and the offset).
-std::unique_ptr<pugi::xml_document> readDescriptor(const std::string& path, bool traceMissing) {
+std::unique_ptr<pugi::xml_document> readDescriptor(const std::string& path, bool traceMissing,
+                                                   bool* missing = nullptr) {
     std::optional<std::vector<std::uint8_t>> bytes;
     try {
         bytes = GameAssets::bytes(path);
     } catch (const platform::assets::AssetReadError& e) {
-        TRACE(e.what());
+        TRACE_ERROR(e.what());
         return nullptr;
     }
     if (!bytes) {
+        if (missing) *missing = true;
         if (traceMissing) TRACE("Font descriptor " + path + " is missing.");
         return nullptr;
     }
@@ -33,8 +35,8 @@ std::unique_ptr<pugi::xml_document> Font::parseDescriptor(const std::vector<std:
     auto doc = std::make_unique<pugi::xml_document>();
     auto result = doc->load_buffer(bytes.data(), bytes.size());
     if (!result) {
-        TRACE("Font descriptor " + path + " is not valid XML at offset " + std::to_string(result.offset) + ": " +
-              result.description());
+        TRACE_ERROR("Font descriptor " + path + " is not valid XML at offset " + std::to_string(result.offset) + ": " +
+                    result.description());
         return nullptr;
     }
     return doc;
@@ -69,10 +71,16 @@ void Font::loadGraphics() {
     if (graphicsLoaded) return;
     // A missing or malformed descriptor or sheet leaves the font unloaded, so
     // that the next atlas load tries again.
-    auto descriptor = readDescriptor(descriptorPath(), true);
+    bool missing = false;
+    auto descriptor = readDescriptor(descriptorPath(), true, &missing);
     auto image = descriptor ? GameAssets::image(imagePath()) : nullptr;
     if (!descriptor || !image) {
-        TRACE("Could not load font " + sID + " from " + descriptorPath());
+        // A font the game does not ship is only traced; one that is there
+        // and cannot be used is an error.
+        if (!missing)
+            TRACE_ERROR("Could not load font " + sID + " from " + descriptorPath());
+        else
+            TRACE("Could not load font " + sID + " from " + descriptorPath());
         return;
     }
     if (!makeBitmapFont) return;

@@ -45,7 +45,7 @@ std::optional<std::vector<std::uint8_t>> GameAssets::bytes(const std::string& pa
     try {
         return get().bytes(path);
     } catch (const platform::assets::AssetError& e) {
-        TRACE(std::string("Refused asset path: ") + e.what());
+        TRACE_ERROR(std::string("Refused asset path: ") + e.what());
         return std::nullopt;
     }
 }
@@ -54,11 +54,11 @@ std::shared_ptr<platform::display::BitmapData> GameAssets::image(const std::stri
     try {
         return get().image(path);
     } catch (const platform::display::ImageError& e) {
-        TRACE(std::string("Could not decode image: ") + e.what());
+        TRACE_ERROR(std::string("Could not decode image: ") + e.what());
     } catch (const platform::assets::AssetReadError& e) {
-        TRACE(e.what());
+        TRACE_ERROR(e.what());
     } catch (const platform::assets::AssetError& e) {
-        TRACE(std::string("Refused asset path: ") + e.what());
+        TRACE_ERROR(std::string("Refused asset path: ") + e.what());
     }
     return nullptr;
 }

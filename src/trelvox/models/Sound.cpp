@@ -20,9 +20,9 @@ void Sound::loadGraphics() {
     try {
         if (auto bytes = GameAssets::bytes(effectPath())) src = platform::audio::Sound::fromBytes(*bytes, effectPath());
     } catch (const platform::audio::AudioError& e) {
-        TRACE(std::string("Could not decode sound: ") + e.what());
+        TRACE_ERROR(std::string("Could not decode sound: ") + e.what());
     } catch (const platform::assets::AssetReadError& e) {
-        TRACE(e.what());
+        TRACE_ERROR(e.what());
     }
 }
 
@@ -43,11 +43,11 @@ std::shared_ptr<const platform::audio::Sound> Sound::getStreamingSource() {
             return platform::audio::Sound::streamBytes(
                 std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), path);
     } catch (const platform::audio::AudioError& e) {
-        TRACE(std::string("Could not stream music: ") + e.what());
+        TRACE_ERROR(std::string("Could not stream music: ") + e.what());
     } catch (const platform::assets::AssetError& e) {
-        TRACE(e.what());
+        TRACE_ERROR(e.what());
     } catch (const platform::assets::AssetReadError& e) {
-        TRACE(e.what());
+        TRACE_ERROR(e.what());
     }
     return nullptr;
 }

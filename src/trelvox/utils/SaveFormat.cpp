@@ -53,6 +53,8 @@ bool validUtf8(std::string_view s) {
     return true;
 }
 
+struct TooLarge {};
+
 std::string toHex(std::string_view s) {
     static const char* hex = "0123456789abcdef";
     std::string out;
@@ -66,7 +68,18 @@ std::string toHex(std::string_view s) {
 
 class Encoder {
 public:
+    explicit Encoder(std::size_t maxBytes) : maxBytes_(maxBytes) {}
+
+    // Each use of a text is written out, shared or not: the texts' sizes are
+    // a floor of the encoded size, counted as they come, so that a save far
+    // over the bound is refused before it is built.
+    void count(std::size_t bytes) {
+        written_ += bytes;
+        if (written_ > maxBytes_) throw TooLarge{};
+    }
+
     json text(const std::string& s) {
+        count(s.size());
         if (validUtf8(s)) return s;
         return json{{"x", toHex(s)}};
     }
@@ -130,6 +143,8 @@ public:
 private:
     std::unordered_map<const void*, int> ids_;
     int next_ = 1;
+    std::size_t maxBytes_;
+    std::size_t written_ = 0;
 };
 
 class Decoder {
@@ -257,10 +272,21 @@ private:
 
 }  // namespace
 
-std::string SaveFormat::encode(const ValueMap& data) {
-    Encoder enc;
-    json doc = {{"format", kFormat}, {"version", kVersion}, {"data", enc.entries(data, "", 1)}};
-    return doc.dump();
+std::string SaveFormat::encode(const ValueMap& data, std::size_t maxBytes) {
+    auto tooLarge = [&] {
+        return SaveTooLargeError("the save would be larger than " + std::to_string(maxBytes) +
+                                 " bytes, the most a save file may be");
+    };
+    Encoder enc(maxBytes);
+    json doc;
+    try {
+        doc = {{"format", kFormat}, {"version", kVersion}, {"data", enc.entries(data, "", 1)}};
+    } catch (const TooLarge&) {
+        throw tooLarge();
+    }
+    std::string bytes = doc.dump();
+    if (bytes.size() > maxBytes) throw tooLarge();
+    return bytes;
 }
 
 base::MapRef SaveFormat::decode(std::string_view bytes, const std::string& fileName) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,6 +14,12 @@ namespace trelvox::utils {
 class SaveFormatError : public std::runtime_error {
 public:
     explicit SaveFormatError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// A save larger than the bound it was encoded for.
+class SaveTooLargeError : public SaveFormatError {
+public:
+    using SaveFormatError::SaveFormatError;
 };
 
 // The save file: JSON text
@@ -31,8 +39,10 @@ struct SaveFormat {
     // decoder stay well inside the stack of a sanitizer build.
     static constexpr int kMaxDepth = 256;
 
-    // Throws SaveFormatError naming the field for a value that cannot be saved.
-    static std::string encode(const base::ValueMap& data);
+    // Throws SaveFormatError naming the field for a value that cannot be saved,
+    // and SaveTooLargeError for a save that would be larger than maxBytes
+    // (before it is built whole when its texts alone pass the bound).
+    static std::string encode(const base::ValueMap& data, std::size_t maxBytes = SIZE_MAX);
     // Throws SaveFormatError naming the file and the offset or the place in the
     // document.
     static base::MapRef decode(std::string_view bytes, const std::string& fileName);

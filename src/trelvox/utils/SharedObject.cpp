@@ -3,10 +3,15 @@
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/utils/SaveFormat.h"
+#include "trelvox/utils/Utils.h"
 
 namespace trelvox::utils {
 
 using platform::storage::ReadStatus;
+
+SharedObject::~SharedObject() {
+    if (data) Utils::breakCycles(base::Value(data));
+}
 
 SharedObject::FlushResult SharedObject::flush() {
     FlushResult r;
@@ -21,7 +26,12 @@ SharedObject::FlushResult SharedObject::flush() {
     }
     std::string bytes;
     try {
-        bytes = SaveFormat::encode(data ? *data : base::ValueMap());
+        // Never a save the reader would refuse: the last good one stays.
+        bytes = SaveFormat::encode(data ? *data : base::ValueMap(), platform::storage::SaveStore::kMaxFileSize);
+    } catch (const SaveTooLargeError& e) {
+        r.message =
+            "Cannot write save file " + files.slotPath(name_).string() + ": " + e.what() + "; the last save is kept";
+        return r;
     } catch (const SaveFormatError& e) {
         r.message = e.what();
         return r;
@@ -58,9 +68,9 @@ SharedObject& SharedObjectStore::getLocal(const std::string& name) {
         so->keptAside_ = files_.keepAside(name, &why);
         if (so->keptAside_.empty()) {
             so->blocked_ = true;
-            TRACE("Error: Failed to read save file: " + error + " (" + why + "; it will not be overwritten)");
+            TRACE_ERROR("Error: Failed to read save file: " + error + " (" + why + "; it will not be overwritten)");
         } else {
-            TRACE("Error: Failed to read save file: " + error + " (kept as " + so->keptAside_.string() + ")");
+            TRACE_ERROR("Error: Failed to read save file: " + error + " (kept as " + so->keptAside_.string() + ")");
         }
     }
     SharedObject& ref = *so;
@@ -74,7 +84,7 @@ bool SharedObjectStore::flushAll() {
         auto r = so->flush();
         if (!r.flushed) {
             ok = false;
-            TRACE("Error: Failed to flush save file: " + r.message);
+            TRACE_ERROR("Error: Failed to flush save file: " + r.message);
         }
     }
     return ok;

@@ -21,6 +21,11 @@ public:
         std::string message;  // why, when not flushed
     };
 
+    // Frees what the store held even where a list or map holds itself.
+    ~SharedObject();
+    SharedObject(const SharedObject&) = delete;
+    SharedObject& operator=(const SharedObject&) = delete;
+
     const std::string& name() const { return name_; }
     base::MapRef data = std::make_shared<base::ValueMap>();
 

@@ -206,6 +206,11 @@ public:
     // Deep copy: lists and maps copied once each (shared references and
     // cycles survive), functions dropped to null, other values kept.
     static base::Value clone(const base::Value& value);
+    // Lists and maps that hold themselves, directly or through others, keep
+    // each other alive for ever: drops (to null) each entry that leads back
+    // to a list or map it is inside of, so that all of them can be freed.
+    // For values nothing will read again.
+    static void breakCycles(const base::Value& root);
 
     // ---- embedded resources ----
     static std::string getFlatName(std::string_view name);

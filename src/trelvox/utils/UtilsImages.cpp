@@ -17,7 +17,7 @@ std::shared_ptr<BitmapData> decode(const std::string& bytes, const std::string& 
     try {
         return BitmapData::decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), name);
     } catch (const std::exception& e) {
-        TRACE(std::string("Cannot decode image ") + name + ": " + e.what());
+        TRACE_ERROR(std::string("Cannot decode image ") + name + ": " + e.what());
         return nullptr;
     }
 }
@@ -48,12 +48,12 @@ std::shared_ptr<Bitmap> Utils::getConfigBitmap(std::string_view name) {
 std::shared_ptr<BitmapData> Utils::loadBitmapData(std::string_view path) {
     std::string file = resolveLocalPath(path);
     if (file.empty()) {
-        TRACE("Refused local path: " + std::string(path));
+        TRACE_ERROR("Refused local path: " + std::string(path));
         return nullptr;
     }
     std::string bytes = loadBytes(path);
     if (bytes.empty()) {
-        TRACE("Cannot read image " + file);
+        TRACE_ERROR("Cannot read image " + file);
         return nullptr;
     }
     return decode(bytes, file);
@@ -62,7 +62,7 @@ std::shared_ptr<BitmapData> Utils::loadBitmapData(std::string_view path) {
 bool Utils::saveImage(const BitmapData& bitmap, std::string_view path) {
     auto file = inSaveFolder(path);
     if (file.empty()) {
-        TRACE("Refused image path: " + std::string(path));
+        TRACE_ERROR("Refused image path: " + std::string(path));
         return false;
     }
     try {
@@ -71,7 +71,7 @@ bool Utils::saveImage(const BitmapData& bitmap, std::string_view path) {
         bitmap.savePng(file.string());
         return true;
     } catch (const std::exception& e) {
-        TRACE(std::string("Cannot save image ") + file.string() + ": " + e.what());
+        TRACE_ERROR(std::string("Cannot save image ") + file.string() + ": " + e.what());
         return false;
     }
 }

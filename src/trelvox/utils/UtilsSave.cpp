@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "trelvox/base/Record.h"
@@ -61,13 +62,13 @@ const std::shared_ptr<SharedObjectStore>& Utils::sharedObjectStore() { return cu
 SharedObject* Utils::openSharedObject(const std::string& name) {
     const auto& store = currentStore();
     if (!store) {
-        TRACE("Error: No save store is set up");
+        TRACE_ERROR("Error: No save store is set up");
         return nullptr;
     }
     try {
         return &store->getLocal(name);
     } catch (const base::ScriptText& e) {
-        TRACE(std::string("Error: ") + e.what());
+        TRACE_ERROR(std::string("Error: ") + e.what());
         return nullptr;
     }
 }
@@ -84,7 +85,7 @@ void Utils::flushSharedObject(SharedObject& store, const Completion& onComplete)
     auto r = store.flush();
     if (!r.flushed) {
         // A failed write is always reported, never left as a silent pending answer.
-        TRACE("Error: Failed to flush save file: " + r.message);
+        TRACE_ERROR("Error: Failed to flush save file: " + r.message);
         if (onComplete) onComplete(false);
         return;
     }
@@ -152,6 +153,57 @@ Value Utils::clone(const Value& value) {
     return root;
 }
 
+void Utils::breakCycles(const Value& root) {
+    auto container = [](const Value& v) -> const void* {
+        if (v.isList()) return v.listRef().get();
+        if (v.isMap()) return v.mapRef().get();
+        return nullptr;
+    };
+    // A walk in depth without recursion: an entry that leads to a container
+    // on the current path closes a cycle; dropping all such entries leaves
+    // none, and every container is still reached through the others.
+    struct Frame {
+        const void* id;
+        std::vector<Value*> entries;
+        std::size_t next = 0;
+    };
+    std::vector<Frame> path;
+    std::unordered_set<const void*> onPath, finished;
+    std::vector<Value*> closing;
+    auto enter = [&](Value& v) {
+        Frame f{container(v), {}};
+        if (v.isList()) {
+            for (Value& e : *v.listRef())
+                if (container(e)) f.entries.push_back(&e);
+        } else {
+            ValueMap& map = *v.mapRef();
+            for (const auto& [k, e] : map)
+                if (container(e)) f.entries.push_back(map.find(k));
+        }
+        onPath.insert(f.id);
+        path.push_back(std::move(f));
+    };
+    Value start = root;
+    if (!container(start)) return;
+    enter(start);
+    while (!path.empty()) {
+        Frame& f = path.back();
+        if (f.next == f.entries.size()) {
+            onPath.erase(f.id);
+            finished.insert(f.id);
+            path.pop_back();
+            continue;
+        }
+        Value* e = f.entries[f.next++];
+        const void* id = container(*e);
+        if (onPath.count(id))
+            closing.push_back(e);
+        else if (!finished.count(id))
+            enter(*e);
+    }
+    for (Value* e : closing) *e = Value();
+}
+
 // ---- embedded resources ----
 
 std::string Utils::getFlatName(std::string_view name) {
@@ -200,7 +252,7 @@ std::string Utils::resolveLocalPath(std::string_view path) {
 std::string Utils::loadBytes(std::string_view path) {
     std::string file = resolveLocalPath(path);
     if (file.empty()) {
-        TRACE("Refused local path: " + std::string(path));
+        TRACE_ERROR("Refused local path: " + std::string(path));
         return {};
     }
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);

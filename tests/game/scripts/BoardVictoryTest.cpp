@@ -38,7 +38,7 @@ struct EndOfBoard {
                     {"behavior": "Level_Number", "values": {"Level to unlock": 3, "NEXTscene": "Next"}}])");
         e.start();
         e.sounds.add(615, 100000);
-        e.stubAnswer("Design_96_96_BoardCardsPlacement", "_customBlock_GetPairsCount", Value(6));
+        e.stubAnswer("TestCardsPlacement", "_customBlock_GetPairsCount", Value(6));
         manager = e.script<LevelManager>("Board_LevelManager");
         number = e.script<LevelNumber>("Level_Number");
         Script::setGameAttribute("MedalsPerLevel", Value(std::make_shared<ValueList>(37, Value(0))));
@@ -191,7 +191,7 @@ TEST(BoardVictory, TheTextsComeAfterASecondAndTheBannerForANewGoldMedal) {
         if (c.banner) {
             EXPECT_EQ(banners[0]->getX(), 895);
             EXPECT_EQ(banners[0]->getY(), 340);
-            EXPECT_EQ(b.e.callsOf("ActorEvents_722", "_customBlock_SetAchivementText"),
+            EXPECT_EQ(b.e.callsOf("TestBanner", "_customBlock_SetAchivementText"),
                       std::vector<ValueList>{{Value(3.0)}});
         }
     }

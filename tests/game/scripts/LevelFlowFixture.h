@@ -63,21 +63,21 @@ inline std::string readSourceFile(const std::string& path) {
 }
 
 constexpr const char* kNeighbourBehaviors = R"({"behaviors": [
-  {"id": 900, "name": "Board_CardSelection", "class": "scripts.Design_92_92_BoardCardSelection", "type": "scene"},
-  {"id": 901, "name": "Board_CardsPlacement", "class": "scripts.Design_96_96_BoardCardsPlacement", "type": "scene"},
-  {"id": 902, "name": "Board_CardsShow", "class": "scripts.Design_287_287_BoardCardsShow", "type": "scene"},
-  {"id": 903, "name": "Board_Infection", "class": "scripts.Design_91_91_BoardInfection", "type": "scene"},
+  {"id": 900, "name": "Board_CardSelection", "class": "scripts.TestCardSelection", "type": "scene"},
+  {"id": 901, "name": "Board_CardsPlacement", "class": "scripts.TestCardsPlacement", "type": "scene"},
+  {"id": 902, "name": "Board_CardsShow", "class": "scripts.TestCardsShow", "type": "scene"},
+  {"id": 903, "name": "Board_Infection", "class": "scripts.TestBoardInfection", "type": "scene"},
   {"id": 904, "name": "Sound_Manager", "class": "scripts.Design_84_84_SoundManager", "type": "scene"},
   {"id": 905, "name": "Card_Infection", "class": "scripts.TestCardInfection", "type": "actor", "attributes": [
     {"id": 1, "name": "Healthy", "type": "boolean", "default": true},
     {"id": 2, "name": "InfectedAtStart", "type": "boolean", "default": false}]},
-  {"id": 906, "name": "Card_TurnEffect", "class": "scripts.Design_95_95_CardTurnEffect", "type": "actor"},
+  {"id": 906, "name": "Card_TurnEffect", "class": "scripts.TestCardTurnEffect", "type": "actor"},
   {"id": 907, "name": "Text_Code", "class": "scripts.TestTextCode", "type": "actor"},
   {"id": 908, "name": "TextHelp_Code", "class": "scripts.TestTextHelp", "type": "actor"},
   {"id": 909, "name": "HelpDisplay_Code", "class": "scripts.TestHelpPanel", "type": "actor"},
-  {"id": 910, "name": "HelpDisplay_Tools", "class": "scripts.Design_274_274_HelpDisplayTools", "type": "actor"},
+  {"id": 910, "name": "HelpDisplay_Tools", "class": "scripts.TestHelpTools", "type": "actor"},
   {"id": 911, "name": "Outcome", "class": "scripts.TestOutcome", "type": "scene"},
-  {"id": 912, "name": "ActorEvents_722", "class": "scripts.ActorEvents_722", "type": "actor", "event": true}
+  {"id": 912, "name": "ActorEvents_722", "class": "scripts.TestBanner", "type": "actor", "event": true}
 ]})";
 
 // A sprite of its own on the test's image, with these animations.
@@ -144,9 +144,32 @@ constexpr const char* kBoardLayers = R"([
 class LevelFlowEngine : public GameEngine {
 public:
     LevelFlowEngine() {
+        using trelvox::base::Value;
+        // Stand-ins of the test's own for every neighbour, the written ones
+        // too: the test sets their answers and reads their calls.
         scripts::registerStubs(
             trelvox::behavior::ClassRegistry::scripts(),
-            {{"TestTextCode",
+            {{"TestCardSelection",
+              false,
+              {{"_customBlock_DsiplayHints", Value()}, {"_customBlock_CountCardsOnBoard", Value(0)}}},
+             {"TestCardsPlacement",
+              false,
+              {{"_customBlock_intializesCharactersSet", Value()},
+               {"_customBlock_SetCards", Value()},
+               {"_customBlock_GetPairsCount", Value(0)}}},
+             {"TestCardsShow", false, {{"_customBlock_ShowCards", Value()}}},
+             {"TestBoardInfection",
+              false,
+              {{"_customBlock_PrepareInfection", Value()},
+               {"_customBlock_InfectRandomCardsAtStart", Value()},
+               {"_customBlock_CountInfectedOrSickCards", Value(0)}}},
+             {"TestCardTurnEffect", true, {{"_customBlock_ShowTheSick", Value()}}},
+             {"TestHelpTools",
+              true,
+              {{"_customBlock_GetHelpDiplayFromInfectionType", Value()},
+               {"_customBlock_GetVirusNameFromInfectionType", Value("")}}},
+             {"TestBanner", true, {{"_customBlock_SetAchivementText", Value()}}},
+             {"TestTextCode",
               true,
               {{"_customBlock_SetText", trelvox::base::Value()}, {"_customBlock_Die", trelvox::base::Value()}}},
              {"TestTextHelp",

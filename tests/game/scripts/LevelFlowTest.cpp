@@ -40,7 +40,7 @@ TEST(LevelFlow, ABoardFromItsIntroToTheNextLevel) {
     e.board(kBoard, kActors);
     e.start();
     for (int id : {203, 204, 452, 615}) e.sounds.add(id, 100000);
-    e.stubAnswer("Design_96_96_BoardCardsPlacement", "_customBlock_GetPairsCount", Value(2));  // gold 3
+    e.stubAnswer("TestCardsPlacement", "_customBlock_GetPairsCount", Value(2));  // gold 3
     auto manager = e.script<LevelManager>("Board_LevelManager");
     auto level = e.script<LevelNumber>("Level_Number");
     Script::setGameAttribute("MedalsPerLevel", Value(std::make_shared<ValueList>(37, Value(0))));
@@ -53,7 +53,7 @@ TEST(LevelFlow, ABoardFromItsIntroToTheNextLevel) {
     // OK: the scene hears it, and the bubble with the actors of the OK button's group.
     Script::shoutToScene("_customEvent_ButtonOk");
     e.engine->getActor(2)->shout("_customEvent_ButtonOk");
-    EXPECT_EQ(e.countOf("Design_287_287_BoardCardsShow", "_customBlock_ShowCards"), 1);
+    EXPECT_EQ(e.countOf("TestCardsShow", "_customBlock_ShowCards"), 1);
     EXPECT_TRUE(manager->_customBlock_CanPlayLevelManager());
     e.after(1100);
     ASSERT_TRUE(manager->_Syringe) << "the panel is built and its syringe registered";
@@ -61,7 +61,7 @@ TEST(LevelFlow, ABoardFromItsIntroToTheNextLevel) {
     ASSERT_TRUE(manager->_RedZelkovCount);
 
     // Two matches: a chain of 1, then of 2; three points, gold.
-    e.stubAnswer("Design_92_92_BoardCardSelection", "_customBlock_CountCardsOnBoard", Value(2));
+    e.stubAnswer("TestCardSelection", "_customBlock_CountCardsOnBoard", Value(2));
     for (int match = 0; match < 2; ++match) {
         Script::sayToScene("Board_LevelManager", "_customBlock_AddZelkov", {Value(e.engine->getActor(3))});
         e.after(1000);
@@ -72,7 +72,7 @@ TEST(LevelFlow, ABoardFromItsIntroToTheNextLevel) {
     EXPECT_EQ(e.countOf("TestOutcome", "_customEvent_StarMi"), 1);
 
     // The last pair leaves the board empty: the end check finds no healthy card.
-    e.stubAnswer("Design_92_92_BoardCardSelection", "_customBlock_CountCardsOnBoard", Value(0));
+    e.stubAnswer("TestCardSelection", "_customBlock_CountCardsOnBoard", Value(0));
     for (int id : {3, 4}) e.actorScript<TestCardInfection>(*e.engine->getActor(id), "Card_Infection")->_Healthy = false;
     Script::sayToScene("Board_LevelManager", "_customEvent_CheckEndGame");
     e.after(600);
@@ -109,7 +109,7 @@ TEST(LevelFlow, ALostBoardDrainsItsSyringeAndReloadsFromItsRetryButton) {
     e.board(kBoard, kActors);
     e.start();
     for (int id : {203, 204, 434}) e.sounds.add(id, 100000);
-    e.stubAnswer("Design_96_96_BoardCardsPlacement", "_customBlock_GetPairsCount", Value(2));
+    e.stubAnswer("TestCardsPlacement", "_customBlock_GetPairsCount", Value(2));
     auto manager = e.script<LevelManager>("Board_LevelManager");
     e.after(200);
     Script::shoutToScene("_customEvent_ButtonOk");
@@ -119,7 +119,7 @@ TEST(LevelFlow, ALostBoardDrainsItsSyringeAndReloadsFromItsRetryButton) {
     e.after(1000);
     ASSERT_GT(manager->_Syringe->say("Syringe_Code", "_customBlock_GetJaugeCenterY").asNumber(), 0);
 
-    e.stubAnswer("Design_92_92_BoardCardSelection", "_customBlock_CountCardsOnBoard", Value(2));
+    e.stubAnswer("TestCardSelection", "_customBlock_CountCardsOnBoard", Value(2));
     for (int id : {3, 4}) e.actorScript<TestCardInfection>(*e.engine->getActor(id), "Card_Infection")->_Healthy = false;
     Script::sayToScene("Board_LevelManager", "_customEvent_CheckEndGame");
     e.after(600);

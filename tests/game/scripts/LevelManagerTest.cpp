@@ -78,11 +78,11 @@ TEST(LevelManager, TheStartMarksPlayPreparesTheBoardAndShowsTheIntroInTheLanguag
         } else {
             EXPECT_TRUE(texts.empty());
         }
-        EXPECT_EQ(e.callsOf("Design_91_91_BoardInfection", "_customBlock_PrepareInfection"),
+        EXPECT_EQ(e.callsOf("TestBoardInfection", "_customBlock_PrepareInfection"),
                   std::vector<ValueList>{{Value(3.0)}});
-        EXPECT_EQ(e.callsOf("Design_96_96_BoardCardsPlacement", "_customBlock_intializesCharactersSet"),
+        EXPECT_EQ(e.callsOf("TestCardsPlacement", "_customBlock_intializesCharactersSet"),
                   std::vector<ValueList>{{Value(5.0)}});
-        EXPECT_EQ(e.countOf("Design_96_96_BoardCardsPlacement", "_customBlock_SetCards"), 1);
+        EXPECT_EQ(e.countOf("TestCardsPlacement", "_customBlock_SetCards"), 1);
     }
 }
 
@@ -140,7 +140,7 @@ TEST(LevelManager, OkOpensTheUnseenHelpOrStartsTheMemorisingPhase) {
         auto m = e.script<LevelManager>("Board_LevelManager");
         Script::shoutToScene("_customEvent_ButtonOk");
         EXPECT_EQ(e.countOf("TestTextCode", "_customBlock_Die"), 1);
-        const auto shows = [&] { return e.callsOf("Design_287_287_BoardCardsShow", "_customBlock_ShowCards"); };
+        const auto shows = [&] { return e.callsOf("TestCardsShow", "_customBlock_ShowCards"); };
         if (c.opensHelp) {
             EXPECT_TRUE(shows().empty());
             e.after(490);
@@ -168,12 +168,12 @@ TEST(LevelManager, OkOpensTheUnseenHelpOrStartsTheMemorisingPhase) {
 
 TEST_F(LevelManagerTest, TheEndOfTheMemorisingPhaseIsHandledOnce) {
     start(R"({"InitialInfectionNumber": 4})");
-    g.stubAnswer("Design_92_92_BoardCardSelection", "_customBlock_CountCardsOnBoard", Value(8));
-    g.stubAnswer("Design_91_91_BoardInfection", "_customBlock_CountInfectedOrSickCards", Value(2));
+    g.stubAnswer("TestCardSelection", "_customBlock_CountCardsOnBoard", Value(8));
+    g.stubAnswer("TestBoardInfection", "_customBlock_CountInfectedOrSickCards", Value(2));
     for (int i = 0; i < 2; ++i) Script::shoutToScene("_customEvent_BoardPlacementDone");
-    EXPECT_EQ(g.callsOf("Design_91_91_BoardInfection", "_customBlock_InfectRandomCardsAtStart"),
+    EXPECT_EQ(g.callsOf("TestBoardInfection", "_customBlock_InfectRandomCardsAtStart"),
               std::vector<ValueList>{{Value(4.0)}});
-    EXPECT_EQ(g.countOf("Design_92_92_BoardCardSelection", "_customBlock_DsiplayHints"), 1);
+    EXPECT_EQ(g.countOf("TestCardSelection", "_customBlock_DsiplayHints"), 1);
     EXPECT_EQ(Script::getGameAttribute("InfectionRatio"), Value(0.25));
 }
 
@@ -186,8 +186,8 @@ TEST_F(LevelManagerTest, TheInfectionRatioIsTheShareOfSickCardsOnTheBoard) {
     for (const Case& c : {Case{Value(8), Value(2), 0.25}, Case{Value(), Value(2), 0}, Case{Value(0), Value(2), 0},
                           Case{Value(4), Value(), 0}}) {
         SCOPED_TRACE(c.cards.toString());
-        g.stubAnswer("Design_92_92_BoardCardSelection", "_customBlock_CountCardsOnBoard", c.cards);
-        g.stubAnswer("Design_91_91_BoardInfection", "_customBlock_CountInfectedOrSickCards", c.sick);
+        g.stubAnswer("TestCardSelection", "_customBlock_CountCardsOnBoard", c.cards);
+        g.stubAnswer("TestBoardInfection", "_customBlock_CountInfectedOrSickCards", c.sick);
         say("_customBlock_CalculateInfectionRatio");
         EXPECT_DOUBLE_EQ(Script::getGameAttribute("InfectionRatio").asNumber(), c.ratio);
     }
@@ -365,13 +365,13 @@ TEST_F(LevelManagerTest, MedalTargetsFollowTheBoardSizeAndStayInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pairs.toString());
-        g.stubAnswer("Design_96_96_BoardCardsPlacement", "_customBlock_GetPairsCount", c.pairs);
+        g.stubAnswer("TestCardsPlacement", "_customBlock_GetPairsCount", c.pairs);
         EXPECT_EQ(say("_customBlock_GetBronzeTargetScore"), Value(c.bronze));
         EXPECT_EQ(say("_customBlock_GetSilverTargetScore"), Value(c.silver));
         EXPECT_EQ(say("_customBlock_GetGoldTargetScore"), Value(c.gold));
     }
     manager->_ScoreStepsGold = std::make_shared<ValueList>();
-    g.stubAnswer("Design_96_96_BoardCardsPlacement", "_customBlock_GetPairsCount", Value(6));
+    g.stubAnswer("TestCardsPlacement", "_customBlock_GetPairsCount", Value(6));
     EXPECT_EQ(say("_customBlock_GetGoldTargetScore"), Value(12.0)) << "an empty list gives no free gold";
 }
 
@@ -437,7 +437,7 @@ protected:
         for (int id : {1, 2})
             cards.push_back(g.actorScript<game::testing::TestCardInfection>(*g.engine->getActor(id), "Card_Infection"));
     }
-    int shown() { return g.countOf("Design_95_95_CardTurnEffect", "_customBlock_ShowTheSick"); }
+    int shown() { return g.countOf("TestCardTurnEffect", "_customBlock_ShowTheSick"); }
     int outcomes() {
         return g.countOf("TestOutcome", "_customEvent_Victory") + g.countOf("TestOutcome", "_customEvent_Looser");
     }
@@ -476,15 +476,15 @@ TEST(LevelManager, WithNoHealthyCardTheCardsShowAndTheOutcomeFollows) {
         e.start();
         auto m = e.script<LevelManager>("Board_LevelManager");
         m->_ScoreReal = c.score;
-        e.stubAnswer("Design_92_92_BoardCardSelection", "_customBlock_CountCardsOnBoard", c.cardsLeft);
+        e.stubAnswer("TestCardSelection", "_customBlock_CountCardsOnBoard", c.cardsLeft);
         Script::sayToScene("Board_LevelManager", "_customEvent_CheckEndGame");
         EXPECT_FALSE(m->_IsActiveCardLeft);
         e.after(310);
-        EXPECT_EQ(e.countOf("Design_95_95_CardTurnEffect", "_customBlock_ShowTheSick"), 0);
+        EXPECT_EQ(e.countOf("TestCardTurnEffect", "_customBlock_ShowTheSick"), 0);
         e.after(10);
-        EXPECT_EQ(e.countOf("Design_95_95_CardTurnEffect", "_customBlock_ShowTheSick"), 1) << "at 320 ms";
+        EXPECT_EQ(e.countOf("TestCardTurnEffect", "_customBlock_ShowTheSick"), 1) << "at 320 ms";
         e.after(270);
-        EXPECT_EQ(e.stubCalls().back(), "Design_95_95_CardTurnEffect._customBlock_ShowTheSick");
+        EXPECT_EQ(e.stubCalls().back(), "TestCardTurnEffect._customBlock_ShowTheSick");
         e.after(10);
         EXPECT_EQ(e.countOf("TestOutcome", "_customEvent_Victory"), c.victory ? 1 : 0) << "at 600 ms";
         EXPECT_EQ(e.countOf("TestOutcome", "_customEvent_Looser"), c.victory ? 0 : 1);
@@ -497,7 +497,7 @@ TEST_F(EndOfBoardTest, OnlyTheFirstCheckThatFindsNoHealthyCardEndsTheLevel) {
     for (auto& c : cards) c->_Healthy = false;
     manager->_ScoreReal = 10;
     manager->_CanPlayLevelManager = true;
-    g.stubAnswer("Design_92_92_BoardCardSelection", "_customBlock_CountCardsOnBoard", Value(0));
+    g.stubAnswer("TestCardSelection", "_customBlock_CountCardsOnBoard", Value(0));
     say("_customEvent_CheckEndGame");
     EXPECT_TRUE(manager->levelEnded());
     EXPECT_FALSE(say("_customBlock_CanPlayLevelManager").asBoolean()) << "no card may turn once the level has ended";

@@ -43,7 +43,7 @@ struct Board {
                                 {"behavior": "Level_Number", "values": {"Level to unlock": )") +
                 std::to_string(level) + R"(, "NEXTscene": "Next"}}])");
         e.start();
-        e.stubAnswer("Design_96_96_BoardCardsPlacement", "_customBlock_GetPairsCount", Value(6));
+        e.stubAnswer("TestCardsPlacement", "_customBlock_GetPairsCount", Value(6));
         manager = e.script<LevelManager>("Board_LevelManager");
         number = e.script<LevelNumber>("Level_Number");
         if (syringe) e.createOn(453, 400, 36, "TILES");

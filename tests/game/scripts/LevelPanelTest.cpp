@@ -69,7 +69,7 @@ TEST(SpeechBubble, OkBuildsThePanelOnceInItsOrderAndPlaces) {
     ActorPtr bubble = p.e.createOn(103, 10, 10, "text");
     auto script = p.e.actorScript<SpeechBubble>(*bubble, "ActorEvents_103");
     p.e.stubAnswer(
-        "Design_274_274_HelpDisplayTools", "_customBlock_GetVirusNameFromInfectionType",
+        "TestHelpTools", "_customBlock_GetVirusNameFromInfectionType",
         Value::function([](const ValueList& args) { return Value(args.at(0).asNumber() == 2 ? "Widespread" : "?"); }));
     bubble->shout("_customEvent_ButtonOk");
     EXPECT_TRUE(script->_Done);
@@ -241,7 +241,7 @@ TEST(NextLevelButton, AfterAVictoryItTurnsGreenPulsesAndLeaves) {
 
 TEST(HelpButton, DuringPlayItOpensTheHelpOfTheLevelsVirus) {
     Panel p;
-    p.e.stubAnswer("Design_274_274_HelpDisplayTools", "_customBlock_GetHelpDiplayFromInfectionType",
+    p.e.stubAnswer("TestHelpTools", "_customBlock_GetHelpDiplayFromInfectionType",
                    Value::function([](const ValueList& args) {
                        return args.at(0).asNumber() == 2 ? Value(Script::getActorType(566)) : Value();
                    }));

@@ -110,6 +110,27 @@ TEST_F(SoundManagerTest, TheInfectionLayersJoinStrictlyAboveTheirThresholdsOnceP
     for (int c : {10, 11, 12}) EXPECT_NEAR(channel(c).volume, 0, 1e-9) << "faded out after a victory: " << c;
 }
 
+TEST_F(SoundManagerTest, AfterAPairTheMixKeepsItsLevelsUnderTheLowerMaster) {
+    start();
+    music(0.5);
+    Script::setVolumeForChannel(1, 12);
+    Script::setGameAttribute("InfectionRatio", Value(1.0));
+    Script::shoutToScene("_customEvent_ButtonOk");
+    Script::shoutToScene("_customEvent_SoundMatchPair");
+    ASSERT_DOUBLE_EQ(SoundChannel::masterVolume, 0.6);
+    // Every step fades each layer again toward its level.
+    s.step(300);
+    struct Case {
+        int channel;
+        double level;
+    };
+    for (Case c : {Case{9, 0.5}, Case{10, 0.5}, Case{11, 0.5}, Case{12, 1}}) {
+        SCOPED_TRACE(c.channel);
+        EXPECT_DOUBLE_EQ(channel(c.channel).volume, c.level);
+        EXPECT_DOUBLE_EQ(ScriptSounds::heard(c.channel), c.level * 0.6);
+    }
+}
+
 TEST_F(SoundManagerTest, TheSceneStartSetsTheBaseLayerAndResetsTheAttributes) {
     start();
     Script::setGameAttribute("HelpShown", Value(true));

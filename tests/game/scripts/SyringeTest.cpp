@@ -32,7 +32,7 @@ struct Gauge {
         e.board(R"([{"behavior": "Board_LevelManager"}, {"behavior": "Board_CardsPlacement"}, {"behavior": "Outcome"},
                     {"behavior": "Level_Number", "values": {"Level to unlock": 2}}])");
         e.start();
-        e.stubAnswer("Design_96_96_BoardCardsPlacement", "_customBlock_GetPairsCount", Value(6));
+        e.stubAnswer("TestCardsPlacement", "_customBlock_GetPairsCount", Value(6));
         auto scores = std::make_shared<ValueList>(37, Value(0));
         (*scores)[2] = Value(best);
         Script::setGameAttribute("ScorePerLevel", Value(scores));

@@ -29,7 +29,7 @@ struct Tokens {
         e.board(
             R"([{"behavior": "Board_LevelManager"}, {"behavior": "Board_CardsPlacement"}, {"behavior": "Outcome"}])");
         e.start();
-        e.stubAnswer("Design_96_96_BoardCardsPlacement", "_customBlock_GetPairsCount", Value(6));
+        e.stubAnswer("TestCardsPlacement", "_customBlock_GetPairsCount", Value(6));
         manager = e.script<LevelManager>("Board_LevelManager");
         syringe = e.createOn(453, 400, 36, "TILES");
         syringe->say("Syringe_Code", "_customBlock_SetJaugeHeight", {Value(7), Value(3)});

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,60 @@ TEST(DrawList, TheOptionsMatrixAndClipPlaceEverything) {
     root->getChildAt(0)->setX(10);
     buildDrawList(list, frameBox(20, 10, opt), *root, Matrix(2, 0, 0, 2, 1, 1), opt);
     EXPECT_TRUE(list.commands.empty());
+}
+
+// A scroll rectangle moves what lies inside by its corner and cuts it to its
+// size: a group of its device pixels when that cuts the layer, none when the
+// layer lies inside it anyway.
+TEST(DrawList, AScrollRectMovesAndCutsWhatLiesInside) {
+    struct Case {
+        const char* name;
+        std::optional<platform::geom::Rectangle> rect;
+        double x, scale;  // the container's place and scale
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"none", std::nullopt, 10, 1, {"quads: img0 (1 0 0 1 14 2)"}},
+        {"moved and cut",
+         platform::geom::Rectangle{2, 1, 6, 4},
+         10,
+         1,
+         {"push normal 10,0..16,4", "quads: img0 (1 0 0 1 12 1)", "pop"}},
+        {"scaled: the cut is the placed rectangle's pixels",
+         platform::geom::Rectangle{0, 0, 4.2, 2},
+         10,
+         1.5,
+         {"push normal 10,0..16,3", "quads: img0 (1.5 0 0 1.5 16 3)", "pop"}},
+        {"covering the frame: nothing to cut",
+         platform::geom::Rectangle{0, 0, 40, 10},
+         0,
+         1,
+         {"quads: img0 (1 0 0 1 4 2)"}},
+        {"empty: nothing is drawn", platform::geom::Rectangle{0, 0, 0, 5}, 10, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = std::make_shared<Stage>(20, 10);
+        auto box = std::make_shared<Sprite>();
+        box->setX(c.x);
+        box->setScaleX(c.scale);
+        box->setScaleY(c.scale);
+        box->addChild(bitmapAt(image(2, 2), 4, 2));
+        box->setScrollRect(c.rect);
+        root->addChild(box);
+        DrawList list;
+        buildDrawList(list, {0, 0, 20, 10}, *root, {}, RenderOptions{});
+        EXPECT_EQ(describe(list), c.expected);
+    }
+    // Points inside are moved the same way on their way to the stage.
+    auto root = std::make_shared<Stage>(20, 10);
+    auto box = std::make_shared<Sprite>();
+    auto inner = bitmapAt(image(2, 2), 4, 2);
+    box->setX(10);
+    box->addChild(inner);
+    box->setScrollRect(platform::geom::Rectangle{2, 1, 6, 4});
+    root->addChild(box);
+    EXPECT_EQ(inner->localToGlobal({0, 0}), (platform::geom::Point{12, 1}));
 }
 
 // A container too large for one walk is walked in chunks side by side; the

@@ -37,6 +37,7 @@ const std::map<std::string, std::uint64_t> kDigests = {
     {"far away objects", 0x7F33112970992968ull},
     {"a bare image with options", 0xFC46A61816DBF480ull},
     {"a bare image scaled and smoothed", 0x61A4F75593066996ull},
+    {"scrolled and cut containers", 0x36C04963BEA25F85ull},
 };
 
 TEST(RenderGolden, CatalogueMatchesTheRecordedDigests) {

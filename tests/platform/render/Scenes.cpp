@@ -323,6 +323,41 @@ Scene clipped() {
     return s;
 }
 
+Scene scrolled() {
+    Scene s = make("scrolled and cut containers", 48, 36, 0xFF102030);
+    Rng r{12};
+    auto root = std::make_shared<Sprite>();
+    root->addChild(stripes(48, 36));
+    // Moved by its rectangle's corner and cut to it, at a scale whose edges
+    // fall between pixels; inside, every kind of drawing, and a second cut.
+    auto view = std::make_shared<Sprite>();
+    view->setX(3);
+    view->setY(2);
+    view->setScaleX(1.5);
+    view->setScaleY(1.5);
+    view->setScrollRect(Rectangle{4, 2, 19.5, 15.25});
+    view->addChild(bitmap(noise(r, 12, 10), 2, 1));
+    auto turned = bitmap(noise(r, 8, 6), 18, 4);
+    turned->setRotation(30);
+    view->addChild(turned);
+    auto disc = std::make_shared<Shape>();
+    disc->graphics().beginFill(0x40C070, 0.8);
+    disc->graphics().drawCircle(20, 14, 8);
+    view->addChild(disc);
+    auto inner = std::make_shared<Sprite>();
+    inner->setX(6);
+    inner->setY(10);
+    inner->setScrollRect(Rectangle{0, 0, 9, 5});
+    auto multiplied = bitmap(noise(r, 14, 9), -2, -1);
+    multiplied->setBlendMode(BlendMode::MULTIPLY);
+    inner->addChild(multiplied);
+    view->addChild(inner);
+    root->addChild(view);
+    s.root = root;
+    s.generalTransforms = true;
+    return s;
+}
+
 Scene smoothedCapture() {
     Scene s = make("capture with smoothing", 32, 24, 0xFFFFFFFF);
     Rng r{10};
@@ -422,8 +457,9 @@ Scene bareImageScaled() {
 
 const std::vector<Scene>& all() {
     static const std::vector<Scene> scenes = {
-        blendModes(), alphas(),          moved(), turned(),      recoloured(), vectors(),   tiles(),           groups(),
-        clipped(),    smoothedCapture(), crowd(), turnedCrowd(), farAway(),    bareImage(), bareImageScaled(),
+        blendModes(), alphas(),    moved(),           turned(),          recoloured(), vectors(),
+        tiles(),      groups(),    clipped(),         smoothedCapture(), crowd(),      turnedCrowd(),
+        farAway(),    bareImage(), bareImageScaled(), scrolled(),
     };
     return scenes;
 }

@@ -1,7 +1,8 @@
 // A catalogue of display trees that exercise everything the renderer draws:
 // each blend mode, alphas down the tree, snapped, scaled, turned and smoothed
 // bitmaps, colour transforms and filters, vector drawing of every kind, tile
-// maps, nested groups, clipped and recoloured draws and a crowd of sprites.
+// maps, nested groups, clipped and recoloured draws, containers cut to their
+// scroll rectangles and a crowd of sprites.
 // The comparisons between drawing paths all run over it.
 #pragma once
 

@@ -9,6 +9,7 @@
 
 #include "platform/system/Clock.h"
 #include "platform/system/HugePages.h"
+#include "platform/system/Process.h"
 #include "platform/system/Random.h"
 #include "platform/system/UrlOpener.h"
 
@@ -153,6 +154,16 @@ TEST(HugePages, MovingTheHeapKeepsItsContents) {
     for (std::uint64_t i = 0; i < blocks.size(); ++i)
         for (std::uint64_t j = 0; j < 64; ++j) wrong += blocks[i][j] != i * 64 + j;
     EXPECT_EQ(wrong, 0u);
+}
+
+TEST(ResidentMemory, GrowsWithMemoryTouched) {
+    const std::size_t before = residentBytes();
+    ASSERT_GT(before, 0u);
+    constexpr std::size_t kTouched = 64u << 20;
+    std::vector<char> block(kTouched, 1);
+    const std::size_t after = residentBytes();
+    EXPECT_GE(after, before + kTouched / 2) << "the pages written are resident";
+    EXPECT_EQ(block[kTouched - 1], 1);
 }
 
 }  // namespace

@@ -41,6 +41,21 @@ TEST_F(ActorBehaviorsTest, AnUnknownClassIsTracedAndTheActorIsStillMadeAndDrawn)
     EXPECT_EQ(frame.getPixel32(40, 14), 0xFF000000u);
 }
 
+// The minimal mode runs no behaviours: the load says so once, however many
+// actors of the mode carry some.
+TEST_F(ActorBehaviorsTest, BehavioursOfMinimalActorsAreTracedOnceAndNotStarted) {
+    s.src.write("resources/still.json", R"({"actorTypes": [{"id": 23, "name": "Still", "physics": "minimal",
+        "sprite": 30, "behaviors": [{"behavior": "Mover", "values": {"Speed": 1}}]}]})");
+    s.sceneWithActors(R"([{"id": 1, "type": "Still"}, {"id": 2, "type": "Still"}, {"id": 3, "type": "Walker"}])");
+    s.start();
+    EXPECT_EQ(s.traces.count("behaviours do not run on actors in the minimal mode"), 1u);
+    for (int id : {1, 2}) {
+        auto probe = mover(id);
+        EXPECT_TRUE(!probe || probe->inits == 0) << id;
+    }
+    EXPECT_EQ(mover(3)->inits, 1) << "the simple mode's actor runs its behaviours";
+}
+
 TEST_F(ActorBehaviorsTest, AttributeValuesReachTheActorsScripts) {
     // "Actor" names the other placement: the script keeps its own actor.
     s.sceneWithActors(R"([{"id": 1, "type": "Walker", "x": 0, "y": 0,
@@ -134,6 +149,35 @@ TEST_F(ActorBehaviorsTest, SayAndShoutReachTheActorsEnabledBehaviours) {
     EXPECT_EQ(m->inits, 1) << "enabling a started behaviour does not start it again";
 }
 
+// A behaviour added to a running actor joins its set unstarted, after the
+// ones it has; once its script is made it hears the actor's messages.
+TEST_F(ActorBehaviorsTest, ABehaviourAddedToAnActorJoinsItsSetLast) {
+    s.sceneWithActors(R"([{"id": 1, "type": "Walker"}, {"id": 2, "type": "Box", "x": 30}])");
+    s.start();
+    ActorPtr a = actor(1);
+    auto extra = std::make_shared<trelvox::behavior::Behavior>(trelvox::engine::BehaviorParent{s.engine, a.get()},
+                                                               s.engine, 30, "Extra", "scripts.ActorProbe", true, false,
+                                                               trelvox::behavior::AttributeMap{}, "actor", false);
+    a->addBehavior(extra);
+    EXPECT_TRUE(a->hasBehavior("Extra"));
+    EXPECT_TRUE(a->isBehaviorEnabled("Extra"));
+    EXPECT_TRUE(a->say("Extra", "_customBlock_Speed").isNull()) << "no script before it is made";
+    extra->initScript();
+    auto script = std::dynamic_pointer_cast<ActorProbe>(extra->script);
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->actor, a.get());
+    script->_Speed = 9;
+    EXPECT_EQ(a->shout("_customBlock_Speed"), Value(9.0)) << "the last added answers a shout";
+    EXPECT_EQ(mover(1)->calls, std::vector<std::string>{"Speed"}) << "the earlier ones hear it first";
+
+    // Anything but a behaviour adds nothing.
+    ActorPtr box = actor(2);
+    box->addBehavior(a);
+    box->addBehavior(nullptr);
+    EXPECT_EQ(a->shout("_customBlock_Speed"), Value(9.0));
+    EXPECT_TRUE(box->shout("_customBlock_Speed").isNull());
+}
+
 TEST_F(ActorBehaviorsTest, DeathRunsOnceAndTheBehavioursListenersOnce) {
     std::vector<std::string> heard;
     ActorProbe::onInit = [&](ActorProbe& p) {
@@ -156,8 +200,7 @@ TEST_F(ActorBehaviorsTest, DeathRunsOnceAndTheBehavioursListenersOnce) {
     EXPECT_FALSE(a->isAlive());
     heard.clear();
     a->die();
-    EXPECT_EQ(heard, (std::vector<std::string>{"type", "scene [Actor 1,Walker]"}))
-        << "the other mover's and the scene's";
+    EXPECT_TRUE(heard.empty()) << "an actor dies once, and its death is heard once: " << heard.front();
     heard.clear();
     s.frame();
     EXPECT_EQ(heard, std::vector<std::string>{"update"}) << "only the living actor's update listener";

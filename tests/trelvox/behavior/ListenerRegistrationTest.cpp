@@ -185,4 +185,93 @@ TEST(NativeListenerRegistration, EventsReachTheirListenersOnTheStepAndRegistrati
     EXPECT_EQ(s.engine->listeners->nativeListeners.size(), 1u) << "only the new actor's own";
 }
 
+// A region is a mouse target too: its listener hears the pointer that
+// stage events bring, one frame after the pointer got there (the input
+// state takes the position at the end of each step).
+TEST_F(ListenerRegistrationTest, ARegionsMouseListenerHearsInjectedMouseEvents) {
+    auto region = Script::createBoxRegion(20, 20, 16, 12);
+    ASSERT_TRUE(region);
+    const double left = region->getX(), top = region->getY();
+    std::vector<int> states;
+    probe->addMouseOverActorListener(region.get(), [&](int state, auto&) { states.push_back(state); });
+    auto& stage = *s.harness.stage;
+    auto pointAt = [&](double x, double y) {
+        stage.setPointer(x, y);
+        s.frame();
+    };
+    auto button = [&](const char* type) {
+        platform::display::MouseEvent e(type);
+        stage.dispatchEvent(e);
+        s.frame();
+    };
+    pointAt(left - 4, top);  // outside
+    pointAt(left, top);      // the left and top edges are inside
+    EXPECT_TRUE(states.empty());
+    pointAt(left + 15, top + 11);  // heard: entered
+    button("mouseDown");           // pressed
+    s.frame();                     // held
+    button("mouseUp");             // released
+    pointAt(left + 16, top);       // the right edge is outside
+    pointAt(left + 16, top);       // heard: left
+    s.frame();                     // gone: nothing more
+    EXPECT_EQ(states, (std::vector<int>{1, 3, 4, 5, -1}));
+    EXPECT_EQ(region->mouseState, 0);
+
+    // A null region is traced and registers nothing.
+    s.traces.clear();
+    probe->addMouseOverActorListener(static_cast<eng::Region*>(nullptr), [](int, auto&) {});
+    EXPECT_TRUE(s.traces.contains("Error in scripts.Probe: Cannot add listener function to null region."));
+}
+
+// Each registration is a member by name: the callable is a function value
+// that hears the event's arguments, and a target of another class is none.
+TEST_F(ListenerRegistrationTest, RegistrationsByNameTakeFunctionValues) {
+    std::vector<std::string> heard;
+    auto note = [&](const std::string& tag) {
+        return Value::function([&heard, tag](const trelvox::base::ValueList& args) {
+            std::string line = tag;
+            for (const Value& a : args) line += " " + a.toString();
+            heard.push_back(line);
+            return Value();
+        });
+    };
+    auto call = [&](const std::string& name, const trelvox::base::ValueList& args) {
+        bool found = false;
+        probe->callByName(name, args, found);
+        EXPECT_TRUE(found) << name;
+    };
+    auto region = Script::createBoxRegion(20, 20, 16, 12);
+    call("addWhenUpdatedListener", {Value(), note("update")});
+    call("addKeyStateListener", {Value("jump"), note("key")});
+    call("addSceneCollisionListener", {Value(3), Value(1000002), note("collision")});
+    call("addMouseOverActorListener", {Value(region), note("region mouse")});
+    call("addActorEntersRegionListener", {Value(region), note("enters")});
+    s.traces.clear();
+    call("addCollisionListener", {Value(region), note("never")});
+    EXPECT_TRUE(s.traces.contains("Error in scripts.Probe: Cannot add listener function to null actor."))
+        << "a region is no actor";
+    // Fetched by name, the member is a callable bound to the script.
+    Value addPause = probe->getByName("addPauseListener");
+    ASSERT_TRUE(addPause.isFunction());
+    addPause.call({note("pause")});
+
+    EXPECT_EQ(lists().whenUpdatedListeners.size(), 1u);
+    EXPECT_EQ(lists().keyStateList("jump").size(), 1u);
+    EXPECT_TRUE(lists().hasKeyPressedListeners);
+    EXPECT_EQ(lists().collisionList(3, 1000002).size(), 1u);
+    EXPECT_EQ(region->mouseOverListeners.size(), 1u);
+    EXPECT_EQ(region->whenActorEntersListeners.size(), 1u);
+    s.step();
+    eng::Engine::invokeListeners3(lists().keyStateList("jump"), true, false);
+    eng::Engine::invokeListeners2(lists().whenPausedListeners, true);
+    EXPECT_EQ(heard, (std::vector<std::string>{"update 10", "key true false", "pause true"}));
+
+    // A null callable is appended like any other and fails only when walked.
+    call("addMouseMovedListener", {Value()});
+    ASSERT_EQ(lists().whenMouseMovedListeners.size(), 1u);
+    s.traces.clear();
+    eng::Engine::invokeListeners(lists().whenMouseMovedListeners);
+    EXPECT_TRUE(s.traces.contains("Null Function Pointer"));
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 // The scripting API's sounds on the engine's channels, and its saves.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "support/RecordCapture.h"
 #include "support/ScriptSounds.h"
 #include "support/TempFolder.h"
 #include "trelvox/utils/SharedObject.h"
@@ -93,6 +96,73 @@ TEST_F(ScriptSoundsTest, FadesAreInPercentOverSecondsAndOnlyWhereASoundPlays) {
     Script::fadeInSoundOnChannel(2, 0.1);
     s.step(10);
     EXPECT_NEAR(channel(2).volume, 1, 1e-9);
+}
+
+TEST_F(ScriptSoundsTest, FadesRunFromTheChannelsOwnLevelWhateverTheMaster) {
+    Script::loopSoundOnChannel(a, 2);
+    Script::setVolumeForChannel(0.5, 2);
+    Script::setVolumeForAllSounds(0.6);
+    // A fade to the present level, restarted every step as a music mix does.
+    for (int i = 0; i < 50; ++i) {
+        Script::fadeSoundOnChannel(2, 1, 50);
+        s.step();
+        ASSERT_DOUBLE_EQ(channel(2).volume, 0.5) << "step " << i;
+    }
+    EXPECT_DOUBLE_EQ(ScriptSounds::heard(2), 0.3);
+    Script::fadeSoundOnChannel(2, 0.1, 100);
+    s.step(5);
+    EXPECT_NEAR(channel(2).volume, 0.75, 1e-9);
+    EXPECT_NEAR(ScriptSounds::heard(2), 0.45, 1e-9);
+}
+
+TEST_F(ScriptSoundsTest, TheRunRecordHasTheOwnLevelsScriptsSetAndFadesEndOn) {
+    trelvox::testing::RecordCapture record;
+    Script::setVolumeForAllSounds(0.5);
+    EXPECT_TRUE(record.lines().empty()) << "the master is no channel's own level";
+    Script::setVolumeForChannel(0.3, 5);
+    Script::setVolumeForChannel(0.3, 32);
+    EXPECT_EQ(record.of("channelVolume"),
+              std::vector<std::string>{R"("event":"channelVolume","channel":5,"volume":0.3})"})
+        << "an idle channel's level is set too; one out of range is not";
+
+    struct Case {
+        const char* what;
+        std::function<void()> fades;
+        int steps;
+        std::vector<std::string> recorded;
+    };
+    const Case cases[] = {
+        {"a fade, once at its end",
+         [] { Script::fadeSoundOnChannel(2, 0.1, 40); },
+         20,
+         {R"("event":"channelVolume","channel":2,"volume":0.4})"}},
+        {"a fade replaced half-way: only the last end",
+         [this] {
+             Script::fadeSoundOnChannel(2, 0.1, 40);
+             s.step(5);
+             Script::fadeOutSoundOnChannel(2, 0.1);
+         },
+         20,
+         {R"("event":"channelVolume","channel":2,"volume":0})"}},
+        {"a fade of no time ends at once",
+         [] { Script::fadeInSoundOnChannel(2, 0); },
+         0,
+         {R"("event":"channelVolume","channel":2,"volume":1})"}},
+        {"every channel's fade",
+         [] { Script::fadeForAllSounds(0.05, 20); },
+         5,
+         {R"("event":"channelVolume","channel":2,"volume":0.2})"}},
+        {"nothing where nothing plays", [] { Script::fadeSoundOnChannel(7, 0.1, 40); }, 20, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Script::loopSoundOnChannel(a, 2);
+        s.step(20);
+        record.clear();
+        c.fades();
+        s.step(c.steps);
+        EXPECT_EQ(record.of("channelVolume"), c.recorded);
+    }
 }
 
 TEST_F(ScriptSoundsTest, PositionsAndLengths) {

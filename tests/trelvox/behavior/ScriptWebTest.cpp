@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "support/LoopbackServer.h"
+#include "support/RecordCapture.h"
 #include "support/ScriptEngine.h"
 
 namespace {
@@ -65,11 +66,34 @@ TEST_F(ScriptWebTest, OnlyWebLinksReachTheBrowser) {
         {"https://example.org/a b", false},  // two words to a shell
         {"", false},
     };
+    trelvox::testing::RecordCapture record;
     for (const Case& c : cases) Script::openURLInBrowser(c.url);
-    std::vector<std::string> opened, refused;
-    for (const Case& c : cases) (c.opened ? opened : refused).push_back(c.url);
+    std::vector<std::string> opened, refused, recorded;
+    for (const Case& c : cases) {
+        (c.opened ? opened : refused).push_back(c.url);
+        recorded.push_back(std::string("\"event\":\"") + (c.opened ? "urlOpened" : "urlRefused") +
+                           "\",\"url\":" + trelvox::base::Record::quote(c.url) + "}");
+        // Quoted, so that what a script wrote cannot reach the terminal raw.
+        if (!c.opened)
+            EXPECT_EQ(s.traces.count("Refused to open " + trelvox::base::Record::quote(c.url) +
+                                     ": only http and https links are opened"),
+                      1u)
+                << c.url;
+    }
     EXPECT_EQ(opener->opened(), opened);
     EXPECT_EQ(opener->refused(), refused);
+    std::vector<std::string> lines;
+    for (const auto& l : record.lines()) lines.push_back(l.substr(l.find("\"event\"")));
+    EXPECT_EQ(lines, recorded) << "each link once, in order";
+}
+
+TEST_F(ScriptWebTest, ALinkTheSystemCannotOpenIsTracedAndNotRecordedAsOpened) {
+    s.harness.urlOpener = std::make_shared<platform::system::SystemUrlOpener>([](const std::string&) { return false; });
+    s.start();
+    trelvox::testing::RecordCapture record;
+    Script::openURLInBrowser("https://example.org/a");
+    EXPECT_TRUE(s.traces.contains("Could not open \"https://example.org/a\" in the browser"));
+    EXPECT_TRUE(record.lines().empty());
 }
 
 TEST_F(ScriptWebTest, ASharedTextGoesToTheSharePageEncoded) {

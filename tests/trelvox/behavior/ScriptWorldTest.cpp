@@ -4,6 +4,8 @@
 // collision's side.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/ScriptEngine.h"
 #include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/models/actor/ActorType.h"
@@ -127,12 +129,10 @@ TEST_F(ScriptWorldTest, LookupsAnswerNoneForWhatDoesNotExist) {
     EXPECT_EQ(s.traces.count("Error: resource with id 999 doesn't exist."), 1u);
     EXPECT_EQ(Script::getAllActorTypes().size(), 3u);
 
-    // The engine's own list of the type's actors, which follows them.
-    const auto& boxes = Script::getActorsOfType(box);
-    EXPECT_EQ(&Script::getActorsOfType(box), &boxes);
-    const std::size_t before = boxes.size();
+    // The type's actors at the call; the next call sees the newcomer.
+    const auto boxes = Script::getActorsOfType(box);
     Script::createActor(box, 0, 0, 0);
-    EXPECT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(Script::getActorsOfType(box).size(), boxes.size() + 1);
     EXPECT_TRUE(Script::getActorsOfType(nullptr).empty());
     EXPECT_EQ(s.traces.count("Error: getActorsOfType was passed a null type"), 1u);
 
@@ -142,6 +142,46 @@ TEST_F(ScriptWorldTest, LookupsAnswerNoneForWhatDoesNotExist) {
     EXPECT_EQ(Script::getGroupByName("No such group")->ID, 3) << "the actors' group";
     EXPECT_EQ(Script::getActorGroup(3), Script::getGroupByName("Actors"));
     EXPECT_FALSE(Script::getActorGroup(12345));
+}
+
+// A loop over a type's actors that makes or takes away actors of that type
+// walks the actors there were when it began, each once.
+TEST_F(ScriptWorldTest, ALoopOverATypesActorsMayCreateAndRemoveThem) {
+    struct Case {
+        const char* what;
+        std::function<void(const ActorPtr&)> body;
+        std::size_t listedAfterFrame;
+    };
+    const Case cases[] = {
+        {"creating one for each",
+         [](const ActorPtr&) { Script::createActor(Script::getActorTypeByName("Box"), 0, 0, 0); }, 16},
+        {"recycling each and taking one from the pool",
+         [](const ActorPtr& a) {
+             Script::recycleActor(a);
+             Script::createRecycledActor(Script::getActorTypeByName("Box"), 0, 0, Script::FRONT);
+         },
+         8},
+        {"killing each", [](const ActorPtr& a) { a->die(); }, 0},
+        {"removing each at once", [this](const ActorPtr& a) { s.engine->removeActor(a); }, 0},
+    };
+    start("[]");
+    auto box = Script::getActorTypeByName("Box");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const ActorPtr& a : Script::getActorsOfType(box)) s.engine->removeActor(a);
+        // Enough for a growing list to move its storage.
+        for (int i = 0; i < 8; ++i) Script::createActor(box, 0, 0, 0);
+        const std::vector<ActorPtr> before = Script::getActorsOfType(box);
+        ASSERT_EQ(before.size(), 8u);
+        std::vector<ActorPtr> walked;
+        for (const ActorPtr& a : Script::getActorsOfType(box)) {
+            walked.push_back(a);
+            c.body(a);
+        }
+        EXPECT_EQ(walked, before);
+        s.frame();
+        EXPECT_EQ(Script::getActorsOfType(box).size(), c.listedAfterFrame);
+    }
 }
 
 TEST_F(ScriptWorldTest, RegionsAreMadeFoundAndRemoved) {

@@ -438,12 +438,15 @@ TEST_F(ActorTest, FiltersAccumulateUntilCleared) {
     EXPECT_FALSE(a->currAnimation->filter());
 }
 
-TEST_F(ActorTest, DrawImageCorrectsOnlyPositiveAngles) {
-    auto a = make({anim("a", 0, 20, 10, 10, 5)}, PhysicsMode::MINIMAL_PHYSICS, 30, 40);
+// The drawn frame turns about the actor's pivot whichever way it turns: its
+// centre stays where the unturned frame's is (within the one-pixel border a
+// turned image is drawn with).
+TEST_F(ActorTest, DrawImageTurnsTheFrameAboutItsPivotAtEitherAngle) {
+    auto a = make({anim("a", 0, 40, 20, 20, 10)}, PhysicsMode::MINIMAL_PHYSICS, 30, 40);
     display::Graphics surface;
     trelvox::graphics::G g;
     g.graphics = &surface;
-    for (double degrees : {-30.0, 30.0}) {
+    auto drawnCentre = [&](double degrees) {
         surface.clear();
         a->setAngle(degrees, false);
         a->updateDrawingMatrix();
@@ -451,13 +454,16 @@ TEST_F(ActorTest, DrawImageCorrectsOnlyPositiveAngles) {
         a->drawImage(g);
         EXPECT_FALSE(a->currAnimation->visible()) << "the visibility is restored";
         const auto& fill = std::get<display::Graphics::BitmapFill>(surface.commands()[0]);
-        if (degrees < 0) {
-            EXPECT_EQ(fill.matrix.tx, 0);
-            EXPECT_EQ(fill.matrix.ty, 0);
-        } else {
-            EXPECT_NE(fill.matrix.tx, 0) << "moved under the actor's pivot";
-        }
         EXPECT_NEAR(std::atan2(fill.matrix.b, fill.matrix.a) * Actor::RAD_TO_DEG, degrees, 1e-9);
+        const double border = degrees == 0 ? 0 : 1;
+        return fill.matrix.transformPoint({20 + border, 10 + border});
+    };
+    const Point still = drawnCentre(0);
+    for (double degrees : {-150.0, -90.0, -30.0, -1.0, 1.0, 30.0, 90.0, 150.0}) {
+        SCOPED_TRACE(degrees);
+        const Point turned = drawnCentre(degrees);
+        EXPECT_LE(std::hypot(turned.x - still.x, turned.y - still.y), 1.5)
+            << "(" << turned.x << ", " << turned.y << ") against (" << still.x << ", " << still.y << ")";
     }
 }
 

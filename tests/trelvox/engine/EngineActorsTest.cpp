@@ -253,7 +253,8 @@ TEST_F(EngineActorsTest, RemovedActorsAreNeverHandedOutAgain) {
 
     engine->removeActor(live);
     EXPECT_FALSE(engine->getActor(live->ID));
-    EXPECT_EQ(std::count(engine->getActorsOfType(type).begin(), engine->getActorsOfType(type).end(), live), 0);
+    const auto listed = engine->getActorsOfType(type);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), live), 0);
 }
 
 TEST_F(EngineActorsTest, ActorsJoinTheirGroupAndLeaveItWhenRemoved) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "EnginePhysicsFixture.h"
+#include "support/Watchdog.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/BroadPhase.h"
 #include "trelvox/engine/Group.h"
@@ -216,6 +218,14 @@ TEST_F(SimplePhysicsTest, RecordsOfAPairAreKeptOnceAndDroppedWhenNoMoveConfirmsT
     EXPECT_TRUE(wall->simpleCollisions.begin()->second->otherFromRight);
     const int pressing = delivered;
     EXPECT_GT(pressing, 10);
+    // The move's hooks of a blocked axis do nothing to the actor or its record.
+    const double x = mover->colX, y = mover->colY;
+    mover->moveCollideX(record.get(), 7);
+    mover->moveCollideY(record.get(), -3);
+    EXPECT_EQ(mover->colX, x);
+    EXPECT_EQ(mover->colY, y);
+    EXPECT_EQ(mover->simpleCollisions.begin()->second, record);
+    EXPECT_TRUE(record->thisFromRight);
     // A stationary actor keeps its records; a move away drops them.
     steps(3);
     EXPECT_EQ(delivered, pressing + 3);
@@ -248,6 +258,57 @@ TEST_F(SimplePhysicsTest, ASensorResponsePassesThroughAndARunawaySpeedIsCapped) 
     mover->resetReal(116, 116);
     mover->moveActorBy(0, 1e12, false, true);
     EXPECT_EQ(mover->realY, 116 + Actor::MAX_STEPPED_PIXELS);
+}
+
+// A move or a place that is not a number of pixels is no move: stepped or
+// not, it ends, and the actor stays where it was (a stepped move of NaN once
+// never ended; an unstepped one left the position NaN for good).
+TEST_F(SimplePhysicsTest, MovesAndPlacesThatAreNotNumbersLeaveTheActorWhereItIs) {
+    start(true);
+    auto wall =
+        actor(20, mp::ACTOR_ID, listOf(std::make_shared<mc::Hitbox>(32, 32, 0, 0, true, mp::ACTOR_ID)), 300, 100);
+    auto mover =
+        actor(21, mp::ACTOR_ID, listOf(std::make_shared<mc::Hitbox>(32, 32, 0, 0, true, mp::ACTOR_ID)), 100, 100);
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(Actor&)> move;
+    };
+    const Case cases[] = {
+        {"stepped towards NaN", [&](Actor& a) { a.moveActorTowards(nan, 100, 10, false, true); }},
+        {"towards NaN", [&](Actor& a) { a.moveActorTowards(nan, 100, 10, false, false); }},
+        {"stepped NaN pixels towards a point", [&](Actor& a) { a.moveActorTowards(400, 116, nan, false, true); }},
+        {"towards infinity", [&](Actor& a) { a.moveActorTowards(inf, 116, 10, true, false); }},
+        {"stepped by NaN", [&](Actor& a) { a.moveActorBy(nan, 0, false, true); }},
+        {"stepped by infinity", [&](Actor& a) { a.moveActorBy(0, -inf, false, true); }},
+        {"by NaN", [&](Actor& a) { a.moveActorBy(0, nan, true, false); }},
+        {"by infinity", [&](Actor& a) { a.moveActorBy(inf, 0, false, false); }},
+        {"to NaN", [&](Actor& a) { a.moveActorTo(nan, nan, false, true); }},
+        {"x NaN", [&](Actor& a) { a.setX(nan); }},
+        {"y infinity", [&](Actor& a) { a.setY(-inf, false, true); }},
+        {"x and y, one NaN", [&](Actor& a) { a.setXY(150, nan); }},
+        {"centre NaN", [&](Actor& a) { a.setXCenter(nan); }},
+        {"screen y infinity", [&](Actor& a) { a.setScreenY(inf); }},
+        {"location NaN", [&](Actor& a) { a.setLocation(nan, 0); }},
+        {"tween to NaN", [&](Actor& a) { a.moveTo(nan, 0, 0.05); }},
+        {"tween by infinity", [&](Actor& a) { a.moveBy(0, inf, 0.05); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mover->resetReal(116, 116);
+        const double x = mover->realX, y = mover->realY;
+        {
+            Watchdog watchdog(c.name);
+            c.move(*mover);
+            steps(10);
+        }
+        EXPECT_EQ(mover->realX, x);
+        EXPECT_EQ(mover->realY, y);
+        EXPECT_TRUE(std::isfinite(mover->colX) && std::isfinite(mover->colY));
+    }
+    // A number still moves it.
+    mover->moveActorBy(10, 0, false, true);
+    EXPECT_EQ(mover->realX, 126);
 }
 
 // A crowd of masks of every size moving about a tile wall, with actors

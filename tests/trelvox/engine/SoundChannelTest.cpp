@@ -70,14 +70,17 @@ TEST_F(SoundChannelTest, VolumeDuringAFade) {
         std::vector<std::pair<int, double>> appliedAfterMs;  // the handle's volume
     };
     const std::vector<Case> cases = {
-        // From the applied volume (0.5) to 1 over 100 ms: the first step drops to
-        // 0.55 x 0.5 before it rises.
-        {"in", 0.5, 1, {{0, 0.5}, {10, 0.275}, {50, 0.375}, {100, 0.5}, {150, 0.5}}},
+        // From the channel's own volume, heard times the master: a fade to the
+        // present level never dips.
+        {"in", 0.5, 1, {{0, 0.5}, {10, 0.5}, {50, 0.5}, {100, 0.5}, {150, 0.5}}},
+        {"in", 0.5, 0.2, {{0, 0.1}, {10, 0.14}, {50, 0.3}, {100, 0.5}}},
         {"out", 1, 0.8, {{0, 0.8}, {10, 0.72}, {60, 0.32}, {100, 0}}},
+        {"out", 0.6, 0.5, {{0, 0.3}, {50, 0.15}, {100, 0}}},
         {"to 0.4", 1, 0, {{0, 0}, {50, 0.2}, {100, 0.4}}},
+        {"to 0.4", 0.6, 0.4, {{0, 0.24}, {10, 0.24}, {100, 0.24}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fade);
+        SCOPED_TRACE(std::string(c.fade) + " under " + std::to_string(c.master) + " from " + std::to_string(c.volume));
         SoundChannel::masterVolume = c.master;
         SoundChannel& ch = channel(4);
         ch.setVolume(c.volume);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "InputFixture.h"
+#include "platform/display/Stage.h"
 #include "trelvox/input/Joystick.h"
 
 namespace {
@@ -76,6 +77,25 @@ TEST(OnScreenJoystick, AKnobWithoutTravelHasNoDistanceToDivideBy) {
     EXPECT_FALSE(Joystick::isJoystickPressed(2));
     EXPECT_EQ(Joystick::getJoystickCenter(9), 0);
     Joystick::resetStatics();
+}
+
+// The table of joysticks is static; the stage it listens on may go first
+// (a run that ends, a test's stage). Removing the joystick afterwards must not
+// reach the stage that is gone.
+TEST(OnScreenJoystick, TheTableMayOutliveTheStageItListensOn) {
+    InputFixture f;
+    platform::display::Stage* kept = trelvox::engine::Engine::stage;
+    for (bool removed : {true, false}) {
+        SCOPED_TRACE(removed ? "the joystick removed" : "the table reset");
+        auto stage = std::make_shared<platform::display::Stage>(640, 480);
+        trelvox::engine::Engine::stage = stage.get();
+        Joystick::addJoystick(4, 100, 100);
+        trelvox::engine::Engine::stage = kept;
+        stage.reset();
+        if (removed) Joystick::removeJoystick(4);
+        Joystick::resetStatics();
+        EXPECT_FALSE(Joystick::isJoystickPressed(4));
+    }
 }
 
 TEST(OnScreenJoystick, ImagesAreLookedUpByTheAssetScale) {

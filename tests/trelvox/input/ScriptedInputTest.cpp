@@ -1,6 +1,7 @@
 // Scripted input: the file's lines, its errors, and its events played into an application.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/app/Application.h"
@@ -36,8 +37,24 @@ TEST(ScriptedInput, LinesBecomeTimedEventsInFrameOrder) {
     EXPECT_TRUE(s.usesTouch());
 }
 
+TEST(ScriptedInput, AHashAfterAnEventStartsAComment) {
+    ScriptedInput s = ScriptedInput::parse(
+        "5 key down RIGHT # hold it\n"
+        "6 mouse move 1 2#no space before it\n"
+        "\t# indented\n"
+        "7 key up RIGHT\t#\n",
+        "comments.txt");
+    const auto& e = s.events();
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[0].kind, ScriptedEvent::Kind::KeyDown);
+    EXPECT_EQ(e[1].kind, ScriptedEvent::Kind::MouseMove);
+    EXPECT_EQ(e[1].y, 2);
+    EXPECT_EQ(e[2].kind, ScriptedEvent::Kind::KeyUp);
+    EXPECT_EQ(e[2].line, 4);
+}
+
 TEST(ScriptedInput, ABadLineIsAnErrorNamingTheFileAndTheLine) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {"x key down Z", "in.txt:2: the frame \"x\" is not a whole number, 0 or more"},
         {"-1 key down Z", "in.txt:2: the frame \"-1\" is not a whole number, 0 or more"},
         {"4", "in.txt:2: an event must follow the frame"},
@@ -50,13 +67,22 @@ TEST(ScriptedInput, ABadLineIsAnErrorNamingTheFileAndTheLine) {
         {"4 mouse move 1 1e300", "in.txt:2: the point \"1 1e300\" is not two numbers"},
         {"4 touch begin a 1 2", "in.txt:2: the touch id \"a\" is not a whole number"},
         {"4 pen down 1 2", "in.txt:2: unknown event \"pen\" (key, mouse or touch)"},
+        // What the file holds is shown, never sent: a NUL would cut the
+        // message short, an escape would drive the terminal.
+        {std::string("4 key down Z\0Q", 14), "in.txt:2: unknown key name \"Z\\x00Q\""},
+        {"4 key down \x1b]2;owned\x07", "in.txt:2: unknown key name \"\\x1B]2;owned\\x07\""},
+        {"4 key \x1b[2Jdown Z", "in.txt:2: a key is \"down\" or \"up\", not \"\\x1B[2Jdown\""},
+        {"4 mouse move 1 \xc2\x9b"
+         "5m",
+         "in.txt:2: the point \"1 \\xC2\\x9B5m\" is not two numbers"},
+        {"4 key down a\\b", "in.txt:2: unknown key name \"a\\\\b\""},
     };
     for (const auto& [line, message] : cases) {
         try {
             ScriptedInput::parse(std::string("1 key down Z\n") + line + "\n", "in.txt");
             ADD_FAILURE() << "accepted: " << line;
         } catch (const ScriptedInputError& e) {
-            EXPECT_STREQ(e.what(), message);
+            EXPECT_EQ(std::string(e.what()), message);
         }
     }
     EXPECT_THROW(ScriptedInput::load("/nonexistent/input.txt"), ScriptedInputError);

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <set>
 
 #include "support/TraceCapture.h"
 #include "trelvox/base/ScriptText.h"
@@ -18,6 +20,7 @@ using trelvox::base::ScriptText;
 using trelvox::base::Value;
 using trelvox::base::ValueList;
 using trelvox::base::ValueMap;
+using trelvox::testing::ErrorCapture;
 using trelvox::testing::TraceCapture;
 using namespace trelvox::utils;
 
@@ -105,6 +108,16 @@ TEST(SaveFormat, RoundTripsEveryKind) {
     breakCycles(data);
 }
 
+TEST(SaveFormat, AMapOfManyKeysRoundTrips) {
+    ValueMap data;
+    for (int i = 0; i < 100000; ++i) data.set("key" + std::to_string(i), Value(i));
+    auto back = SaveFormat::decode(SaveFormat::encode(data), "many.save");
+    ASSERT_EQ(back->size(), 100000u);
+    EXPECT_EQ(back->get("key0").intValue(), 0);
+    EXPECT_EQ(back->get("key99999").intValue(), 99999);
+    EXPECT_EQ(back->begin()->first, "key0");
+}
+
 TEST(SaveFormat, UnsavableValuesNameTheirField) {
     struct Case {
         Value value;
@@ -187,6 +200,45 @@ TEST(SaveFormat, MalformedFilesAreClearErrors) {
             EXPECT_NE(what.find("slot.save"), std::string::npos) << what;
             EXPECT_NE(what.find(c.needle), std::string::npos) << what;
         }
+    }
+}
+
+// The bound is on the encoded text: texts shared in memory are written out
+// at each use, and escapes make a text longer than its bytes.
+TEST(SaveFormat, ASaveLargerThanItsBoundIsRefusedWhenEncoded) {
+    struct Case {
+        const char* name;
+        std::function<ValueMap()> make;
+    };
+    const Case cases[] = {
+        {"one text shared by many keys",
+         [] {
+             ValueMap m;
+             const Value text(std::string(1000, 'a'));
+             for (int i = 0; i < 50; ++i) m.set("k" + std::to_string(i), text);
+             return m;
+         }},
+        {"one list shared by many keys is written once",
+         [] {
+             ValueMap m;
+             const Value list = Value::list({Value(std::string(1000, 'b'))});
+             for (int i = 0; i < 50; ++i) m.set("k" + std::to_string(i), list);
+             return m;
+         }},
+        {"control bytes escaped six times their size",
+         [] {
+             ValueMap m;
+             m.set("ctl", Value(std::string(1000, '\x01')));
+             return m;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ValueMap data = c.make();
+        const std::string text = SaveFormat::encode(data);
+        EXPECT_EQ(SaveFormat::encode(data, text.size()), text) << "a save of exactly the bound is written";
+        EXPECT_THROW(SaveFormat::encode(data, text.size() - 1), SaveTooLargeError);
+        EXPECT_THROW(SaveFormat::encode(data, text.size() / 10), SaveTooLargeError);
     }
 }
 
@@ -320,6 +372,108 @@ TEST_F(StoreTest, FailedWriteIsTracedAndReportedFalse) {
     store->files().setBeforeRenameHook(nullptr);
     open();
     EXPECT_EQ(store->getLocal("mySave").data->get("level").intValue(), 3);  // the old save is intact
+}
+
+// 100 keys sharing one 1 MB text encode to 100 MB, more than the reader takes
+// (it would move the file aside and the game would start from its defaults):
+// the flush is refused before anything is written, and said even in release
+// mode; the last good save stays and is read back.
+TEST_F(StoreTest, ASaveTheReaderWouldRefuseIsNeverWritten) {
+    SharedObject& so = store->getLocal("mySave");
+    Utils::saveToSharedObject(so, "level", Value(3));
+    ASSERT_TRUE(so.flush().flushed);
+    const Value text(std::string(1 << 20, 'x'));
+    for (int i = 0; i < 100; ++i) so.data->set("page" + std::to_string(i), text);
+    ErrorCapture errors;
+    int result = -1;
+    Utils::flushSharedObject(so, [&](bool ok) { result = ok; });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(errors.errors().size(), 1u);
+    const std::string& error = errors.errors()[0];
+    EXPECT_EQ(error.rfind("Error: Failed to flush save file: Cannot write save file ", 0), 0u) << error;
+    EXPECT_NE(error.find("mySave.save: the save would be larger than 67108864 bytes"), std::string::npos) << error;
+    EXPECT_NE(error.find("the last save is kept"), std::string::npos) << error;
+
+    std::set<std::string> files;
+    for (auto& e : fs::directory_iterator(store->files().folder())) files.insert(e.path().filename().string());
+    EXPECT_EQ(files, std::set<std::string>{"mySave.save"}) << "nothing written beside it, nothing moved aside";
+    open();
+    SharedObject& again = store->getLocal("mySave");
+    EXPECT_TRUE(again.loadError().empty()) << again.loadError();
+    EXPECT_EQ(again.data->get("level").intValue(), 3);
+    EXPECT_EQ(again.data->size(), 1u);
+}
+
+// The store is the only holder of what a save read back; lists and maps that
+// hold themselves go with it.
+TEST_F(StoreTest, ASaveWhoseListsHoldThemselvesIsFreed) {
+    fs::create_directories(store->files().folder());
+    {
+        std::ofstream(store->files().slotPath("loops"))
+            << R"({"format":"trelvox-save","version":1,"data":[)"
+            << R"(["self",{"id":1,"list":[{"ref":1},5]}],)"
+            << R"(["pair",{"id":2,"map":[["next",{"id":3,"map":[["back",{"ref":2}]]}]]}])"
+            << "]}";
+    }
+    std::weak_ptr<ValueList> self;
+    std::weak_ptr<ValueMap> pair, root;
+    {
+        SharedObject& so = store->getLocal("loops");
+        ASSERT_TRUE(so.loadError().empty()) << so.loadError();
+        self = so.data->get("self").listRef();
+        pair = so.data->get("pair").mapRef();
+        root = so.data;
+        ASSERT_EQ(self.lock()->at(0).listRef(), self.lock());
+    }
+    Utils::setSharedObjectStore(nullptr);
+    store.reset();
+    EXPECT_TRUE(self.expired());
+    EXPECT_TRUE(pair.expired());
+    EXPECT_TRUE(root.expired());
+}
+
+TEST(BreakCycles, DropsOnlyTheEntriesThatLeadBack) {
+    auto root = std::make_shared<ValueMap>();
+    auto shared = std::make_shared<ValueList>(ValueList{Value(1)});
+    auto loop = std::make_shared<ValueList>();
+    loop->push_back(Value(shared));
+    loop->push_back(Value(loop));
+    root->set("a", Value(shared));
+    root->set("b", Value(shared));  // met twice, no cycle
+    root->set("loop", Value(loop));
+    root->set("root", Value(root));
+    // A long chain whose end leads back to its start.
+    auto deep = std::make_shared<ValueList>();
+    auto tail = deep;
+    for (int i = 0; i < 1000; ++i) {
+        auto next = std::make_shared<ValueList>();
+        tail->push_back(Value(next));
+        tail = next;
+    }
+    tail->push_back(Value(deep));
+    root->set("deep", Value(deep));
+    std::weak_ptr<ValueList> weakTail = tail, weakDeep = deep;
+    tail.reset();
+    deep.reset();
+
+    Utils::breakCycles(Value(root));
+    EXPECT_EQ(root->get("a").listRef(), shared);
+    EXPECT_EQ(root->get("b").listRef(), shared);
+    EXPECT_EQ(shared->size(), 1u);
+    ASSERT_EQ(loop->size(), 2u);
+    EXPECT_EQ(loop->at(0).listRef(), shared);
+    EXPECT_TRUE(loop->at(1).isNull());
+    EXPECT_TRUE(root->get("root").isNull());
+    ASSERT_FALSE(weakTail.expired());
+    EXPECT_TRUE(weakTail.lock()->at(0).isNull());
+
+    std::weak_ptr<ValueMap> weakRoot = root;
+    std::weak_ptr<ValueList> weakLoop = loop;
+    root.reset();
+    loop.reset();
+    EXPECT_TRUE(weakRoot.expired());
+    EXPECT_TRUE(weakLoop.expired());
+    EXPECT_TRUE(weakDeep.expired());
 }
 
 TEST_F(StoreTest, UnsavableValueFailsTheFlush) {

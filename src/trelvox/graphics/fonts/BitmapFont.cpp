@@ -41,8 +41,6 @@ int32_t attribute(const pugi::xml_node& node, const char* name) { return node.at
 
 bool isCharacterCode(long long code) { return code >= 0 && code <= 0x10FFFF; }
 
-uint64_t pairKey(char32_t first, char32_t second) { return (uint64_t(first) << 32) | uint64_t(second); }
-
 // The part of r inside a page of w x h.
 Rectangle clipToPage(const Rectangle& r, int w, int h) {
     const double x0 = std::clamp(r.x, 0.0, double(w)), x1 = std::clamp(r.x + r.width, 0.0, double(w));
@@ -129,7 +127,6 @@ void BitmapFont::reset() {
     tileset_.reset();
     numLetters_ = 0;
     glyphs_.clear();
-    kerning_.clear();
     pages_.clear();
     maxHeight_ = 0;
     glyphString_.clear();
@@ -155,14 +152,9 @@ BitmapFont& BitmapFont::loadAngelCode(platform::display::BitmapDataPtr page, con
                 chars = child;  // the last list counts
             } else if (name == "pages") {
                 for (auto p : child.children("page")) pages_[attribute(p, "id")] = p.attribute("file").as_string();
-            } else if (name == "kernings") {
-                for (auto k : child.children("kerning")) {
-                    const long long first = k.attribute("first").as_llong(-1);
-                    const long long second = k.attribute("second").as_llong(-1);
-                    if (isCharacterCode(first) && isCharacterCode(second))
-                        setKerning(char32_t(first), char32_t(second), attribute(k, "amount"));
-                }
             }
+            // Kerning pairs are not read: texts are laid out by the advances
+            // alone, as the game's texts were measured.
         }
     }
     if (!chars) return *this;
@@ -244,13 +236,6 @@ void BitmapFont::setGlyph(char32_t code, Rectangle rect, int32_t tileID, int32_t
     if (bottom > maxHeight_) maxHeight_ = int32_t(std::min<int64_t>(bottom, std::numeric_limits<int32_t>::max()));
 }
 
-void BitmapFont::setKerning(char32_t first, char32_t second, int32_t amount) {
-    if (amount == 0)
-        kerning_.erase(pairKey(first, second));
-    else
-        kerning_[pairKey(first, second)] = amount;
-}
-
 // ---- reading ----
 
 const FontSymbol* BitmapFont::glyph(char32_t code) const {
@@ -258,21 +243,13 @@ const FontSymbol* BitmapFont::glyph(char32_t code) const {
     return it == glyphs_.end() ? nullptr : &it->second;
 }
 
-int32_t BitmapFont::kerning(char32_t first, char32_t second) const {
-    if (kerning_.empty()) return 0;
-    auto it = kerning_.find(pairKey(first, second));
-    return it == kerning_.end() ? 0 : it->second;
-}
-
 bool BitmapFont::containsCharacter(char32_t code) const { return glyphString_.find(code) != std::u32string::npos; }
 
 void TextMeasure::add(char32_t code) {
     const FontSymbol* g = font_->glyph(code);
     if (!g) return;
-    if (glyphs_ > 0) advances_ += font_->kerning(last_, code);
     advances_ += g->xadvance;
     ++glyphs_;
-    last_ = code;
 }
 
 void TextMeasure::add(std::string_view text) {
@@ -297,13 +274,10 @@ int32_t BitmapFont::getTextWidth(const std::string& text, int32_t letterSpacing,
 void BitmapFont::render(platform::display::Tilemap& map, std::string_view text, double alpha, int32_t x, int32_t y,
                         int32_t letterSpacing, double fontScale) const {
     double penX = x;
-    bool first = true;
-    char32_t last = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t code = nextCharacter(text, i);
         const FontSymbol* g = glyph(code);
         if (!g) continue;
-        if (!first) penX += kerning(last, code) * fontScale;
         if (code != 32) {
             auto tile = std::make_shared<platform::display::Tile>(g->tileID, g->xoffset * fontScale + penX,
                                                                   g->yoffset * fontScale + y, fontScale, fontScale);
@@ -311,8 +285,6 @@ void BitmapFont::render(platform::display::Tilemap& map, std::string_view text, 
             map.addTile(std::move(tile));
         }
         penX += g->xadvance * fontScale + letterSpacing;
-        first = false;
-        last = code;
     }
 }
 

@@ -43,9 +43,9 @@ std::string toPseudoUnicode(std::string_view text);
 std::string upperCaseKeepingEscapes(std::string_view text);
 
 // A font whose glyphs are rectangles of one atlas bitmap, each with an
-// offset and a pen advance, and with kerning between pairs of characters.
-// Built from an AngelCode descriptor and its page, or from a cell image
-// whose cells are parted by a background colour (the built-in font).
+// offset and a pen advance; a descriptor's kerning pairs are not read.
+// Built from an AngelCode descriptor and its page, or from a cell image whose
+// cells are parted by a background colour (the built-in font).
 class BitmapFont : public models::BitmapFontPort {
 public:
     bool isDefault = false;
@@ -70,7 +70,6 @@ public:
     // A rectangle of no width or height becomes 1 wide or high.
     void setGlyph(char32_t code, platform::geom::Rectangle rect, int32_t tileID, int32_t xoffset = 0,
                   int32_t yoffset = 0, int32_t xadvance = 0);
-    void setKerning(char32_t first, char32_t second, int32_t amount);
     void reset();
     void dispose();
 
@@ -83,14 +82,13 @@ public:
     void renderToImg(platform::display::BitmapData& target, std::string_view text, int32_t color, double alpha,
                      int32_t x, int32_t y, int32_t letterSpacing, double fontScale, bool useColor = true) const;
 
-    // The scaled advances and kerning of the glyphs, rounded half up, plus
+    // The scaled advances of the glyphs, rounded half up, plus
     // the spacing between each two glyphs: exactly what render covers.
     int32_t getTextWidth(const std::string& text, int32_t letterSpacing = 0, double fontScale = 1.0) const override;
     int32_t getFontHeight() const override { return maxHeight_; }
     int32_t get_numLetters() const { return numLetters_; }
     bool containsCharacter(char32_t code) const;
     const FontSymbol* glyph(char32_t code) const;
-    int32_t kerning(char32_t first, char32_t second) const;
     const platform::display::TilesetPtr& getTileset() const { return tileset_; }
     // The page files the descriptor lists, by page id.
     const std::map<int32_t, std::string>& pages() const { return pages_; }
@@ -104,7 +102,6 @@ public:
 
 private:
     std::unordered_map<char32_t, FontSymbol> glyphs_;
-    std::unordered_map<uint64_t, int32_t> kerning_;
     std::map<int32_t, std::string> pages_;
     int32_t numLetters_ = 0;
     platform::display::TilesetPtr tileset_;
@@ -131,7 +128,6 @@ private:
     double scale_;
     int64_t advances_ = 0;
     int32_t glyphs_ = 0;
-    char32_t last_ = 0;
 };
 
 }  // namespace trelvox::graphics::fonts

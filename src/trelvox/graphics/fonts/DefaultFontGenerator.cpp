@@ -78,7 +78,6 @@ constexpr GlyphRows kGlyphs[] = {
     {']', "###/..#/..#/..#/..#/..#/###"},
     {'^', "..#../.#.#./#...#/...../...../...../....."},
     {'_', "...../...../...../...../...../...../#####"},
-    {'`', "#./.#/../../../../.."},
     {'a', "...../...../.###./....#/.####/#...#/.####"},
     {'b', "#..../#..../#.##./##..#/#...#/#...#/####."},
     {'c', "...../...../.###./#..../#..../#...#/.###."},
@@ -112,37 +111,68 @@ constexpr GlyphRows kGlyphs[] = {
 };
 
 constexpr int kPitch = 7;
+constexpr int kWidth = 700;
 constexpr int kHeight = 9;
 constexpr uint32_t kBackground = 0xFF888888;
 
+const GlyphRows& shapeOf(char letter) {
+    for (const auto& g : kGlyphs)
+        if (g.letter == letter) return g;
+    return kGlyphs[0];
+}
+
+// The letters of the records in the order the cell image holds them:
+// printable ASCII by code, the backslash's place holding a second "}" and
+// the backtick's a second apostrophe, and the backslash last. So the font has
+// no backtick, and the repeated letters keep their shapes.
+std::string recordLetters() {
+    std::string out;
+    for (int c = 32; c < 127; ++c) out += c == '\\' ? '}' : c == '`' ? '\'' : char(c);
+    out += '\\';
+    return out;
+}
+
 }  // namespace
 
-platform::display::BitmapDataPtr DefaultFontGenerator::cellImage() {
-    constexpr int count = int(std::size(kGlyphs));
-    auto image = std::make_shared<platform::display::BitmapData>(1 + kPitch * count + 1, kHeight, true, kBackground);
-    for (int k = 0; k < count; ++k) {
-        const std::string_view rows = kGlyphs[k].rows;
-        int x = 0, y = 0;
-        const int left = 1 + kPitch * k;
-        for (char c : rows) {
-            if (c == '/') {
-                // The clear column that ends the cell.
-                image->setPixel32(left + x, 1 + y, 0);
-                x = 0;
-                ++y;
-                continue;
+const std::string& DefaultFontGenerator::fontData() {
+    static const std::string data = [] {
+        std::string out;
+        for (char letter : recordLetters()) {
+            const std::string_view rows = shapeOf(letter).rows;
+            // One clear column ends each row inside the cell, so the pen moves past a gap.
+            const std::size_t w = rows.find('/') + 1, h = 7;
+            out += letter;
+            out += char('0' + w);
+            out += char('0' + h);
+            for (std::size_t at = 0; at <= rows.size(); at += w) {
+                for (std::size_t x = 0; x + 1 < w; ++x) out += rows[at + x] == '#' ? '1' : '0';
+                out += '0';
             }
-            image->setPixel32(left + x, 1 + y, c == '#' ? 0xFFFFFFFF : 0);
-            ++x;
         }
-        image->setPixel32(left + x, 1 + y, 0);
+        return out;
+    }();
+    return data;
+}
+
+platform::display::BitmapDataPtr DefaultFontGenerator::cellImage() {
+    auto image = std::make_shared<platform::display::BitmapData>(kWidth, kHeight, true, kBackground);
+    const std::string& data = fontData();
+    std::size_t i = 0;
+    for (int k = 0; i + 3 <= data.size(); ++k) {
+        const int w = data[i + 1] - '0', h = data[i + 2] - '0';
+        i += 3;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x, ++i)
+                image->setPixel32(1 + kPitch * k + x, 1 + y, data[i] == '1' ? 0xFFFFFFFF : 0);
     }
     return image;
 }
 
 std::string DefaultFontGenerator::letters() {
     std::string out;
-    for (const auto& g : kGlyphs) out += g.letter;
+    const std::string& data = fontData();
+    for (std::size_t i = 0; i + 3 <= data.size(); i += 3 + std::size_t(data[i + 1] - '0') * (data[i + 2] - '0'))
+        out += data[i];
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "trelvox/models/physics/ContactBookkeeping.h"
 
+#include <algorithm>
+
 #include "trelvox/models/actor/Collision.h"
 #include "trelvox/models/physics/PhysicsWorld.h"
 
@@ -54,26 +56,34 @@ std::shared_ptr<Collision> ContactBookkeeping::newRecord(BodyOwner& self, b2Cont
     BodyOwner* b = PhysicsWorld::ownerOf(fb);
     const bool selfIsA = a == &self;
     BodyOwner* other = selfIsA ? b : a;
-    b2Fixture* thisShape = selfIsA ? fa : fb;
-    b2Fixture* otherShape = selfIsA ? fb : fa;
 
     auto record = std::make_shared<Collision>();
     Collision& c = *record;
     if (other) c.otherActor = other->ownerRef();
-    c.otherShape = otherShape;
+    c.otherShape = selfIsA ? fb : fa;
     c.thisActor = self.ownerRef();
-    c.thisShape = thisShape;
+    c.thisShape = selfIsA ? fa : fb;
     if (a) c.actorA = a->ownerRef();
     if (b) c.actorB = b->ownerRef();
+    describe(self, c, contact);
+    return record;
+}
 
+void ContactBookkeeping::describe(BodyOwner& self, Collision& c, b2Contact* contact) {
     PhysicsWorld::resetManifold(manifold);
     PhysicsWorld::initializeManifold(manifold, contact);
+    // Only the manifold's own points are points: one may lie anywhere,
+    // x = 0 and y = 0 included.
+    const int count = std::min(contact->GetManifold()->pointCount, int(b2_maxManifoldPoints));
 
-    const b2Body* bodyA = fa->GetBody();
-    const b2Body* bodyB = fb->GetBody();
-    const b2Body* thisBody = thisShape->GetBody();
-    const b2Body* otherBody = otherShape->GetBody();
-    const bool thisSensor = thisShape->IsSensor();
+    const b2Body* bodyA = contact->GetFixtureA()->GetBody();
+    const b2Body* bodyB = contact->GetFixtureB()->GetBody();
+    const b2Body* thisBody = c.thisShape->GetBody();
+    const b2Body* otherBody = c.otherShape->GetBody();
+    const bool thisSensor = c.thisShape->IsSensor();
+    // The flags follow the contact as it is now, not as it began.
+    c.thisFromTop = c.thisFromLeft = c.thisFromBottom = c.thisFromRight = false;
+    c.otherFromTop = c.otherFromLeft = c.otherFromBottom = c.otherFromRight = false;
     // Side flags are only ever set, so over the points they are ORed.
     auto sides = [&](const b2Body* body, float nx, float ny, bool& top, bool& left, bool& bottom, bool& right) {
         if (body == bodyA) {
@@ -88,58 +98,52 @@ std::shared_ptr<Collision> ContactBookkeeping::newRecord(BodyOwner& self, b2Cont
             if (nx < 0) right = true;
         }
     };
-    for (int i = 0; i < b2_maxManifoldPoints; ++i) {
-        const b2Vec2& p = manifold.points[i];
-        if (!thisSensor) {
-            // A point on the line x = 0 or y = 0 counts as an empty slot.
-            if (p.x == 0 || p.y == 0) continue;
-            const float nx = manifold.normal.x, ny = manifold.normal.y;
-            c.points->push_back(CollisionPoint::get(p.x, p.y, nx, ny));
+    actor::PointList& points = *c.points;
+    std::size_t kept = 0;
+    if (!thisSensor) {
+        const float nx = manifold.normal.x, ny = manifold.normal.y;
+        for (int i = 0; i < count; ++i) {
+            const b2Vec2& p = manifold.points[i];
+            if (kept < points.size() && points[kept]) {
+                CollisionPoint& q = *points[kept];
+                q.x = p.x;
+                q.y = p.y;
+                q.normalX = nx;
+                q.normalY = ny;
+            } else if (kept < points.size()) {
+                points[kept] = CollisionPoint::get(p.x, p.y, nx, ny);
+            } else {
+                points.push_back(CollisionPoint::get(p.x, p.y, nx, ny));
+            }
+            ++kept;
             sides(thisBody, nx, ny, c.thisFromTop, c.thisFromLeft, c.thisFromBottom, c.thisFromRight);
             sides(otherBody, nx, ny, c.otherFromTop, c.otherFromLeft, c.otherFromBottom, c.otherFromRight);
         }
-        if (other) {
-            const int32_t g = other->ownerGroupID();
-            c.thisCollidedWithActor |= g != REGION_ID && !isTerrainSide(other, g);
-            c.thisCollidedWithTerrain |= other->isTerrainOwner();
-            c.thisCollidedWithTile |= g == TERRAIN_ID;
-            const int32_t sg = self.ownerGroupID();
-            c.otherCollidedWithActor |= sg != REGION_ID && !isTerrainSide(&self, sg);
-            c.otherCollidedWithTerrain |= self.isTerrainOwner();
-            c.otherCollidedWithTile |= sg == TERRAIN_ID;
-        }
-        c.thisCollidedWithSensor |= otherShape->IsSensor();
-        c.otherCollidedWithSensor |= thisSensor;
     }
-    return record;
-}
-
-void ContactBookkeeping::refreshPoints(Collision& record, b2Contact* contact) {
-    PhysicsWorld::resetManifold(manifold);
-    PhysicsWorld::initializeManifold(manifold, contact);
-    actor::PointList& points = *record.points;
-    std::size_t i = 0;
-    for (int s = 0; s < b2_maxManifoldPoints; ++s) {
-        const b2Vec2& p = manifold.points[s];
-        if (p.x == 0 || p.y == 0) continue;
-        const float nx = manifold.normal.x, ny = manifold.normal.y;
-        if (i < points.size() && points[i]) {
-            CollisionPoint& q = *points[i];
-            q.x = p.x;
-            q.y = p.y;
-            q.normalX = nx;
-            q.normalY = ny;
-        } else if (i < points.size()) {
-            points[i] = CollisionPoint::get(p.x, p.y, nx, ny);
-        } else {
-            points.push_back(CollisionPoint::get(p.x, p.y, nx, ny));
-        }
-        ++i;
-    }
-    while (points.size() > i) {
+    while (points.size() > kept) {
         CollisionPoint::free(std::move(points.back()));
         points.pop_back();
     }
+
+    // The kinds are learnt from the points, or from this side being a sensor
+    // (a sensor's contacts have none): a solid side without points learns nothing.
+    const bool told = thisSensor || count > 0;
+    const BodyOwner* other = told ? PhysicsWorld::ownerOf(c.otherShape) : nullptr;
+    if (other) {
+        const int32_t g = other->ownerGroupID();
+        c.thisCollidedWithActor = g != REGION_ID && !isTerrainSide(other, g);
+        c.thisCollidedWithTerrain = other->isTerrainOwner();
+        c.thisCollidedWithTile = g == TERRAIN_ID;
+        const int32_t sg = self.ownerGroupID();
+        c.otherCollidedWithActor = sg != REGION_ID && !isTerrainSide(&self, sg);
+        c.otherCollidedWithTerrain = self.isTerrainOwner();
+        c.otherCollidedWithTile = sg == TERRAIN_ID;
+    } else {
+        c.thisCollidedWithActor = c.thisCollidedWithTerrain = c.thisCollidedWithTile = false;
+        c.otherCollidedWithActor = c.otherCollidedWithTerrain = c.otherCollidedWithTile = false;
+    }
+    c.thisCollidedWithSensor = told && c.otherShape->IsSensor();
+    c.otherCollidedWithSensor = told && thisSensor;
 }
 
 void ContactBookkeeping::handleCollisions(BodyOwner& self, const Deliver& deliver) {
@@ -148,7 +152,7 @@ void ContactBookkeeping::handleCollisions(BodyOwner& self, const Deliver& delive
     if (t->contactCount > 0) {
         for (const auto& [key, contact] : t->contacts) {
             if (std::shared_ptr<Collision>* known = t->collisions.get(key)) {
-                if (*known) refreshPoints(**known, contact);
+                if (*known) describe(self, **known, contact);
                 continue;
             }
             std::shared_ptr<Collision> record = newRecord(self, contact);

@@ -40,7 +40,9 @@ public:
 
 private:
     static std::shared_ptr<actor::Collision> newRecord(BodyOwner& self, b2Contact* contact);
-    static void refreshPoints(actor::Collision& record, b2Contact* contact);
+    // Sets the record's points and its side and kind flags from the contact
+    // as it stands.
+    static void describe(BodyOwner& self, actor::Collision& record, b2Contact* contact);
 };
 
 }  // namespace trelvox::models::physics

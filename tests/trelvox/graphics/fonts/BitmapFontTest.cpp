@@ -110,15 +110,13 @@ TEST(BitmapFontDescriptor, GlyphsTakeTheirMetricsFromTheDescriptor) {
     EXPECT_EQ(tiles.getRect(font->glyph(' ')->tileID).height, 1);
 }
 
-TEST(BitmapFontDescriptor, PagesKerningAndLineMetricsAreRead) {
-    auto files = blockFontFiles({{'A', 4, 4, 5}, {'V', 4, 4, 5}}, 17, {{'A', 'V', -2}, {'V', 'A', 0}});
+TEST(BitmapFontDescriptor, PagesAndLineMetricsAreReadKerningPairsAreNot) {
+    auto files = blockFontFiles({{'A', 4, 4, 5}, {'V', 4, 4, 5}}, 17, {{'A', 'V', -2}, {'V', 'A', 3}});
     auto font = loadFont(files.page, files.descriptor);
     EXPECT_EQ(font->lineSpacing, 17);
-    EXPECT_EQ(font->kerning('A', 'V'), -2);
-    EXPECT_EQ(font->kerning('V', 'A'), 0);
     ASSERT_EQ(font->pages().size(), 1u);
     EXPECT_EQ(font->pages().at(0), "blocks.png");
-    EXPECT_EQ(font->getTextWidth("AV"), 8);
+    EXPECT_EQ(font->getTextWidth("AV"), 10);
     EXPECT_EQ(font->getTextWidth("VA"), 10);
 }
 
@@ -187,7 +185,7 @@ TEST(BitmapFontMeasure, WidthsOfTexts) {
         {"B\x01"
          "A",
          3, 1, 23},         // a character without a glyph is neither measured nor spaced
-        {"AB", 0, 1, 17},   // kerning
+        {"AB", 0, 1, 20},   // the pair's kerning is not read
         {"s", 0, 1.5, 11},  // 10.5 rounds half up
         {"B A", 0, 2, 60},
         {"~x00e", 0, 1, 0},  // a cut escape: characters without glyphs
@@ -265,19 +263,51 @@ TEST(BitmapFontCells, CellsAreFoundRowByRowAndNamedInOrder) {
     EXPECT_EQ(image.getPixel32(0, 0), 0xFF888888u);
 }
 
-TEST(BuiltInFont, HoldsPrintableAsciiSevenPixelsHighAndIsMadeOnce) {
+TEST(BuiltInFont, NinetySixRecordsOfPrintableAsciiButTheBacktickSevenPixelsHigh) {
+    // Every record: a letter, its width and height as digits, and that many bits.
+    const std::string& data = DefaultFontGenerator::fontData();
+    std::size_t records = 0, at = 0;
+    while (at + 3 <= data.size()) {
+        const int w = data[at + 1] - '0', h = data[at + 2] - '0';
+        EXPECT_TRUE(w >= 2 && w <= 6 && (h == 6 || h == 7)) << "record " << records;
+        const std::string bits = data.substr(at + 3, std::size_t(w * h));
+        EXPECT_EQ(bits.find_first_not_of("01"), std::string::npos) << "record " << records;
+        at += 3 + std::size_t(w * h);
+        ++records;
+    }
+    EXPECT_EQ(at, data.size());
+    EXPECT_EQ(records, 96u);
+    const auto image = DefaultFontGenerator::cellImage();
+    EXPECT_EQ(image->width(), 700);
+    EXPECT_EQ(image->height(), 9);
+    EXPECT_EQ(image->getPixel32(0, 0), 0xFF888888u);
+
     auto font = DefaultFontGenerator::generateAndStoreDefaultFont();
     EXPECT_EQ(font, BitmapFont::fetch("default"));
     EXPECT_EQ(font, DefaultFontGenerator::generateAndStoreDefaultFont());
     EXPECT_EQ(font->getFontHeight(), 7);
+    EXPECT_EQ(font->get_numLetters(), 96);
+    // The cell a character's glyph comes from: its code's place, the last
+    // place for the backslash; "}" and the apostrophe, met twice, keep their
+    // second cell.
+    auto cellOf = [](char32_t c) {
+        if (c == '\\') return 95;
+        if (c == '\'') return '`' - 32;
+        return int(c) - 32;
+    };
     for (char32_t c = 32; c < 127; ++c) {
+        if (c == '`') {
+            EXPECT_EQ(font->glyph(c), nullptr);
+            EXPECT_FALSE(font->containsCharacter(c));
+            continue;
+        }
         ASSERT_NE(font->glyph(c), nullptr) << char(c);
         EXPECT_GE(font->glyph(c)->xadvance, 2) << char(c);
         EXPECT_LE(font->glyph(c)->xadvance, 6) << char(c);
-        EXPECT_EQ(font->getTileset()->getRect(font->glyph(c)->tileID).x, 1 + 7 * double(c - 32)) << char(c);
+        EXPECT_EQ(font->getTileset()->getRect(font->glyph(c)->tileID).x, 1 + 7 * double(cellOf(c))) << char(c);
     }
-    EXPECT_EQ(font->get_numLetters(), 95);
     EXPECT_EQ(font->getTextWidth("Hi"), 12);
+    EXPECT_EQ(font->getTextWidth("a`b"), font->getTextWidth("ab"));
     EXPECT_EQ(BitmapFont::fetch("never stored"), nullptr);
 }
 

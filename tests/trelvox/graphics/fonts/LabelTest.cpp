@@ -199,6 +199,38 @@ TEST_F(LabelTest, PositionIsInSceneUnitsLessTheParentsAnchor) {
     EXPECT_EQ(l->x(), 15);
 }
 
+// A descriptor's kerning pairs are not read: the drawn label stands its
+// glyphs at their advances, pixel for pixel as without the pairs.
+TEST_F(LabelTest, KerningPairsOfTheDescriptorDoNotMoveTheDrawnGlyphs) {
+    using trelvox::testing::blockFont;
+    const std::vector<trelvox::testing::GlyphSpec> glyphs{{'A', 6, 8, 7}, {'V', 6, 8, 7}, {' ', 0, 0, 4}};
+    Label kerned(blockFont(glyphs, 0, {{'A', 'V', -3}, {'V', 'A', -3}, {'A', ' ', 5}}));
+    Label plain(blockFont(glyphs));
+    std::vector<std::unique_ptr<display::BitmapData>> drawn;
+    for (Label* l : {&kerned, &plain}) {
+        l->set_fixedWidth(false);
+        l->set_text("AVA VA");
+        std::vector<double> xs;
+        for (const auto& child : l->children())
+            if (auto* map = dynamic_cast<display::Tilemap*>(child.get()); map && !map->tiles().empty())
+                xs = tileXs(*map);
+        EXPECT_EQ(xs, (std::vector<double>{0, 7, 14, 25, 32}));
+        drawn.push_back(std::make_unique<display::BitmapData>(l->labelWidth(), l->labelHeight(), true, 0));
+        platform::render::draw(*drawn.back(), *l);
+    }
+    ASSERT_EQ(drawn[0]->width(), drawn[1]->width());
+    ASSERT_EQ(drawn[0]->height(), drawn[1]->height());
+    EXPECT_EQ(drawn[0]->width(), 39);
+    int differing = 0, inked = 0;
+    for (int y = 0; y < drawn[0]->height(); ++y)
+        for (int x = 0; x < drawn[0]->width(); ++x) {
+            differing += drawn[0]->getPixel32(x, y) != drawn[1]->getPixel32(x, y);
+            inked += (drawn[0]->getPixel32(x, y) >> 24) != 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(inked, 5 * 6 * 8);
+}
+
 // DejaVu at the size of each scale, wrapped, centred and tinted on a
 // background, with an escaped character and a word too wide for the field.
 TEST(LabelGolden, AWrappedCentredLabelAtOneAndTwoTimesScale) {

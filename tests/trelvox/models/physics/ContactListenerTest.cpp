@@ -135,4 +135,48 @@ TEST_F(ContactListenerTest, EndingAContactWithARecordFreesItsPoints) {
     CollisionPoint::resetStatics();
 }
 
+// A record's points are the manifold's own, wherever they lie (x = 0
+// included), and its side and kind flags follow the contact step by step.
+TEST_F(ContactListenerTest, ARecordFollowsItsContactsPointsSidesAndKinds) {
+    auto a = owner(2, ACTOR_ID), floor = owner(3, ACTOR_ID);
+    // A's box spans x 0 to 2 and rests on the floor's top edge: the floor's
+    // face is the contact's reference, so the points are A's own corners.
+    b2Body* f = addBox(w, *floor, {.type = b2_staticBody, .x = 1, .y = 2, .halfWidth = 3});
+    addBox(w, *a, {.x = 1, .y = 0})->SetFixedRotation(true);
+    std::shared_ptr<Collision> record;
+    auto look = [&] {
+        record = nullptr;
+        ContactBookkeeping::handleCollisions(*a, [&](const std::shared_ptr<Collision>& r) { record = r; });
+        ASSERT_TRUE(record);
+    };
+    auto sides = [&] {
+        return std::string(record->thisFromTop ? "top " : "") + (record->thisFromBottom ? "bottom " : "") +
+               (record->thisFromLeft ? "left " : "") + (record->thisFromRight ? "right " : "") + "/ " +
+               (record->otherFromTop ? "top " : "") + (record->otherFromBottom ? "bottom " : "") +
+               (record->otherFromLeft ? "left " : "") + (record->otherFromRight ? "right " : "");
+    };
+    step();
+    look();
+    ASSERT_EQ(record->points->size(), 2u) << "both corners of the resting edge";
+    bool onTheLine = false;
+    for (const auto& p : *record->points) onTheLine |= p->x == 0;
+    EXPECT_TRUE(onTheLine) << "one point lies exactly on x = 0";
+    EXPECT_EQ(sides(), "bottom / top ");
+    EXPECT_TRUE(record->thisCollidedWithActor);
+    EXPECT_FALSE(record->thisCollidedWithTile);
+    const std::shared_ptr<Collision> first = record;
+
+    // The floor moves to A's right and becomes a tile; the contact goes on.
+    w.setPosition(f, b2Vec2(5, 0));
+    floor->group = TERRAIN_ID;
+    step();
+    look();
+    EXPECT_EQ(record, first) << "the same contact's record";
+    EXPECT_EQ(sides(), "right / left ");
+    EXPECT_FALSE(record->thisCollidedWithActor);
+    EXPECT_TRUE(record->thisCollidedWithTile);
+    EXPECT_FALSE(record->points->empty());
+    for (const auto& p : *record->points) EXPECT_GT(p->x, 1.5);
+}
+
 }  // namespace

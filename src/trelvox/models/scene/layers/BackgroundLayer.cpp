@@ -39,7 +39,7 @@ double BackgroundLayer::parallaxFromSize(int32_t image, int32_t screen, int32_t 
 
 void BackgroundLayer::load(const ViewSettings& view) {
     if (!model || !model->img) {
-        TRACE("Warning: Could not load a background. Ignoring...");
+        TRACE_ERROR("Warning: Could not load a background. Ignoring...");
         return;
     }
     bitmap = std::make_shared<Bitmap>(model->img, view.smoothing, PixelSnapping::AUTO);
