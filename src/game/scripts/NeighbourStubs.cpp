@@ -14,99 +14,14 @@ using trelvox::behavior::MemberTable;
 using trelvox::behavior::SceneScript;
 using trelvox::behavior::Script;
 
-constexpr bool SCENE = false;
-constexpr bool ACTOR = true;
+[[maybe_unused]] constexpr bool SCENE = false;
+[[maybe_unused]] constexpr bool ACTOR = true;
 
 // Stand-ins for the classes other scripts call that are not written yet,
 // one entry per class with the members the callers use and what each
 // answers: nothing for events and actions, 0, false, "" or none for
 // questions. When a class is written, take its entry out.
-const std::vector<StubClass> kStubs = {
-    // ---- level flow ----
-    {"Design_94_94_BoardLevelManager",
-     SCENE,
-     {{"_customBlock_GetGoldTargetScore", Value(0)},
-      {"_customBlock_GetSilverTargetScore", Value(0)},
-      {"_customBlock_GetBronzeTargetScore", Value(0)},
-      {"_customBlock_GetScore", Value(0)},
-      {"_customBlock_AddOneToScoreReal", Value()},
-      {"_customBlock___AddOneToScore", Value()},
-      {"_customBlock_GetSyringe", Value()},
-      {"_customBlock_GetEndLevelText", Value("")},
-      {"_customBlock_GetScoreText", Value("")},
-      {"_customBlock_GetInfectionType", Value(0)},
-      {"_customBlock_GetRedZelkovBonus", Value(false)},
-      {"_customBlock_SetRedZelkov", Value()},
-      {"_customBlock_GetRedZelkovCount", Value()},
-      {"_customBlock_ResetZeklov", Value()},
-      {"_customEvent_RemoveHelp", Value()},
-      {"_customEvent_ButtonOk", Value()},
-      {"_customBlock_CanPlayLevelManager", Value(false)},
-      {"_customBlock_AddZelkov", Value(0)},
-      {"_customBlock_AddRedZelkov", Value()},
-      {"_customBlock_CalculateInfectionRatio", Value()},
-      {"_customEvent_CheckEndGame", Value()},
-      {"_customBlock_GetBubbleTextNumber", Value("")},
-      {"_customBlock_GetPillBonus", Value(false)},
-      {"_customBlock_StartTimeBar", Value()},
-      {"_customEvent_BoardPlacementDone", Value()}}},
-    {"Design_72_72_LevelNumber",
-     SCENE,
-     {{"_customBlock_CheckMedalFromScore", Value()},
-      {"_customBlock_GetLevelNumber", Value(0)},
-      {"_customBlock_GetNewHighScore", Value(false)},
-      {"_customEvent_NextScene", Value()}}},
-    {"Design_163_163_OskelnBoardVictory", SCENE, {{"_customEvent_Victory", Value()}, {"_customEvent_Looser", Value()}}},
-    {"Design_249_249_SyringeCode",
-     ACTOR,
-     {{"_JaugeHeight", Value(0)},
-      {"_YellowJaugeHeight", Value(0)},
-      {"_DropJauge", Value(false)},
-      {"_customBlock_CreateBronzeStar", Value()},
-      {"_customBlock_CreateSilverStar", Value()},
-      {"_customBlock_CreateGoldStar", Value()},
-      {"_customBlock_GetJaugeCenterX", Value(0)},
-      {"_customBlock_GetJaugeCenterY", Value(0)},
-      {"_customBlock_SendStarsToVictory", Value()},
-      {"_customBlock_BreakSyringeOnFailure", Value()}}},
-    {"ActorEvents_201",
-     ACTOR,
-     {{"_customBlock_MakeRed", Value()},
-      {"_customBlock_EvaporateZelkov", Value()},
-      {"_customBlock_SendZelkovToRedZelkovCount", Value()},
-      {"_customBlock_ExplodingZelkov", Value()},
-      {"_customBlock_SendToJaugeYellow", Value()},
-      {"_customBlock_SendZelkovToJauge", Value()},
-      {"_customBlock_SendToTarget", Value()},
-      {"_customBlock_SendToNextLevel", Value()}}},
-    {"ActorEvents_688",
-     ACTOR,
-     {{"_customBlock_AddOneRedZelkov", Value()},
-      {"_customBlock_DecreaseRedZelkov", Value()},
-      {"_customBlock_GetRedProtectionZelkovCount", Value(0)}}},
-    {"ActorEvents_486",
-     ACTOR,
-     {{"_customBlock_SetNewYTarget", Value()},
-      {"_customBlock_StopClimbing", Value()},
-      {"_customBlock_CreateAsBronze", Value()},
-      {"_customBlock_CreateAsSilver", Value()},
-      {"_customBlock_CreateAsGold", Value()},
-      {"_customBlock_TurnToSilver", Value()},
-      {"_customBlock_TurnToGold", Value()},
-      {"_customBlock_TurnToVirus", Value()}}},
-    {"ActorEvents_379", ACTOR, {{"_customBlock_StartTimeCounter", Value()}}},
-    {"ActorEvents_161", ACTOR, {}},
-    {"ActorEvents_263", ACTOR, {}},
-    {"ActorEvents_586", ACTOR, {}},
-
-    // ---- help, achievements, language and presentation ----
-    {"Design_232_232_LayerManager",
-     SCENE,
-     {{"_customEvent_Victory", Value()}, {"_customEvent_Looser", Value()}, {"_customEvent_ButtonOk", Value()}}},
-
-    // ---- menus, story and meta screens ----
-    {"ActorEvents_103", ACTOR, {{"_customEvent_ButtonOk", Value()}, {"_customBlock_SetAlone", Value()}}},
-};
+const std::vector<StubClass> kStubs = {};
 
 bool isFunctionMember(const std::string& name) {
     return name.rfind("_customBlock_", 0) == 0 || name.rfind("_customEvent_", 0) == 0;
