@@ -6,7 +6,7 @@ CHECK := build/check
 BENCH := build/bench
 FUZZ := build/fuzz
 
-.PHONY: play check bench fuzz deps release clean
+.PHONY: play check format-check bench fuzz deps release clean
 
 deps:
 	@tools/install-deps.sh
@@ -22,6 +22,11 @@ check: deps
 	cmake -S . -B $(CHECK) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELVOX_SANITIZE=ON
 	cmake --build $(CHECK) -j $(JOBS)
 	cd $(CHECK) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Every tracked C and C++ file as the project's .clang-format writes it.
+format-check:
+	@tools/install-deps.sh --format
+	@tools/check-format.sh
 
 bench: deps
 	cmake -S . -B $(BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELVOX_TESTS=OFF -DTRELVOX_BENCH=ON

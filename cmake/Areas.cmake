@@ -2,10 +2,13 @@
 # live in the mirrored folders under tests/ and become one test executable, so
 # a new file needs no edit of any build file.
 #
-#   trelvox_area(NAME name DIR src/dir [DIR src/other ...] [EXCLUDE src/dir/sub ...]
+#   trelvox_area(NAME name RANK n DIR src/dir [DIR src/other ...] [EXCLUDE src/dir/sub ...]
 #                [DEPS targets...] [TEST_DEPS targets...])
 #
-# EXCLUDE takes folders inside a DIR that belong to another area.
+# EXCLUDE takes folders inside a DIR that belong to another area. RANK puts
+# the area in the direction of the build: an area links only areas of a
+# lower rank, so no link can point back up (trelvox_layer_checks enforces it).
+
 # The sanitizers' settings, compiled into a test executable: ctest hands a
 # test only the first entry of an ENVIRONMENT list.
 function(trelvox_test_sanitizer_options target)
@@ -16,7 +19,10 @@ function(trelvox_test_sanitizer_options target)
 endfunction()
 
 function(trelvox_area)
-  cmake_parse_arguments(A "" "NAME" "DIR;EXCLUDE;DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;RANK" "DIR;EXCLUDE;DEPS;TEST_DEPS" ${ARGN})
+  if(NOT A_RANK MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "trelvox_area(${A_NAME}): needs RANK, a whole number (the higher, the more it may link)")
+  endif()
 
   function(_area_glob out_var root_prefix)
     set(found "")
@@ -34,6 +40,7 @@ function(trelvox_area)
 
   set_property(GLOBAL APPEND PROPERTY TRELVOX_AREAS ${A_NAME})
   set_property(GLOBAL PROPERTY TRELVOX_AREA_DIRS_${A_NAME} "${A_DIR}")
+  set_property(GLOBAL PROPERTY TRELVOX_AREA_RANK_${A_NAME} "${A_RANK}")
 
   _area_glob(sources "src/")
   if(sources)
@@ -97,6 +104,51 @@ function(_area_links out_var target)
   set(${out_var} ${found} PARENT_SCOPE)
 endfunction()
 
+# The areas a target links itself (not through others).
+function(_area_direct_links out_var target)
+  get_property(areas GLOBAL PROPERTY TRELVOX_AREAS)
+  set(links "")
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(direct ${target} LINK_LIBRARIES)
+    if(direct)
+      list(APPEND links ${direct})
+    endif()
+  endif()
+  get_target_property(usage ${target} INTERFACE_LINK_LIBRARIES)
+  if(usage)
+    list(APPEND links ${usage})
+  endif()
+  set(found "")
+  foreach(l ${links})
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
+    if(l IN_LIST areas AND NOT l IN_LIST found)
+      list(APPEND found ${l})
+    endif()
+  endforeach()
+  set(${out_var} ${found} PARENT_SCOPE)
+endfunction()
+
+# Configuring fails when an area links one of its own rank or above: the
+# direction of the build is checked before anything is built.
+function(_check_area_ranks)
+  get_property(areas GLOBAL PROPERTY TRELVOX_AREAS)
+  set(faults "")
+  foreach(area ${areas})
+    get_property(rank GLOBAL PROPERTY TRELVOX_AREA_RANK_${area})
+    _area_direct_links(links ${area})
+    foreach(link ${links})
+      get_property(other GLOBAL PROPERTY TRELVOX_AREA_RANK_${link})
+      if(NOT other LESS rank)
+        string(APPEND faults "  ${area} (rank ${rank}) links ${link} (rank ${other})\n")
+      endif()
+    endforeach()
+  endforeach()
+  if(faults)
+    message(FATAL_ERROR "A library links only libraries of a lower rank:\n${faults}")
+  endif()
+endfunction()
+
 # Two checks that every area uses only what it declares it links, so that a
 # dependency against the declared direction fails the build or the tests:
 #  - linkcheck_<area>: the area's whole archive linked with nothing but its
@@ -107,6 +159,7 @@ endfunction()
 #    see, such as inline statics of a header).
 # Called once every area is defined.
 function(trelvox_layer_checks)
+  _check_area_ranks()
   get_property(areas GLOBAL PROPERTY TRELVOX_AREAS)
   set(manifest "")
   foreach(area ${areas})
@@ -137,6 +190,23 @@ function(trelvox_layer_checks)
                      -P "${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake")
     set_tests_properties(Layers.AnIncludeAgainstTheLinksIsReported PROPERTIES
       PASS_REGULAR_EXPRESSION "src/low/Model.cpp includes \"high/Engine.h\" of area high, which area low does not link"
-      FAIL_REGULAR_EXPRESSION "Mid.cpp|Own.h")
+      FAIL_REGULAR_EXPRESSION "Mid.cpp|Near.cpp|Own.h")
+    # The other forms of one include: <...>, and a path relative to the file.
+    foreach(form Angle Relative)
+      add_test(NAME Layers.An${form}IncludeAgainstTheLinksIsReported
+               COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${fixture}" "-DMANIFEST=${fixture}/layers.txt"
+                       -P "${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake")
+    endforeach()
+    set_tests_properties(Layers.AnAngleIncludeAgainstTheLinksIsReported PROPERTIES
+      PASS_REGULAR_EXPRESSION "src/low/Angle.cpp includes <high/Engine.h> of area high, which area low does not link")
+    set_tests_properties(Layers.AnRelativeIncludeAgainstTheLinksIsReported PROPERTIES
+      PASS_REGULAR_EXPRESSION
+        "src/low/Relative.cpp includes \"../high/Engine.h\" \\(high/Engine.h\\) of area high, which area low does not link")
+    # A link against the ranks stops a configuration of a small project.
+    add_test(NAME Layers.ALinkAgainstTheRanksFailsToConfigure
+             COMMAND "${CMAKE_COMMAND}" -S "${PROJECT_SOURCE_DIR}/tests/fixtures/ranks"
+                     -B "${PROJECT_BINARY_DIR}/ranks-fixture" "-DAREAS=${PROJECT_SOURCE_DIR}/cmake/Areas.cmake")
+    set_tests_properties(Layers.ALinkAgainstTheRanksFailsToConfigure PROPERTIES
+      PASS_REGULAR_EXPRESSION "model \\(rank 2\\) links view \\(rank 2\\)[^\n]*\n *view \\(rank 2\\) links app \\(rank 3\\)")
   endif()
 endfunction()

@@ -1,5 +1,5 @@
 # Checks that the sources of every area include only headers of the areas it
-# links. Run by ctest:
+# links, whichever form the include takes. Run by ctest:
 #   cmake -DSOURCE_DIR=<project> -DMANIFEST=<build>/layers.txt -P CheckLayers.cmake
 # The manifest has one line per area, "name:dir,dir...:linked,linked...", its
 # folders relative to SOURCE_DIR ("src/trelvox/models").
@@ -54,15 +54,43 @@ foreach(file ${files})
   if(NOT area)
     continue()  # not an area: an executable's own sources
   endif()
-  file(STRINGS "${SOURCE_DIR}/src/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  # Every include of a project header, in either form: "..." is looked for
+  # beside the file first, then below src/; <...> below src/ only.
+  file(STRINGS "${SOURCE_DIR}/src/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  get_filename_component(here "${file}" DIRECTORY)
   foreach(include ${includes})
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" header "${include}")
-    if(NOT EXISTS "${SOURCE_DIR}/src/${header}")
-      continue()  # beside the file, or not a header of the project
+    if(NOT include MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]*)[>\"]")
+      continue()
     endif()
-    owner_of(other "${header}")
+    set(form "${CMAKE_MATCH_1}")
+    set(header "${CMAKE_MATCH_2}")
+    set(resolved "")
+    if(form STREQUAL "\"")
+      cmake_path(SET beside NORMALIZE "${SOURCE_DIR}/src/${here}/${header}")
+      if(EXISTS "${beside}" AND NOT IS_DIRECTORY "${beside}")
+        cmake_path(RELATIVE_PATH beside BASE_DIRECTORY "${SOURCE_DIR}/src" OUTPUT_VARIABLE resolved)
+      endif()
+    endif()
+    if(NOT resolved)
+      cmake_path(SET below NORMALIZE "${SOURCE_DIR}/src/${header}")
+      if(EXISTS "${below}" AND NOT IS_DIRECTORY "${below}")
+        cmake_path(RELATIVE_PATH below BASE_DIRECTORY "${SOURCE_DIR}/src" OUTPUT_VARIABLE resolved)
+      endif()
+    endif()
+    if(NOT resolved OR resolved MATCHES "^\\.\\./")
+      continue()  # not a header of the project's sources
+    endif()
+    owner_of(other "${resolved}")
     if(other AND NOT other STREQUAL area AND NOT other IN_LIST links_${area})
-      string(APPEND faults "src/${file} includes \"${header}\" of area ${other}, which area ${area} does not link\n")
+      if(form STREQUAL "<")
+        set(shown "<${header}>")
+      else()
+        set(shown "\"${header}\"")
+      endif()
+      if(NOT header STREQUAL resolved)
+        string(APPEND shown " (${resolved})")
+      endif()
+      string(APPEND faults "src/${file} includes ${shown} of area ${other}, which area ${area} does not link\n")
     endif()
   endforeach()
 endforeach()

@@ -15,6 +15,9 @@ packages=(
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+if [ "${1:-}" = "--format" ]; then
+  packages=(clang-format-14 git)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -120,6 +120,8 @@ std::string shownPath(const fs::path& file, const fs::path& sourceDir) {
 fs::path resolveSourcePath(const Node& at, const std::string& text, const fs::path& sourceDir) {
     fs::path rel(text);
     if (text.empty()) at.fail("must name a file");
+    // The system would read the name only up to the NUL: another file.
+    if (text.find('\0') != std::string::npos) at.fail("must not hold a NUL character");
     if (rel.is_absolute()) at.fail("must be a path relative to its source file, not an absolute one");
     // Links are followed first, so that none leads out of the source folder.
     std::error_code ec;

@@ -15,7 +15,7 @@ void declareBehaviors(Build& b, const Node& file) {
         const std::string& type = typeNode.asString();
         if (type != "actor" && type != "scene") typeNode.fail("must be \"actor\" or \"scene\"");
         b.behaviors.add(id, name, entry);
-        BehaviorDef def{id, name, type == "actor", {}};
+        BehaviorDef def(id, name, type == "actor");
         auto attributes = e.list("attributes");
         auto ids = listIds(attributes);
         Names names("attribute");
@@ -54,7 +54,10 @@ void writeBehaviors(Build& b, const std::vector<Node>& files) {
         f.opt("name");
         f.opt("type");
         bool event = f.boolean("event", false);
-        std::string classname = f.reqName("class");
+        Node classNode = f.req("class");
+        std::string classname = classNode.asNonEmptyString();
+        if (b.classes && !b.classes->has(classname))
+            classNode.fail("no behavior class \"" + classname + "\" is registered in the engine");
         std::string description = f.text("description"), package = f.text("package");
         auto attributes = f.list("attributes");
         f.finish();
@@ -84,6 +87,11 @@ void writeBehaviors(Build& b, const std::vector<Node>& files) {
                         dropdown = af.text("dropdown");
             bool hidden = af.boolean("hidden", false);
             af.finish();
+            // The engine sets what is not hidden; a value without a field is lost.
+            if (b.classes && !event && !hidden && !b.classes->takes(classname, a.name, a.type))
+                Fields(attributes[i])
+                    .req("name")
+                    .fail("the class \"" + classname + "\" has no field for the attribute \"" + a.name + "\"");
             auto& e = attrList.getNextObject();
             e.setType(a.type);
             e.setDefaultValue(value);

@@ -4,13 +4,25 @@
 #include <cmath>
 
 #include "compiler/Fonts.h"
+#include "platform/assets/AssetSource.h"
 #include "trelvox/base/Utf8.h"
 
 namespace compiler {
 
 namespace fs = std::filesystem;
 
+namespace {
+std::string& buildingNow() {
+    static thread_local std::string file;
+    return file;
+}
+}  // namespace
+
+void building(const std::string& file) { buildingNow() = file; }
+const std::string& nowBuilding() { return buildingNow(); }
+
 Writer newWriter(const std::string& fileName) {
+    building(fileName);
     return std::make_shared<qio::QelWriter>(rq::Typedefs::get(), fileName);
 }
 
@@ -19,8 +31,29 @@ std::vector<std::uint8_t> finish(const Writer& w, const base::Value& root) {
     return w->finish();
 }
 
-void Build::put(const std::string& path, std::vector<std::uint8_t> bytes) {
-    if (!files.emplace(path, std::move(bytes)).second) throw CompileError("the file " + path + " is made twice");
+void Build::put(const std::string& path, const FileBytes& bytes, const Node* at) {
+    constexpr auto kMax = platform::assets::FileAssetSource::kMaxBytes;
+    if (bytes.size() > kMax) {
+        std::string why = "makes " + path + " of " + std::to_string(bytes.size()) +
+                          " bytes; the engine reads no file over " + std::to_string(kMax);
+        if (at) at->fail(why);
+        throw CompileError(why);
+    }
+    if (!made.insert(path).second) throw CompileError("the file " + path + " is made twice");
+    out(path, bytes);
+}
+
+FileBytes Build::sharedSource(const fs::path& file, const std::string& shown, const Node& at) {
+    auto it = sources_.find(file);
+    if (it != sources_.end()) return it->second;
+    building(shown);
+    try {
+        // What the engine would refuse is refused here, before it is read.
+        FileBytes bytes(readSourceBytes(file, shown, platform::assets::FileAssetSource::kMaxBytes));
+        return sources_.emplace(file, std::move(bytes)).first->second;
+    } catch (const CompileError& e) {
+        at.fail(e.what());
+    }
 }
 
 void Build::putText(const std::string& path, const std::string& text) {
@@ -28,11 +61,14 @@ void Build::putText(const std::string& path, const std::string& text) {
 }
 
 void Build::putImage(const std::string& path, const BitmapData& image, const Node& at) {
+    building(path);
+    std::vector<std::uint8_t> png;
     try {
-        put(path, image.encodePng());
+        png = image.encodePng();
     } catch (const platform::display::ImageError& e) {
         at.fail(std::string("cannot be written as ") + path + ": " + e.what());
     }
+    put(path, std::move(png), &at);
 }
 
 std::int32_t Build::atlasIdOf(std::int32_t resource) const {

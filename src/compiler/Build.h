@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "compiler/Art.h"
@@ -38,11 +39,21 @@ struct AttributeDef {
 
 // What instances need of a behaviour definition.
 struct BehaviorDef {
-    std::int32_t id;
+    BehaviorDef() = default;
+    BehaviorDef(std::int32_t id, std::string name, bool actor) : id(id), name(std::move(name)), actor(actor) {}
+
+    std::int32_t id = 0;
     std::string name;
-    bool actor;  // an actor behaviour; otherwise a scene behaviour
+    bool actor = false;  // an actor behaviour; otherwise a scene behaviour
     std::vector<AttributeDef> attributes;
+    // The attribute a value names, by its name or else by its id.
     const AttributeDef* find(const std::string& key) const;
+
+private:
+    // Positions in `attributes` by name and by id, made on the first find:
+    // a behaviour of many attributes is given many values.
+    mutable std::unordered_map<std::string, std::size_t> byName_;
+    mutable std::unordered_map<std::int32_t, std::size_t> byId_;
 };
 
 // The ids and names of the placements, regions and joints of the scene being
@@ -71,10 +82,21 @@ struct AttachedList {
     std::optional<Attached> event;
 };
 
+// Where a build's files go as they are made: a map in memory, or the new
+// folder of a game being written.
+using FileSink = std::function<void(const std::string& path, const FileBytes& bytes)>;
+
+// Names the file a build is making (or reading), for the message when memory
+// runs out; the last name given stands until the next.
+void building(const std::string& file);
+const std::string& nowBuilding();
+
 struct Build {
     std::filesystem::path sourceDir;
     std::vector<Scale> scales;
-    GameFiles files;
+    FileSink out;
+    std::set<std::string> made;  // the paths handed to `out`
+    const ScriptClasses* classes = nullptr;
 
     Names groups{"group"};
     Names atlases{"atlas"};
@@ -102,9 +124,21 @@ struct Build {
     // The behaviours and event script of each actor type, for placements
     // that give them values.
     std::map<std::int32_t, AttachedList> actorTypeBehaviors;
+    // The tiles of each tileset that have a collision shape: their cells are solid.
+    std::map<std::int32_t, std::set<std::int32_t>> solidTiles;
+    // The sound files checked so far, as streamed music or not.
+    std::set<std::pair<std::filesystem::path, bool>> checkedSounds;
 
-    // Adds a file of the game folder; a path made twice is a fault of the compiler's own.
-    void put(const std::string& path, std::vector<std::uint8_t> bytes);
+private:
+    std::map<std::filesystem::path, FileBytes> sources_;
+
+public:
+    // Adds a file of the game folder; a path made twice is a fault of the
+    // compiler's own. A file larger than the engine reads fails at `at`.
+    void put(const std::string& path, const FileBytes& bytes, const Node* at = nullptr);
+    // The bytes of a source file that outputs copy whole (a sound): read once
+    // however many outputs name it, and shared by them.
+    FileBytes sharedSource(const std::filesystem::path& file, const std::string& shown, const Node& at);
     void putText(const std::string& path, const std::string& text);
     void putImage(const std::string& path, const BitmapData& image, const Node& at);
     // "assets/graphics/<scale>/".

@@ -3,37 +3,72 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "compiler/ScriptClasses.h"
 #include "compiler/Source.h"
 
 namespace compiler {
 
+// The bytes of one file of a compiled folder. Files made from the same source
+// bytes (sounds that name one file) share them: in memory, and as links of
+// one file on disk.
+class FileBytes {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    FileBytes() : bytes_(std::make_shared<const Bytes>()) {}
+    FileBytes(Bytes bytes) : bytes_(std::make_shared<const Bytes>(std::move(bytes))) {}
+    explicit FileBytes(std::shared_ptr<const Bytes> shared) : bytes_(std::move(shared)) {}
+
+    const Bytes& bytes() const { return *bytes_; }
+    operator const Bytes&() const { return *bytes_; }
+    Bytes::const_iterator begin() const { return bytes_->begin(); }
+    Bytes::const_iterator end() const { return bytes_->end(); }
+    std::size_t size() const { return bytes_->size(); }
+    const std::uint8_t* data() const { return bytes_->data(); }
+    bool empty() const { return bytes_->empty(); }
+    // Whether other outputs may hold these very bytes.
+    bool isShared() const { return bytes_.use_count() > 1; }
+    const void* identity() const { return bytes_.get(); }
+
+    friend bool operator==(const FileBytes& a, const FileBytes& b) { return a.bytes() == b.bytes(); }
+
+private:
+    std::shared_ptr<const Bytes> bytes_;
+};
+
 // A compiled game folder in memory: each file's path inside the folder
 // ("assets/data/game.qel") to its bytes, in path order.
-using GameFiles = std::map<std::string, std::vector<std::uint8_t>>;
+using GameFiles = std::map<std::string, FileBytes>;
 
 // Compiles the readable sources of a game (see game/README.md) into the files
 // of the folder the engine reads. Throws CompileError naming the source file,
-// the line and the field of the first fault.
-GameFiles compileGame(const std::filesystem::path& sourceDir);
+// the line and the field of the first fault. With `classes`, every behaviour
+// must name a class the engine can make, and every attribute a field of it.
+GameFiles compileGame(const std::filesystem::path& sourceDir, const ScriptClasses* classes = nullptr);
 
 // Writes a compiled folder to outDir as a whole: into a new folder beside it,
 // which then takes its place. An existing outDir is replaced only when it is
 // empty or holds a game folder (assets/data/game.qel); anything else is left
-// alone and is an error. Throws CompileError.
+// alone and is an error. Builds into one outDir take turns (a lock file
+// ".<name>.lock" beside it), and new folders that a killed build left are
+// removed. Throws CompileError.
 void writeGameFolder(const GameFiles& files, const std::filesystem::path& outDir);
 
 struct BuildSummary {
     std::size_t scenes = 0, files = 0;
 };
 
-// compileGame, then writeGameFolder: nothing is written when the build fails.
-BuildSummary buildGame(const std::filesystem::path& sourceDir, const std::filesystem::path& outDir);
+// compileGame into writeGameFolder, each file written as it is made: nothing
+// is put in place when the build fails.
+BuildSummary buildGame(const std::filesystem::path& sourceDir, const std::filesystem::path& outDir,
+                       const ScriptClasses* classes = nullptr);
 
 // `qel build SOURCE_DIR OUT_DIR`: builds, says what it wrote on standard
 // output, and gives 0; on any failure prints it to standard error and gives 1.
-int buildCommand(const std::string& sourceDir, const std::string& outDir);
+int buildCommand(const std::string& sourceDir, const std::string& outDir, const ScriptClasses* classes = nullptr);
 
 }  // namespace compiler

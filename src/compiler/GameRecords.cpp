@@ -3,13 +3,13 @@
 #include <cctype>
 
 #include "compiler/Build.h"
+#include "trelvox/base/DataLimits.h"
 
 namespace compiler {
 
 namespace {
 
-// The engine refuses group ids above this (its collision table is square in them).
-constexpr std::int64_t kMaxGroupID = 4095;
+constexpr std::int64_t kMaxGroupID = trelvox::base::limits::kMaxGroupID;
 
 void forEachSection(const Node& config, const std::function<void(const Node&)>& visit) {
     visit(config);

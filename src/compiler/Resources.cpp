@@ -357,7 +357,10 @@ base::Value tilesetRecord(Build& b, const Writer& w, std::int32_t id, const std:
             tiles[tileID].merge.push_back(k);
         }
     auto& known = b.tilesetTiles[id];
-    for (auto& [tileID, t] : tiles) known.insert(tileID);
+    for (auto& [tileID, t] : tiles) {
+        known.insert(tileID);
+        if (t.collision >= 0) b.solidTiles[id].insert(tileID);
+    }
 
     auto r = std::make_shared<rq::scene::QelTileset>(w);
     r->allocateNew();
@@ -403,27 +406,28 @@ base::Value fontRecord(Build& b, const Writer& w, std::int32_t id, const std::st
 base::Value soundRecord(Build& b, const Writer& w, std::int32_t id, const std::string& name, Fields& f, bool music) {
     if (f.has("file") == f.has("synth"))
         f.node().fail("needs either \"file\" (an OGG Vorbis file) or \"synth\" (a recipe to render)");
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
+    Node at = f.node();
     if (auto synth = f.opt("synth")) {
         bytes = synthesizeSound(b, *synth, f.opt("voices"), id, music);
+        at = *synth;
     } else {
         if (auto v = f.opt("voices")) v->fail("only a sound made from a \"synth\" recipe has voices");
         Node file = f.req("file");
         auto path = resolveSourcePath(file, b.sourceDir);
         std::string shown = shownPath(path, b.sourceDir);
-        try {
-            bytes = readSourceBytes(path, shown, std::size_t(512) << 20);
-        } catch (const CompileError& e) {
-            file.fail(e.what());
+        // Sounds that name one file share it, and its check.
+        bytes = b.sharedSource(path, shown, file);
+        if (b.checkedSounds.emplace(path, music).second) {
+            try {
+                checkVorbis(bytes, music);
+            } catch (const CompileError& e) {
+                file.fail(shown + " " + e.what());
+            }
         }
-        try {
-            checkVorbis(bytes, music);
-        } catch (const CompileError& e) {
-            file.fail(shown + " " + e.what());
-        }
+        at = file;
     }
-    b.put(std::string(music ? "assets/music/" : "assets/sfx/") + "sound-" + std::to_string(id) + ".ogg",
-          std::move(bytes));
+    b.put(std::string(music ? "assets/music/" : "assets/sfx/") + "sound-" + std::to_string(id) + ".ogg", bytes, &at);
     auto r = std::make_shared<rq::QelMusic>(w);
     r->allocateNew();
     setResource(*r, b, id, name, f);

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "compiler/Build.h"
+#include "compiler/Outlines.h"
 #include "compiler/SceneTemplates.h"
+#include "trelvox/base/DataLimits.h"
 
 namespace compiler {
 
@@ -32,9 +34,10 @@ void putInt16(std::vector<std::uint8_t>& out, std::int32_t v) {
 
 // A tile layer drawn as rows of characters: {"legend": {"#": ["Ground", 0]}, "rows": ["#..#"]}.
 // Gives the layer's block of the tile file: its id, then runs of equal cells
-// in row order; the empty cells after the last tile are left out.
+// in row order; the empty cells after the last tile are left out. `solid`
+// gets one byte per cell of the rows given: 1 under a tile with a collision shape.
 std::vector<std::uint8_t> tileBlock(Build& b, const Node& tiles, std::int32_t layerID, std::int32_t columns,
-                                    std::int32_t rows) {
+                                    std::int32_t rows, std::vector<std::uint8_t>& solid) {
     Fields f(tiles);
     std::map<char32_t, Cell> legend;
     for (auto& [key, value] : f.req("legend").members()) {
@@ -84,6 +87,9 @@ std::vector<std::uint8_t> tileBlock(Build& b, const Node& tiles, std::int32_t la
         }
     }
     f.finish();
+    solid.assign(cells.size(), 0);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (cells[i].tileset >= 0) solid[i] = b.solidTiles[cells[i].tileset].count(cells[i].tile) ? 1 : 0;
     while (!cells.empty() && cells.back() == Cell{}) cells.pop_back();
 
     std::vector<std::uint8_t> block;
@@ -99,6 +105,49 @@ std::vector<std::uint8_t> tileBlock(Build& b, const Node& tiles, std::int32_t la
         i += n;
     }
     return block;
+}
+
+// Every layer of tiles (and the engine's default one, in a scene without
+// layers) has the scene's columns and rows: as many cells as the engine
+// takes in one layer and in a scene at most.
+void checkTileCells(const Node& size, const std::vector<Node>& layers, std::int32_t columns, std::int32_t rows) {
+    namespace limits = trelvox::base::limits;
+    std::int64_t tileLayers = layers.empty() ? 1 : 0, blocks = 0;
+    for (auto& l : layers)
+        if (!l.isObject() || !l.json().contains("background")) {
+            ++tileLayers;
+            if (l.isObject() && l.json().contains("tiles")) ++blocks;
+        }
+    if (tileLayers == 0) return;
+    const std::int64_t cells = std::int64_t(columns) * rows;
+    const std::string grid = std::to_string(columns) + " by " + std::to_string(rows) + " tiles";
+    if (cells > limits::kTileLayerCells)
+        size.fail("makes layers of " + grid + "; the engine takes at most " + std::to_string(limits::kTileLayerCells) +
+                  " cells in a layer");
+    if (cells * tileLayers > limits::kSceneTileCells)
+        size.fail("makes " + std::to_string(tileLayers) + " layers of " + grid + "; the engine takes at most " +
+                  std::to_string(limits::kSceneTileCells) + " cells in the layers of a scene");
+    if (blocks > limits::kSceneTileBlocks)
+        size.fail("has " + std::to_string(blocks) + " layers with tiles; the engine takes at most " +
+                  std::to_string(limits::kSceneTileBlocks));
+}
+
+// An outline of solid cells as a terrain outline of the scene: placed at its
+// top left corner, its points from there, in pixels.
+void writeOutline(rq::shape::QelWireframe& e, const Outline& o, std::pair<std::int32_t, std::int32_t> tile) {
+    std::int32_t left = o[0].first, top = o[0].second;
+    for (auto& [x, y] : o) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+    }
+    e.getPosition().setX(double(left) * tile.first);
+    e.getPosition().setY(double(top) * tile.second);
+    auto& points = e.createPoints(std::int32_t(o.size()));
+    for (auto& [x, y] : o) {
+        auto& p = points.getNextObject();
+        p.setX(double(x - left) * tile.first);
+        p.setY(double(y - top) * tile.second);
+    }
 }
 
 // The shape of a region: "box" [width, height], "polygon" [[x, y], ...] (from
@@ -251,7 +300,8 @@ void writeScene(Build& b, const Node& scene) {
     std::int32_t id = f.reqInteger("id", 0);
     std::string name = f.reqName("name");
     std::string description = f.text("description");
-    auto [width, height] = f.req("size").asIntPair(1, INT32_MAX);
+    Node sizeNode = f.req("size");
+    auto [width, height] = sizeNode.asIntPair(1, INT32_MAX);
     std::pair<std::int32_t, std::int32_t> tileSize{32, 32};
     if (auto t = f.opt("tileSize")) tileSize = t->asIntPair(1, INT32_MAX);
     std::int32_t columns = width / tileSize.first, rows = height / tileSize.second;
@@ -259,6 +309,7 @@ void writeScene(Build& b, const Node& scene) {
     if (auto g = f.opt("gravity")) gravity = g->asPair();
 
     auto layers = f.list("layers");
+    checkTileCells(sizeNode, layers, columns, rows);
     auto actors = f.list("actors");
     auto regions = f.list("regions");
     auto terrainRegions = f.list("terrainRegions");
@@ -310,6 +361,7 @@ void writeScene(Build& b, const Node& scene) {
         }
     }
     std::vector<std::vector<std::uint8_t>> blocks;
+    std::vector<Outline> outlines;
     std::vector<std::int32_t> interactive;
     for (std::size_t i = 0; i < layers.size(); ++i) {
         Fields lf(layers[i]);
@@ -328,7 +380,14 @@ void writeScene(Build& b, const Node& scene) {
             tiles->setColor(0);
             layer = tiles;
             interactive.push_back(layerIds[i]);
-            if (auto t = lf.opt("tiles")) blocks.push_back(tileBlock(b, *t, layerIds[i], columns, rows));
+            if (auto t = lf.opt("tiles")) {
+                std::vector<std::uint8_t> solid;
+                blocks.push_back(tileBlock(b, *t, layerIds[i], columns, rows, solid));
+                // The rigid-body mode meets solid tiles through outlines of them.
+                if (columns > 0)
+                    for (Outline& o : solidOutlines(solid, columns, std::int32_t(solid.size() / std::size_t(columns))))
+                        outlines.push_back(std::move(o));
+            }
         }
         layer->setId(layerIds[i]);
         layer->setName(layerName);
@@ -428,7 +487,7 @@ void writeScene(Build& b, const Node& scene) {
         readAttached(b, behaviors, event, false, &names), false));
 
     auto terrain = f.list("terrain");
-    auto& terrainList = r->createTerrain(std::int32_t(terrain.size()));
+    auto& terrainList = r->createTerrain(std::int32_t(terrain.size() + outlines.size()));
     for (auto& t : terrain) {
         Fields tf(t);
         auto points = readPoints(tf.req("points"), 2);
@@ -438,6 +497,7 @@ void writeScene(Build& b, const Node& scene) {
         writePoints(e.createPoints(std::int32_t(points.size())), points);
         tf.finish();
     }
+    for (const Outline& o : outlines) writeOutline(terrainList.getNextObject(), o, tileSize);
 
     auto& terrainRegionList = r->createTerrainRegions(std::int32_t(terrainRegions.size()));
     for (std::size_t i = 0; i < terrainRegions.size(); ++i) {

@@ -5,23 +5,31 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
+#include <tuple>
 #include <system_error>
 
 namespace compiler {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The reader's message names the full path; the sources are named from their folder.
+std::string shownMessage(std::string message, const fs::path& file, const std::string& shown) {
+    auto at = message.find(file.string());
+    if (at != std::string::npos) message.replace(at, file.string().size(), shown);
+    return message;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> readSourceBytes(const fs::path& file, const std::string& shown, std::size_t maxBytes) {
     std::vector<std::uint8_t> bytes;
     std::string message;
     auto status = platform::storage::readRegularFile(file, maxBytes, "file", bytes, message);
     if (status == platform::storage::ReadStatus::Missing) throw CompileError(shown + ": no such file");
-    if (status != platform::storage::ReadStatus::Ok) {
-        // The message names the full path; the sources are named from their folder.
-        auto at = message.find(file.string());
-        if (at != std::string::npos) message.replace(at, file.string().size(), shown);
-        throw CompileError(message);
-    }
+    if (status != platform::storage::ReadStatus::Ok) throw CompileError(shownMessage(message, file, shown));
     return bytes;
 }
 
@@ -72,7 +80,7 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    TreeBuilder(Json& root, std::unordered_map<std::string, std::size_t>& offsets, const std::size_t& taken)
+    TreeBuilder(Json& root, std::vector<SourceFile::Offset>& offsets, const std::size_t& taken)
         : root_(root), offsets_(offsets), taken_(taken) {}
 
     // Deeper values would only ask for deep recursion of whoever reads them.
@@ -93,15 +101,16 @@ public:
     bool end_object() { return close(); }
     bool end_array() { return close(); }
     bool key(string_t& k) {
-        Json* object = stack_.back().value;
-        std::string path = memberPath(stack_.back().path, k);
-        if (object->contains(k)) {
+        Open& top = stack_.back();
+        std::string step = memberPath("", k);
+        if (!top.atRoot && step[0] != '[') step.insert(0, ".");
+        if (top.value->contains(k)) {
             duplicateAt = taken_ > 0 ? taken_ - 1 : 0;
-            duplicatePath = std::move(path);
+            duplicatePath = pathOf(step);
             return false;
         }
-        pendingSlot_ = &(*object)[k];
-        pendingPath_ = std::move(path);
+        pendingSlot_ = &(*top.value)[k];
+        pendingStep_ = std::move(step);
         return true;
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
@@ -115,27 +124,38 @@ public:
 private:
     // Containers being filled, outermost first. A container changes only
     // while it is the innermost, so the pointers to the outer ones hold.
+    // Each keeps the last step of its path and the hash of the whole path.
     struct Open {
         Json* value;
-        std::string path;
+        std::uint64_t hash;
+        std::string step;
+        bool atRoot;  // the root itself: its members' paths have no "."
     };
 
-    std::pair<Json*, std::string> next() {
-        if (stack_.empty()) return {&root_, ""};
+    // The full path text of a member of the innermost container.
+    std::string pathOf(const std::string& last) const {
+        std::string path;
+        for (const Open& o : stack_) path += o.step;
+        return path + last;
+    }
+
+    std::tuple<Json*, std::uint64_t, std::string> next() {
+        if (stack_.empty()) return {&root_, SourceFile::kEmptyPathHash, ""};
         Open& top = stack_.back();
         if (top.value->is_array()) {
-            std::string path = elementPath(top.path, top.value->size());
+            std::string step = elementPath("", top.value->size());
             top.value->push_back(nullptr);
-            return {&top.value->back(), std::move(path)};
+            return {&top.value->back(), SourceFile::pathHash(step, top.hash), std::move(step)};
         }
-        return {pendingSlot_, std::move(pendingPath_)};
+        return {pendingSlot_, SourceFile::pathHash(pendingStep_, top.hash), std::move(pendingStep_)};
     }
+    void record(std::uint64_t hash, std::size_t at) { offsets_.push_back({hash, std::uint32_t(at)}); }
     // A value's offset is its last character: after a number the parser has
     // read one character further.
     bool place(Json&& v, std::size_t back) {
-        auto [slot, path] = next();
+        auto [slot, hash, step] = next();
         *slot = std::move(v);
-        offsets_[path] = taken_ >= back ? taken_ - back : 0;
+        record(hash, taken_ >= back ? taken_ - back : 0);
         return true;
     }
     bool open(Json&& v) {
@@ -143,10 +163,11 @@ private:
             tooDeepAt = taken_ > 0 ? taken_ - 1 : 0;
             return false;
         }
-        auto [slot, path] = next();
+        bool atRoot = stack_.empty();
+        auto [slot, hash, step] = next();
         *slot = std::move(v);
-        offsets_[path] = taken_ > 0 ? taken_ - 1 : 0;
-        stack_.push_back({slot, std::move(path)});
+        record(hash, taken_ > 0 ? taken_ - 1 : 0);
+        stack_.push_back({slot, hash, std::move(step), atRoot});
         return true;
     }
     bool close() {
@@ -155,11 +176,11 @@ private:
     }
 
     Json& root_;
-    std::unordered_map<std::string, std::size_t>& offsets_;
+    std::vector<SourceFile::Offset>& offsets_;
     const std::size_t& taken_;
     std::vector<Open> stack_;
     Json* pendingSlot_ = nullptr;
-    std::string pendingPath_;
+    std::string pendingStep_;
 };
 
 // The parser's own message without its prefix and its position, which we
@@ -182,9 +203,22 @@ std::string elementPath(const std::string& parent, std::size_t index) {
     return parent + "[" + std::to_string(index) + "]";
 }
 
+std::uint64_t SourceFile::pathHash(std::string_view text, std::uint64_t parent) {
+    // FNV-1a, which goes on from the hash of the text before.
+    std::uint64_t h = parent;
+    for (char c : text) {
+        h ^= std::uint8_t(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 std::shared_ptr<const SourceFile> SourceFile::load(const fs::path& file, std::string shown, bool comments) {
-    auto bytes = readSourceBytes(file, shown, kMaxBytes);
-    return parse(std::string(bytes.begin(), bytes.end()), std::move(shown), comments, file.parent_path());
+    // Read straight into the text the parser walks: no second copy of it.
+    auto read = platform::storage::readRegularFile(file, kMaxBytes, "file");
+    if (read.status == platform::storage::ReadStatus::Missing) throw CompileError(shown + ": no such file");
+    if (read.status != platform::storage::ReadStatus::Ok) throw CompileError(shownMessage(read.message, file, shown));
+    return parse(std::move(read.bytes), std::move(shown), comments, file.parent_path());
 }
 
 std::shared_ptr<const SourceFile> SourceFile::parse(std::string text, std::string shown, bool comments,
@@ -192,9 +226,13 @@ std::shared_ptr<const SourceFile> SourceFile::parse(std::string text, std::strin
     std::shared_ptr<SourceFile> f(new SourceFile());
     f->name_ = std::move(shown);
     f->folder_ = std::move(folder);
+    // Offsets are kept in 32 bits; the loader's bound keeps files far below.
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        throw CompileError(f->name_ + ": larger than " + std::to_string(kMaxBytes) + " bytes");
     f->lineStarts_.push_back(0);
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n') f->lineStarts_.push_back(i + 1);
+        if (text[i] == '\n') f->lineStarts_.push_back(std::uint32_t(i + 1));
+    f->lineStarts_.shrink_to_fit();
 
     std::size_t taken = 0;
     TreeBuilder builder(f->root_, f->offsets_, taken);
@@ -219,6 +257,8 @@ std::shared_ptr<const SourceFile> SourceFile::parse(std::string text, std::strin
         throw CompileError(f->name_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON: " +
                            parseMessage(builder.error.empty() ? "unexpected value" : builder.error));
     }
+    std::sort(f->offsets_.begin(), f->offsets_.end());
+    f->offsets_.shrink_to_fit();
     return f;
 }
 
@@ -229,15 +269,14 @@ int SourceFile::lineOf(std::size_t offset) const {
 
 int SourceFile::lineOfPath(const std::string& path) const {
     // Every node's path was recorded; a made-up path falls back to its parents.
-    std::string p = path;
-    while (!p.empty()) {
-        auto it = offsets_.find(p);
-        if (it != offsets_.end()) return lineOf(it->second);
+    std::string_view p = path;
+    for (;;) {
+        auto it = std::lower_bound(offsets_.begin(), offsets_.end(), Offset{pathHash(p), 0});
+        if (it != offsets_.end() && it->path == pathHash(p)) return lineOf(it->at);
+        if (p.empty()) return 1;
         auto cut = p.find_last_of(".[");
-        p.resize(cut == std::string::npos ? 0 : cut);
+        p = p.substr(0, cut == std::string_view::npos ? 0 : cut);
     }
-    auto it = offsets_.find(p);
-    return it == offsets_.end() ? 1 : lineOf(it->second);
 }
 
 std::shared_ptr<const SourceFile> SourceFile::compose(Json root, std::string shown, fs::path folder,

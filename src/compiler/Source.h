@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "trelvox/base/Json.h"
 
 namespace compiler {
 
-using Json = nlohmann::ordered_json;
+using Json = trelvox::base::Json;
 
 // A build that cannot go on. The text names the source file, the line where
 // there is one, and the field: "scenes/level.json:12: layers[0].tiles.rows[3]: ...".
@@ -66,14 +66,27 @@ public:
     // "file:line: path" of a field path, through the origins of a composed file.
     std::string placeOf(const std::string& path, bool withPath) const;
 
+    // The key under which a field path's offset is kept: a hash of its text,
+    // which can be taken piece by piece as the parser goes deeper.
+    static std::uint64_t pathHash(std::string_view text, std::uint64_t parent = kEmptyPathHash);
+    static constexpr std::uint64_t kEmptyPathHash = 14695981039346656037ull;
+
+    // A value's offset, by the hash of its field path. Paths are not kept as
+    // text: a large source would need many times its size for them.
+    struct Offset {
+        std::uint64_t path;
+        std::uint32_t at;
+        bool operator<(const Offset& o) const { return path < o.path; }
+    };
+
 private:
     SourceFile() = default;
 
     std::string name_;
     std::filesystem::path folder_;
     Json root_;
-    std::vector<std::size_t> lineStarts_;
-    std::unordered_map<std::string, std::size_t> offsets_;
+    std::vector<std::uint32_t> lineStarts_;
+    std::vector<Offset> offsets_;  // sorted by path
     std::unordered_map<std::string, Origin> origins_;
 };
 

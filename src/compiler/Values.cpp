@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "compiler/Build.h"
 
@@ -29,12 +31,17 @@ bool knownAttributeType(const std::string& type) {
 }
 
 const AttributeDef* BehaviorDef::find(const std::string& key) const {
-    for (auto& a : attributes)
-        if (a.name == key) return &a;
+    if (byName_.empty() && !attributes.empty())
+        for (std::size_t i = attributes.size(); i-- > 0;) {
+            // The first of a name or an id wins, as a walk in order finds it.
+            byName_[attributes[i].name] = i;
+            byId_[attributes[i].id] = i;
+        }
+    if (auto it = byName_.find(key); it != byName_.end()) return &attributes[it->second];
     bool digits = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digits && key.size() < 10)
-        for (auto& a : attributes)
-            if (std::to_string(a.id) == key) return &a;
+        if (auto it = byId_.find(std::stoi(key)); it != byId_.end() && std::to_string(attributes[it->second].id) == key)
+            return &attributes[it->second];
     return nullptr;
 }
 
@@ -151,19 +158,20 @@ std::int32_t behaviorOfKey(Build& b, const std::string& key, const Node& at) {
 
 void giveValues(Build& b, Attached& onto, const Node& values, const SceneNames* scene) {
     const BehaviorDef& def = b.behaviorDefs.at(onto.id);
-    std::vector<const AttributeDef*> given;
+    // Found through sets, not searched: a behaviour may be given many values.
+    std::unordered_set<const AttributeDef*> given;
+    std::unordered_map<const AttributeDef*, std::size_t> had;
+    for (std::size_t i = 0; i < onto.values.size(); ++i) had.emplace(onto.values[i].attribute, i);
     for (auto& [key, node] : values.members()) {
         const AttributeDef* a = def.find(key);
         if (!a) node.fail("the behavior \"" + def.name + "\" has no attribute \"" + key + "\"");
-        if (std::find(given.begin(), given.end(), a) != given.end())
-            node.fail("gives the attribute \"" + a->name + "\" a second value");
-        given.push_back(a);
-        auto it = std::find_if(onto.values.begin(), onto.values.end(),
-                               [&](const AttachedValue& v) { return v.attribute == a; });
-        if (it != onto.values.end())
-            *it = {a, node, scene};
-        else
+        if (!given.insert(a).second) node.fail("gives the attribute \"" + a->name + "\" a second value");
+        if (auto it = had.find(a); it != had.end()) {
+            onto.values[it->second] = {a, node, scene};
+        } else {
+            had.emplace(a, onto.values.size());
             onto.values.push_back({a, node, scene});
+        }
     }
 }
 

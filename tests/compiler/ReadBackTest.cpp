@@ -337,9 +337,17 @@ TEST_F(ReadBack, SceneWithItsLayersTilesActorsRegionsTerrainAndJoints) {
     EXPECT_EQ(floor.x, 15);
     EXPECT_EQ(floor.groupID, 4);
     EXPECT_EQ(floor.fillColor, 0x00FF00);
-    ASSERT_EQ(scene->wireframes.size(), 1u);
+    // The source's outline, then the outline of the solid "#" tiles of the
+    // front layer: 6 corners round 4 + 1 cells of 8 by 8 pixels.
+    ASSERT_EQ(scene->wireframes.size(), 2u);
     EXPECT_EQ(scene->wireframes[0]->x, 3);
     EXPECT_EQ(scene->wireframes[0]->shape.size(), 4u);
+    auto& solid = *scene->wireframes[1];
+    EXPECT_EQ(solid.x, 0);
+    EXPECT_EQ(solid.y, 0);
+    EXPECT_EQ(solid.shape.size(), 7u);
+    EXPECT_FLOAT_EQ(solid.width, 3.2f);
+    EXPECT_FLOAT_EQ(solid.height, 1.6f);
 
     ASSERT_EQ(scene->joints.size(), 3u);
     // Joints without ids take the ids after the highest given.

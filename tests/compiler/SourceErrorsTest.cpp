@@ -37,6 +37,13 @@ std::string scene(const std::string& body) {
     return "{\"id\": 0, \"name\": \"Start\", \"size\": [64, 48], \"tileSize\": [16, 16],\n" + body + "\n}";
 }
 
+// Layers of tiles by the thousand: each costs the engine a layer and a grid.
+std::string manyTileLayers(int n) {
+    std::string layers;
+    for (int i = 0; i < n; ++i) layers += i ? R"(,{"tiles": 0})" : R"({"tiles": 0})";
+    return R"({"id": 0, "name": "Start", "size": [8, 8], "tileSize": [8, 8], "layers": [)" + layers + "]}";
+}
+
 TEST(SourceErrors, EachFaultIsNamedWithItsFileLineAndField) {
     std::string svg = svgRect(16, 16);
     const Case cases[] = {
@@ -201,6 +208,29 @@ TEST(SourceErrors, EachFaultIsNamedWithItsFileLineAndField) {
          {{"scenes/start.json", scene(R"("layers": [{"name": "Main", "blend": "mutliply"}])")}},
          "scenes/start.json:2: layers[0].blend: is not a blend mode (add, alpha, darken, difference, erase, hardlight, "
          "invert, lighten, multiply, normal, overlay, screen or subtract)"},
+        // What the engine would refuse to load.
+        {"a tile layer of more cells than the engine takes",
+         {{"scenes/start.json", R"({"id": 0, "name": "Start", "tileSize": [1, 1],
+  "size": [2049, 2048], "layers": [{"name": "Main"}]})"}},
+         "scenes/start.json:2: size: makes layers of 2049 by 2048 tiles; the engine takes at most 4194304 cells in a "
+         "layer"},
+        {"a scene without layers has the engine's one",
+         {{"scenes/start.json", R"({"id": 0, "name": "Start", "tileSize": [1, 2], "size": [4096, 4096]})"}},
+         "scenes/start.json:1: size: makes layers of 4096 by 2048 tiles; the engine takes at most 4194304 cells in a "
+         "layer"},
+        {"tile layers of more cells together than a scene takes",
+         {{"scenes/start.json", R"({"id": 0, "name": "Start", "tileSize": [1, 1], "size": [2048, 2048],
+  "layers": [{"name": "A"}, {"name": "B"}, {"name": "Sky", "background": "Sky"}, {"name": "C"}]})"}},
+         "scenes/start.json:1: size: makes 3 layers of 2048 by 2048 tiles; the engine takes at most 8388608 cells in "
+         "the layers of a scene"},
+        {"more layers with tiles than a scene's tile file takes",
+         {{"scenes/start.json", manyTileLayers(65537)}},
+         "scenes/start.json:1: size: has 65537 layers with tiles; the engine takes at most 65536"},
+        {"a path with a NUL character",
+         {{"resources/hero.json", R"({"actorTypes": [{"id": 1, "name": "Hero",
+  "sprite": {"id": 2, "animations": [{"name": "idle", "image": "hero.svg\u0000.svg"}]}}]})"},
+          {"resources/hero.svg", svg}},
+         "resources/hero.json:2: actorTypes[0].sprite.animations[0].image: must not hold a NUL character"},
         {"two scenes of one name",
          {{"scenes/again.json", R"({"id": 1, "name": "Start", "size": [64, 48]})"}},
          "scenes/start.json:1: the name \"Start\" is taken by the scene 1 (scenes/again.json:1)"},

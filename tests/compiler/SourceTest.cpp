@@ -64,6 +64,20 @@ TEST(Source, FaultsNameTheirPlace) {
     for (auto& c : cases) EXPECT_EQ(errorOf(c.text, c.comments), c.error) << c.name;
 }
 
+// An object of many keys: each value knows its line, and a key given twice
+// at the very end is still found.
+TEST(Source, AnObjectOfManyKeysKnowsEveryLine) {
+    std::string text = "{\"values\": {";
+    const int n = 100000;
+    for (int i = 0; i < n; ++i)
+        text += std::string(i ? "," : "") + "\n\"k" + std::to_string(i) + "\": " + std::to_string(i);
+    auto f = SourceFile::parse(text + "}}", "big.json");
+    EXPECT_EQ(f->root()["values"].size(), std::size_t(n));
+    for (int i : {0, 777, n - 1}) EXPECT_EQ(f->lineOfPath("values.k" + std::to_string(i)), i + 2) << i;
+    EXPECT_EQ(errorOf(text + ",\n\"k5\": 0}}"),
+              "f.json:" + std::to_string(n + 2) + ": values.k5: the key is given twice");
+}
+
 TEST(Source, FieldsRefuseWhatTheyDoNotKnow) {
     auto f = SourceFile::parse("{\"name\": \"A\",\n \"size\": [1, 2.5],\n \"colour\": 3}", "f.json");
     Node root(f, &f->root(), "");

@@ -39,8 +39,13 @@ protected:
 
 TEST_F(DemoGame, OneSceneWithAColourBackgroundAndANamedLayer) {
     Data& data = Data::get();
-    EXPECT_TRUE(data.resourceLookup.empty());
-    EXPECT_TRUE(data.behaviorLookup.empty());
+    // The game's resources and behaviour definitions, each readable.
+    for (const auto& [id, address] : data.resourceLookup) EXPECT_TRUE(data.resource(id)) << id;
+    for (const auto& [id, address] : data.behaviorLookup) {
+        auto def = data.behaviors.get(id);
+        ASSERT_TRUE(def) << id;
+        EXPECT_EQ(def->ID, id);
+    }
     GameModel& model = GameModel::get();
     model.loadScenes();
     ASSERT_EQ(model.scenes.size(), 1u);

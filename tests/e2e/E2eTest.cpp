@@ -405,6 +405,46 @@ TEST(QelTool, ChecksDumpsAndDescribesTheDemoGame) {
     }
 }
 
+// qel build knows the classes the game registers: a behaviour of another
+// class, or an attribute the class has no field for, would do nothing in the
+// game, and is refused where it is defined.
+TEST(QelTool, BuildRefusesBehavioursTheGameCannotRun) {
+    TempDir dir;
+    const fs::path src = dir.path() / "src";
+    writeText(src / "game.json", R"({"initialScene": 0, "controls": {"left": ["LEFT"]}})");
+    writeText(src / "scenes/start.json", R"({"id": 0, "name": "Start", "size": [64, 48]})");
+    struct Case {
+        const char* name;
+        std::string behaviors;
+        std::string err;
+    } cases[] = {
+        {"a class the game has", R"({"behaviors": [{"id": 3, "name": "Move",
+           "class": "scripts.Design_3_3_2WayHorizontalMovement", "type": "actor",
+           "attributes": [{"id": 1, "name": "Left Control", "type": "control"}]}]})",
+         ""},
+        {"an unknown class", R"({"behaviors": [{"id": 3, "name": "Move",
+           "class": "scripts.Design_3_3_Teleport", "type": "actor"}]})",
+         "qel build: behaviors/all.json:2: behaviors[0].class: no behavior class \"scripts.Design_3_3_Teleport\" is "
+         "registered in the engine\n"},
+        {"an unknown attribute", R"({"behaviors": [{"id": 3, "name": "Move",
+           "class": "scripts.Design_3_3_2WayHorizontalMovement", "type": "actor",
+           "attributes": [{"id": 1, "name": "Left Control", "type": "control"},
+                          {"id": 2, "name": "Jump Control", "type": "control"}]}]})",
+         "qel build: behaviors/all.json:4: behaviors[0].attributes[1].name: the class "
+         "\"scripts.Design_3_3_2WayHorizontalMovement\" has no field for the attribute \"Jump Control\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(src / "behaviors/all.json", c.behaviors);
+        const fs::path out = dir.path() / "out";
+        Result r = run({"build", src.string(), out.string()}, dir, QEL_EXE);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
+        EXPECT_EQ(fs::exists(out), c.err.empty());
+        fs::remove_all(out);
+    }
+}
+
 // qel build on the game's sources: the same sources give the same dumps; a
 // faulty source is reported with its place and writes nothing.
 TEST(QelTool, BuildsTheGameFromItsSources) {

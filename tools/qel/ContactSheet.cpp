@@ -17,7 +17,7 @@
 #include "trelvox/models/actor/Sprite.h"
 #include "trelvox/models/background/Backgrounds.h"
 
-namespace qeltool {
+namespace qel {
 
 namespace fs = std::filesystem;
 using platform::display::BitmapData;
@@ -305,4 +305,4 @@ int sheetCommand(const std::string& gameFolder, const std::string& out) {
     return 0;
 }
 
-}  // namespace qeltool
+}  // namespace qel

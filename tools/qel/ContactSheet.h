@@ -7,7 +7,7 @@
 
 #include "platform/display/BitmapData.h"
 
-namespace qeltool {
+namespace qel {
 
 // One picture of the sheet: an animation of an actor type, or a background.
 struct SheetEntry {
@@ -35,4 +35,4 @@ ContactSheet makeContactSheet(const std::filesystem::path& gameFolder);
 // lists what it holds, one picture a line.
 int sheetCommand(const std::string& gameFolder, const std::string& out);
 
-}  // namespace qeltool
+}  // namespace qel

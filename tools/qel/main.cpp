@@ -19,7 +19,9 @@
 #include <nlohmann/json.hpp>
 
 #include "ContactSheet.h"
+#include "RegisteredClasses.h"
 #include "compiler/Compiler.h"
+#include "game/Scripts.h"
 #include "platform/storage/RegularFile.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/io/data/SceneSummary.h"
@@ -207,8 +209,15 @@ int fileCommand(const std::string& command, const std::string& path) {
 }
 
 int run(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "build") return compiler::buildCommand(argv[2], argv[3]);
-    if (argc == 4 && std::string(argv[1]) == "sheet") return qeltool::sheetCommand(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "build") {
+        // The classes the game's executable registers: a behaviour naming
+        // any other would do nothing when the game runs.
+        trelvox::behavior::ClassRegistry registry;
+        game::registerScripts(registry);
+        qel::RegisteredClasses classes(registry);
+        return compiler::buildCommand(argv[2], argv[3], &classes);
+    }
+    if (argc == 4 && std::string(argv[1]) == "sheet") return qel::sheetCommand(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "scene") {
         int32_t id = 0;
         if (!parseSceneID(argv[3], id)) return usage();

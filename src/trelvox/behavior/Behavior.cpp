@@ -83,21 +83,28 @@ int idOf(const base::Value& v) { return leadingInteger(v.toString()).value_or(0)
 
 }  // namespace
 
+std::optional<std::string> Behavior::attributeMember(const Script& script, const std::string& fieldName,
+                                                     const std::string& type) {
+    std::string member = script.toInternalName(fieldName);
+    if (type == "joint") return std::nullopt;
+    // An actor script keeps the actor it was made with, under whichever
+    // name the data gives the attribute that holds it.
+    if (type == "actor" && dynamic_cast<const ActorScript*>(&script) && (fieldName == "actor" || member == "actor"))
+        return std::nullopt;
+    return member;
+}
+
 void Behavior::initAttributes() {
-    const bool actorScript = dynamic_cast<ActorScript*>(script.get()) != nullptr;
     for (const auto& [key, attribute] : attributes) {
         if (!attribute || attribute->hidden) continue;
-        const std::string member = script->toInternalName(attribute->fieldName);
         const std::string& t = attribute->type;
-        // An actor script keeps the actor it was made with, under whichever
-        // name the data gives the attribute that holds it.
-        if (actorScript && t == "actor" && (attribute->fieldName == "actor" || member == "actor")) continue;
+        const std::optional<std::string> set = attributeMember(*script, attribute->fieldName, t);
+        if (!set) continue;
+        const std::string& member = *set;
         try {
             if (t == "actor") {
                 eng::ActorPtr a = engine ? engine->getActor(idOf(attribute->getRealValue())) : nullptr;
                 script->setByName(member, a ? base::Value(a) : base::Value());
-            } else if (t == "joint") {
-                continue;
             } else if (t == "region") {
                 auto r =
                     engine && engine->physics ? engine->physics->getRegion(idOf(attribute->getRealValue())) : nullptr;

@@ -51,6 +51,12 @@ public:
     void initScript(bool ignoreInit = false);
     // Gives the script every attribute that is not hidden.
     void initAttributes();
+    // The member of the script that initAttributes sets for an attribute of
+    // that name and type; none for one it leaves alone (a joint, or the actor
+    // an actor script keeps). A member the script does not have is an
+    // attribute whose value is lost.
+    static std::optional<std::string> attributeMember(const Script& script, const std::string& fieldName,
+                                                      const std::string& type);
 
 private:
     void usePlaceholder();

@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "trelvox/base/Json.h"
 #include "trelvox/engine/ScaleNames.h"
 
 namespace trelvox::engine {
 
 // Parsed configuration; keeps the file's field order, which the merge of the
 // build sections follows.
-using Json = nlohmann::ordered_json;
+using Json = base::Json;
 
 // A control name and the names of the keys bound to it, in file order.
 struct KeyBinding {

@@ -175,7 +175,12 @@ void Engine::detach() {
         models::actor::Sprite::onReloaded = nullptr;
         models::background::ImageBackground::onReloaded = nullptr;
     }
-    if (ScriptState::engine == this) ScriptState::engine = nullptr;
+    if (ScriptState::engine == this) {
+        ScriptState::engine = nullptr;
+        // The last created actor is this engine's: held past it, it would be
+        // destroyed among the process's statics, after the tween lists.
+        ScriptState::forgetLastCreated();
+    }
 }
 
 models::LoadSettings Engine::loadSettings() {

@@ -434,7 +434,17 @@ void Engine::loadDeferredActors() {
 void Engine::startSceneActors() {
     std::vector<ActorPtr> created;
     created.swap(actors->actorsToCreate);
-    for (const ActorPtr& a : created) a->initScripts();
+    // The minimal mode never starts an actor's behaviours: a game that gives
+    // some hears it once, not once an actor.
+    bool told = false;
+    for (const ActorPtr& a : created) {
+        if (!told && a->physicsMode == PhysicsMode::MINIMAL_PHYSICS && a->behaviorValues &&
+            !a->behaviorValues->empty()) {
+            TRACE("behaviours do not run on actors in the minimal mode");
+            told = true;
+        }
+        a->initScripts();
+    }
 }
 
 void Engine::cleanupActors() {

@@ -41,6 +41,21 @@ TEST_F(ActorBehaviorsTest, AnUnknownClassIsTracedAndTheActorIsStillMadeAndDrawn)
     EXPECT_EQ(frame.getPixel32(40, 14), 0xFF000000u);
 }
 
+// The minimal mode runs no behaviours: the load says so once, however many
+// actors of the mode carry some.
+TEST_F(ActorBehaviorsTest, BehavioursOfMinimalActorsAreTracedOnceAndNotStarted) {
+    s.src.write("resources/still.json", R"({"actorTypes": [{"id": 23, "name": "Still", "physics": "minimal",
+        "sprite": 30, "behaviors": [{"behavior": "Mover", "values": {"Speed": 1}}]}]})");
+    s.sceneWithActors(R"([{"id": 1, "type": "Still"}, {"id": 2, "type": "Still"}, {"id": 3, "type": "Walker"}])");
+    s.start();
+    EXPECT_EQ(s.traces.count("behaviours do not run on actors in the minimal mode"), 1u);
+    for (int id : {1, 2}) {
+        auto probe = mover(id);
+        EXPECT_TRUE(!probe || probe->inits == 0) << id;
+    }
+    EXPECT_EQ(mover(3)->inits, 1) << "the simple mode's actor runs its behaviours";
+}
+
 TEST_F(ActorBehaviorsTest, AttributeValuesReachTheActorsScripts) {
     // "Actor" names the other placement: the script keeps its own actor.
     s.sceneWithActors(R"([{"id": 1, "type": "Walker", "x": 0, "y": 0,

@@ -72,6 +72,34 @@ TEST_F(ActorPhysicsTest, ABoxFallsOntoTheFloorAndRestsTheSameWayEveryRun) {
     EXPECT_EQ(first, second);
 }
 
+// Solid tiles are walls in the rigid-body mode too: the compiler outlines
+// them. One box moves right inside a walled room (a hole in the solid), one
+// moves left onto the room from outside; each stops at the wall it meets.
+TEST_F(ActorPhysicsTest, AWallOfSolidTilesStopsAnActorFromEitherSide) {
+    src.write("art/ground.svg", compiler::testing::svgRect(32, 16));
+    src.write("resources/ground.json", R"({"tilesets": [{"id": 20, "name": "Ground", "tileSize": [16, 16],
+        "image": "../art/ground.svg", "tiles": [{"id": 0, "collision": "Full"}]}]})");
+    start(R"({"id": 0, "name": "Start", "size": [320, 160], "tileSize": [16, 16], "gravity": [0, 0],
+        "layers": [{"id": 0, "name": "Main", "tiles": {"legend": {"#": ["Ground", 0], "o": ["Ground", 1]},
+          "rows": ["....................",
+                   "..########..........",
+                   "..#ooo...#..........",
+                   "..#......#..........",
+                   "..#......#..........",
+                   "..########.........."]}}]})",
+          "", std::string(kGame).insert(1, R"("tileShapes": [{"id": 0, "name": "Full",
+              "points": [[0, 0], [1, 0], [1, 1], [0, 1]]}], )"));
+    ActorPtr inside = actor({.x = 96, .y = 56, .w = 16, .h = 16});
+    ActorPtr outside = actor({.x = 240, .y = 56, .w = 16, .h = 16});
+    inside->setXVelocity(30);
+    outside->setXVelocity(-30);
+    steps(200);
+    // The room's inner right side is at 144, its outer right side at 160.
+    EXPECT_NEAR(inside->realX, 136, 0.5);
+    EXPECT_NEAR(outside->realX, 168, 0.5);
+    EXPECT_NEAR(inside->realY, 56, 0.5) << "the tiles without a shape are no walls";
+}
+
 TEST_F(ActorPhysicsTest, GroupPairsCollideAsTheGameSays) {
     struct Case {
         int32_t a, b;

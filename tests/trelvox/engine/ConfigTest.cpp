@@ -192,6 +192,19 @@ TEST_F(ConfigTest, MissingKeysReadAsZeroFalseOrNone) {
     EXPECT_EQ(Config::physicsMode, 0);
 }
 
+// A configuration of many keys loads whole, every key kept in its order.
+TEST_F(ConfigTest, AConfigurationOfManyKeysLoadsWhole) {
+    std::string text = R"({"stageWidth": 320)";
+    for (int i = 0; i < 100000; ++i) text += ", \"key" + std::to_string(i) + "\": " + std::to_string(i);
+    Config::loadFromString(text + R"(, "config-desktop": {"stageHeight": 240}})");
+    EXPECT_EQ(Config::stageWidth, 320);
+    EXPECT_EQ(Config::stageHeight, 240);
+    ASSERT_TRUE(Config::data);
+    EXPECT_EQ(Config::data->size(), 100002u);
+    EXPECT_EQ((*Config::data)["key99999"], 99999);
+    EXPECT_EQ(std::next(Config::data->begin()).key(), "key0");
+}
+
 TEST_F(ConfigTest, PhysicsModeNames) {
     for (auto [text, mode] : std::vector<std::pair<const char*, int>>{
              {"NORMAL_PHYSICS", 0}, {"SIMPLE_PHYSICS", 1}, {"MINIMAL_PHYSICS", 2}, {"simple_physics", 0}}) {

@@ -54,9 +54,9 @@ protected:
         Config::reset();
         Collision::resetStatics();
     }
-    void start(const std::string& scene = kScene, const std::string& config = "") {
+    void start(const std::string& scene = kScene, const std::string& config = "", const std::string& game = kGame) {
         installed.reset();
-        src.write("game.json", kGame);
+        src.write("game.json", game);
         src.write("scenes/start.json", scene);
         installed = std::make_unique<Installed>(src.compile());
         Config::loadFromString(R"({"stageWidth": 640, "stageHeight": 480, "scales": ["1x"], "initSceneID": 0)" +

@@ -108,6 +108,16 @@ TEST(SaveFormat, RoundTripsEveryKind) {
     breakCycles(data);
 }
 
+TEST(SaveFormat, AMapOfManyKeysRoundTrips) {
+    ValueMap data;
+    for (int i = 0; i < 100000; ++i) data.set("key" + std::to_string(i), Value(i));
+    auto back = SaveFormat::decode(SaveFormat::encode(data), "many.save");
+    ASSERT_EQ(back->size(), 100000u);
+    EXPECT_EQ(back->get("key0").intValue(), 0);
+    EXPECT_EQ(back->get("key99999").intValue(), 99999);
+    EXPECT_EQ(back->begin()->first, "key0");
+}
+
 TEST(SaveFormat, UnsavableValuesNameTheirField) {
     struct Case {
         Value value;

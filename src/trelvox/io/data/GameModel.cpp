@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "trelvox/base/DataLimits.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/io/data/Data.h"
@@ -17,7 +18,7 @@ using io::readers::ShapeReader;
 using models::noPhysics;
 
 // Group ids above this would make the collision table unreasonably large.
-static constexpr int32_t kMaxGroupID = 4095;
+static constexpr int32_t kMaxGroupID = base::limits::kMaxGroupID;
 
 GameModel& GameModel::get() {
     if (!instance_) {

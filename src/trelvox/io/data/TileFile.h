@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "trelvox/base/DataLimits.h"
 #include "trelvox/models/scene/TileLayer.h"
 #include "trelvox/models/scene/Tileset.h"
 
@@ -38,10 +39,10 @@ public:
 
     // The layers of one reader together hold at most this many cells: a file
     // of many small blocks must not make unbounded memory.
-    static constexpr int64_t kMaxSceneCells = int64_t(1) << 23;
+    static constexpr int64_t kMaxSceneCells = base::limits::kSceneTileCells;
     // A block costs its layer and grid even without cells: a file of many
     // empty blocks is bounded by their number.
-    static constexpr int32_t kMaxLayerBlocks = 1 << 16;
+    static constexpr int32_t kMaxLayerBlocks = base::limits::kSceneTileBlocks;
 
     TileFileReader(Scene* scene, std::string label, TileGeometry geometry, TilesetLookup tilesets);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "trelvox/base/DataLimits.h"
 #include "trelvox/models/collision/Mask.h"
 
 namespace trelvox::models::collision {
@@ -12,7 +13,7 @@ namespace trelvox::models::collision {
 class Grid : public Hitbox {
 public:
     // The largest number of cells a grid may hold (a bound on bad data).
-    static constexpr int64_t kMaxCells = int64_t(1) << 22;
+    static constexpr int64_t kMaxCells = base::limits::kTileLayerCells;
 
     // Throws "Illegal Grid, sizes cannot be 0." for a size of 0 and a
     // ScriptText for negative sizes or more than kMaxCells cells. A

@@ -23,21 +23,55 @@ struct EasingConstants {
     static constexpr double period = 0.0003;
 };
 
-#define TRELVOX_EASING_CURVES(X)                                                                                      \
-    X(Linear, linear)                                                                                                 \
-    X(SineIn, sineIn) X(SineOut, sineOut) X(SineInOut, sineInOut) X(SineOutIn, sineOutIn) X(QuadIn, quadIn)           \
-        X(QuadOut, quadOut) X(QuadInOut, quadInOut) X(QuadOutIn, quadOutIn) X(CubicIn, cubicIn) X(CubicOut, cubicOut) \
-            X(CubicInOut, cubicInOut) X(CubicOutIn, cubicOutIn) X(QuartIn, quartIn) X(QuartOut, quartOut)             \
-                X(QuartInOut, quartInOut) X(QuartOutIn, quartOutIn) X(QuintIn, quintIn) X(QuintOut, quintOut)         \
-                    X(QuintInOut, quintInOut) X(QuintOutIn, quintOutIn) X(ExpoIn, expoIn) X(ExpoOut, expoOut)         \
-                        X(ExpoInOut, expoInOut) X(ExpoOutIn, expoOutIn) X(CircIn, circIn) X(CircOut, circOut)         \
-                            X(CircInOut, circInOut) X(CircOutIn, circOutIn) X(BounceIn, bounceIn)                     \
-                                X(BounceOut, bounceOut) X(BounceInOut, bounceInOut) X(BounceOutIn, bounceOutIn)       \
-                                    X(BackIn, backIn) X(BackOut, backOut) X(BackInOut, backInOut)                     \
-                                        X(BackOutIn, backOutIn) X(ElasticIn, elasticIn) X(ElasticOut, elasticOut)     \
-                                            X(ElasticInOut, elasticInOut) X(ElasticOutIn, elasticOutIn)               \
-                                                X(WarpOut, warpOut) X(WarpIn, warpIn) X(WarpInOut, warpInOut)         \
-                                                    X(WarpOutIn, warpOutIn)
+// clang-format does not settle on a layout of this list: it is kept by hand.
+// clang-format off
+#define TRELVOX_EASING_CURVES(X) \
+    X(Linear, linear) \
+    X(SineIn, sineIn) \
+    X(SineOut, sineOut) \
+    X(SineInOut, sineInOut) \
+    X(SineOutIn, sineOutIn) \
+    X(QuadIn, quadIn) \
+    X(QuadOut, quadOut) \
+    X(QuadInOut, quadInOut) \
+    X(QuadOutIn, quadOutIn) \
+    X(CubicIn, cubicIn) \
+    X(CubicOut, cubicOut) \
+    X(CubicInOut, cubicInOut) \
+    X(CubicOutIn, cubicOutIn) \
+    X(QuartIn, quartIn) \
+    X(QuartOut, quartOut) \
+    X(QuartInOut, quartInOut) \
+    X(QuartOutIn, quartOutIn) \
+    X(QuintIn, quintIn) \
+    X(QuintOut, quintOut) \
+    X(QuintInOut, quintInOut) \
+    X(QuintOutIn, quintOutIn) \
+    X(ExpoIn, expoIn) \
+    X(ExpoOut, expoOut) \
+    X(ExpoInOut, expoInOut) \
+    X(ExpoOutIn, expoOutIn) \
+    X(CircIn, circIn) \
+    X(CircOut, circOut) \
+    X(CircInOut, circInOut) \
+    X(CircOutIn, circOutIn) \
+    X(BounceIn, bounceIn) \
+    X(BounceOut, bounceOut) \
+    X(BounceInOut, bounceInOut) \
+    X(BounceOutIn, bounceOutIn) \
+    X(BackIn, backIn) \
+    X(BackOut, backOut) \
+    X(BackInOut, backInOut) \
+    X(BackOutIn, backOutIn) \
+    X(ElasticIn, elasticIn) \
+    X(ElasticOut, elasticOut) \
+    X(ElasticInOut, elasticInOut) \
+    X(ElasticOutIn, elasticOutIn) \
+    X(WarpOut, warpOut) \
+    X(WarpIn, warpIn) \
+    X(WarpInOut, warpInOut) \
+    X(WarpOutIn, warpOutIn)
+// clang-format on
 
 #define TRELVOX_DECLARE_CURVE(Class, field)     \
     class Class final : public EasingFunction { \

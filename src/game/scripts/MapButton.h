@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "trelvox/behavior/ActorScript.h"
+#include "trelvox/behavior/ClassRegistry.h"
+
+namespace trelvox::io::data {
+class Scene;
+}
+
+namespace game::scripts {
+
+// A level's button on the map: "vert" while the level is open and "rouge"
+// while it is locked, its best medal on its bottom edge, the level's card
+// under the pointer when the level has three medals, and a click that opens
+// the level or is refused. While the scene's restore is on and no level is
+// reached, a click opens any level and first gives the levels below it
+// three medals and every help page.
+class MapButton : public trelvox::behavior::ActorScript {
+public:
+    static constexpr const char* CLASS_NAME = "Design_64_64_SelectionLevel";
+    static constexpr int MEDAL_TYPE = 478;
+
+    explicit MapButton(trelvox::engine::Actor* actor);
+
+    std::string typeName() const override { return CLASS_NAME; }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+    std::shared_ptr<trelvox::io::data::Scene> _SCENE;
+    double _level = 0;
+    std::shared_ptr<trelvox::engine::Actor> _StarBonus;
+    double _StarsNumber = 0;
+
+    // The restore: three medals for every level below this one, all help.
+    void _customBlock_Cheat();
+
+    void init() override;
+    void forwardMessage(const std::string& /*msg*/) override {}
+
+private:
+    void click();
+    void showMedal();
+};
+
+void registerMapButton(trelvox::behavior::ClassRegistry& registry);
+
+}  // namespace game::scripts

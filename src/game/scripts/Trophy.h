@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "trelvox/behavior/ActorScript.h"
+#include "trelvox/behavior/ClassRegistry.h"
+
+namespace trelvox::io::data {
+class Scene;
+}
+
+namespace game::scripts {
+
+// The trophy of the last achievement on the level select: hidden until the
+// story's last achievement has been shown; then it pulses, shows the
+// achievement's card under the pointer and replays the special ending.
+class Trophy : public trelvox::behavior::ActorScript {
+public:
+    static constexpr const char* CLASS_NAME = "ActorEvents_771";
+    static constexpr int LAST_ACHIEVEMENT = 37;
+    static constexpr int SPECIAL_ENDING_SCENE = 124;
+
+    explicit Trophy(trelvox::engine::Actor* actor);
+
+    std::string typeName() const override { return CLASS_NAME; }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+    std::shared_ptr<trelvox::io::data::Scene> _SCENE;
+    double _level = 0;
+
+    void init() override;
+    void forwardMessage(const std::string& /*msg*/) override {}
+};
+
+void registerTrophy(trelvox::behavior::ClassRegistry& registry);
+
+}  // namespace game::scripts

@@ -1,0 +1,72 @@
+// The menus' behaviour definitions against their classes: each names a
+// class that is written (no stand-in), of its kind, under the id its name
+// gives, and each attribute reaches a field that starts at its default.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "MenusFixture.h"
+#include "game/Scripts.h"
+
+namespace {
+
+using trelvox::base::Value;
+using trelvox::behavior::ClassRegistry;
+
+// The id a behaviour of that class must have.
+int expectedID(const std::string& cls) {
+    std::smatch m;
+    if (std::regex_match(cls, m, std::regex(R"(Design_(\d+)_(\d+)_\w+)"))) return std::stoi(m[1]);
+    if (std::regex_match(cls, m, std::regex(R"(ActorEvents_(\d+))"))) return 10000 + std::stoi(m[1]);
+    if (std::regex_match(cls, m, std::regex(R"(SceneEvents_(\d+))"))) return 20000 + std::stoi(m[1]);
+    return -1;
+}
+
+Value fromJson(const nlohmann::json& j) {
+    if (j.is_boolean()) return Value(j.get<bool>());
+    if (j.is_number_integer()) return Value(j.get<int>());
+    if (j.is_number()) return Value(j.get<double>());
+    if (j.is_string()) return Value(j.get<std::string>());
+    return {};
+}
+
+TEST(MenusData, EveryDefinitionMatchesItsClass) {
+    const auto defs = nlohmann::json::parse(menus_test::readSource("game/behaviors/menus.json"), nullptr, true, true);
+    ClassRegistry registry;
+    game::registerScripts(registry);
+    ASSERT_GT(defs["behaviors"].size(), 0u);
+    for (const auto& def : defs["behaviors"]) {
+        const std::string full = def["class"];
+        const std::string cls = full.substr(std::string("scripts.").size());
+        SCOPED_TRACE(cls);
+        EXPECT_EQ(def["id"].get<int>(), expectedID(cls));
+        const bool event = def.value("event", false);
+        EXPECT_EQ(event, cls.rfind("Design_", 0) != 0) << "event scripts, and only they, are events";
+        if (event) {
+            EXPECT_EQ(def["name"], cls) << "an event script goes by its class name";
+        }
+
+        const ClassRegistry::Class* c = registry.find(full);
+        ASSERT_TRUE(c);
+        auto script = c->create({Value(0), Value(), Value()});
+        ASSERT_TRUE(script);
+        EXPECT_FALSE(dynamic_cast<game::scripts::StubState*>(script.get())) << "a stand-in";
+        EXPECT_EQ(script->typeName(), cls);
+        const bool actor = dynamic_cast<trelvox::behavior::ActorScript*>(script.get()) != nullptr;
+        EXPECT_EQ(def["type"] == "actor", actor);
+
+        const auto fields = script->fieldNames();
+        for (const auto& attribute : def.value("attributes", nlohmann::json::array())) {
+            const std::string name = attribute["name"];
+            SCOPED_TRACE(name);
+            const std::string field = script->toInternalName(name);
+            EXPECT_NE(std::find(fields.begin(), fields.end(), field), fields.end()) << field;
+            if (attribute.contains("default")) {
+                EXPECT_EQ(script->getByName(field), fromJson(attribute["default"]));
+            }
+        }
+    }
+}
+
+}  // namespace
