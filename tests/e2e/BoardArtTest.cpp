@@ -2,6 +2,9 @@
 // every board actor type, at 1x and 2x, frame by frame at its type's size.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -206,17 +209,21 @@ struct HintSet {
     std::vector<int> characters;
 };
 
-TEST_F(BoardArt, EveryCharacterHasItsOwnShapeAndColourAndEveryHintSetRepeatsItsShapes) {
-    Data& data = Data::get();
+// The Shape and Color of each character, as its actor type's description in
+// the sources gives them for its "Character_Code".
+TEST(BoardCharacters, EachHasItsOwnShapeAndColourAndEveryHintSetRepeatsItsShapes) {
+    std::ifstream in(std::string(TRELVOX_SOURCE_DIR) + "/game/resources/actors-board.json");
+    auto types = nlohmann::json::parse(in, nullptr, true, true).at("actorTypes");
     std::map<int, std::pair<int, int>> hint;  // character: shape, colour
     std::set<std::pair<int, int>> seen;
     const std::regex code("Shape ([1-6]) \\([a-z]+\\), Color ([1-4]) \\([a-z]+\\)");
     for (int id : kCharacters) {
         SCOPED_TRACE(id);
-        auto type = data.resource(id);
-        ASSERT_TRUE(type);
+        auto type = std::find_if(types.begin(), types.end(), [&](const nlohmann::json& t) { return t.at("id") == id; });
+        ASSERT_NE(type, types.end());
+        std::string description = type->at("description");
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(type->description, m, code)) << type->description;
+        ASSERT_TRUE(std::regex_search(description, m, code)) << description;
         hint[id] = {std::stoi(m[1]), std::stoi(m[2])};
         EXPECT_TRUE(seen.insert(hint[id]).second) << "shape and colour given twice";
     }

@@ -108,11 +108,12 @@ def polar(cx, cy, r, degrees):
     return cx + r * math.cos(a), cy + r * math.sin(a)
 
 
-def text(x, y, string, size, fill="paper", stroke="ink", stroke_width=3, anchor="middle", weight="bold"):
-    """A label in the game's type face, DejaVu Sans, filled and outlined."""
-    return ('<text x="%s" y="%s" font-family="DejaVu Sans" font-weight="%s" font-size="%s" text-anchor="%s" '
-            'fill="%s" stroke="%s" stroke-width="%s" stroke-linejoin="round" paint-order="stroke">%s</text>'
-            % (n(x), n(y), weight, n(size), anchor, c(fill), c(stroke), n(stroke_width), string))
+def text(x, y, string, size, fill="paper", stroke="ink", stroke_width=3, anchor="middle"):
+    """A word in the game's type face, DejaVu Sans Bold, as outlines (the
+    build then needs no font), filled and outlined; y is the baseline."""
+    from glyphs import text_path
+    return ('<path d="%s" fill="%s" stroke="%s" stroke-width="%s" stroke-linejoin="round" paint-order="stroke"/>'
+            % (text_path(string, x, y, size, anchor), c(fill), c(stroke), n(stroke_width)))
 
 
 class Writer:

@@ -106,7 +106,7 @@ for k, (_, _, _, look) in enumerate(pc.KINDS):
     t.add(look, still(lambda ids, k=k: pc.mini_virus(ids, k, 12, 12, 7.2)))
 t.add("Normal", still(lambda ids: pc.mini_virus(ids, 1, 12, 12, 7.2, "metal")))
 new(450, "VictoryPicture", (260, 90), "Victory picture: \"un\" in French, \"deux\" in English", "deux") \
-    .add("un", still(lambda ids: pc.victory(ids, "Victoire&#160;!"))) \
+    .add("un", still(lambda ids: pc.victory(ids, "Victoire\u00a0!"))) \
     .add("deux", still(lambda ids: pc.victory(ids, "Victory!")))
 new(662, "CardBubble", (228, 64), "Speech bubble over a turned card; its text goes at (10, 5), 208 wide").add(
     "Normal", still(pc.card_bubble))
