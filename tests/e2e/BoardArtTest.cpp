@@ -202,6 +202,27 @@ TEST_F(BoardArt, TheBoardPicturesFillTheScreenAtBothScales) {
     }
 }
 
+// The game draws the gauge's liquid over the syringe's picture, in columns 8
+// to 24 from row 165 up to row 45: the glass must be there, between walls.
+TEST_F(BoardArt, TheSyringesBarrelIsWhereTheGaugeFillsIt) {
+    Data& data = Data::get();
+    auto type = std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(data.resource(453));
+    ASSERT_TRUE(type);
+    auto img = png("assets/graphics/1x/sprite-" + std::to_string(type->spriteID) + "-0.png");
+    ASSERT_TRUE(img);
+    const std::uint32_t ink = 0xFF2B2340;  // the palette's "ink"
+    for (int y : {45, 100, 165}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(img->getPixel32(7, y), ink) << "left wall";
+        EXPECT_EQ(img->getPixel32(25, y), ink) << "right wall";
+        for (int x = 8; x <= 24; ++x) EXPECT_NE(img->getPixel32(x, y), ink) << x;
+    }
+    for (int x = 8; x <= 24; ++x) {
+        EXPECT_EQ(img->getPixel32(x, 166), ink) << "the bottom under column " << x;
+        EXPECT_NE(img->getPixel32(x, 45) >> 24, 0u) << "glass at the top of column " << x;
+    }
+}
+
 // A character set of a level that shows the shape hint (its main or its
 // second stock).
 struct HintSet {

@@ -54,14 +54,15 @@ def town(sick):
     return out
 
 
-def furniture():
-    out = ('<rect x="34" y="48" width="428" height="428" rx="18" fill="%s" fill-opacity="0.9" %s/>' % (c("table"), ink(3)) +
-           '<rect x="41" y="55" width="414" height="414" rx="13" fill="none" stroke="%s" stroke-width="2"/>' % c("table-light") +
-           '<rect x="480" y="20" width="154" height="454" rx="18" fill="%s" fill-opacity="0.9" %s/>' % (c("table-shade"), ink(3)) +
-           '<rect x="487" y="27" width="140" height="440" rx="13" fill="none" stroke="%s" stroke-width="2"/>' % c("table-light"))
+def furniture(sick):
+    table = "table-sick" if sick else "table"
+    out = ('<rect x="34" y="48" width="428" height="428" rx="18" fill="%s" fill-opacity="0.9" %s/>' % (c(table), ink(3)) +
+           '<rect x="41" y="55" width="414" height="414" rx="13" fill="none" stroke="%s" stroke-width="2"/>' % c(table + "-light") +
+           '<rect x="480" y="20" width="154" height="454" rx="18" fill="%s" fill-opacity="0.9" %s/>' % (c(table + "-shade"), ink(3)) +
+           '<rect x="487" y="27" width="140" height="440" rx="13" fill="none" stroke="%s" stroke-width="2"/>' % c(table + "-light"))
     return out
 
 
 def picture(sick):
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n%s\n%s\n</svg>\n'
-            % (W, H, W, H, town(sick), furniture()))
+            % (W, H, W, H, town(sick), furniture(sick)))
