@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace compiler {
@@ -58,7 +59,49 @@ BitmapData fromSurface(cairo_surface_t* surface) {
     return out;
 }
 
+bool paletteNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
 }  // namespace
+
+bool isPaletteName(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), paletteNameChar);
+}
+
+std::string applyPalette(const std::string& svg, const Palette* palette, const std::string& shown, const Node& at) {
+    static const std::string opening = "var(";
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t ref = svg.find(opening); ref != std::string::npos; ref = svg.find(opening, from)) {
+        auto line = [&] {
+            return std::to_string(1 + std::count(svg.begin(), svg.begin() + std::ptrdiff_t(ref), '\n'));
+        };
+        std::size_t p = ref + opening.size();
+        while (p < svg.size() && (svg[p] == ' ' || svg[p] == '\t')) ++p;
+        std::size_t nameStart = p + 2;
+        std::size_t q = nameStart;
+        if (svg.compare(p, 2, "--") == 0)
+            while (q < svg.size() && paletteNameChar(svg[q])) ++q;
+        std::size_t close = q;
+        while (close < svg.size() && (svg[close] == ' ' || svg[close] == '\t')) ++close;
+        if (svg.compare(p, 2, "--") != 0 || q == nameStart || close >= svg.size() || svg[close] != ')')
+            at.fail(shown + ":" + line() + ": a palette colour is written \"var(--name)\"");
+        std::string name = svg.substr(nameStart, q - nameStart);
+        if (!palette)
+            at.fail(shown + ":" + line() + ": names the palette colour \"" + name +
+                    "\", but the game has no palette (game.json: \"palette\")");
+        auto found = palette->colours.find(name);
+        if (found == palette->colours.end())
+            at.fail(shown + ":" + line() + ": the palette " + palette->shown + " has no colour \"" + name + "\"");
+        out.append(svg, from, ref - from);
+        out += found->second;
+        from = close + 1;
+    }
+    if (from == 0) return svg;
+    out.append(svg, from, std::string::npos);
+    return out;
+}
 
 const Scale* scaleNamed(const std::string& name) {
     for (const Scale& s : kScales)
@@ -97,7 +140,8 @@ Art::~Art() {
     if (svg_) g_object_unref(static_cast<RsvgHandle*>(svg_));
 }
 
-std::shared_ptr<const Art> Art::load(const Node& path, const fs::path& sourceDir, const std::vector<Scale>& scales) {
+std::shared_ptr<const Art> Art::load(const Node& path, const fs::path& sourceDir, const std::vector<Scale>& scales,
+                                     const Palette* palette) {
     const std::string& text = path.asNonEmptyString();
     std::shared_ptr<Art> art(new Art());
     if (endsWith(text, ".svg")) {
@@ -109,9 +153,11 @@ std::shared_ptr<const Art> Art::load(const Node& path, const fs::path& sourceDir
         } catch (const CompileError& e) {
             path.fail(e.what());
         }
+        std::string text = applyPalette(std::string(bytes.begin(), bytes.end()), palette, art->shown_, path);
         GError* error = nullptr;
         // From memory, without a base file: the SVG cannot pull in other files.
-        RsvgHandle* handle = rsvg_handle_new_from_data(bytes.data(), bytes.size(), &error);
+        RsvgHandle* handle =
+            rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
         if (!handle) {
             std::string why = error ? error->message : "unknown reason";
             if (error) g_error_free(error);

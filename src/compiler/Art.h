@@ -20,6 +20,23 @@ struct Scale {
     double factor;
 };
 
+// The named colours that SVG sources write as "var(--name)": the build puts
+// each colour's value in place before the SVG is drawn, so that every
+// drawing of a game takes its colours from one file.
+struct Palette {
+    std::string shown;                           // the palette file, as errors name it
+    std::map<std::string, std::string> colours;  // name (without "--") to "#RRGGBB"
+};
+
+// A palette colour's name: letters, digits, "-" and "_".
+bool isPaletteName(const std::string& name);
+
+// The SVG text with every "var(--name)" replaced by the palette's colour of
+// that name. A name the palette lacks, a malformed reference, or any
+// reference when there is no palette fails at the node, naming the SVG file
+// and its line.
+std::string applyPalette(const std::string& svg, const Palette* palette, const std::string& shown, const Node& at);
+
 // The scale of a folder name, or none for a name the engine does not know.
 const Scale* scaleNamed(const std::string& name);
 
@@ -41,8 +58,10 @@ class Art {
 public:
     // Reads the file (or, for PNGs, the file of every scale) at once; the node
     // is the path text, relative to the folder of its source file.
+    // An SVG's palette references are resolved against `palette` (none: the
+    // game has no palette).
     static std::shared_ptr<const Art> load(const Node& path, const std::filesystem::path& sourceDir,
-                                           const std::vector<Scale>& scales);
+                                           const std::vector<Scale>& scales, const Palette* palette = nullptr);
     ~Art();
 
     int width() const { return width_; }

@@ -143,7 +143,11 @@ public:
     void putImage(const std::string& path, const BitmapData& image, const Node& at);
     // "assets/graphics/<scale>/".
     static std::string graphics(const Scale& s) { return "assets/graphics/" + s.name + "/"; }
-    std::shared_ptr<const Art> art(const Node& path) const { return Art::load(path, sourceDir, scales); }
+    // The named colours of the game's SVG art; none when game.json names no palette.
+    std::optional<Palette> palette;
+    std::shared_ptr<const Art> art(const Node& path) const {
+        return Art::load(path, sourceDir, scales, palette ? &*palette : nullptr);
+    }
     std::int32_t atlasIdOf(std::int32_t resource) const;
 };
 

@@ -1,5 +1,6 @@
 // game.json (game-wide records) and config/game-config.json.
 #include <algorithm>
+#include <cctype>
 
 #include "compiler/Build.h"
 #include "trelvox/base/DataLimits.h"
@@ -23,6 +24,31 @@ void checkControls(const Node& controls, std::set<std::string>& names) {
         for (auto& key : keys.items()) key.asNonEmptyString();
         names.insert(control);
     }
+}
+
+// The palette file: an object of colour names to "#RRGGBB".
+Palette readPalette(const Build& b, const Node& path) {
+    std::filesystem::path file = resolveSourcePath(path, b.sourceDir);
+    Palette out;
+    out.shown = shownPath(file, b.sourceDir);
+    std::shared_ptr<const SourceFile> source;
+    try {
+        source = SourceFile::load(file, out.shown);
+    } catch (const CompileError& e) {
+        path.fail(e.what());
+    }
+    Node root(source, &source->root(), "");
+    if (!root.isObject()) root.fail("a palette must be an object of colour names to \"#RRGGBB\"");
+    for (auto& [name, value] : root.members()) {
+        if (!isPaletteName(name)) value.fail("a colour name is made of letters, digits, \"-\" and \"_\"");
+        const std::string& text = value.isString() ? value.asString() : std::string();
+        bool hex = text.size() == 7 && text[0] == '#' && std::all_of(text.begin() + 1, text.end(), [](char c) {
+                       return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                   });
+        if (!hex) value.fail("must be a colour \"#RRGGBB\"");
+        out.colours[name] = text;
+    }
+    return out;
 }
 
 }  // namespace
@@ -79,12 +105,14 @@ void declareGame(Build& b, const Node& game) {
             b.gameAttributes.insert(name);
         }
     if (auto controls = f.opt("controls")) checkControls(*controls, b.controls);
+    if (auto palette = f.opt("palette")) b.palette = readPalette(b, *palette);
 }
 
 void writeGame(Build& b, const Node& game) {
     Fields f(game);
     f.opt("initialScene");  // read with the configuration
     f.opt("controls");
+    f.opt("palette");  // read with the game's declarations
 
     // Which atlas holds each resource; atlas 0 holds the rest and is the
     // engine's default atlas, active in every scene.

@@ -151,5 +151,80 @@ TEST(Art, TilesetsAndBackgroundsPerScale) {
     }
 }
 
+// SVG art names its colours from the game's palette; the build puts the
+// values in before drawing.
+TEST(Art, PaletteNamesAreReplacedByTheirColours) {
+    SourceFolder src;
+    allowScales(src, R"("1x", "2x")");
+    src.write("game.json", R"({"initialScene": 0, "palette": "art/palette.json"})");
+    src.write("art/palette.json", R"({
+  // outlines
+  "ink": "#102030",
+  "sky-blue": "#3366CC", "Leaf_2": "#00ff00"
+})");
+    src.write("resources/a.json", actorWith(R"({"name": "still", "image": "a.svg"})"));
+    src.write("resources/a.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"10\">\n"
+              "<rect width=\"10\" height=\"10\" fill=\"var(--ink)\"/>"
+              "<rect x=\"10\" width=\"10\" height=\"10\" style=\"fill: var( --sky-blue )\"/>\n"
+              "<rect x=\"20\" width=\"10\" height=\"10\" fill=\"var(--Leaf_2)\"/></svg>");
+    GameFiles files = src.compile();
+    for (const char* scale : {"1x", "2x"}) {
+        SCOPED_TRACE(scale);
+        auto img = image(files, std::string("assets/graphics/") + scale + "/sprite-2-0.png");
+        ASSERT_TRUE(img);
+        int f = img->width() / 30;
+        EXPECT_EQ(img->getPixel32(5 * f, 5 * f), 0xFF102030u);
+        EXPECT_EQ(img->getPixel32(15 * f, 5 * f), 0xFF3366CCu);
+        EXPECT_EQ(img->getPixel32(25 * f, 5 * f), 0xFF00FF00u);
+    }
+}
+
+TEST(Art, PaletteFaultsNameTheFileAndLine) {
+    const std::string at = "resources/a.json:1: actorTypes[0].sprite.animations[0].image: ";
+    const std::string svgHead = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">\n";
+    struct Case {
+        const char* name;
+        std::string game, palette, svg, error;
+    } cases[] = {
+        {"a name the palette lacks", R"({"initialScene": 0, "palette": "art/palette.json"})", R"({"ink": "#000000"})",
+         svgHead + "<rect width=\"4\" height=\"4\"\n fill=\"var(--inc)\"/></svg>",
+         at + "resources/a.svg:3: the palette art/palette.json has no colour \"inc\""},
+        {"a reference without its dashes", R"({"initialScene": 0, "palette": "art/palette.json"})",
+         R"({"ink": "#000000"})", svgHead + "<rect width=\"4\" height=\"4\" fill=\"var(ink)\"/></svg>",
+         at + "resources/a.svg:2: a palette colour is written \"var(--name)\""},
+        {"a reference left open", R"({"initialScene": 0, "palette": "art/palette.json"})", R"({"ink": "#000000"})",
+         svgHead + "<rect width=\"4\" height=\"4\" fill=\"var(--ink\"/></svg>",
+         at + "resources/a.svg:2: a palette colour is written \"var(--name)\""},
+        {"a reference in a game without a palette", R"({"initialScene": 0})", "",
+         svgHead + "<rect width=\"4\" height=\"4\" fill=\"var(--ink)\"/></svg>",
+         at + "resources/a.svg:2: names the palette colour \"ink\", but the game has no palette (game.json: "
+              "\"palette\")"},
+        {"a colour that is not #RRGGBB", R"({"initialScene": 0, "palette": "art/palette.json"})",
+         "{\"ink\": \"#000000\",\n \"sky\": \"#12345\"}", svgHead + "</svg>",
+         "art/palette.json:2: sky: must be a colour \"#RRGGBB\""},
+        {"a colour with alpha", R"({"initialScene": 0, "palette": "art/palette.json"})", R"({"ink": "#FF000000"})",
+         svgHead + "</svg>", "art/palette.json:1: ink: must be a colour \"#RRGGBB\""},
+        {"a name with a space", R"({"initialScene": 0, "palette": "art/palette.json"})", R"({"dark ink": "#000000"})",
+         svgHead + "</svg>",
+         "art/palette.json:1: [\"dark ink\"]: a colour name is made of letters, digits, \"-\" and \"_\""},
+        {"a palette that is a list", R"({"initialScene": 0, "palette": "art/palette.json"})", R"(["#000000"])",
+         svgHead + "</svg>", "art/palette.json:1: a palette must be an object of colour names to \"#RRGGBB\""},
+        {"a palette file that is missing", R"({"initialScene": 0, "palette": "art/none.json"})", R"({})",
+         svgHead + "</svg>", "game.json:1: palette: art/none.json: no such file"},
+        {"a palette outside the sources", R"({"initialScene": 0, "palette": "../palette.json"})", R"({})",
+         svgHead + "</svg>", "game.json:1: palette: must name a file inside the source folder"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SourceFolder src;
+        src.write("game.json", c.game);
+        src.write("art/palette.json", c.palette);
+        src.write("resources/a.json", actorWith(R"({"name": "still", "image": "a.svg"})"));
+        src.write("resources/a.svg", c.svg);
+        EXPECT_EQ(src.error(), c.error);
+    }
+}
+
 }  // namespace
 }  // namespace compiler::testing

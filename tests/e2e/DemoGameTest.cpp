@@ -39,8 +39,8 @@ protected:
 
 TEST_F(DemoGame, OneSceneWithAColourBackgroundAndANamedLayer) {
     Data& data = Data::get();
-    EXPECT_TRUE(data.resourceLookup.empty());
-    // The game's behaviour definitions, each readable, the help's among them (id 257).
+    // The game's resources and behaviour definitions, each readable.
+    for (const auto& [id, address] : data.resourceLookup) EXPECT_TRUE(data.resource(id)) << id;
     EXPECT_TRUE(data.behaviorLookup.count(257));
     for (const auto& [id, address] : data.behaviorLookup) {
         auto def = data.behaviors.get(id);
