@@ -1,0 +1,237 @@
+// The game's own sounds (game/resources/sounds.json and the recipes in
+// game/sounds), built on their own and measured as the engine decodes them:
+// what can be checked of a sound without listening to it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "CompilerFixture.h"
+#include "platform/audio/Sound.h"
+
+namespace compiler::testing {
+namespace {
+
+using platform::audio::Sound;
+
+const fs::path kGame = fs::path(TRELVOX_SOURCE_DIR) / "game";
+
+struct Entry {
+    int id = 0;
+    std::string name;
+    bool music = false;
+    std::string recipe;  // the path as the source gives it
+    std::vector<std::string> voices;
+};
+
+std::vector<Entry> entries() {
+    std::ifstream in(kGame / "resources" / "sounds.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto root = nlohmann::json::parse(text.str(), nullptr, true, true);
+    std::vector<Entry> out;
+    for (const char* list : {"sounds", "music"})
+        for (const auto& e : root.at(list)) {
+            Entry x;
+            x.id = e.at("id").get<int>();
+            x.name = e.at("name").get<std::string>();
+            x.music = std::string(list) == "music";
+            x.recipe = e.value("synth", "");
+            if (e.contains("voices")) x.voices = e.at("voices").get<std::vector<std::string>>();
+            out.push_back(x);
+        }
+    return out;
+}
+
+std::string fileOf(const Entry& e) {
+    return std::string(e.music ? "assets/music" : "assets/sfx") + "/sound-" + std::to_string(e.id) + ".ogg";
+}
+
+// What a sound's samples tell without listening to them.
+struct Stats {
+    double seconds = 0;
+    float peak = 0;
+    double rms = 0;
+    double firstHeard = 0;  // seconds until a tenth of the peak
+    // Per channel, the largest step between neighbouring samples, and the
+    // step from the last sample back to the first.
+    std::vector<double> largestStep, seamStep;
+};
+
+Stats statsOf(const Sound& s) {
+    const auto& x = s.samples();
+    const std::size_t c = std::size_t(s.channels()), n = s.frames();
+    Stats out;
+    out.seconds = double(n) / s.sampleRate();
+    double energy = 0;
+    for (float v : x) {
+        out.peak = std::max(out.peak, std::fabs(v));
+        energy += double(v) * v;
+    }
+    out.rms = std::sqrt(energy / double(std::max<std::size_t>(1, x.size())));
+    std::size_t first = 0;
+    while (first < x.size() && std::fabs(x[first]) < 0.1f * out.peak) ++first;
+    out.firstHeard = double(first / c) / s.sampleRate();
+    out.largestStep.assign(c, 0);
+    out.seamStep.assign(c, 0);
+    for (std::size_t ch = 0; ch < c && n > 0; ++ch) {
+        double largest = 0;
+        for (std::size_t i = 1; i < n; ++i)
+            largest = std::max(largest, double(std::fabs(x[i * c + ch] - x[(i - 1) * c + ch])));
+        out.largestStep[ch] = largest;
+        out.seamStep[ch] = std::fabs(x[ch] - x[(n - 1) * c + ch]);
+    }
+    return out;
+}
+
+// The sound sources alone, in a game of one empty scene: built once for
+// every test, and each sound decoded and measured once.
+class GameSounds : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SourceFolder src;
+        fs::create_directories(src.path() / "resources");
+        fs::copy_file(kGame / "resources" / "sounds.json", src.path() / "resources" / "sounds.json");
+        fs::copy(kGame / "sounds", src.path() / "sounds", fs::copy_options::recursive);
+        files_ = new GameFiles(src.compile());
+        decoded_ = new std::map<int, std::shared_ptr<const Sound>>;
+        stats_ = new std::map<int, Stats>;
+        for (const Entry& e : entries()) {
+            auto it = files_->find(fileOf(e));
+            if (it == files_->end()) continue;
+            auto sound = Sound::fromBytes(it->second, fileOf(e));
+            (*stats_)[e.id] = statsOf(*sound);
+            (*decoded_)[e.id] = std::move(sound);
+        }
+    }
+    static void TearDownTestSuite() {
+        delete stats_;
+        delete decoded_;
+        delete files_;
+    }
+    static const Sound* sound(int id) {
+        auto it = decoded_->find(id);
+        return it == decoded_->end() ? nullptr : it->second.get();
+    }
+    static const Stats* stats(int id) {
+        auto it = stats_->find(id);
+        return it == stats_->end() ? nullptr : &it->second;
+    }
+
+    static GameFiles* files_;
+    static std::map<int, std::shared_ptr<const Sound>>* decoded_;
+    static std::map<int, Stats>* stats_;
+};
+
+GameFiles* GameSounds::files_ = nullptr;
+std::map<int, std::shared_ptr<const Sound>>* GameSounds::decoded_ = nullptr;
+std::map<int, Stats>* GameSounds::stats_ = nullptr;
+
+// The sounds the game's code plays by id, and whether each loops as music.
+struct Played {
+    int id;
+    bool music;
+};
+const Played kPlayed[] = {
+    {203, false}, {204, false}, {205, false}, {206, false}, {209, false}, {212, false}, {213, false},
+    {434, false}, {452, false}, {615, false}, {207, true},  {325, true},  {326, true},  {327, true},
+    {328, true},  {348, true},  {424, true},  {425, true},  {616, true},
+};
+
+TEST_F(GameSounds, EverySoundIsBuiltAndEverySoundTheCodePlaysIsThereAsItsKind) {
+    const auto all = entries();
+    for (const Entry& e : all) {
+        SCOPED_TRACE(e.name);
+        ASSERT_TRUE(files_->count(fileOf(e))) << fileOf(e);
+        const Sound* s = sound(e.id);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->sampleRate(), 44100);
+        EXPECT_GT(s->frames(), 0u);
+    }
+    for (const Played& p : kPlayed) {
+        SCOPED_TRACE(p.id);
+        auto it = std::find_if(all.begin(), all.end(), [&](const Entry& e) { return e.id == p.id; });
+        ASSERT_NE(it, all.end());
+        EXPECT_EQ(it->music, p.music);
+    }
+}
+
+TEST_F(GameSounds, TheBoardStemsAreOneScoreOfOneLength) {
+    const auto all = entries();
+    std::vector<const Sound*> stems;
+    std::string recipe;
+    for (int id = 325; id <= 328; ++id) {
+        auto it = std::find_if(all.begin(), all.end(), [&](const Entry& e) { return e.id == id; });
+        ASSERT_NE(it, all.end()) << id;
+        if (recipe.empty()) recipe = it->recipe;
+        EXPECT_EQ(it->recipe, recipe) << id;
+        EXPECT_FALSE(it->voices.empty()) << id;
+        stems.push_back(sound(id));
+        ASSERT_TRUE(stems.back()) << id;
+    }
+    for (int id = 325; id <= 328; ++id) {
+        const Sound* s = sound(id);
+        SCOPED_TRACE(s->name());
+        EXPECT_EQ(s->frames(), stems[0]->frames());
+        EXPECT_EQ(s->channels(), stems[0]->channels());
+        EXPECT_GT(stats(id)->rms, 0.01);
+    }
+    EXPECT_GE(stats(325)->seconds, 30.0);
+    EXPECT_LE(stats(325)->seconds, 60.0);
+    // All four at the levels the board gives them when the infection is at
+    // its height (the base and the next two at half, the last at full): the
+    // sum stays below full scale.
+    const double levels[] = {0.5, 0.5, 0.5, 1.0};
+    float top = 0;
+    for (std::size_t i = 0; i < stems[0]->samples().size(); ++i) {
+        double sum = 0;
+        for (std::size_t k = 0; k < stems.size(); ++k) sum += levels[k] * stems[k]->samples()[i];
+        top = std::max(top, float(std::fabs(sum)));
+    }
+    EXPECT_LT(top, 1.0f);
+}
+
+TEST_F(GameSounds, EveryLoopMeetsItsStartWithoutAClick) {
+    for (const Entry& e : entries()) {
+        if (!e.music) continue;
+        SCOPED_TRACE(e.name);
+        const Stats* s = stats(e.id);
+        ASSERT_TRUE(s);
+        for (std::size_t ch = 0; ch < s->seamStep.size(); ++ch) EXPECT_LE(s->seamStep[ch], s->largestStep[ch]) << ch;
+    }
+}
+
+TEST_F(GameSounds, LevelsAreBelowFullScaleAndNotTooQuiet) {
+    for (const Entry& e : entries()) {
+        SCOPED_TRACE(e.name);
+        const Stats* s = stats(e.id);
+        ASSERT_TRUE(s);
+        EXPECT_LT(s->peak, 0.95f);
+        if (e.music) {
+            // Loops play for minutes under everything else: present, never loud.
+            EXPECT_GT(s->rms, 0.015);
+            EXPECT_LT(s->rms, 0.2);
+        } else {
+            EXPECT_GT(s->peak, 0.2f);
+        }
+    }
+}
+
+TEST_F(GameSounds, EffectsAreShortAndStartAtOnce) {
+    for (const Entry& e : entries()) {
+        if (e.music) continue;
+        SCOPED_TRACE(e.name);
+        const Stats* s = stats(e.id);
+        ASSERT_TRUE(s);
+        EXPECT_LE(s->seconds, 2.0);
+        EXPECT_LE(s->firstHeard, 0.005);
+    }
+}
+
+}  // namespace
+}  // namespace compiler::testing
