@@ -14,6 +14,7 @@
 #include "trelvox/models/Font.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/ResourceRegistry.h"
+#include "trelvox/models/Sound.h"
 #include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/scene/Layers.h"
@@ -39,7 +40,9 @@ protected:
 
 TEST_F(DemoGame, OneSceneWithAColourBackgroundAndANamedLayer) {
     Data& data = Data::get();
-    EXPECT_TRUE(data.resourceLookup.empty());
+    // The demo has no resources of its own; the game's sounds are built beside it.
+    for (const auto& [id, element] : data.resourceLookup)
+        EXPECT_TRUE(std::dynamic_pointer_cast<trelvox::models::Sound>(data.resources.get(id))) << id;
     // The game's behaviour definitions, each readable.
     for (const auto& [id, address] : data.behaviorLookup) {
         auto def = data.behaviors.get(id);
