@@ -29,7 +29,7 @@ struct Entry {
     std::vector<std::string> voices;
 };
 
-std::vector<Entry> entries() {
+std::vector<Entry> soundEntries() {
     std::ifstream in(kGame / "resources" / "sounds.json");
     std::stringstream text;
     text << in.rdbuf();
@@ -89,48 +89,33 @@ Stats statsOf(const Sound& s) {
     return out;
 }
 
-// The sound sources alone, in a game of one empty scene: built once for
-// every test, and each sound decoded and measured once.
-class GameSounds : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
+// The sound sources alone, in a game of one empty scene, each sound decoded
+// and measured once.
+struct Built {
+    std::vector<Entry> entries = soundEntries();
+    std::map<int, std::shared_ptr<const Sound>> sounds;
+    std::map<int, Stats> stats;
+    GameFiles files;
+
+    Built() {
         SourceFolder src;
         fs::create_directories(src.path() / "resources");
         fs::copy_file(kGame / "resources" / "sounds.json", src.path() / "resources" / "sounds.json");
         fs::copy(kGame / "sounds", src.path() / "sounds", fs::copy_options::recursive);
-        files_ = new GameFiles(src.compile());
-        decoded_ = new std::map<int, std::shared_ptr<const Sound>>;
-        stats_ = new std::map<int, Stats>;
-        for (const Entry& e : entries()) {
-            auto it = files_->find(fileOf(e));
-            if (it == files_->end()) continue;
-            auto sound = Sound::fromBytes(it->second, fileOf(e));
-            (*stats_)[e.id] = statsOf(*sound);
-            (*decoded_)[e.id] = std::move(sound);
+        files = src.compile();
+        for (const Entry& e : entries) {
+            auto it = files.find(fileOf(e));
+            if (it == files.end()) continue;
+            sounds[e.id] = Sound::fromBytes(it->second, fileOf(e));
+            stats[e.id] = statsOf(*sounds[e.id]);
         }
     }
-    static void TearDownTestSuite() {
-        delete stats_;
-        delete decoded_;
-        delete files_;
+    const Entry* entry(int id) const {
+        for (const Entry& e : entries)
+            if (e.id == id) return &e;
+        return nullptr;
     }
-    static const Sound* sound(int id) {
-        auto it = decoded_->find(id);
-        return it == decoded_->end() ? nullptr : it->second.get();
-    }
-    static const Stats* stats(int id) {
-        auto it = stats_->find(id);
-        return it == stats_->end() ? nullptr : &it->second;
-    }
-
-    static GameFiles* files_;
-    static std::map<int, std::shared_ptr<const Sound>>* decoded_;
-    static std::map<int, Stats>* stats_;
 };
-
-GameFiles* GameSounds::files_ = nullptr;
-std::map<int, std::shared_ptr<const Sound>>* GameSounds::decoded_ = nullptr;
-std::map<int, Stats>* GameSounds::stats_ = nullptr;
 
 // The sounds the game's code plays by id, and whether each loops as music.
 struct Played {
@@ -143,46 +128,36 @@ const Played kPlayed[] = {
     {328, true},  {348, true},  {424, true},  {425, true},  {616, true},
 };
 
-TEST_F(GameSounds, EverySoundIsBuiltAndEverySoundTheCodePlaysIsThereAsItsKind) {
-    const auto all = entries();
-    for (const Entry& e : all) {
+void everySoundIsThere(const Built& b) {
+    for (const Entry& e : b.entries) {
         SCOPED_TRACE(e.name);
-        ASSERT_TRUE(files_->count(fileOf(e))) << fileOf(e);
-        const Sound* s = sound(e.id);
-        ASSERT_TRUE(s);
-        EXPECT_EQ(s->sampleRate(), 44100);
-        EXPECT_GT(s->frames(), 0u);
+        ASSERT_TRUE(b.sounds.count(e.id)) << fileOf(e);
+        EXPECT_EQ(b.sounds.at(e.id)->sampleRate(), 44100);
+        EXPECT_GT(b.sounds.at(e.id)->frames(), 0u);
     }
     for (const Played& p : kPlayed) {
         SCOPED_TRACE(p.id);
-        auto it = std::find_if(all.begin(), all.end(), [&](const Entry& e) { return e.id == p.id; });
-        ASSERT_NE(it, all.end());
-        EXPECT_EQ(it->music, p.music);
+        const Entry* e = b.entry(p.id);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->music, p.music);
     }
 }
 
-TEST_F(GameSounds, TheBoardStemsAreOneScoreOfOneLength) {
-    const auto all = entries();
+void theStemsAreOneScore(const Built& b) {
     std::vector<const Sound*> stems;
-    std::string recipe;
     for (int id = 325; id <= 328; ++id) {
-        auto it = std::find_if(all.begin(), all.end(), [&](const Entry& e) { return e.id == id; });
-        ASSERT_NE(it, all.end()) << id;
-        if (recipe.empty()) recipe = it->recipe;
-        EXPECT_EQ(it->recipe, recipe) << id;
-        EXPECT_FALSE(it->voices.empty()) << id;
-        stems.push_back(sound(id));
-        ASSERT_TRUE(stems.back()) << id;
+        SCOPED_TRACE(id);
+        const Entry* e = b.entry(id);
+        ASSERT_TRUE(e && b.sounds.count(id));
+        EXPECT_EQ(e->recipe, b.entry(325)->recipe);
+        EXPECT_FALSE(e->voices.empty());
+        stems.push_back(b.sounds.at(id).get());
+        EXPECT_EQ(stems.back()->frames(), stems[0]->frames());
+        EXPECT_EQ(stems.back()->channels(), stems[0]->channels());
+        EXPECT_GT(b.stats.at(id).rms, 0.01);
     }
-    for (int id = 325; id <= 328; ++id) {
-        const Sound* s = sound(id);
-        SCOPED_TRACE(s->name());
-        EXPECT_EQ(s->frames(), stems[0]->frames());
-        EXPECT_EQ(s->channels(), stems[0]->channels());
-        EXPECT_GT(stats(id)->rms, 0.01);
-    }
-    EXPECT_GE(stats(325)->seconds, 30.0);
-    EXPECT_LE(stats(325)->seconds, 60.0);
+    EXPECT_GE(b.stats.at(325).seconds, 30.0);
+    EXPECT_LE(b.stats.at(325).seconds, 60.0);
     // All four at the levels the board gives them when the infection is at
     // its height (the base and the next two at half, the last at full): the
     // sum stays below full scale.
@@ -196,40 +171,62 @@ TEST_F(GameSounds, TheBoardStemsAreOneScoreOfOneLength) {
     EXPECT_LT(top, 1.0f);
 }
 
-TEST_F(GameSounds, EveryLoopMeetsItsStartWithoutAClick) {
-    for (const Entry& e : entries()) {
+void everyLoopMeetsItsStart(const Built& b) {
+    for (const Entry& e : b.entries) {
         if (!e.music) continue;
         SCOPED_TRACE(e.name);
-        const Stats* s = stats(e.id);
-        ASSERT_TRUE(s);
-        for (std::size_t ch = 0; ch < s->seamStep.size(); ++ch) EXPECT_LE(s->seamStep[ch], s->largestStep[ch]) << ch;
+        const Stats& s = b.stats.at(e.id);
+        for (std::size_t ch = 0; ch < s.seamStep.size(); ++ch) EXPECT_LE(s.seamStep[ch], s.largestStep[ch]) << ch;
     }
 }
 
-TEST_F(GameSounds, LevelsAreBelowFullScaleAndNotTooQuiet) {
-    for (const Entry& e : entries()) {
+void levelsAreInTheirBand(const Built& b) {
+    for (const Entry& e : b.entries) {
         SCOPED_TRACE(e.name);
-        const Stats* s = stats(e.id);
-        ASSERT_TRUE(s);
-        EXPECT_LT(s->peak, 0.95f);
+        const Stats& s = b.stats.at(e.id);
+        EXPECT_LT(s.peak, 0.95f);
         if (e.music) {
             // Loops play for minutes under everything else: present, never loud.
-            EXPECT_GT(s->rms, 0.015);
-            EXPECT_LT(s->rms, 0.2);
+            EXPECT_GT(s.rms, 0.015);
+            EXPECT_LT(s.rms, 0.2);
         } else {
-            EXPECT_GT(s->peak, 0.2f);
+            EXPECT_GT(s.peak, 0.2f);
         }
     }
 }
 
-TEST_F(GameSounds, EffectsAreShortAndStartAtOnce) {
-    for (const Entry& e : entries()) {
+void effectsAreShortAndPrompt(const Built& b) {
+    for (const Entry& e : b.entries) {
         if (e.music) continue;
         SCOPED_TRACE(e.name);
-        const Stats* s = stats(e.id);
-        ASSERT_TRUE(s);
-        EXPECT_LE(s->seconds, 2.0);
-        EXPECT_LE(s->firstHeard, 0.005);
+        EXPECT_LE(b.stats.at(e.id).seconds, 2.0);
+        EXPECT_LE(b.stats.at(e.id).firstHeard, 0.005);
+    }
+}
+
+// One test, so that the sounds are built once: each part names itself when it fails.
+TEST(GameSounds, EverySoundBuildsAndMeasuresAsItsKindAsks) {
+    const Built b;
+    {
+        SCOPED_TRACE("every sound is there, and every sound the code plays as its kind");
+        everySoundIsThere(b);
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+    {
+        SCOPED_TRACE("the board's stems are one score of one length, and together below full scale");
+        theStemsAreOneScore(b);
+    }
+    {
+        SCOPED_TRACE("every loop's end meets its start without a click");
+        everyLoopMeetsItsStart(b);
+    }
+    {
+        SCOPED_TRACE("peaks below full scale, loops neither silent nor loud, effects heard");
+        levelsAreInTheirBand(b);
+    }
+    {
+        SCOPED_TRACE("effects are short and start at once");
+        effectsAreShortAndPrompt(b);
     }
 }
 
