@@ -14,6 +14,7 @@
 #include "trelvox/models/Font.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/ResourceRegistry.h"
+#include "trelvox/models/Sound.h"
 #include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/scene/Layers.h"
