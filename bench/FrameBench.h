@@ -2,8 +2,11 @@
 
 // What the frame benchmarks share: applications that run frames as fast as
 // they can, the frame timing (200 frames after 50 of warm-up, as the LÖVE
-// peer measures), the report of the median and the 95th percentile, and the
-// search for the largest N whose frames stay within 16.7 ms.
+// peer measures), the report of the median, the 95th percentile and the
+// worst frame, and the search for the largest N whose frames stay within
+// 16.7 ms. A run, and a whole search, keeps one application (one window):
+// opening and closing many windows in one process is what makes SDL lose
+// its display now and then.
 
 #include <benchmark/benchmark.h>
 
@@ -93,6 +96,8 @@ inline void report(benchmark::State& state, const std::vector<double>& ms) {
     state.SetIterationTime(percentile(ms, 0.5) / 1000);
     state.counters["median_ms"] = percentile(ms, 0.5);
     state.counters["p95_ms"] = percentile(ms, 0.95);
+    // A stall of one frame hides in the median and the 95th percentile.
+    state.counters["max_ms"] = ms.back();
 }
 
 // A window that cannot be opened skips the run rather than ending them all.
@@ -130,19 +135,24 @@ int largestN(Frames&& frames) {
 }
 
 // The frame benchmark at N = 1,000 to 50,000 and its largest-N search, as
-// "<name>/<headless|windowed>"; `frames(windowed, n, warmUp, count)` gives the
-// sorted frame times. Windowed runs only where a display is.
+// "<name>/<headless|windowed>"; `frames(app, n, warmUp, count)` gives the
+// sorted frame times of N on `app`, and leaves its stage as it found it.
+// Headless, the application's clock moves by `headlessFrameRate` a frame.
+// Windowed runs only where a display is.
 template <class Frames>
-void registerFrameBenchmarks(const std::string& name, Frames frames) {
+void registerFrameBenchmarks(const std::string& name, Frames frames, double headlessFrameRate = 1e6) {
     for (bool windowed : {false, true}) {
         if (windowed && !std::getenv("DISPLAY")) continue;
         const std::string kind = windowed ? "windowed" : "headless";
-        benchmark::RegisterBenchmark(
-            (name + "/" + kind).c_str(),
-            [frames, windowed](benchmark::State& state) {
-                for (auto _ : state)
-                    guarded(state, [&] { report(state, frames(windowed, int(state.range(0)), kWarmUp, kFrames)); });
-            })
+        const platform::app::WindowConfig config = unpaced(windowed ? 1e6 : headlessFrameRate);
+        benchmark::RegisterBenchmark((name + "/" + kind).c_str(),
+                                     [frames, windowed, config](benchmark::State& state) {
+                                         for (auto _ : state)
+                                             guarded(state, [&] {
+                                                 auto app = openApplication(windowed, config);
+                                                 report(state, frames(*app, int(state.range(0)), kWarmUp, kFrames));
+                                             });
+                                     })
             ->ArgName("n")
             ->Arg(1000)
             ->Arg(10000)
@@ -152,12 +162,13 @@ void registerFrameBenchmarks(const std::string& name, Frames frames) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "LargestN/" + kind).c_str(),
-                                     [frames, windowed](benchmark::State& state) {
+                                     [frames, windowed, config](benchmark::State& state) {
                                          for (auto _ : state)
                                              guarded(state, [&] {
+                                                 auto app = openApplication(windowed, config);
                                                  state.SetIterationTime(1);
                                                  state.counters["largest_n"] = largestN(
-                                                     [&](int n, int w, int c) { return frames(windowed, n, w, c); });
+                                                     [&](int n, int w, int c) { return frames(*app, n, w, c); });
                                              });
                                      })
             ->Iterations(1)

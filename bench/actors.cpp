@@ -9,7 +9,8 @@
 // scene's layer, through the application's real frame path. Headless, the
 // clock moves 1/60 s a frame, so the engine runs the steps of a game at 60
 // frames a second; windowed, the real clock drives it. "Time" is the median
-// of 200 frames after 50 of warm-up, as the LÖVE peer measures.
+// of 200 frames after 50 of warm-up, as the LÖVE peer measures; p95_ms the
+// 95th percentile and max_ms the worst of the 200.
 //
 // BM_ActorEngineFrame: the same actors, the engine's frame alone (its
 // steps, actor pass and drawing listeners), without the frame path.
@@ -92,11 +93,11 @@ compiler::GameFiles compileBunnyGame(int placements) {
     return files;
 }
 
-// An engine on an application's stage, running a compiled game.
+// An engine on an application's stage, running a compiled game; the stage
+// is left as it was found.
 class EngineRun {
 public:
-    EngineRun(std::unique_ptr<platform::app::Application> app, const compiler::GameFiles& files)
-        : app_(std::move(app)) {
+    EngineRun(platform::app::Application& app, const compiler::GameFiles& files) : app_(app) {
         trelvox::base::setTraceEnabled(false);
         auto assets = std::make_shared<platform::assets::MemoryAssetSource>();
         for (const auto& [path, bytes] : files) assets->put(path, bytes);
@@ -104,8 +105,8 @@ public:
         Config::reset();
         Config::loadFromString(R"({"stageWidth":640,"stageHeight":480,"gameScale":1,"scales":["1x"]})");
         universal_ = std::make_shared<Universal>();
-        app_->stage().addChild(universal_);
-        Universal::engineServices = {&app_->clock(), &random_, "opengl", true};
+        app_.stage().addChild(universal_);
+        Universal::engineServices = {&app_.clock(), &random_, "opengl", true};
         universal_->preloaderComplete();
     }
     ~EngineRun() {
@@ -122,10 +123,10 @@ public:
     EngineRun& operator=(const EngineRun&) = delete;
 
     Engine& engine() { return *universal_->engine(); }
-    platform::app::Application& app() { return *app_; }
+    platform::app::Application& app() { return app_; }
 
 private:
-    std::unique_ptr<platform::app::Application> app_;
+    platform::app::Application& app_;
     platform::system::Random random_{3};
     std::shared_ptr<Universal> universal_;
 };
@@ -157,16 +158,16 @@ void addBunnies(Engine& engine, int n, BunnyRandom& random) {
     }
 }
 
-std::vector<double> bunnymark(bool windowed, int n, int warmUp, int count) {
-    // Headless, the virtual clock moves one 60th of a second a frame.
-    EngineRun run(bench::openApplication(windowed, bench::unpaced(windowed ? 1e6 : 60)), emptyBunnyGame());
+std::vector<double> bunnymark(platform::app::Application& app, int n, int warmUp, int count) {
+    EngineRun run(app, emptyBunnyGame());
     BunnyRandom random;
     addBunnies(run.engine(), n, random);
     return bench::timeFrames([&] { run.app().step(); }, warmUp, count);
 }
 
 const bool registered = [] {
-    bench::registerFrameBenchmarks("BM_ActorBunnymark", bunnymark);
+    // Headless, the virtual clock moves one 60th of a second a frame.
+    bench::registerFrameBenchmarks("BM_ActorBunnymark", bunnymark, 60);
     return true;
 }();
 
@@ -174,7 +175,8 @@ const bool registered = [] {
 // second (one or two), the actor pass and the drawing listeners, without
 // painting the frame. Time is per frame.
 void BM_ActorEngineFrame(benchmark::State& state) {
-    EngineRun run(bench::openApplication(false, bench::unpaced(60)), emptyBunnyGame());
+    auto app = bench::openApplication(false, bench::unpaced(60));
+    EngineRun run(*app, emptyBunnyGame());
     Engine& engine = run.engine();
     BunnyRandom random;
     addBunnies(engine, int(state.range(0)), random);
@@ -216,7 +218,8 @@ BENCHMARK(BM_ActorsOfTypeLiveList)->ArgName("n")->Arg(40)->Arg(1000)->Arg(10000)
 
 void BM_SceneOf1000Actors(benchmark::State& state) {
     static const compiler::GameFiles files = compileBunnyGame(1000);
-    EngineRun run(bench::openApplication(false, bench::unpaced()), files);
+    auto app = bench::openApplication(false, bench::unpaced());
+    EngineRun run(*app, files);
     Engine& engine = run.engine();
     for (auto _ : state) {
         state.PauseTiming();

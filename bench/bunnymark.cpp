@@ -5,7 +5,8 @@
 // with the bunnies' update, the render into the kept frame and, when a
 // window can be opened (run under xvfb-run -a -s "-screen 0 1024x768x24"),
 // the presenting. Each run times 200 frames after 50 of warm-up, as the LÖVE
-// peer does; "Time" is the median frame, p95_ms the 95th percentile.
+// peer does; "Time" is the median frame, p95_ms the 95th percentile and
+// max_ms the worst of the 200.
 #include <memory>
 #include <random>
 #include <vector>
@@ -32,22 +33,29 @@ struct Bunny {
     bench::BunnyMotion motion;
 };
 
-// N bunnies on an application's stage, moved by one "enterFrame" listener.
+// N bunnies on an application's stage, moved by one "enterFrame" listener;
+// the stage is left empty again.
 class Bunnymark {
 public:
-    Bunnymark(std::unique_ptr<app::Application> app, int n) : app_(std::move(app)), rng_(7) {
+    Bunnymark(app::Application& app, int n) : app_(app), rng_(7) {
         auto img = bunnyImage();
         bunnies_.reserve(std::size_t(n));
         for (int i = 0; i < n; ++i) {
             auto b = std::make_shared<display::Bitmap>(img);
             bunnies_.push_back({b.get(), {random() * 614, random() * 443, random() * 5, random() * 5 - 2.5}});
-            app_->stage().addChild(b);
+            app_.stage().addChild(b);
         }
-        app_->stage().addEventListener("enterFrame", [this](display::Event&) { update(); });
+        listener_ = app_.stage().addEventListener("enterFrame", [this](display::Event&) { update(); });
     }
+    ~Bunnymark() {
+        app_.stage().removeEventListener("enterFrame", listener_);
+        app_.stage().removeChildren();
+    }
+    Bunnymark(const Bunnymark&) = delete;
+    Bunnymark& operator=(const Bunnymark&) = delete;
 
     std::vector<double> run(int warmUp, int frames) {
-        return bench::timeFrames([this] { app_->step(); }, warmUp, frames);
+        return bench::timeFrames([this] { app_.step(); }, warmUp, frames);
     }
 
 private:
@@ -61,14 +69,15 @@ private:
         }
     }
 
-    std::unique_ptr<app::Application> app_;
+    app::Application& app_;
+    display::EventDispatcher::ListenerId listener_ = 0;
     std::vector<Bunny> bunnies_;
     std::mt19937 rng_;
 };
 
 const bool registered = [] {
-    bench::registerFrameBenchmarks("BM_Bunnymark", [](bool windowed, int n, int warmUp, int count) {
-        return Bunnymark(bench::openApplication(windowed, bench::unpaced()), n).run(warmUp, count);
+    bench::registerFrameBenchmarks("BM_Bunnymark", [](app::Application& app, int n, int warmUp, int count) {
+        return Bunnymark(app, n).run(warmUp, count);
     });
     return true;
 }();

@@ -1,17 +1,27 @@
 // links: trelvox_engine box2d::box2d
 // Boxes piling up in a 640 x 480 box, per physics step: the engine's step
 // with actors of the rigid-body mode (the active area, paused bodies, the
-// contact filter and listener and the records beside every body) against plain Box2D stepping the same bodies in
-// the same program. Each run drops N boxes of 10 x 10 pixels from a grid at
-// the top and steps 4 seconds; one iteration times both, alternately, so the
-// ratio is of two measurements taken side by side.
+// contact filter and listener and the records beside every body) against
+// plain Box2D stepping the same bodies in the same program. The plain world
+// is set as the engine sets its own (no continuous collision, no sleeping,
+// warm starting, 3 + 3 iterations of 10 ms, the same gravity, the static
+// ground body and the camera's sensor, walls of two fixtures as terrain
+// regions have), so the ratio is the engine's cost alone; both piles must
+// end alike (the same bodies, all awake, touching contacts within a fifth)
+// or the run fails. Each run drops N boxes of 10 x 10 pixels from a grid at
+// the top and steps 4 seconds; one iteration times both, alternately, so
+// the ratio is of two measurements taken side by side.
 //   BM_PhysicsStep/N: manual time = the engine's physics step; counters
-//     raw_us and engine_us per step and their ratio, and update_us, the
-//     engine's whole step with the physics in it.
+//     raw_us and engine_us per step and their ratio, update_us, the
+//     engine's whole step with the physics in it, and the touching contacts
+//     of both piles.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "trelvox/base/Trace.h"
@@ -49,31 +59,97 @@ void walls(Make make) {
     make(64.5f, 24, 0.5f, 24);
 }
 
-double rawRun(int n) {
+// What a pile is at the end: its moving bodies and the contacts that touch.
+struct Pile {
+    int bodies = 0;
+    int awake = 0;
+    int touching = 0;
+    // Box2D solves contacts in the order its tree finds them, and the
+    // engine's bodies reach the tree by another path (placed, then moved to
+    // their place), so two piles of the same boxes settle apart: the same
+    // boxes dropped in shuffled orders end with touching contacts up to a
+    // fifth apart. A world that misses bodies, lets them sleep or collides
+    // them otherwise (no walls, boxes passing through each other) is further off.
+    bool alike(const Pile& o) const {
+        return bodies == o.bodies && awake == o.awake &&
+               std::abs(touching - o.touching) * 5 <= std::max(touching, o.touching);
+    }
+    std::string text() const {
+        return std::to_string(bodies) + " bodies (" + std::to_string(awake) + " awake), " + std::to_string(touching) +
+               " touching contacts";
+    }
+};
+
+Pile pileOf(b2World& world) {
+    Pile p;
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody) {
+            ++p.bodies;
+            p.awake += b->IsAwake();
+        }
+    for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) p.touching += c->IsTouching();
+    return p;
+}
+
+b2FixtureDef material(const b2Shape& shape) {
+    b2FixtureDef f;
+    f.shape = &shape;
+    f.density = 0.1f;
+    f.friction = 1;
+    f.restitution = 0;
+    return f;
+}
+
+struct RawRun {
+    double seconds;
+    Pile pile;
+};
+
+RawRun rawRun(int n) {
     b2World world(b2Vec2(0, kGravity));
     world.SetAllowSleeping(false);
+    world.SetWarmStarting(true);
+    world.SetContinuousPhysics(false);
+    b2BodyDef ground;
+    world.CreateBody(&ground);
+    {
+        // The camera's body: a small sensor the engine's world holds too.
+        b2BodyDef d;
+        d.type = b2_kinematicBody;
+        d.allowSleep = false;
+        d.fixedRotation = true;
+        b2PolygonShape s;
+        s.SetAsBox(0.1f, 0.1f);
+        b2FixtureDef f = material(s);
+        f.isSensor = true;
+        world.CreateBody(&d)->CreateFixture(&f);
+    }
     walls([&](float x, float y, float hw, float hh) {
         b2BodyDef d;
         d.position.Set(x, y);
+        d.allowSleep = false;
+        d.fixedRotation = true;
         b2PolygonShape s;
         s.SetAsBox(hw, hh);
-        world.CreateBody(&d)->CreateFixture(&s, 0);
+        b2Body* wall = world.CreateBody(&d);
+        // A terrain region's first shape is its body's and its own.
+        const b2FixtureDef f = material(s);
+        wall->CreateFixture(&f);
+        wall->CreateFixture(&f);
     });
     for (const b2Vec2& p : startPositions(n)) {
         b2BodyDef d;
         d.type = b2_dynamicBody;
         d.position = p;
+        d.allowSleep = false;
         b2PolygonShape s;
         s.SetAsBox(0.5f, 0.5f);
-        b2FixtureDef f;
-        f.shape = &s;
-        f.density = 0.1f;
-        f.friction = 1;
+        const b2FixtureDef f = material(s);
         world.CreateBody(&d)->CreateFixture(&f);
     }
     auto t0 = Clock::now();
     for (int i = 0; i < kSteps; ++i) world.Step(0.01f, 3, 3);
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    return {std::chrono::duration<double>(Clock::now() - t0).count(), pileOf(world)};
 }
 
 struct EngineScene {
@@ -125,7 +201,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     const int n = int(state.range(0));
     double raw = 0, physics = 0, update = 0;
     for (auto _ : state) {
-        raw += rawRun(n);
+        const RawRun plain = rawRun(n);
+        raw += plain.seconds;
         EngineScene scene(n);
         Engine& e = scene.engine();
         auto t0 = Clock::now();
@@ -133,6 +210,16 @@ void BM_PhysicsStep(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         physics += seconds;
         state.SetIterationTime(seconds / kSteps);
+        const Pile pile = pileOf(e.physics->world->world());
+        if (!pile.alike(plain.pile)) {
+            state.SkipWithError(
+                ("the piles differ: the engine's has " + pile.text() + ", the plain world's " + plain.pile.text())
+                    .c_str());
+            break;
+        }
+        state.counters["bodies"] = pile.bodies;
+        state.counters["touching"] = pile.touching;
+        state.counters["raw_touching"] = plain.pile.touching;
         // The engine's whole step, the physics in it, on the pile as it lies.
         auto t1 = Clock::now();
         for (int i = 0; i < 50; ++i) e.update(Engine::STEP_SIZE);

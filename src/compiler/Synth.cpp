@@ -19,6 +19,14 @@ double openLevel(const Envelope& e, double t) {
 
 std::int64_t releaseFrames(const Instrument& i) { return std::llround(i.envelope.release * kSampleRate); }
 
+// Frames of a note that can be heard: a note that decays to silence while
+// its key is held adds nothing after that, however long it is held.
+std::int64_t audibleFrames(const Envelope& e, std::int64_t gate, std::int64_t release) {
+    if (e.sustain > 0) return gate + release;
+    const std::int64_t open = std::int64_t(std::ceil((e.attack + e.decay) * kSampleRate)) + 1;
+    return open < gate ? open : gate + release;
+}
+
 // Noise must not depend on what else is rendered: each note has its own
 // generator, seeded from where it stands in the recipe.
 struct Noise {
@@ -71,14 +79,18 @@ double oscillate(const Instrument& ins, double p, double dt) {
 struct Biquad {
     double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    Filter kind;
+    double q;
 
-    explicit Biquad(const Instrument& ins) {
-        if (ins.filter == Filter::None) return;
-        const double w = 2 * std::numbers::pi * ins.cutoff / kSampleRate;
-        const double c = std::cos(w), alpha = std::sin(w) / (2 * ins.resonance), a0 = 1 + alpha;
-        const double k = ins.filter == Filter::Lowpass ? (1 - c) / 2 : (1 + c) / 2;
+    explicit Biquad(const Instrument& ins) : kind(ins.filter), q(ins.resonance) { tune(ins.cutoff); }
+    // New coefficients keep the state, so a moving cutoff sweeps smoothly.
+    void tune(double cutoff) {
+        if (kind == Filter::None) return;
+        const double w = 2 * std::numbers::pi * std::clamp(cutoff, 10.0, 20000.0) / kSampleRate;
+        const double c = std::cos(w), alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
+        const double k = kind == Filter::Lowpass ? (1 - c) / 2 : (1 + c) / 2;
         b0 = k / a0;
-        b1 = (ins.filter == Filter::Lowpass ? 2 * k : -2 * k) / a0;
+        b1 = (kind == Filter::Lowpass ? 2 * k : -2 * k) / a0;
         b2 = k / a0;
         a1 = -2 * c / a0;
         a2 = (1 - alpha) / a0;
@@ -93,6 +105,9 @@ struct Biquad {
     }
 };
 
+// The share of a slide or sweep done `t` seconds into a note.
+double shareOf(double t, double seconds) { return seconds > 0 ? std::min(t / seconds, 1.0) : 1.0; }
+
 float shape(float x) {
     double a = std::fabs(double(x));
     if (a <= kKnee) return x;
@@ -101,29 +116,42 @@ float shape(float x) {
 
 // Adds one note to the output. A note is rendered alone with state of its
 // own (phase, filter, noise), so the output is a plain sum of notes and a
-// loop's wrapped tail is the very sound that would have followed.
+// loop's wrapped tail is the very sound that would have followed. An echo is
+// the note again, later and quieter, with the same noise.
 void renderNote(const Recipe& r, const Voice& v, std::size_t voiceIndex, std::size_t noteIndex, const Note& n,
-                Rendered& out, std::int64_t length) {
+                double beatShift, double gain, Rendered& out, std::int64_t length) {
     const Instrument& ins = v.instrument;
-    const std::int64_t start = frameOfBeat(r, n.beat);
-    const std::int64_t gate = frameOfBeat(r, n.beat + n.beats) - start;
-    const std::int64_t total = gate + releaseFrames(ins);
+    const std::int64_t start = frameOfBeat(r, n.beat + beatShift);
+    const std::int64_t gate = frameOfBeat(r, n.beat + beatShift + n.beats) - start;
     const double gateSeconds = double(gate) / kSampleRate;
+    const std::int64_t total = audibleFrames(ins.envelope, gate, releaseFrames(ins));
     const double slideSeconds = ins.slideTime.value_or(gateSeconds);
+    const double sweepSeconds = ins.sweepTime.value_or(gateSeconds);
     const int channels = out.channels;
     double gains[2] = {1, 1};
     if (channels == 2) {
         gains[0] = std::min(1.0, 1.0 - v.pan);
         gains[1] = std::min(1.0, 1.0 + v.pan);
     }
-    const double level = n.velocity * v.volume * r.volume;
+    const double level = n.velocity * v.volume * r.volume * gain;
     const bool noise = ins.wave == Wave::Noise;
     const std::vector<double> unpitched{0};
     const std::vector<double>& pitches = noise || n.frequencies.empty() ? unpitched : n.frequencies;
+    // A moving pitch or cutoff is worked out every kStep samples (0.7 ms), the
+    // pitch in straight lines between: as smooth to the ear, and it saves the
+    // exponentials and the trigonometry of every sample.
+    constexpr std::int64_t kStep = 32;
+    const bool gliding = !noise && (ins.slide != 0 || ins.vibrato != 0);
     for (double f0 : pitches) {
+        auto pitchAt = [&](std::int64_t k) {
+            const double t = double(k) / kSampleRate;
+            double semitones = ins.slide * shareOf(t, slideSeconds);
+            if (ins.vibrato != 0) semitones += ins.vibrato * std::sin(2 * std::numbers::pi * ins.vibratoRate * t);
+            return f0 * std::exp2(semitones / 12);
+        };
         Noise gen(voiceIndex, noteIndex);
         Biquad filter(ins);
-        double phase = 0;
+        double phase = 0, f = f0, fStep = 0;
         for (std::int64_t k = 0; k < total; ++k) {
             std::int64_t at = start + k;
             if (at >= length) {
@@ -131,19 +159,22 @@ void renderNote(const Recipe& r, const Voice& v, std::size_t voiceIndex, std::si
                 at %= length;
             }
             const double t = double(k) / kSampleRate;
+            if (k % kStep == 0) {
+                if (ins.sweep != 0) filter.tune(ins.cutoff * std::exp2(ins.sweep * shareOf(t, sweepSeconds) / 12));
+                if (gliding) {
+                    f = pitchAt(k);
+                    fStep = (pitchAt(k + kStep) - f) / kStep;
+                }
+            }
             double s;
             if (noise) {
                 s = gen.next();
             } else {
-                double f = f0;
-                if (ins.slide != 0) {
-                    const double share = slideSeconds > 0 ? std::min(t / slideSeconds, 1.0) : 1.0;
-                    f *= std::exp2(ins.slide * share / 12);
-                }
                 const double dt = std::clamp(f / kSampleRate, 0.0, 0.45);
                 s = oscillate(ins, phase, dt);
                 phase += dt;
                 if (phase >= 1) phase -= 1;
+                f += fStep;
             }
             s = filter.step(s) * envelopeLevel(ins.envelope, t, gateSeconds) * level;
             float* frame = &out.samples[std::size_t(at) * std::size_t(channels)];
@@ -162,6 +193,12 @@ double envelopeLevel(const Envelope& e, double t, double gate) {
     return openLevel(e, gate) * (1 - r / e.release);
 }
 
+int echoRepeats(const Voice& v) {
+    if (!(v.echo > 0) || !(v.echoLevel > 0) || v.echoLevel >= 1) return 0;
+    // A repeat of just a hundredth still sounds, whatever the rounding.
+    return int(std::floor(std::log(0.01) / std::log(v.echoLevel) + 1e-9));
+}
+
 int channelsOf(const Recipe& r) {
     return std::any_of(r.voices.begin(), r.voices.end(), [](const Voice& v) { return v.pan != 0; }) ? 2 : 1;
 }
@@ -171,9 +208,12 @@ std::int64_t frameOfBeat(const Recipe& r, double beat) { return std::llround(bea
 std::int64_t lengthOf(const Recipe& r) {
     if (r.lengthBeats) return frameOfBeat(r, *r.lengthBeats);
     std::int64_t end = 0;
-    for (const Voice& v : r.voices)
+    for (const Voice& v : r.voices) {
+        // A loop's echoes go on at its start; a sound's ring out past its notes.
+        const double echoes = r.loop ? 0 : v.echo * echoRepeats(v);
         for (const Note& n : v.notes)
-            end = std::max(end, frameOfBeat(r, n.beat + n.beats) + (r.loop ? 0 : releaseFrames(v.instrument)));
+            end = std::max(end, frameOfBeat(r, n.beat + echoes + n.beats) + (r.loop ? 0 : releaseFrames(v.instrument)));
+    }
     return end;
 }
 
@@ -185,7 +225,7 @@ std::uint64_t workOf(const Recipe& r) {
                 frameOfBeat(r, n.beat + n.beats) - frameOfBeat(r, n.beat) + releaseFrames(v.instrument);
             const std::size_t pitches =
                 v.instrument.wave == Wave::Noise ? 1 : std::max<std::size_t>(1, n.frequencies.size());
-            work += std::uint64_t(std::max<std::int64_t>(frames, 0)) * pitches;
+            work += std::uint64_t(std::max<std::int64_t>(frames, 0)) * pitches * std::uint64_t(1 + echoRepeats(v));
         }
     return work;
 }
@@ -206,7 +246,10 @@ Rendered render(const Recipe& r, const std::vector<std::size_t>& voices) {
     for (std::size_t vi : chosen) {
         if (vi >= r.voices.size()) continue;
         const Voice& v = r.voices[vi];
-        for (std::size_t ni = 0; ni < v.notes.size(); ++ni) renderNote(r, v, vi, ni, v.notes[ni], out, length);
+        const int repeats = echoRepeats(v);
+        for (std::size_t ni = 0; ni < v.notes.size(); ++ni)
+            for (int k = 0; k <= repeats; ++k)
+                renderNote(r, v, vi, ni, v.notes[ni], v.echo * k, std::pow(v.echoLevel, k), out, length);
     }
     for (float& s : out.samples) s = shape(s);
     return out;

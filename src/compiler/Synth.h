@@ -37,9 +37,13 @@ struct Instrument {
     Envelope envelope;
     double slide = 0;                 // semitones the pitch moves over slideTime
     std::optional<double> slideTime;  // seconds; none: the note's own length
+    double vibrato = 0;               // semitones the pitch swings either way
+    double vibratoRate = 5;           // swings a second
     Filter filter = Filter::None;
     double cutoff = 1000;  // Hz
     double resonance = 0.7071;
+    double sweep = 0;                 // semitones the cutoff moves over sweepTime
+    std::optional<double> sweepTime;  // seconds; none: the note's own length
 };
 
 struct Note {
@@ -53,9 +57,15 @@ struct Voice {
     std::string name;
     Instrument instrument;
     double volume = 1;
-    double pan = 0;  // -1 left to 1 right
+    double pan = 0;          // -1 left to 1 right
+    double echo = 0;         // beats between a note and its repeat; 0: none
+    double echoLevel = 0.4;  // of each repeat, to the one before
     std::vector<Note> notes;
 };
+
+// How many times each note of the voice comes back: while a repeat is at
+// least a hundredth of its note.
+int echoRepeats(const Voice& v);
 
 struct Recipe {
     double tempo = 60;  // beats per minute

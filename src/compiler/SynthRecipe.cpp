@@ -86,13 +86,23 @@ Instrument readInstrument(const Node& node) {
         if (i.slide == 0) t->fail("needs a \"slide\" to time");
         i.slideTime = ranged(*t, 0, 60);
     }
+    i.vibrato = ranged(f, "vibrato", 0, 0, 12);
+    if (auto v = f.opt("vibratoRate")) {
+        if (i.vibrato == 0) v->fail("needs a \"vibrato\" to pace");
+        i.vibratoRate = ranged(*v, 0.1, 20);
+    }
     if (auto k = f.opt("filter"))
         i.filter =
             pick<Filter>(*k, {{"none", Filter::None}, {"lowpass", Filter::Lowpass}, {"highpass", Filter::Highpass}});
-    for (const char* key : {"cutoff", "resonance"})
+    for (const char* key : {"cutoff", "resonance", "sweep", "sweepTime"})
         if (i.filter == Filter::None && f.has(key)) f.req(key).fail("needs a \"filter\"");
     i.cutoff = ranged(f, "cutoff", i.cutoff, 10, 20000);
     i.resonance = ranged(f, "resonance", i.resonance, 0.1, 20);
+    i.sweep = ranged(f, "sweep", 0, -96, 96);
+    if (auto t = f.opt("sweepTime")) {
+        if (i.sweep == 0) t->fail("needs a \"sweep\" to time");
+        i.sweepTime = ranged(*t, 0, 60);
+    }
     f.finish();
     return i;
 }
@@ -181,6 +191,11 @@ Voice readVoice(const Recipe& r, const Node& node, const std::map<std::string, I
     }
     v.volume = ranged(f, "volume", 1, 0, 4);
     v.pan = ranged(f, "pan", 0, -1, 1);
+    v.echo = ranged(f, "echo", 0, 0, 64);
+    if (auto e = f.opt("echoLevel")) {
+        if (v.echo == 0) e->fail("needs an \"echo\" to repeat");
+        v.echoLevel = ranged(*e, 0.01, 0.9);
+    }
     const int repeat = f.integer("repeat", 1, 1, 10000);
     Node notes = f.req("notes");
     std::vector<Node> texts = notes.isArray() ? notes.items() : std::vector<Node>{notes};
@@ -236,6 +251,8 @@ synth::Recipe readRecipe(const Node& root) {
                         .fail("a note starts at beat " + shown(n.beat) + ", at or after the recipe's length of " +
                               shown(*r.lengthBeats) + " beats");
     if (lengthOf(r) == 0) root.fail("makes no sound: it needs notes, or a \"length\" of silence");
+    if (double(lengthOf(r)) > kMaxSeconds * kSampleRate)
+        root.fail("lasts more than " + shown(kMaxSeconds / 60) + " minutes with the echoes of its last notes");
     if (workOf(r) > kMaxWork)
         root.fail("asks for more than " + std::to_string(kMaxWork / kSampleRate / 60) +
                   " minutes of notes in all, releases included");

@@ -237,6 +237,143 @@ TEST(Synth, ALoopsTailGoesOnFromItsStart) {
               std::vector<float>(a.samples.begin() + long(tail), a.samples.begin() + long(length)));
 }
 
+// Zero crossings a second between two times of a rendered mono sound.
+double frequencyBetween(const std::vector<float>& s, double from, double to) {
+    const auto a = std::size_t(from * kSampleRate), b = std::size_t(to * kSampleRate);
+    std::vector<float> part(s.begin() + long(a), s.begin() + long(b));
+    return double(risingCrossings(part)) / (to - from);
+}
+
+TEST(Synth, VibratoSwingsThePitchAboutTheNote) {
+    // Three semitones either way twice a second: highest a quarter of a swing
+    // in, lowest three quarters in.
+    Instrument ins = plain(Wave::Sine);
+    ins.vibrato = 3;
+    ins.vibratoRate = 2;
+    Recipe r;
+    r.voices = {voice(ins, {note(0, 1, {440})}, 0.5)};
+    const Rendered out = render(r);
+    EXPECT_NEAR(frequencyBetween(out.samples, 0.1, 0.15), 440 * std::exp2(3.0 / 12), 25);
+    EXPECT_NEAR(frequencyBetween(out.samples, 0.35, 0.4), 440 * std::exp2(-3.0 / 12), 25);
+    EXPECT_NEAR(frequencyBetween(out.samples, 0, 1), 440, 8);
+    // It swings about the slid pitch: a slide of an octave still ends an octave up.
+    ins.slide = 12;
+    ins.slideTime = 0.5;
+    r.voices = {voice(ins, {note(0, 1, {440})}, 0.5)};
+    EXPECT_NEAR(frequencyBetween(render(r).samples, 0.5, 1), 880, 15);
+}
+
+// Mean square of the step between neighbouring samples: how bright a part is.
+double brightness(const std::vector<float>& s, double from, double to) {
+    const auto a = std::size_t(from * kSampleRate), b = std::size_t(to * kSampleRate);
+    double e = 0;
+    for (std::size_t i = a + 1; i < b; ++i) e += double(s[i] - s[i - 1]) * double(s[i] - s[i - 1]);
+    return e / double(b - a);
+}
+
+// Mean square of the average of every 32 samples: how much low sound a part has.
+double lowness(const std::vector<float>& s, double from, double to) {
+    const auto a = std::size_t(from * kSampleRate), b = std::size_t(to * kSampleRate);
+    double e = 0;
+    for (std::size_t i = a + 32; i < b; ++i) {
+        double m = 0;
+        for (std::size_t k = i - 32; k < i; ++k) m += s[k];
+        e += (m / 32) * (m / 32);
+    }
+    return e / double(b - a);
+}
+
+TEST(Synth, ASweepMovesTheFiltersCutoffDuringTheNote) {
+    using Measure = double (*)(const std::vector<float>&, double, double);
+    struct Case {
+        const char* what;
+        Filter filter;
+        double cutoff, sweep;
+        Measure measure;
+        double lateOverEarlyMin, lateOverEarlyMax;
+    };
+    const Case cases[] = {
+        {"a lowpass opening", Filter::Lowpass, 200, 48, brightness, 20, 1e9},
+        {"a lowpass closing", Filter::Lowpass, 3200, -48, brightness, 0, 0.05},
+        {"a highpass rising", Filter::Highpass, 200, 48, lowness, 0, 0.2},
+        {"a highpass falling", Filter::Highpass, 3200, -48, lowness, 5, 1e9},
+        {"no sweep", Filter::Lowpass, 800, 0, brightness, 0.7, 1.4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Instrument ins = plain(Wave::Noise);
+        ins.filter = c.filter;
+        ins.cutoff = c.cutoff;
+        ins.sweep = c.sweep;
+        Recipe r;
+        r.voices = {voice(ins, {note(0, 1, {})}, 0.5)};
+        const Rendered out = render(r);
+        const double ratio = c.measure(out.samples, 0.8, 1) / c.measure(out.samples, 0.02, 0.2);
+        EXPECT_GE(ratio, c.lateOverEarlyMin);
+        EXPECT_LE(ratio, c.lateOverEarlyMax);
+    }
+    // Swept past the top, the cutoff stops at 20 kHz and the filter stays stable.
+    Instrument ins = plain(Wave::Saw);
+    ins.filter = Filter::Lowpass;
+    ins.cutoff = 12000;
+    ins.resonance = 8;
+    ins.sweep = 48;
+    ins.sweepTime = 0.1;
+    Recipe r;
+    r.voices = {voice(ins, {note(0, 1, {3000})}, 0.2)};
+    for (float v : render(r).samples) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 1.0f);
+}
+
+TEST(Synth, EchoesRepeatEachNoteQuieterUntilAHundredth) {
+    struct Case {
+        double level;
+        int repeats;
+    };
+    for (const Case& c : {Case{0.5, 6}, Case{0.4, 5}, Case{0.1, 2}, Case{0.9, 43}, Case{0.01, 1}}) {
+        Voice v;
+        v.echo = 1;
+        v.echoLevel = c.level;
+        EXPECT_EQ(echoRepeats(v), c.repeats) << c.level;
+    }
+    EXPECT_EQ(echoRepeats(Voice{}), 0);
+
+    // A short tone with an echo every half beat at half the level before.
+    Instrument ins = plain(Wave::Sine);
+    ins.envelope = {0.001, 0, 1, 0.01};
+    Recipe r;
+    r.voices = {voice(ins, {note(0, 0.1, {1000})}, 0.8)};
+    Recipe dry = r;
+    r.voices[0].echo = 0.5;
+    r.voices[0].echoLevel = 0.5;
+    const Rendered out = render(r);
+    // The sound lasts to the end of the last repeat, its release included.
+    EXPECT_EQ(out.frames(), std::size_t(std::llround((6 * 0.5 + 0.1 + 0.01) * kSampleRate)));
+    EXPECT_EQ(workOf(r), 7 * workOf(dry));
+    const std::size_t half = kSampleRate / 2, tone = kSampleRate / 10;
+    for (int k = 0; k <= 6; ++k)
+        EXPECT_NEAR(peak(out.samples, std::size_t(k) * half, std::size_t(k) * half + tone), 0.8 * std::pow(0.5, k),
+                    0.01)
+            << k;
+    EXPECT_LT(peak(out.samples, tone + 500, half), 1e-6f);
+
+    // In a loop the repeats that fall past the end come round at the start:
+    // from 0.8 every 0.3 beats, at 0.1, 0.4, 0.7, 0, 0.3 and 0.6.
+    Recipe loop = r;
+    loop.loop = true;
+    loop.lengthBeats = 1;
+    loop.voices[0].echo = 0.3;
+    loop.voices[0].notes = {note(0.8, 0.05, {1000})};
+    const Rendered round = render(loop);
+    ASSERT_EQ(round.frames(), std::size_t(kSampleRate));
+    const std::size_t blip = kSampleRate / 20;
+    const double at[] = {0.8, 0.1, 0.4, 0.7, 0, 0.3, 0.6};
+    for (int k = 0; k <= 6; ++k) {
+        const auto from = std::size_t(std::llround(at[k] * kSampleRate));
+        EXPECT_NEAR(peak(round.samples, from, from + blip), 0.8 * std::pow(0.5, k), 0.01) << k;
+    }
+    EXPECT_LT(peak(round.samples, std::size_t(0.17 * kSampleRate), std::size_t(0.29 * kSampleRate)), 1e-6f);
+}
+
 TEST(Synth, NoteNames) {
     struct Case {
         const char* name;

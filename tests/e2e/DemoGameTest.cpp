@@ -14,6 +14,7 @@
 #include "trelvox/models/Font.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/ResourceRegistry.h"
+#include "trelvox/models/Sound.h"
 #include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/scene/Layers.h"
@@ -39,8 +40,9 @@ protected:
 
 TEST_F(DemoGame, OneSceneWithAColourBackgroundAndANamedLayer) {
     Data& data = Data::get();
-    EXPECT_TRUE(data.resourceLookup.empty());
-    // The game's behaviour definitions, each readable.
+    // The game's resources and behaviour definitions, each readable.
+    for (const auto& [id, address] : data.resourceLookup) EXPECT_TRUE(data.resource(id)) << id;
+    EXPECT_TRUE(data.behaviorLookup.count(257));
     for (const auto& [id, address] : data.behaviorLookup) {
         auto def = data.behaviors.get(id);
         ASSERT_TRUE(def) << id;

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -476,6 +478,105 @@ TEST(QelTool, BuildsTheGameFromItsSources) {
     Result usage = run({"build", sources.string()}, dir, QEL_EXE);
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.err.find("qel build SOURCE_DIR OUT_DIR"), std::string::npos) << usage.err;
+}
+
+// qel sheet: every animation of every actor type and every background of the
+// game, at 1x, in one picture; each listed picture shows its frames' own
+// pixels where the listing says.
+TEST(QelTool, TheContactSheetHoldsEveryAnimationFrameByFrame) {
+    using platform::display::BitmapData;
+    TempDir dir;
+    fs::path game = copyDemoGame(dir);
+    fs::path out = dir.path() / "sheet.png";
+    Result r = run({"sheet", game.string(), out.string()}, dir, QEL_EXE);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto sheetBytes = slurp(out);
+    auto sheet = BitmapData::decodePng(std::vector<std::uint8_t>(sheetBytes.begin(), sheetBytes.end()), "sheet.png");
+
+    // `<id> "<name>" "<animation>"|background <frames> x <w>x<h> at <x>,<y> <image>`
+    std::map<std::string, int> listed;
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        SCOPED_TRACE(line);
+        auto at = line.rfind(" at ");
+        ASSERT_NE(at, std::string::npos);
+        std::istringstream tail(line.substr(at + 4));
+        int x = 0, y = 0;
+        char comma = 0;
+        std::string image;
+        tail >> x >> comma >> y >> image;
+        auto size = line.rfind(" x ", at);
+        ASSERT_NE(size, std::string::npos);
+        int frames = std::stoi(line.substr(line.rfind(' ', size - 1) + 1));
+        int w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + size + 3, "%dx%d", &w, &h), 2);
+        ++listed[image];
+        auto bytes = slurp(game / image);
+        auto source = BitmapData::decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), image);
+        int across = source->width() / w;
+        for (int f = 0; f < frames; ++f) {
+            int sx = (f % across) * w, sy = (f / across) * h, dx = x + f * (w + 2);
+            int opaque = 0, same = 0;
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px) {
+                    std::uint32_t p = source->getPixel32(sx + px, sy + py);
+                    if ((p >> 24) != 0xFF) continue;
+                    ++opaque;
+                    same += sheet->getPixel32(dx + px, y + py) == p;
+                }
+            EXPECT_EQ(same, opaque) << "frame " << f;
+        }
+    }
+    // Every sprite and background image of the game is on the sheet once.
+    int images = 0;
+    for (auto& e : fs::directory_iterator(game / "assets/graphics/1x")) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("sprite-", 0) != 0 && name.rfind("background-", 0) != 0) continue;
+        ++images;
+        EXPECT_EQ(listed["assets/graphics/1x/" + name], 1) << name;
+    }
+    EXPECT_GT(images, 0);
+    EXPECT_EQ(listed.size(), std::size_t(images));
+
+    // A second sheet replaces the first.
+    Result again = run({"sheet", game.string(), out.string()}, dir, QEL_EXE);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(slurp(out), sheetBytes);
+}
+
+TEST(QelTool, AContactSheetThatCannotBeMadeIsAMessage) {
+    TempDir dir;
+    fs::path game = copyDemoGame(dir);
+    fs::path out = dir.path() / "sheet.png";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"no game folder", {"sheet", (dir.path() / "none").string(), out.string()}, 1, "not a game folder"},
+        {"a folder to write over", {"sheet", game.string(), dir.path().string()}, 1, "is not a regular file"},
+        {"no output named", {"sheet", game.string()}, 2, "usage: qel"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = run(c.args, dir, QEL_EXE);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+    // A game that lost one of its images.
+    for (auto& e : fs::directory_iterator(game / "assets/graphics/1x"))
+        if (e.path().filename().string().rfind("sprite-", 0) == 0) {
+            std::string lost = e.path().filename().string();
+            fs::remove(e.path());
+            Result r = run({"sheet", game.string(), out.string()}, dir, QEL_EXE);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find(lost), std::string::npos) << r.err;
+            EXPECT_FALSE(fs::exists(out));
+            break;
+        }
 }
 
 }  // namespace

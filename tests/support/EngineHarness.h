@@ -53,6 +53,9 @@ public:
         // The input state is the process's: each test starts from none.
         input::Input::resetStatics();
         if (engine::Engine::engine) engine::Engine::resetStatics();
+        // The last created actor is a static: kept past the run, it would be
+        // freed at exit after the tween lists its tweens are in.
+        engine::ScriptState::forgetLastCreated();
         if (universal) stage->removeChild(universal.get());
         universal.reset();
     }

@@ -2,6 +2,8 @@
 // qel check FILE  walks everything; prints the first fault and exits 1, or
 //                 prints "ok" and exits 0
 // qel build SOURCE_DIR OUT_DIR  compiles game sources into a game folder
+// qel sheet GAME_FOLDER OUT.png  draws every actor type's animations at 1x
+//                 into one picture and lists what it holds
 // Every error ends in a message on standard error and exit status 1 (2 for
 // wrong arguments).
 #include <cerrno>
@@ -16,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ContactSheet.h"
 #include "RegisteredClasses.h"
 #include "compiler/Compiler.h"
 #include "game/Scripts.h"
@@ -143,7 +146,8 @@ private:
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: qel dump FILE | qel check FILE | qel scene GAME_FOLDER ID | qel build SOURCE_DIR OUT_DIR\n");
+                 "usage: qel dump FILE | qel check FILE | qel scene GAME_FOLDER ID | qel build SOURCE_DIR OUT_DIR | "
+                 "qel sheet GAME_FOLDER OUT.png\n");
     return 2;
 }
 
@@ -213,6 +217,7 @@ int run(int argc, char** argv) {
         qel::RegisteredClasses classes(registry);
         return compiler::buildCommand(argv[2], argv[3], &classes);
     }
+    if (argc == 4 && std::string(argv[1]) == "sheet") return qel::sheetCommand(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "scene") {
         int32_t id = 0;
         if (!parseSceneID(argv[3], id)) return usage();

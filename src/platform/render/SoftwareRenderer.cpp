@@ -55,9 +55,15 @@ struct SoftwareRenderer::State {
     std::vector<Sprite> sprites;
     int lastBands = 1;
 
-    int threads() const {
-        if (settings.threads > 0) return settings.threads;
-        return ThreadPool::defaultSize();
+    // Threads drawing, the caller's included: those asked for until the pool
+    // is made, then those it could start.
+    int threadCount = 1;
+    int threads() const { return threadCount; }
+
+    void makePool() {
+        if (pool) return;
+        pool = std::make_unique<ThreadPool>(threadCount);
+        threadCount = pool->size();
     }
 
     // Whether drawing a quad band by band gives the same pixels: pixman's
@@ -177,6 +183,7 @@ struct SoftwareRenderer::State {
 
 SoftwareRenderer::SoftwareRenderer(const SoftwareSettings& settings) : state_(std::make_unique<State>()) {
     state_->settings = settings;
+    state_->threadCount = settings.threads > 0 ? settings.threads : ThreadPool::defaultSize();
 }
 
 SoftwareRenderer::~SoftwareRenderer() = default;
@@ -191,8 +198,8 @@ void SoftwareRenderer::render(const display::DisplayObject& root, Surface& targe
     Parallel parallel = [&s](int count, const std::function<void(int)>& task) {
         s.pool->run(count, [&](int index, int) { task(index); });
     };
-    bool threaded = s.settings.bands != 1 && s.threads() > 1;
-    if (threaded && !s.pool) s.pool = std::make_unique<ThreadPool>(s.threads());
+    if (s.settings.bands != 1 && s.threads() > 1) s.makePool();
+    const bool threaded = s.settings.bands != 1 && s.threads() > 1;
     buildDrawList(s.list, frameBox(target.width(), target.height(), options), root, matrix, options,
                   threaded ? &parallel : nullptr);
     execute(target);
@@ -255,8 +262,8 @@ void SoftwareRenderer::execute(Surface& target) {
         return;
     }
     s.lastBands = bands;
-    int threads = s.threads();
-    if (threads > 1 && !s.pool) s.pool = std::make_unique<ThreadPool>(threads);
+    if (s.threads() > 1) s.makePool();
+    const int threads = s.threads();
     for (int w = 0; w < threads; ++w) s.cache(w).beginFrame(list);
     s.picked.resize(std::size_t(threads));
     s.plan();

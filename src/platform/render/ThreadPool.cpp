@@ -1,13 +1,37 @@
 #include "platform/render/ThreadPool.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
+
+#include "platform/system/Process.h"
 
 namespace platform::render {
 
-int ThreadPool::defaultSize() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 8); }
+namespace {
+
+std::thread startThread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+}  // namespace
+
+ThreadPool::Starter ThreadPool::starter = startThread;
+
+int ThreadPool::defaultSize() {
+    // Under taskset or a container's CPU set, threads beyond the processors allowed only take turns.
+    return std::clamp(system::allowedProcessors(), 1, 8);
+}
 
 ThreadPool::ThreadPool(int threads) {
-    for (int i = 1; i < threads; ++i) threads_.emplace_back([this, i] { work(i); });
+    threads_.reserve(std::size_t(std::max(threads - 1, 0)));
+    for (int i = 1; i < threads; ++i) {
+        try {
+            threads_.push_back(starter([this, i] { work(i); }));
+        } catch (const std::system_error&) {
+            break;
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+    }
 }
 
 ThreadPool::~ThreadPool() {

@@ -11,16 +11,23 @@
 namespace platform::render {
 
 // A few threads that share out the tasks of one call at a time. The caller
-// works too, as worker 0, so a pool of one starts no thread.
+// works too, as worker 0, so a pool of one starts no thread. A thread that
+// cannot be started (the process is at its thread or memory limit) leaves
+// the pool with the workers it has: size() tells how many.
 class ThreadPool {
 public:
+    // Starts a worker's thread; tests put one here that fails.
+    using Starter = std::thread (*)(std::function<void()> body);
+    static Starter starter;
+
     explicit ThreadPool(int threads);
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
     int size() const { return int(threads_.size()) + 1; }
-    // The workers a pool has unless told otherwise: the processors, up to eight.
+    // The workers a pool has unless told otherwise: the processors this
+    // process may run on, up to eight.
     static int defaultSize();
     // Runs task(index, worker) for every index in [0, count), each once, and
     // returns when all are done. The first exception a task throws is thrown

@@ -1,9 +1,11 @@
 #include "platform/system/Process.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace platform::system {
 
@@ -21,6 +23,18 @@ void exitProcess(int status) {
     std::fflush(stdout);
     std::fflush(stderr);
     std::exit(status);
+}
+
+int allowedProcessors() {
+    int n = 0;
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) n = CPU_COUNT(&allowed);
+#endif
+    // More processors than a cpu_set_t holds, or no way to ask: all of them.
+    if (n <= 0) n = int(std::thread::hardware_concurrency());
+    return n > 0 ? n : 1;
 }
 
 }  // namespace platform::system

@@ -6,7 +6,6 @@
 #include <exception>
 
 #include "platform/gl/HeadlessContext.h"
-#include "platform/system/HugePages.h"
 #include "trelvox/base/Record.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/EnginePhysics.h"
@@ -435,12 +434,6 @@ void Engine::onUpdate() {
 
 void Engine::advanceFrame(double currentTime) {
     if (Config::hasPendingChanges() && !applyConfigChanges(Config::takePendingChanges())) return;
-    // Thousands of actors, and their parts, lie all over the heap: each walk
-    // over them would miss the address cache at almost every actor.
-    if (actors && actors->allActors.size() >= hugePagesAt_) {
-        platform::system::collapseHeapToHugePages();
-        hugePagesAt_ = actors->allActors.size() * 3 / 2;
-    }
     if (services_.http) services_.http->deliver();
     double elapsed = currentTime - lastTime;
     if (elapsed > FRAME_CAP_MS) elapsed = FRAME_CAP_MS;

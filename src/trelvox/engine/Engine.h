@@ -583,8 +583,6 @@ private:
     // it walks the actors only then.
     bool actorsMayDraw_ = true;
     std::unique_ptr<platform::render::ThreadPool> sideBySide_;
-    // The table size at which the heap is next moved to huge pages.
-    std::size_t hugePagesAt_ = kSideBySideActors;
     int loadedSceneID_ = -1;
     bool running_ = true;
     std::vector<std::pair<std::string, platform::display::EventDispatcher::ListenerId>> stageListeners_;

@@ -460,7 +460,6 @@ void Engine::cleanupActors() {
     actors->allActors.walk([](Actor& a) { a.destroy(); });
     actors->allActors.clear();
     actors.reset();
-    hugePagesAt_ = kSideBySideActors;
 }
 
 // ---- each step and frame ----

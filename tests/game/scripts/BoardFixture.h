@@ -97,7 +97,7 @@ public:
     explicit BoardGame(int cardSize = 10, std::function<int(int)> shape = nullptr) : cardSize_(cardSize) {
         src.write("behaviors/board.json", readSourceFile("game/behaviors/board.json"));
         src.write("behaviors/board-neighbours.json", R"({"behaviors": [
-          {"id": 94, "name": "Board_LevelManager", "class": "scripts.Design_94_94_BoardLevelManager", "type": "scene"},
+          {"id": 94, "name": "Board_LevelManager", "class": "scripts.TestLevelManager", "type": "scene"},
           {"id": 84, "name": "Sound_Manager", "class": "scripts.Design_84_84_SoundManager", "type": "scene"},
           {"id": 900, "name": "ShoutLog", "class": "scripts.ShoutLog", "type": "scene"},
           {"id": 258, "name": "TextHelp_Code", "class": "scripts.TestLabel", "type": "actor"},
@@ -106,14 +106,55 @@ public:
             {"name": "Speed", "type": "number", "default": 10}, {"name": "Distance Left", "type": "number", "default": 2},
             {"name": "Distance Right", "type": "number", "default": 2}, {"name": "Initial Direction", "type": "number"},
             {"name": "Change Direction on Collision", "type": "boolean", "default": true}]},
-          {"id": 10201, "name": "ActorEvents_201", "class": "scripts.ActorEvents_201", "type": "actor", "event": true},
-          {"id": 10263, "name": "ActorEvents_263", "class": "scripts.ActorEvents_263", "type": "actor", "event": true},
-          {"id": 10688, "name": "ActorEvents_688", "class": "scripts.ActorEvents_688", "type": "actor", "event": true}
+          {"id": 10201, "name": "ActorEvents_201", "class": "scripts.TestToken", "type": "actor", "event": true},
+          {"id": 10263, "name": "ActorEvents_263", "class": "scripts.TestSparkle", "type": "actor", "event": true},
+          {"id": 10688, "name": "ActorEvents_688", "class": "scripts.TestRedCounter", "type": "actor", "event": true}
         ]})");
         trelvox::behavior::ClassRegistry::scripts().addSceneScript<ShoutLog>("ShoutLog");
+        // The level flow's classes are written: the board's tests keep
+        // stand-ins of their own for them, to answer and to listen.
         game::scripts::registerStubs(
             trelvox::behavior::ClassRegistry::scripts(),
-            {{"TestLabel", true, {{"_customBlock_SetTypeAndText", Value()}, {"_customBlock_KillSelf", Value()}}}});
+            {{"TestLabel", true, {{"_customBlock_SetTypeAndText", Value()}, {"_customBlock_KillSelf", Value()}}},
+             {kLevelManager,
+              false,
+              {{"_customBlock_GetGoldTargetScore", Value(0)},
+               {"_customBlock_GetSilverTargetScore", Value(0)},
+               {"_customBlock_GetBronzeTargetScore", Value(0)},
+               {"_customBlock_GetScore", Value(0)},
+               {"_customBlock_AddOneToScoreReal", Value()},
+               {"_customBlock___AddOneToScore", Value()},
+               {"_customBlock_GetSyringe", Value()},
+               {"_customBlock_GetInfectionType", Value(0)},
+               {"_customBlock_GetRedZelkovBonus", Value(false)},
+               {"_customBlock_GetRedZelkovCount", Value()},
+               {"_customBlock_ResetZeklov", Value()},
+               {"_customEvent_ButtonOk", Value()},
+               {"_customBlock_CanPlayLevelManager", Value(false)},
+               {"_customBlock_AddZelkov", Value(0)},
+               {"_customBlock_AddRedZelkov", Value()},
+               {"_customBlock_CalculateInfectionRatio", Value()},
+               {"_customEvent_CheckEndGame", Value()},
+               {"_customBlock_GetBubbleTextNumber", Value("")},
+               {"_customBlock_GetPillBonus", Value(false)},
+               {"_customBlock_StartTimeBar", Value()},
+               {"_customEvent_BoardPlacementDone", Value()}}},
+             {kToken,
+              true,
+              {{"_customBlock_MakeRed", Value()},
+               {"_customBlock_EvaporateZelkov", Value()},
+               {"_customBlock_SendZelkovToRedZelkovCount", Value()},
+               {"_customBlock_ExplodingZelkov", Value()},
+               {"_customBlock_SendToJaugeYellow", Value()},
+               {"_customBlock_SendZelkovToJauge", Value()},
+               {"_customBlock_SendToTarget", Value()},
+               {"_customBlock_SendToNextLevel", Value()}}},
+             {"TestSparkle", true, {}},
+             {kRedCounter,
+              true,
+              {{"_customBlock_AddOneRedZelkov", Value()},
+               {"_customBlock_DecreaseRedZelkov", Value()},
+               {"_customBlock_GetRedProtectionZelkovCount", Value(0)}}}});
         ShoutLog::entries.clear();
         ShoutLog::clock = &ms;
 
@@ -348,7 +389,10 @@ public:
                                      {{className, actor, std::move(members)}});
     }
 
-    static constexpr const char* kLevelManager = "Design_94_94_BoardLevelManager";
+    // The stand-ins' class names.
+    static constexpr const char* kLevelManager = "TestLevelManager";
+    static constexpr const char* kToken = "TestToken";
+    static constexpr const char* kRedCounter = "TestRedCounter";
 
 private:
     void tickClock(double millis) {

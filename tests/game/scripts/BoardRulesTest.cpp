@@ -63,7 +63,7 @@ struct Referee {
         g.track(kLM, "_customBlock_AddZelkov", Value(2));
         g.track(kLM, "_customBlock_CalculateInfectionRatio");
         g.track(kLM, "_customEvent_CheckEndGame");
-        g.track("ActorEvents_688", "_customBlock_DecreaseRedZelkov");
+        g.track(BoardGame::kRedCounter, "_customBlock_DecreaseRedZelkov");
     }
     void report(const ActorPtr& first, const ActorPtr& second) {
         g.heard.clear();

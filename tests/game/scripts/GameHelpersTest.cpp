@@ -19,6 +19,7 @@ using trelvox::base::ListRef;
 using trelvox::base::Value;
 using trelvox::base::ValueList;
 using trelvox::base::ValueMap;
+using trelvox::behavior::ClassRegistry;
 using trelvox::behavior::Script;
 namespace gs = game::scripts;
 
@@ -73,7 +74,10 @@ TEST(GameHelpers, NumbersWholeNumbersAndFlagsHaveADefinedResultForEveryValue) {
 class GameHelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g.defineBehavior("Syringe_Code", "Design_249_249_SyringeCode");
+        // A stand-in of the test's own: the table's entries leave as their classes are written.
+        game::scripts::registerStubs(ClassRegistry::scripts(),
+                                     {{"TestSyringe", true, {{"_customBlock_GetJaugeCenterX", Value(0)}}}});
+        g.defineBehavior("Syringe_Code", "TestSyringe");
         g.actorType(453, "Syringe", {"Syringe_Code"});
         g.sceneWithActors("[]");
     }
@@ -84,7 +88,7 @@ TEST_F(GameHelpersTest, AMessageToNoActorCallsNothingAndAnswersNothing) {
     g.start();
     auto syringe = g.create(453);
     ASSERT_TRUE(syringe);
-    g.stubAnswer("Design_249_249_SyringeCode", "_customBlock_GetJaugeCenterX", Value(12));
+    g.stubAnswer("TestSyringe", "_customBlock_GetJaugeCenterX", Value(12));
 
     EXPECT_EQ(gs::sayTo(syringe, "Syringe_Code", "_customBlock_GetJaugeCenterX"), Value(12));
     EXPECT_EQ(gs::shoutTo(syringe.get(), "_customBlock_GetJaugeCenterX"), Value(12));

@@ -191,7 +191,7 @@ TEST(BoardInfectionTest, TheSpreadFollowsTheInfectionKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sick s(twoRows(c.cols), c.kind);
-        s.g.stubAnswer("ActorEvents_688", "_customBlock_GetRedProtectionZelkovCount", Value(c.red));
+        s.g.stubAnswer(BoardGame::kRedCounter, "_customBlock_GetRedProtectionZelkovCount", Value(c.red));
         const ActorPtr first = s.g.live(6)[0];
         if (c.infectFirst) s.infect(first);
         s.say("_customEvent_Propagate");
@@ -208,7 +208,7 @@ TEST(BoardInfectionTest, TheSpreadFollowsTheInfectionKind) {
 
 TEST(BoardInfectionTest, ASeriousSpreadInfectsEachNeighbourWithAChanceOfOneInThree) {
     Sick s(twoRows(), 3);
-    s.g.stubAnswer("ActorEvents_688", "_customBlock_GetRedProtectionZelkovCount", Value(0));
+    s.g.stubAnswer(BoardGame::kRedCounter, "_customBlock_GetRedProtectionZelkovCount", Value(0));
     const ActorPtr first = s.g.live(6)[1];  // the middle of the lower row: three neighbours
     s.infect(first);
     int infected = 0;

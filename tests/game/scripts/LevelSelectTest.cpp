@@ -32,6 +32,13 @@ std::vector<std::string> cardCalls() {
 // given as placements, the trophy (771); and a scene for each level.
 struct Map {
     explicit Map(const std::string& actors = "[]") {
+        // The card and its texts as stand-ins, so that what the map sends them is heard.
+        game::scripts::registerStubs(
+            trelvox::behavior::ClassRegistry::scripts(),
+            {{"ActorEvents_720",
+              true,
+              {{"_customBlock_ShowAchievmentAt", Value()}, {"_customBlock_HideAchievment", Value()}}},
+             {"Design_302_302_AchievmentText", true, {{"_customBlock_GetRedStar", Value(false)}}}});
         g.game();
         g.defineEventScript("ActorEvents_720");
         g.defineBehavior("Achievment_Text", "Design_302_302_AchievmentText");

@@ -61,11 +61,24 @@ TEST(NeighbourStubs, EveryStandInIsMadeByItsNameUntilItsClassIsWritten) {
     StubState::clearLog();
 }
 
+// Stand-ins of the test's own, so that the test outlives the table's
+// entries (each leaves when its class is written).
 class NeighbourStubsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g.defineBehavior("Level_Number", "Design_72_72_LevelNumber", false);
-        g.defineBehavior("Syringe_Code", "Design_249_249_SyringeCode");
+        game::scripts::registerStubs(
+            ClassRegistry::scripts(),
+            {{"TestLevelNumber",
+              false,
+              {{"_customBlock_CheckMedalFromScore", Value()},
+               {"_customBlock_GetLevelNumber", Value(0)},
+               {"_customBlock_GetNewHighScore", Value(false)},
+               {"_customEvent_NextScene", Value()}}},
+             {"TestSyringe",
+              true,
+              {{"_JaugeHeight", Value(0)}, {"_DropJauge", Value(false)}, {"_customBlock_GetJaugeCenterY", Value(0)}}}});
+        g.defineBehavior("Level_Number", "TestLevelNumber", false);
+        g.defineBehavior("Syringe_Code", "TestSyringe");
         g.actorType(453, "Syringe", {"Syringe_Code"});
         g.sceneWithActors(R"([{"id": 1, "type": "Syringe", "layer": "Main", "x": 0, "y": 0}])",
                           R"([{"behavior": "Level_Number"}])");
@@ -86,11 +99,11 @@ TEST_F(NeighbourStubsTest, StandInsAnswerByNameOnTheSceneAndOnActorsAndRecordWha
 
     EXPECT_EQ(syringe->say("Syringe_Code", "_customBlock_GetJaugeCenterY"), Value(0));
     EXPECT_EQ(g.stubCalls(), (std::vector<std::string>{
-                                 "Design_72_72_LevelNumber._customBlock_GetLevelNumber",
-                                 "Design_72_72_LevelNumber._customBlock_GetNewHighScore",
-                                 "Design_72_72_LevelNumber._customBlock_CheckMedalFromScore",
-                                 "Design_72_72_LevelNumber._customEvent_NextScene",
-                                 "Design_249_249_SyringeCode._customBlock_GetJaugeCenterY",
+                                 "TestLevelNumber._customBlock_GetLevelNumber",
+                                 "TestLevelNumber._customBlock_GetNewHighScore",
+                                 "TestLevelNumber._customBlock_CheckMedalFromScore",
+                                 "TestLevelNumber._customEvent_NextScene",
+                                 "TestSyringe._customBlock_GetJaugeCenterY",
                              }));
 
     StubState* level = g.sceneStub("Level_Number");
@@ -104,11 +117,11 @@ TEST_F(NeighbourStubsTest, StandInsAnswerByNameOnTheSceneAndOnActorsAndRecordWha
 }
 
 TEST_F(NeighbourStubsTest, ATestGivesAStandInTheAnswersItNeeds) {
-    g.stubAnswer("Design_72_72_LevelNumber", "_customBlock_GetLevelNumber", Value(7));
+    g.stubAnswer("TestLevelNumber", "_customBlock_GetLevelNumber", Value(7));
     EXPECT_EQ(Script::sayToScene("Level_Number", "_customBlock_GetLevelNumber"), Value(7));
 
     // A function answers from the arguments.
-    g.stubAnswer("Design_72_72_LevelNumber", "_customBlock_CheckMedalFromScore",
+    g.stubAnswer("TestLevelNumber", "_customBlock_CheckMedalFromScore",
                  Value::function([](const ValueList& args) { return Value(args.at(0).asNumber() * 2); }));
     EXPECT_EQ(Script::sayToScene("Level_Number", "_customBlock_CheckMedalFromScore", {Value(21)}), Value(42));
 

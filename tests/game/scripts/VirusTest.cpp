@@ -11,7 +11,7 @@ using Heard = BoardGame::Heard;
 using game::scripts::actorOf;
 
 constexpr const char* kLM = BoardGame::kLevelManager;
-constexpr const char* kToken = "ActorEvents_201";
+constexpr const char* kToken = BoardGame::kToken;
 
 struct Scene {
     BoardGame g;

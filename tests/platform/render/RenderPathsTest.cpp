@@ -12,6 +12,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "support/ThreadStarts.h"
 
 using namespace platform::display;
 using platform::render::SoftwareRenderer;
@@ -97,6 +98,24 @@ TEST(RenderPaths, BandsDrawAsOnePass) {
                     Difference d = compare(whole, banded);
                     EXPECT_EQ(d.pixels, 0) << describe(d);
                 }
+        }
+    }
+}
+
+// A renderer whose threads cannot all start (a process at its thread limit)
+// draws its bands with those it has, down to the calling thread alone.
+TEST(RenderPaths, BandsDrawAsOnePassWhenThreadsCannotStart) {
+    for (const auto& s : scenes::all()) {
+        SCOPED_TRACE(s.name);
+        Surface whole(s.width, s.height);
+        scenes::render(s, whole, settings(true, 1));
+        for (int starts : {0, 1}) {
+            SCOPED_TRACE(std::to_string(starts) + " threads start");
+            testsupport::FailingThreadStarts failing(starts);
+            Surface banded(s.width, s.height);
+            scenes::render(s, banded, settings(true, 7, 4));
+            Difference d = compare(whole, banded);
+            EXPECT_EQ(d.pixels, 0) << describe(d);
         }
     }
 }

@@ -54,8 +54,9 @@ TEST_F(ConfigTest, ShippedFileOnTheDesktopBuild) {
     EXPECT_EQ(Config::gameScale, 1.0);
     EXPECT_EQ(Config::scaleMode, ScaleMode::NO_SCALING);
     EXPECT_EQ(Config::physicsMode, PhysicsMode::NORMAL_PHYSICS);
-    ASSERT_EQ(Config::scales.size(), 1u);
+    ASSERT_EQ(Config::scales.size(), 2u);
     EXPECT_EQ(Config::scales[0].toString(), "1x");
+    EXPECT_EQ(Config::scales[1].toString(), "2x");
     EXPECT_FALSE(Config::startInFullScreen);
     EXPECT_TRUE(Config::forceHiResAssets);
     EXPECT_TRUE(Config::antialias);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/ActorSprites.h"
+#include "support/ThreadStarts.h"
 #include "support/TraceCapture.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
@@ -60,6 +61,30 @@ protected:
         Animation::resetStatics();
         trelvox::utils::motion::TweenManager::resetStatics();
         Config::reset();
+    }
+    // Makes `count` actors, marks every seventh leaving and moves the others;
+    // the actors the next actor pass then missed.
+    std::size_t actorsMissedByThePass(std::size_t count) {
+        auto type = addType(1, 2);
+        std::vector<ActorPtr> made;
+        for (std::size_t i = 0; i < count; ++i) made.push_back(engine->createActorOfType(type, 0, 0, -1));
+        frame(0);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i % 7 == 3)
+                made[i]->dying = true;
+            else
+                made[i]->setX(double(i % 600));
+        }
+        frame(0);  // no step: only the actor pass and the drawing
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Actor& a = *made[i];
+            if (i % 7 == 3)
+                wrong += !a.destroyed || engine->getActor(a.ID);
+            else
+                wrong += a.updateMatrix || a.transformMatrix.tx != double(i % 600) + 10;
+        }
+        return wrong;
     }
     // An actor type of the simple mode whose sprite has one 20 x 10 animation.
     std::shared_ptr<ActorType> addType(int32_t id, int32_t spriteID, int32_t groupID = 3,
@@ -352,29 +377,16 @@ TEST_F(EngineActorsTest, TheActorPassRemovesTheDeadAndRefreshesMatrices) {
 // Large tables make their matrices side by side; the pass must still reach
 // every actor once, and remove every leaving one.
 TEST_F(EngineActorsTest, TheActorPassIsTheSameForSmallAndLargeTables) {
-    auto type = addType(1, 2);
     for (const std::size_t count : {std::size_t(40), Engine::kSideBySideActors + 1500}) {
         SCOPED_TRACE(count);
-        std::vector<ActorPtr> made;
-        for (std::size_t i = 0; i < count; ++i) made.push_back(engine->createActorOfType(type, 0, 0, -1));
-        frame(0);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i % 7 == 3)
-                made[i]->dying = true;
-            else
-                made[i]->setX(double(i % 600));
-        }
-        frame(0);  // no step: only the actor pass and the drawing
-        std::size_t wrong = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const Actor& a = *made[i];
-            if (i % 7 == 3)
-                wrong += !a.destroyed || engine->getActor(a.ID);
-            else
-                wrong += a.updateMatrix || a.transformMatrix.tx != double(i % 600) + 10;
-        }
-        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(actorsMissedByThePass(count), 0u);
     }
+}
+
+// A process at its thread limit: the pass runs on the thread it has.
+TEST_F(EngineActorsTest, TheActorPassOfALargeTableRunsWhenNoThreadStarts) {
+    testsupport::FailingThreadStarts failing(0);
+    EXPECT_EQ(actorsMissedByThePass(Engine::kSideBySideActors + 1500), 0u);
 }
 
 TEST_F(EngineActorsTest, AnimationsAdvanceWithTheEngineStep) {

@@ -9,7 +9,30 @@
 namespace platform::app::sdl {
 
 namespace {
+
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS;
+
+// Without a display SDL falls back to drivers that show nothing; a window
+// nobody can see is no window, unless such a driver was asked for.
+bool onUnaskedDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") && !(asked && *asked);
+}
+
+void startVideo() {
+    // SDL 2.26 now and then comes up on its offscreen driver though a display
+    // is there (a process that opened and closed many windows); a second
+    // start finds the display again.
+    for (int attempt = 0;; ++attempt) {
+        if (SDL_InitSubSystem(kSubsystems) != 0)
+            throw WindowError(std::string("cannot start the window system: ") + SDL_GetError());
+        if (!onUnaskedDriver()) return;
+        SDL_QuitSubSystem(kSubsystems);
+        if (attempt == 1) throw WindowError("cannot open a window: no display found");
+    }
+}
+
 }  // namespace
 
 int SdlWindow::width() const {
@@ -59,16 +82,7 @@ std::string SdlWindow::title() const { return SDL_GetWindowTitle(window_); }
 void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 SdlBackend::SdlBackend(const WindowConfig& config) {
-    if (SDL_InitSubSystem(kSubsystems) != 0)
-        throw WindowError(std::string("cannot start the window system: ") + SDL_GetError());
-    // Without a display SDL falls back to drivers that show nothing; a window
-    // nobody can see is no window, unless such a driver was asked for.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") && !(asked && *asked)) {
-        SDL_QuitSubSystem(kSubsystems);
-        throw WindowError("cannot open a window: no display found");
-    }
+    startVideo();
     try {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "trelvox/behavior/ActorScript.h"
+#include "trelvox/behavior/ClassRegistry.h"
+
+namespace game::scripts {
+
+// A face of the credits: it owns a music loop on a special channel, almost
+// silent until the pointer rests on it, when it grows and its loop takes over
+// from the screen's main music.
+class Credits : public trelvox::behavior::ActorScript {
+public:
+    static constexpr const char* CLASS_NAME = "Design_286_286_DevelopperCode";
+    static constexpr int MAIN_MUSIC = 1;
+
+    explicit Credits(trelvox::engine::Actor* actor);
+
+    std::string typeName() const override { return CLASS_NAME; }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+    std::shared_ptr<trelvox::models::Sound> _Music;
+    double _SpecialChannel = 1;
+
+    void init() override;
+    void forwardMessage(const std::string& /*msg*/) override {}
+};
+
+void registerCredits(trelvox::behavior::ClassRegistry& registry);
+
+}  // namespace game::scripts

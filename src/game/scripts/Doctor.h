@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "trelvox/behavior/ActorScript.h"
+#include "trelvox/behavior/ClassRegistry.h"
+
+namespace game::scripts {
+
+// A doctor of the story: its look, an entrance, a slow breath; it leaves on
+// OK during play, and dies in the special ending, which it then tells.
+class Doctor : public trelvox::behavior::ActorScript {
+public:
+    static constexpr const char* CLASS_NAME = "Design_179_179_DoctorCode";
+    static constexpr int BUBBLE_TYPE = 103;
+
+    explicit Doctor(trelvox::engine::Actor* actor);
+
+    std::string typeName() const override { return CLASS_NAME; }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+    double _AnimationType = 1;
+    double _InitialEffect = 0;
+    bool _dead = false;
+
+    void init() override;
+    void forwardMessage(const std::string& /*msg*/) override {}
+
+    void _customEvent_ButtonOk();
+    void _customBlock_KillDoctor();
+};
+
+void registerDoctor(trelvox::behavior::ClassRegistry& registry);
+
+}  // namespace game::scripts

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "trelvox/behavior/ClassRegistry.h"
+#include "trelvox/behavior/Script.h"
+
+namespace game::scripts {
+
+// The screen that closes the story: the closing music and, the first time a
+// player who has finished the story comes, the banner of the last
+// achievement, which the saved progress then remembers.
+class EndOfStory : public trelvox::behavior::SceneScript {
+public:
+    static constexpr const char* CLASS_NAME = "SceneEvents_5";
+    static constexpr int MUSIC = 616;
+    static constexpr int BANNER_TYPE = 722;
+    static constexpr int LAST_ACHIEVEMENT = 37;
+    static constexpr int BANNER_MS = 500;
+
+    EndOfStory();
+
+    std::string typeName() const override { return CLASS_NAME; }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+    bool _DisplayedAchievment = false;
+
+    void init() override;
+    void forwardMessage(const std::string& /*msg*/) override {}
+};
+
+void registerEndOfStory(trelvox::behavior::ClassRegistry& registry);
+
+}  // namespace game::scripts

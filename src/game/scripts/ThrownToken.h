@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "trelvox/behavior/ActorScript.h"
+#include "trelvox/behavior/ClassRegistry.h"
+
+namespace game::scripts {
+
+// A Zelkov token thrown up from the bottom of the special ending: a random
+// toss, size and opacity, gone from sight two seconds later.
+class ThrownToken : public trelvox::behavior::ActorScript {
+public:
+    static constexpr const char* CLASS_NAME = "ActorEvents_428";
+
+    explicit ThrownToken(trelvox::engine::Actor* actor);
+
+    std::string typeName() const override { return CLASS_NAME; }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+    double _randomGrow = 0;
+    double _size = 0;
+
+    void init() override;
+    void forwardMessage(const std::string& /*msg*/) override {}
+};
+
+void registerThrownToken(trelvox::behavior::ClassRegistry& registry);
+
+}  // namespace game::scripts

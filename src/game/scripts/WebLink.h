@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "trelvox/behavior/ActorScript.h"
+#include "trelvox/behavior/ClassRegistry.h"
+
+namespace game::scripts {
+
+// A button that opens one of the game's web pages, whose address is the
+// game attribute it names. The opening goes through the engine, which opens
+// only http and https links.
+class WebLink : public trelvox::behavior::ActorScript {
+public:
+    WebLink(trelvox::engine::Actor* actor, std::string className, std::string addressAttribute);
+
+    std::string typeName() const override { return className_; }
+    void forwardMessage(const std::string& /*msg*/) override {}
+
+protected:
+    void openPage() const;
+
+private:
+    std::string className_;
+    std::string addressAttribute_;
+};
+
+// Dimmed, lights up under the pointer.
+class HoverWebLink : public WebLink {
+public:
+    using WebLink::WebLink;
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+    void init() override;
+};
+
+// Centred on the scene, pulses every 5 seconds.
+class PulsingWebLink : public WebLink {
+public:
+    using WebLink::WebLink;
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+    void init() override;
+};
+
+// The pages, by game attribute: the game's page and a development-log
+// article on a game-distribution site, and its page on a social network.
+inline constexpr const char* GAME_PAGE_ATTRIBUTE = "WebLinkGamePage";
+inline constexpr const char* DEVLOG_ATTRIBUTE = "WebLinkDevlogArticle";
+inline constexpr const char* SOCIAL_PAGE_ATTRIBUTE = "WebLinkSocialPage";
+
+void registerWebLinks(trelvox::behavior::ClassRegistry& registry);
+
+}  // namespace game::scripts
