@@ -16,6 +16,7 @@ void declareBehaviors(Build& b, const Node& file) {
         if (type != "actor" && type != "scene") typeNode.fail("must be \"actor\" or \"scene\"");
         b.behaviors.add(id, name, entry);
         BehaviorDef def(id, name, type == "actor");
+        def.event = e.boolean("event", false);
         auto attributes = e.list("attributes");
         auto ids = listIds(attributes);
         Names names("attribute");

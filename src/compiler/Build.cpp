@@ -139,6 +139,17 @@ int writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::stri
         if (!c->isString() || c->asString().size() != 7) c->fail("must be a colour \"#RRGGBB\"");
         color = std::uint32_t(colorOf(*c));
     }
+    FontOutline outline;
+    double outlineWidth = 0;
+    if (auto o = font.opt("outline")) {
+        Fields of(*o);
+        Node oc = of.req("color");
+        if (!oc.isString() || oc.asString().size() != 7) oc.fail("must be a colour \"#RRGGBB\"");
+        outline.color = std::uint32_t(colorOf(oc));
+        outlineWidth = of.number("width", 1);
+        if (outlineWidth <= 0 || outlineWidth > 8) of.req("width").fail("must be more than 0 and at most 8 pixels");
+        of.finish();
+    }
     if (alphabet)
         for (char32_t c : chars) *alphabet += trelvox::base::encodeUtf8(c);
     FontFace face(std::move(bytes), shown, file);
@@ -147,7 +158,8 @@ int writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::stri
         auto& [stem, factor] = outputs[i];
         int pixels = std::max(1, int(std::lround(size * factor)));
         std::string page = stem.substr(stem.find_last_of('/') + 1) + ".png";
-        BitmapFontFiles made = face.rasterise(pixels, chars, page, file, color);
+        if (outlineWidth > 0) outline.width = std::max(1, int(std::lround(outlineWidth * factor)));
+        BitmapFontFiles made = face.rasterise(pixels, chars, page, file, color, outline);
         if (i == 0) lineHeight = int(std::lround(made.lineHeight / factor));
         b.putText(stem + ".fnt", made.descriptor);
         b.putImage(stem + ".png", made.page, file);

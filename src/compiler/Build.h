@@ -45,6 +45,7 @@ struct BehaviorDef {
     std::int32_t id = 0;
     std::string name;
     bool actor = false;  // an actor behaviour; otherwise a scene behaviour
+    bool event = false;  // an event script: the engine sets none of its attributes
     std::vector<AttributeDef> attributes;
     // The attribute a value names, by its name or else by its id.
     const AttributeDef* find(const std::string& key) const;

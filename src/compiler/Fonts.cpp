@@ -44,8 +44,50 @@ struct Glyph {
     char32_t code;
     int width, height, left, top, advance;
     std::vector<std::uint8_t> coverage;  // width × height, row by row
+    std::vector<std::uint8_t> rim;       // the outline's coverage, when there is one
     int x = 0, y = 0;                    // place on the page
 };
+
+// The glyph grown by `r` pixels on every side, its rim the coverage widened
+// by a disc of radius r: the strongest coverage within reach of each pixel.
+void addRim(Glyph& g, int r) {
+    if (g.width == 0 || g.height == 0) return;
+    const int w = g.width + 2 * r, h = g.height + 2 * r;
+    std::vector<std::uint8_t> grown(std::size_t(w) * std::size_t(h), 0), rim(grown.size(), 0);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            grown[std::size_t(y + r) * std::size_t(w) + std::size_t(x + r)] =
+                g.coverage[std::size_t(y) * std::size_t(g.width) + std::size_t(x)];
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t best = 0;
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    int sx = x + dx, sy = y + dy;
+                    if (sx < 0 || sy < 0 || sx >= w || sy >= h || dx * dx + dy * dy > r * r + r) continue;
+                    best = std::max(best, grown[std::size_t(sy) * std::size_t(w) + std::size_t(sx)]);
+                }
+            rim[std::size_t(y) * std::size_t(w) + std::size_t(x)] = best;
+        }
+    g.coverage = std::move(grown);
+    g.rim = std::move(rim);
+    g.width = w;
+    g.height = h;
+    g.left -= r;
+    g.top += r;
+    g.advance += r;
+}
+
+// One pixel of a glyph: the fill over the rim, straight (not premultiplied).
+std::uint32_t glyphPixel(std::uint32_t fill, std::uint32_t a, std::uint32_t rimColor, std::uint32_t rimA) {
+    const double af = a / 255.0, ar = rimA / 255.0 * (1 - af), out = af + ar;
+    if (out <= 0) return rimColor;
+    auto channel = [&](int shift) {
+        double v = (((fill >> shift) & 0xFF) * af + ((rimColor >> shift) & 0xFF) * ar) / out;
+        return std::uint32_t(std::lround(v)) << shift;
+    };
+    return (std::uint32_t(std::lround(out * 255)) << 24) | channel(16) | channel(8) | channel(0);
+}
 
 // 26.6 fixed point to whole pixels, rounded.
 int pixelsOf(FT_Pos v) { return int((v + 32) >> 6); }
@@ -86,7 +128,7 @@ FontFace::~FontFace() {
 }
 
 BitmapFontFiles FontFace::rasterise(int pixels, const std::vector<char32_t>& characters, const std::string& pageFile,
-                                    const Node& at, std::uint32_t color) const {
+                                    const Node& at, std::uint32_t color, FontOutline outline) const {
     auto face = static_cast<FT_Face>(face_);
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0)
         at.fail(shown_ + " cannot be set to " + std::to_string(pixels) + " pixels");
@@ -101,12 +143,13 @@ BitmapFontFiles FontFace::rasterise(int pixels, const std::vector<char32_t>& cha
         const FT_Bitmap& bm = slot->bitmap;
         if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.rows > 0 && bm.width > 0)
             at.fail(shown_ + " draws " + hexCode(c) + " in a pixel mode other than grey levels");
-        Glyph g{c, int(bm.width), int(bm.rows), slot->bitmap_left, slot->bitmap_top, pixelsOf(slot->advance.x), {}};
+        Glyph g{c, int(bm.width), int(bm.rows), slot->bitmap_left, slot->bitmap_top, pixelsOf(slot->advance.x), {}, {}};
         g.coverage.resize(std::size_t(g.width) * std::size_t(g.height));
         for (int y = 0; y < g.height; ++y)
             for (int x = 0; x < g.width; ++x)
                 g.coverage[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] =
                     bm.buffer[std::ptrdiff_t(y) * bm.pitch + x];
+        if (outline.width > 0) addRim(g, outline.width);
         glyphs.push_back(std::move(g));
     }
 
@@ -141,14 +184,17 @@ BitmapFontFiles FontFace::rasterise(int pixels, const std::vector<char32_t>& cha
     BitmapFontFiles out;
     // Glyphs of one colour whose coverage is their alpha; the clear pixels
     // share the colour, so that smoothing does not darken the edges.
-    const std::uint32_t rgb = color & 0xFFFFFF;
-    out.page = BitmapData(pageWidth, pageHeight, true, rgb);
+    // With an outline they share the outline's colour, which is a glyph's edge.
+    const std::uint32_t rgb = color & 0xFFFFFF, rimRgb = outline.color & 0xFFFFFF;
+    out.page = BitmapData(pageWidth, pageHeight, true, outline.width > 0 ? rimRgb : rgb);
     std::uint32_t* px = out.page.mutablePixels();
     for (auto& g : glyphs)
         for (int gy = 0; gy < g.height; ++gy)
             for (int gx = 0; gx < g.width; ++gx) {
-                std::uint32_t a = g.coverage[std::size_t(gy) * std::size_t(g.width) + std::size_t(gx)];
-                px[std::size_t(g.y + gy) * std::size_t(pageWidth) + std::size_t(g.x + gx)] = (a << 24) | rgb;
+                const std::size_t at = std::size_t(gy) * std::size_t(g.width) + std::size_t(gx);
+                std::uint32_t a = g.coverage[at];
+                px[std::size_t(g.y + gy) * std::size_t(pageWidth) + std::size_t(g.x + gx)] =
+                    g.rim.empty() ? (a << 24) | rgb : glyphPixel(rgb, a, rimRgb, g.rim[at]);
             }
 
     // The baseline lies one ascender below a row's top, or lower where a

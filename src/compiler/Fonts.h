@@ -27,6 +27,12 @@ struct BitmapFontFiles {
     int glyphHeight = 0;
 };
 
+// A rim round every glyph, so that one font reads on light and dark alike.
+struct FontOutline {
+    int width = 0;            // pixels; 0 draws none
+    std::uint32_t color = 0;  // 0xRRGGBB
+};
+
 // A font file loaded once and rasterised at several sizes.
 class FontFace {
 public:
@@ -39,9 +45,11 @@ public:
     // Glyphs of `characters` (ascending, no repeats) at `pixels` pixels per
     // em; every character must have a glyph in the font. `pageFile` is the
     // page name written in the descriptor; the glyphs are drawn in `color`
-    // (0xRRGGBB), their coverage as alpha.
+    // (0xRRGGBB), their coverage as alpha. With an outline of `outline.width`
+    // pixels, each glyph stands on its shape widened by that much in the
+    // outline's colour, and advances that much further.
     BitmapFontFiles rasterise(int pixels, const std::vector<char32_t>& characters, const std::string& pageFile,
-                              const Node& at, std::uint32_t color = 0xFFFFFF) const;
+                              const Node& at, std::uint32_t color = 0xFFFFFF, FontOutline outline = {}) const;
 
 private:
     std::vector<std::uint8_t> bytes_;

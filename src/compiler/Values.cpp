@@ -162,6 +162,11 @@ void giveValues(Build& b, Attached& onto, const Node& values, const SceneNames* 
     std::unordered_set<const AttributeDef*> given;
     std::unordered_map<const AttributeDef*, std::size_t> had;
     for (std::size_t i = 0; i < onto.values.size(); ++i) had.emplace(onto.values[i].attribute, i);
+    // The engine would drop these values without a word.
+    if (def.event && !values.members().empty())
+        values.fail("the event script \"" + def.name +
+                    "\" takes no values: the engine sets none of an event script's attributes (a behavior with "
+                    "\"event\": false takes them)");
     for (auto& [key, node] : values.members()) {
         const AttributeDef* a = def.find(key);
         if (!a) node.fail("the behavior \"" + def.name + "\" has no attribute \"" + key + "\"");

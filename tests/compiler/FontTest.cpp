@@ -154,6 +154,76 @@ TEST(Fonts, PagesAreDrawnInTheFontsColourAtEveryScale) {
     }
 }
 
+// The glyph of a character in a compiled descriptor: its size and advance.
+struct GlyphBox {
+    int x = 0, y = 0, width = 0, height = 0, advance = 0;
+};
+GlyphBox glyphOf(const std::string& descriptor, unsigned code) {
+    pugi::xml_document d;
+    d.load_string(descriptor.c_str());
+    for (auto ch : d.child("font").child("chars").children("char"))
+        if (ch.attribute("id").as_uint() == code)
+            return {ch.attribute("x").as_int(), ch.attribute("y").as_int(), ch.attribute("width").as_int(),
+                    ch.attribute("height").as_int(), ch.attribute("xadvance").as_int()};
+    return {};
+}
+
+// An outline widens every glyph by its width on each side (by the scale's
+// share of it at 2x) and lays the fill over a rim of the outline's colour:
+// the glyph's edge pixels are the rim's, its inside the fill's.
+TEST(Fonts, AnOutlinedFontDrawsEachGlyphOverARim) {
+    auto build = [](const std::string& outline) {
+        SourceFolder src;
+        src.write("config/game-config.json", R"({"stageWidth": 64, "stageHeight": 48, "scales": ["1x", "2x"]})");
+        src.copyFont("fonts/sans.ttf");
+        src.write("resources/fonts.json", R"({"fonts": [{"id": 7, "name": "Body", "file": "../fonts/sans.ttf",
+          "size": 16, "color": "#FFFFFF")" + outline +
+                                              "}]}");
+        return src.compile();
+    };
+    GameFiles plain = build(""), rimmed = build(R"(, "outline": {"color": "#000000", "width": 1})");
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const std::string folder = "assets/graphics/" + std::to_string(scale) + "x/font-7";
+        GlyphBox a = glyphOf(text(plain, folder + ".fnt"), 'H'), b = glyphOf(text(rimmed, folder + ".fnt"), 'H');
+        ASSERT_GT(a.width, 0);
+        EXPECT_EQ(b.width, a.width + 2 * scale);
+        EXPECT_EQ(b.height, a.height + 2 * scale);
+        EXPECT_EQ(b.advance, a.advance + scale);
+        auto page = image(rimmed, folder + ".png");
+        ASSERT_TRUE(page);
+        int fill = 0, rim = 0, edgeFill = 0;
+        for (int y = b.y; y < b.y + b.height; ++y)
+            for (int x = b.x; x < b.x + b.width; ++x) {
+                std::uint32_t px = page->getPixel32(x, y);
+                if (px >> 24 < 0x80) continue;
+                const bool light = (px & 0xFF) > 0x80;
+                (light ? fill : rim) += 1;
+                const bool edge = x == b.x || y == b.y || x == b.x + b.width - 1 || y == b.y + b.height - 1;
+                if (edge && light) ++edgeFill;
+            }
+        EXPECT_GT(fill, 10 * scale);
+        EXPECT_GT(rim, 10 * scale);
+        EXPECT_EQ(edgeFill, 0) << "the fill never reaches the glyph's edge";
+    }
+    // What an outline must be.
+    struct Bad {
+        const char* outline;
+        const char* error;
+    };
+    for (const Bad& c : {Bad{R"({"color": "#000000", "width": 0})", "must be more than 0 and at most 8 pixels"},
+                         Bad{R"({"color": "#000000", "width": 9})", "must be more than 0 and at most 8 pixels"},
+                         Bad{R"({"color": "black"})", "must be a colour"}, Bad{R"({"width": 1})", "color"}}) {
+        SCOPED_TRACE(c.outline);
+        try {
+            build(std::string(R"(, "outline": )") + c.outline);
+            ADD_FAILURE() << "built";
+        } catch (const CompileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    }
+}
+
 // A label wrapped to two rows in a compiled font, given the font as the game
 // gives it (the font's line spacing included), drawn in the font's colour.
 TEST(Fonts, AWrappedLabelsRowsAreOneLineApart) {

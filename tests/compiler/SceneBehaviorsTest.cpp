@@ -34,20 +34,26 @@ std::string summary(const m::BehaviorMapRef& map) {
 
 // Walker 10 (speed, target), Blinker 11 (rate) and the event script
 // HeroEvents 12 (TextValue) on actors; Board 20 (level, pairs, card) and the
-// event script BoardEvents 21 (GameVersion, Flag) on scenes.
+// event script BoardEvents 21 (GameVersion, Flag) on scenes. The two event
+// scripts take values from the data, so they are not "event": true, whose
+// attributes the engine never sets; Quiet 13 and Calm 22 are.
 const char* kBehaviors = R"({"behaviors": [
   {"id": 10, "name": "Walker", "class": "scripts.Walker", "type": "actor",
    "attributes": [{"id": 1, "name": "speed", "type": "number", "default": 3}, {"id": 3, "name": "target", "type": "actor"}]},
   {"id": 11, "name": "Blinker", "class": "scripts.Blinker", "type": "actor",
    "attributes": [{"id": 1, "name": "rate", "type": "int"}]},
-  {"id": 12, "name": "HeroEvents", "class": "scripts.ActorEvents_2", "type": "actor", "event": true,
+  {"id": 12, "name": "HeroEvents", "class": "scripts.ActorEvents_2", "type": "actor",
    "attributes": [{"id": 0, "name": "TextValue", "type": "text", "default": "Hello !"}]},
+  {"id": 13, "name": "Quiet", "class": "scripts.ActorEvents_3", "type": "actor", "event": true,
+   "attributes": [{"id": 0, "name": "Mood", "type": "text", "default": "calm"}]},
   {"id": 20, "name": "Board", "class": "scripts.Board", "type": "scene",
    "attributes": [{"id": 1, "name": "level", "type": "int"}, {"id": 2, "name": "pairs", "type": "int"},
                   {"id": 3, "name": "card", "type": "actor"}]},
-  {"id": 21, "name": "BoardEvents", "class": "scripts.SceneEvents_3", "type": "scene", "event": true,
+  {"id": 21, "name": "BoardEvents", "class": "scripts.SceneEvents_3", "type": "scene",
    "attributes": [{"id": 4, "name": "GameVersion", "type": "text", "default": "v1"},
-                  {"id": 5, "name": "Flag", "type": "actor"}]}
+                  {"id": 5, "name": "Flag", "type": "actor"}]},
+  {"id": 22, "name": "Calm", "class": "scripts.SceneEvents_4", "type": "scene", "event": true,
+   "attributes": [{"id": 1, "name": "Mood", "type": "text"}]}
 ]})";
 
 // Hero: Walker and Blinker with values, and its event script; Signpost: an
@@ -134,6 +140,58 @@ TEST_F(SceneBehaviors, ASceneEventScriptTakesValuesThatMayNameItsActors) {
     plain->load();
     EXPECT_EQ(summary(plain->behaviorValues), "21{}");
     plain->unload();
+}
+
+// Values for an "event": true script would be lost in the engine, which
+// sets none of its attributes: wherever they are given, the build refuses
+// them. An empty set of values gives nothing and passes.
+TEST_F(SceneBehaviors, AnEventScriptTakesNoValues) {
+    const char* refused =
+        "the event script \"%s\" takes no values: the engine sets none of an event script's attributes (a "
+        "behavior with \"event\": false takes them)";
+    auto message = [&](const char* name) {
+        std::string m = refused;
+        return m.replace(m.find("%s"), 2, name);
+    };
+    struct Case {
+        const char* name;
+        const char* actors;  // resources/more.json, or none
+        const char* scene;   // scenes/start.json
+        std::string error;   // "" when it builds
+    } cases[] = {
+        {"on the actor type", R"({"actorTypes": [{"id": 3, "name": "Mute",
+  "eventBehavior": {"behavior": "Quiet", "values": {"Mood": "sad"}}}]})",
+         R"({"id": 0, "name": "Start", "size": [64, 48]})",
+         "resources/more.json:2: actorTypes[0].eventBehavior.values: " + message("Quiet")},
+        {"on a placement", R"({"actorTypes": [{"id": 3, "name": "Mute", "eventBehavior": "Quiet"}]})",
+         R"({"id": 0, "name": "Start", "size": [64, 48], "layers": [{"name": "Main"}],
+  "actors": [{"type": "Mute", "values": {"Quiet": {"Mood": "sad"}}}]})",
+         "scenes/start.json:2: actors[0].values.Quiet: " + message("Quiet")},
+        {"on the scene", nullptr, R"({"id": 0, "name": "Start", "size": [64, 48],
+  "eventBehavior": {"behavior": "Calm", "values": {"Mood": "sad"}}})",
+         "scenes/start.json:2: eventBehavior.values: " + message("Calm")},
+        {"among the scene's behaviours", nullptr, R"({"id": 0, "name": "Start", "size": [64, 48],
+  "behaviors": [{"behavior": "Calm", "values": {"1": "sad"}}]})",
+         "scenes/start.json:2: behaviors[0].values: " + message("Calm")},
+        {"an empty set",
+         R"({"actorTypes": [{"id": 3, "name": "Mute", "eventBehavior": {"behavior": "Quiet", "values": {}}}]})",
+         R"({"id": 0, "name": "Start", "size": [64, 48], "eventBehavior": {"behavior": "Calm", "values": {}}})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SourceFolder one;
+        one.write("behaviors/all.json", kBehaviors);
+        one.write("resources/actors.json", kActors);
+        if (c.actors) one.write("resources/more.json", c.actors);
+        one.write("scenes/start.json", c.scene);
+        std::string error;
+        try {
+            one.compile();
+        } catch (const CompileError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 // One board template, two levels on it: one directly, one through a second

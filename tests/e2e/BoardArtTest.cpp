@@ -120,7 +120,7 @@ std::vector<TypeArt> boardTypes() {
 }
 
 std::shared_ptr<BitmapData> png(const std::string& path) {
-    std::ifstream in(std::string(TRELVOX_DEMO_GAME) + "/" + path, std::ios::binary);
+    std::ifstream in(std::string(TRELVOX_GAME) + "/" + path, std::ios::binary);
     if (!in) return nullptr;
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return BitmapData::decodePng(bytes, path);
@@ -138,7 +138,7 @@ bool drawn(const BitmapData& img, int x0, int y0, int w, int h) {
 class BoardArt : public ::testing::Test {
 protected:
     void SetUp() override {
-        trelvox::models::GameAssets::setSource(std::make_shared<platform::assets::FileAssetSource>(TRELVOX_DEMO_GAME));
+        trelvox::models::GameAssets::setSource(std::make_shared<platform::assets::FileAssetSource>(TRELVOX_GAME));
     }
     void TearDown() override {
         trelvox::io::data::resetGameData();

@@ -40,14 +40,8 @@ protected:
 
 TEST_F(DemoGame, OneSceneWithAColourBackgroundAndANamedLayer) {
     Data& data = Data::get();
-    // The game's resources and behaviour definitions, each readable.
-    for (const auto& [id, address] : data.resourceLookup) EXPECT_TRUE(data.resource(id)) << id;
-    EXPECT_TRUE(data.behaviorLookup.count(257));
-    for (const auto& [id, address] : data.behaviorLookup) {
-        auto def = data.behaviors.get(id);
-        ASSERT_TRUE(def) << id;
-        EXPECT_EQ(def->ID, id);
-    }
+    EXPECT_TRUE(data.resourceLookup.empty());
+    EXPECT_TRUE(data.behaviorLookup.empty());
     GameModel& model = GameModel::get();
     model.loadScenes();
     // The boards are there beside it.
@@ -110,11 +104,11 @@ TEST_F(DemoGame, ConfigurationStartsOnTheDemoScene) {
     std::ifstream in(std::string(TRELVOX_DEMO_GAME) + "/config/game-config.json");
     auto config = nlohmann::json::parse(in);
     EXPECT_EQ(config.at("initSceneID"), 0);
-    // Everything else as the game's own configuration has it.
-    std::ifstream shippedIn(std::string(TRELVOX_SOURCE_DIR) + "/game/config/game-config.json");
-    auto shipped = nlohmann::json::parse(shippedIn);
-    shipped["initSceneID"] = 0;
-    EXPECT_EQ(config, shipped);
+    // Everything else as the demo's own configuration has it, with the controls of its game.json.
+    std::ifstream sourceIn(std::string(TRELVOX_DEMO_SOURCES) + "/config/game-config.json");
+    auto source = nlohmann::json::parse(sourceIn);
+    source["keys"] = {{"left", {"LEFT"}}, {"right", {"RIGHT"}}, {"enter", {"ENTER"}}};
+    EXPECT_EQ(config, source);
 }
 
 }  // namespace

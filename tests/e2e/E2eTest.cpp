@@ -467,12 +467,12 @@ TEST(QelTool, BuildsTheGameFromItsSources) {
 
     fs::path sources = dir.path() / "sources";
     fs::copy(TRELVOX_GAME_SOURCES, sources, fs::copy_options::recursive);
-    writeText(sources / "scenes/demo.json", "{\"id\": 0, \"name\": \"Demo\",\n \"size\": [640, \"480\"]}");
+    writeText(sources / "scenes/broken.json", "{\"id\": 999, \"name\": \"Broken\",\n \"size\": [640, \"480\"]}");
     fs::path c = dir.path() / "c";
     Result bad = run({"build", sources.string(), c.string()}, dir, QEL_EXE);
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, "qel build: scenes/demo.json:2: size[1]: must be a whole number\n");
+    EXPECT_EQ(bad.err, "qel build: scenes/broken.json:2: size[1]: must be a whole number\n");
     EXPECT_FALSE(fs::exists(c));
 
     Result usage = run({"build", sources.string()}, dir, QEL_EXE);

@@ -42,8 +42,12 @@ TEST(MenusData, EveryDefinitionMatchesItsClass) {
         SCOPED_TRACE(cls);
         EXPECT_EQ(def["id"].get<int>(), expectedID(cls));
         const bool event = def.value("event", false);
-        EXPECT_EQ(event, cls.rfind("Design_", 0) != 0) << "event scripts, and only they, are events";
-        if (event) {
+        const bool eventScript = cls.rfind("Design_", 0) != 0;
+        // The engine sets no attribute of an "event": true definition: the
+        // title's event script takes its version text from the data.
+        const bool takesValues = cls == "SceneEvents_3";
+        EXPECT_EQ(event, eventScript && !takesValues) << "event scripts, and only they, are events";
+        if (eventScript) {
             EXPECT_EQ(def["name"], cls) << "an event script goes by its class name";
         }
 

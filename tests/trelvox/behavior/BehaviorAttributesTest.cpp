@@ -133,7 +133,8 @@ TEST(BehaviorAttributes, AnEventScriptGetsNoAttributeValues) {
       {"id": 2, "name": "Events", "class": "scripts.OtherProbe", "type": "scene", "event": true,
        "attributes": [{"id": 1, "name": "Speed", "type": "number", "default": 4},
                       {"id": 4, "name": "Items", "type": "list", "default": [1, 2]}]}]})");
-    s.scene(R"([{"behavior": "Events", "values": {"Speed": 5, "Items": [3]}}])");
+    // The build refuses values for an event script; its defaults are not set either.
+    s.scene(R"([{"behavior": "Events"}])");
     s.start();
     auto p = s.probe("Events");
     ASSERT_TRUE(p);
