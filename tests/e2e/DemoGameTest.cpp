@@ -44,7 +44,8 @@ TEST_F(DemoGame, OneSceneWithAColourBackgroundAndANamedLayer) {
     EXPECT_TRUE(data.behaviorLookup.empty());
     GameModel& model = GameModel::get();
     model.loadScenes();
-    ASSERT_EQ(model.scenes.size(), 1u);
+    // The boards are there beside it.
+    ASSERT_TRUE(model.scenes.count(0));
     auto scene = model.scenes.at(0);
     EXPECT_EQ(scene->name, "Demo");
 

@@ -66,3 +66,26 @@ def furniture(sick):
 def picture(sick):
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n%s\n%s\n</svg>\n'
             % (W, H, W, H, town(sick), furniture(sick)))
+
+
+# Cloud shadows that drift over the town while the infection shows it: flat
+# bands of night at partial opacity (the game fades the layer at random).
+CLOUDS = [(60, 40, 150, 34), (250, 110, 190, 40), (470, 30, 170, 30), (120, 200, 210, 44), (420, 240, 230, 38),
+          (30, 330, 180, 36), (300, 380, 240, 42), (540, 410, 140, 30)]
+
+
+def shadow():
+    out = ""
+    for x, y, w, h in CLOUDS:
+        out += ('<ellipse cx="%d" cy="%d" rx="%d" ry="%d" fill="%s" fill-opacity="0.22"/>'
+                % (x + w // 2, y + h // 2, w // 2, h // 2, c("night")))
+        out += ('<ellipse cx="%d" cy="%d" rx="%d" ry="%d" fill="%s" fill-opacity="0.16"/>'
+                % (x + w // 3, y + h // 3, w // 3, h // 2, c("night")))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n%s\n</svg>\n'
+            % (W, H, W, H, out))
+
+
+def black_tile():
+    """The tile of the layer that darkens the board at a victory."""
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">\n'
+            '<rect x="0" y="0" width="32" height="32" fill="%s"/>\n</svg>\n' % c("night"))

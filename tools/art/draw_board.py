@@ -2,7 +2,8 @@
 """Draws the board's art and writes its actor types.
 
 Writes game/art/board/*.svg (one file per animation: a sheet of its frames
-side by side), game/art/backgrounds/board.svg and healthy.svg, and
+side by side), game/art/backgrounds/board.svg, healthy.svg and shadow.svg,
+the tile game/art/tiles/black.svg, and
 game/resources/actors-board.json. Run it from anywhere; it needs only Python 3.
 """
 import json
@@ -19,6 +20,7 @@ from common import GAME, Ids, Writer, sheet, svg  # noqa: E402
 
 ART = Writer(os.path.join(GAME, "art", "board"))
 BACKGROUNDS = Writer(os.path.join(GAME, "art", "backgrounds"))
+TILES = Writer(os.path.join(GAME, "art", "tiles"))
 
 
 def file_name(type_id, animation):
@@ -131,8 +133,27 @@ new(155, "Flask", (48, 48), "Decoration: a lab flask that pops in").add("Normal"
 
 BACKGROUNDS.put("board.svg", bg.picture(True))
 BACKGROUNDS.put("healthy.svg", bg.picture(False))
+BACKGROUNDS.put("shadow.svg", bg.shadow())
+TILES.put("black.svg", bg.black_tile())
 
 # ---- the actor types' file --------------------------------------------------------------
+
+
+DATA_FILE = os.path.join(GAME, "resources", "actors-board.json")
+
+
+def game_data():
+    """What the game's data has added to each type (behaviours, physics, group
+    ...): kept as it is, since this script only owns the sprites."""
+    if not os.path.exists(DATA_FILE):
+        return {}
+    with open(DATA_FILE, encoding="utf-8") as f:
+        text = "".join(line for line in f if not line.lstrip().startswith("//"))
+    return {t["id"]: {k: v for k, v in t.items() if k not in ("id", "name", "description", "sprite")}
+            for t in json.loads(text)["actorTypes"]}
+
+
+DATA = game_data()
 
 
 def actor_json(t):
@@ -148,24 +169,29 @@ def actor_json(t):
             a += ', "loop": false'
         anims.append("       " + a + "}")
     lines.append(",\n".join(anims))
-    lines.append("     ]}}")
+    lines.append("     ]}" + "".join(",\n     %s: %s" % (json.dumps(k), json.dumps(v))
+                                         for k, v in DATA.get(t.id, {}).items()) + "}")
     return "\n".join(lines)
 
 
 HEADER = """// The board's actor types: their sprites (frame size, animations, frame
-// durations in ms, loops). Written by tools/art/draw_board.py with the art;
-// behaviours, physics and placements are added by the game's data.
+// durations in ms, loops). Written by tools/art/draw_board.py with the art,
+// which keeps what follows each sprite: the physics, group, behaviours and
+// event script the game's data gives the type.
 // A sprite's id is 1000 + its actor type's id. Characters: the description
 // gives the Shape and Color their "Character_Code" takes.
 """
 
-with open(os.path.join(GAME, "resources", "actors-board.json"), "w", encoding="utf-8") as f:
+with open(DATA_FILE, "w", encoding="utf-8") as f:
     f.write(HEADER)
     f.write('{\n  "actorTypes": [\n')
     f.write(",\n".join(actor_json(t) for t in TYPES))
     f.write('\n  ],\n  "backgrounds": [\n'
             '    {"id": 900, "name": "Board", "image": "../art/backgrounds/board.svg"},\n'
-            '    {"id": 901, "name": "Healthy", "image": "../art/backgrounds/healthy.svg"}\n'
+            '    {"id": 901, "name": "Healthy", "image": "../art/backgrounds/healthy.svg"},\n'
+            '    {"id": 902, "name": "Shadow", "image": "../art/backgrounds/shadow.svg"}\n'
+            '  ],\n  "tilesets": [\n'
+            '    {"id": 903, "name": "Black", "tileSize": [32, 32], "image": "../art/tiles/black.svg"}\n'
             '  ]\n}\n')
 
-print("%d actor types, %d art files" % (len(TYPES), len(ART.written) + len(BACKGROUNDS.written)))
+print("%d actor types, %d art files" % (len(TYPES), len(ART.written) + len(BACKGROUNDS.written) + len(TILES.written)))

@@ -334,7 +334,8 @@ def character_bubble(ids, alone):
     else:
         shape = '<path d="M16,2 L128,2 Q142,2 142,16 L142,98 Q142,112 128,112 L122,112 L132,133 L104,112 L16,112 Q2,112 2,98 L2,16 Q2,2 16,2 Z"/>'
         dots = ""
-    return shaded(ids, shape, "panel", dx=-3, dy=-4, width=2) + dots
+    # Dark, so that the light intro and story texts read on it.
+    return shaded(ids, shape, "cloth-dark", dx=-3, dy=-4, width=2) + dots
 
 
 def intro_text_area():

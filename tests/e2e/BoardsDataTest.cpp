@@ -1,0 +1,227 @@
+// The 37 boards of the game the build writes, as the engine reads them: their
+// cards dealable from their set and laid out for the infection's neighbours,
+// their next scene, and their texts in both languages, each drawable in its
+// font and fitting where the game shows it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/CompiledGame.h"
+#include "trelvox/graphics/fonts/TextLayout.h"
+#include "trelvox/models/actor/ActorType.h"
+#include "trelvox/models/actor/Sprite.h"
+#include "trelvox/models/scene/Placements.h"
+
+namespace {
+
+using game::testing::CompiledGame;
+using trelvox::base::Value;
+using trelvox::graphics::fonts::BitmapFont;
+
+constexpr int kCardsGroup = 5;
+constexpr int kHome = 2, kWork = 6, kHomeBlue = 214, kWorkBlue = 216;
+
+// Characters each set offers, from its first list and from its blue list
+// (the blue list only deals to the cards 214 and 216 of sets 4 and 5).
+struct Stock {
+    int main, blue;
+};
+const std::map<int, Stock> kStocks = {{0, {4, 0}}, {1, {6, 0}}, {2, {8, 0}}, {3, {16, 0}},
+                                      {4, {6, 6}}, {5, {12, 12}}, {7, {9, 0}}, {6, {24, 0}}};
+
+struct Card {
+    int type;
+    double x, y, w, h;
+};
+
+struct Board {
+    int scene;
+    std::shared_ptr<trelvox::io::data::Scene> data;
+    std::vector<Card> cards;
+};
+
+std::vector<Board> boards(const CompiledGame& game) {
+    std::vector<Board> out;
+    for (const auto& [id, header] : game.model().scenes) {
+        auto scene = game.scene(id);
+        if (!game.has(scene->behaviorValues, "Board_LevelManager")) continue;
+        Board b{id, scene, {}};
+        for (const auto& [key, placement] : scene->actors) {
+            const auto& type = placement->actorType;
+            if (!type || type->groupID != kCardsGroup) continue;
+            auto sprite =
+                std::dynamic_pointer_cast<trelvox::models::actor::Sprite>(game.data().resource(type->spriteID));
+            b.cards.push_back({type->ID, double(placement->x), double(placement->y),
+                               sprite ? double(sprite->get_width()) : 0, sprite ? double(sprite->get_height()) : 0});
+        }
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+int count(const Board& b, int type) {
+    int n = 0;
+    for (const Card& c : b.cards) n += c.type == type;
+    return n;
+}
+
+class Boards : public ::testing::Test {
+protected:
+    CompiledGame game;
+    std::vector<Board> all = boards(game);
+    Value manager(const Board& b, const std::string& attribute) const {
+        return game.valueOrDefault(b.data->behaviorValues, "Board_LevelManager", attribute);
+    }
+};
+
+TEST_F(Boards, ThereAreThirtySevenOneALevel) {
+    std::set<int> levels;
+    for (const Board& b : all) {
+        Value level = game.value(b.data->behaviorValues, "Level_Number", "Level to unlock");
+        ASSERT_FALSE(level.isNull()) << b.scene;
+        levels.insert(int(level.asNumber()));
+    }
+    EXPECT_EQ(all.size(), 37u);
+    EXPECT_EQ(levels.size(), all.size());
+    EXPECT_EQ(*levels.begin(), 0);
+    EXPECT_EQ(*levels.rbegin(), 36);
+}
+
+TEST_F(Boards, DealEveryCardFromTheirSet) {
+    for (const Board& b : all) {
+        SCOPED_TRACE("scene " + std::to_string(b.scene));
+        const int set = int(manager(b, "CardsSet").asNumber());
+        ASSERT_TRUE(kStocks.count(set)) << set;
+        const Stock stock = kStocks.at(set);
+        const int home = count(b, kHome), work = count(b, kWork);
+        const int homeBlue = count(b, kHomeBlue), workBlue = count(b, kWorkBlue);
+        EXPECT_EQ(int(b.cards.size()), home + work + homeBlue + workBlue) << "a card of another kind";
+        EXPECT_LE(home + homeBlue, 18);
+        // The speech bubble's pair is drawn among the home cards of the first set.
+        EXPECT_GT(home, 0);
+        EXPECT_EQ(home, work);
+        EXPECT_EQ(homeBlue, workBlue);
+        if (set == 4 || set == 5) {
+            EXPECT_LE(home, stock.main);
+            EXPECT_LE(homeBlue, stock.blue);
+        } else {
+            // The blue cards then deal from what the first ones left.
+            EXPECT_LE(home + homeBlue, stock.main);
+        }
+    }
+}
+
+TEST_F(Boards, LayTheirCardsOnAGridWhoseNeighboursTouchBySides) {
+    for (const Board& b : all) {
+        SCOPED_TRACE("scene " + std::to_string(b.scene));
+        ASSERT_FALSE(b.cards.empty());
+        const double w = b.cards[0].w, h = b.cards[0].h;
+        EXPECT_GT(w, 0);
+        for (const Card& c : b.cards) {
+            EXPECT_EQ(c.w, w);
+            EXPECT_EQ(c.h, h);
+            // Inside the table, clear of the panel beside it.
+            EXPECT_GE(c.x, 50);
+            EXPECT_LE(c.x + c.w, 446);
+            EXPECT_GE(c.y, 64);
+            EXPECT_LE(c.y + c.h, 460);
+            // The infection's neighbours lie nearer than the card width times
+            // the square root of 2: every card has one, none overlaps it.
+            double nearest = INFINITY;
+            for (const Card& o : b.cards)
+                if (&o != &c) nearest = std::min(nearest, std::hypot(o.x - c.x, o.y - c.y));
+            EXPECT_GE(nearest, w) << c.x << "," << c.y;
+            EXPECT_LT(nearest, w * std::sqrt(2.0)) << c.x << "," << c.y;
+        }
+    }
+}
+
+TEST_F(Boards, LeadToAScene) {
+    for (const Board& b : all) {
+        Value next = game.value(b.data->behaviorValues, "Level_Number", "NEXTscene");
+        ASSERT_FALSE(next.isNull()) << "scene " << b.scene << " has no next scene";
+        EXPECT_TRUE(game.model().scenes.count(int(next.asNumber())))
+            << "scene " << b.scene << " leads to " << next.asNumber();
+    }
+}
+
+TEST_F(Boards, OpenOnlyHelpPanelsTheGameHas) {
+    // The board waits for the panel to close before it starts.
+    for (const Board& b : all) {
+        if (!manager(b, "ShowHelp").asBoolean()) continue;
+        Value panel = manager(b, "HelpDisplay");
+        ASSERT_FALSE(panel.isNull()) << b.scene;
+        auto type = std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(
+            game.data().resource(int(panel.asNumber())));
+        ASSERT_TRUE(type) << b.scene;
+        EXPECT_TRUE(game.has(type->behaviorValues, "HelpDisplay_Code")) << b.scene;
+    }
+}
+
+// Where each text of a board is shown: its font, and the box it must fit.
+struct Place {
+    const char* attribute;
+    int font;
+    int width;      // the wrap width
+    int maxHeight;  // the rows' height at most; 0: one row
+    // What the game writes before it: none, or the heading's start.
+    enum Prefix { NONE, HEADING_EN, HEADING_FR } prefix;
+};
+
+// The end-of-level heading (text style 5) is one row; the intro (Text_Code)
+// fills the 120 x 96 box inside the character's bubble; the bubble lines
+// (style 8) lie in the 64 px high bubble over a card, from 5 px down.
+const Place kPlaces[] = {
+    {"Titre_EN", 165, 384, 0, Place::HEADING_EN},      {"Titre_FR", 165, 384, 0, Place::HEADING_FR},
+    {"IntroText_En", 439, 115, 96, Place::NONE},       {"IntroText_FR", 439, 115, 96, Place::NONE},
+    {"Bubble1_EN", 664, 208, 56, Place::NONE},         {"Bubble1_FR", 664, 208, 56, Place::NONE},
+    {"Bubble2_EN", 664, 208, 56, Place::NONE},         {"Bubble2_FR", 664, 208, 56, Place::NONE},
+};
+
+int rowsHeight(const BitmapFont& font, int rows) {
+    return font.getFontHeight() + (rows - 1) * (font.getFontHeight() + font.lineSpacing);
+}
+
+TEST_F(Boards, HaveEveryTextInBothLanguagesDrawnInItsFontAndFittingItsBox) {
+    std::map<int, std::shared_ptr<BitmapFont>> fonts;
+    for (const Place& p : kPlaces) {
+        if (!fonts.count(p.font)) fonts[p.font] = game.font(p.font);
+        ASSERT_TRUE(fonts[p.font]) << "no font " << p.font;
+    }
+    for (const Board& b : all) {
+        const int level = int(game.value(b.data->behaviorValues, "Level_Number", "Level to unlock").asNumber());
+        for (const Place& p : kPlaces) {
+            SCOPED_TRACE("scene " + std::to_string(b.scene) + " " + p.attribute);
+            const Value v = manager(b, p.attribute);
+            ASSERT_TRUE(v.isText());
+            const std::string text = v.text();
+            EXPECT_FALSE(text.empty());
+            const BitmapFont& font = *fonts[p.font];
+            for (char32_t ch : CompiledGame::characters(text))
+                EXPECT_TRUE(font.containsCharacter(ch)) << "U+" << std::hex << unsigned(ch) << " in font " << std::dec
+                                                        << p.font;
+            // The heading as the level manager writes it.
+            const std::string number = std::to_string(level);
+            const std::string shown = (p.prefix == Place::NONE ? ""
+                                       : level == 0            ? "Introduction - "
+                                       : p.prefix == Place::HEADING_EN ? " Level " + number + " - "
+                                                                       : "Niveau " + number + " - ") +
+                                      text;
+            trelvox::graphics::fonts::TextLayoutOptions layout;
+            layout.fieldWidth = p.width;
+            layout.multiLine = true;
+            const auto rows = trelvox::graphics::fonts::breakText(font, shown, layout);
+            if (p.maxHeight == 0)
+                EXPECT_EQ(rows.rows.size(), 1u) << shown;
+            else
+                EXPECT_LE(rowsHeight(font, int(rows.rows.size())), p.maxHeight) << shown;
+            for (int w : rows.widths) EXPECT_LE(w, p.width) << shown;
+        }
+    }
+}
+
+}  // namespace
