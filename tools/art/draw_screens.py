@@ -427,10 +427,11 @@ CINEMATICS = [
 ]
 
 
-def cinematic(sid, name, file, layers, actors, control, **more):
+def cinematic(sid, name, file, layers, actors, control, column=True, **more):
     """A cinematic scene: its pictures under the column of text, the text
-    box in the column and the OK button, which puts itself under it."""
-    layers = [main_layer(), bg("Column", "TextColumn")] + layers + [bg("Room", "StoryRoom")]
+    box in the column and the OK button, which puts itself under it. A scene
+    whose texts are spoken in a bubble has no column."""
+    layers = [main_layer()] + ([bg("Column", "TextColumn")] if column else []) + layers + [bg("Room", "StoryRoom")]
     actors = actors + [place(101, 557, 215)]
     if not any(a and a["type"] == 219 for a in actors):
         actors.append(place(219, 500, 48))
@@ -455,7 +456,7 @@ cinematic(124, "SpecialEnding", "ending.json",
           [place(99, 300, 262, values={"Doctor_Code": {"AnimationType": 2}} if "Doctor_Code" in BEHAVIORS else None),
            place(103, 150, 120), place(219, 164, 132)],
           {"NextScene": 5, "TextSequence_En": texts_["en"], "TextSequence_Fr": texts_["fr"],
-           "TriggerSpecialSceneEnding": True}, gravity=[0, 5])
+           "TriggerSpecialSceneEnding": True}, column=False, gravity=[0, 5])
 
 for sid in range(127, 133):
     tx = STORY["transitions"][str(sid)]

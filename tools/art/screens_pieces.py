@@ -68,8 +68,8 @@ def play_button(ids, language):
 def word_button(ids, key, language, fill, w=160, h=44, icon=None):
     out = pill(ids, w, h, fill)
     label = words(key, language)
-    left = 34 if icon else 12
-    size = fitted(label, 19, w - left - 14)
+    left = 38 if icon else 12
+    size = fitted(label, 19, w - left - 16)
     out += text((left + w - 12) / 2.0, h / 2.0 + size * 0.36, label, size, "paper", "ink", 3)
     if icon:
         out += icon(22, h / 2.0)
@@ -328,12 +328,13 @@ def credits_roles(ids, language):
     w, h = 300, 250
     out = panel(ids, 4, 4, w - 8, h - 8, "cloth-dark", r=16)
     out += text(w / 2.0, 44, words("credits_title", language), 26, "gold", "ink", 4)
-    y = 76
+    y = 74
     for role in words("credits_roles", language):
         size = fitted(role, 15, w - 40)
         out += plain_text(w / 2.0, y, role, size, "paper")
-        y += 22
-    thanks, _ = paragraph(w / 2.0, y + 12, words("credits_thanks", language), 11.5, w - 40, fill="gold-light",
+        y += 20
+    # two lines of thanks under the roles, inside the panel
+    thanks, _ = paragraph(w / 2.0, y + 6, words("credits_thanks", language), 11.5, w - 40, fill="gold-light",
                           anchor="middle")
     return out + thanks
 
