@@ -306,7 +306,7 @@ public:
     }
 
     // ---- the board ----
-    std::vector<ActorPtr> cards() const { return game::scripts::board::liveCards(); }
+    std::vector<ActorPtr> cards() const { return game::scripts::liveCards(); }
     // Deals the set as the level manager does at the start of a level.
     void deal(double set, double infectionType = 0) {
         Script::sayToScene("Board_Infection", "_customBlock_PrepareInfection", {Value(infectionType)});
@@ -346,7 +346,7 @@ public:
     // The card carrying the other twin.
     ActorPtr twinOf(const ActorPtr& c) { return turn(c)->_customBlock_GetTwin(); }
     int typeOf(const ActorPtr& a) const { return game::scripts::board::typeIDOf(a); }
-    std::vector<ActorPtr> live(int typeID) const { return game::scripts::board::liveActorsOfType(typeID); }
+    std::vector<ActorPtr> live(int typeID) const { return game::scripts::liveActorsOfType(typeID); }
 
     // ---- what was heard ----
     // The level manager's members called, with the time of each call, for
