@@ -272,14 +272,7 @@ public:
     int ms = 0;
 
     // ---- the mouse ----
-    void mouse(const std::string& type, double x, double y, bool down) {
-        harness.stage->setPointer(x, y);
-        platform::display::MouseEvent e(type);
-        e.stageX = e.localX = x;
-        e.stageY = e.localY = y;
-        e.buttonDown = down;
-        harness.stage->dispatchEvent(e);
-    }
+    void mouse(const std::string& type, double x, double y, bool down) { harness.mouse(type, x, y, down); }
     void press(const ActorPtr& a) { mouse("mouseDown", a->getXCenter(), a->getYCenter(), true); }
     void release(const ActorPtr& a) { mouse("mouseUp", a->getXCenter(), a->getYCenter(), false); }
     // The pointer moves over the card; the input reads it at the end of the next step.
