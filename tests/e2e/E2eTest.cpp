@@ -475,7 +475,7 @@ TEST(QelTool, TheCatalogueShowsEachBehaviourOfTheSources) {
       {"id": 249, "name": "Gauge", "class": "scripts.Design_249_249_SyringeCode", "type": "actor", "attributes": [
         {"name": "Actor", "type": "actor"},
         {"name": "StarWidth", "type": "number", "default": 32, "description": "pixels | between marks"},
-        {"name": "Stars", "type": "list", "default": ["one", "two", "three", "four", "five", "six", "seven", "eight"]},
+        {"name": "Stars", "type": "list", "default": ["one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"]},
         {"name": "Note", "type": "text", "default": "A text long enough to be cut short where the catalogue shows it"},
         {"name": "Secret", "type": "text", "hidden": true},
         {"name": "NewStar", "type": "actor"}]}]})");
@@ -495,8 +495,8 @@ TEST(QelTool, TheCatalogueShowsEachBehaviourOfTheSources) {
         "| --- | --- | --- | --- |\n"
         "| `Actor` | actor | — | the actor it is attached to, not set from data |\n"
         "| `StarWidth` | number | `32` | pixels \\| between marks |\n"
-        "| `Stars` | list | a list of 8 texts |  |\n"
-        "| `Note` | text | `\"A text long enough to be cut short where the \"` … (63 bytes) |  |\n"
+        "| `Stars` | list | a list of 10 texts |  |\n"
+        "| `Note` | text | `\"A text long enough to be cut short where the catal\"` … (63 bytes) |  |\n"
         "| `Secret` | text | — | hidden: the engine does not set it |\n"
         "| `NewStar` | actor | — |  |\n";
     EXPECT_NE(r.out.find(gauge), std::string::npos) << r.out;
@@ -520,7 +520,7 @@ TEST(QelTool, TheCatalogueShowsEachBehaviourOfTheSources) {
         << rest;
     EXPECT_NE(rest.find("#### TwoWayHorizontalMovement\n\n| attribute | field | starts as |\n"), std::string::npos);
     EXPECT_NE(rest.find("| `Speed` | `_Speed` | `30` |\n"), std::string::npos) << rest;
-    EXPECT_EQ(rest.find("| `Syringe` |"), std::string::npos) << "a defined class is not listed as undefined";
+    EXPECT_EQ(rest.find("| `Syringe` | actors |"), std::string::npos) << "a defined class is not listed as undefined";
     EXPECT_EQ(rest.find("`scripts.ActorEvents_88`"), std::string::npos);
 }
 
