@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/scripts/BoardInfection.h"
+#include "game/scripts/BoardKit.h"
 #include "game/scripts/CardInfection.h"
 #include "game/scripts/CardSelection.h"
 #include "game/scripts/CardTurnEffect.h"
@@ -32,6 +34,7 @@ const int kScenes[] = {80,  81,  82,  83,  84,  86,  87,  88,  89,  90,  91,  92
                        105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122};
 const std::uint64_t kSeeds[] = {1, 7, 2024};
 constexpr int kSerious = 3;
+constexpr int kOkButton = 101, kCloseHelp = 547;
 
 class Player {
 public:
@@ -82,6 +85,40 @@ public:
             run.wait(10);
         }
         return ready();
+    }
+
+    template <class F>
+    bool waitFor(F done, int millis) {
+        for (int t = 0; t < millis; t += 10) {
+            if (done()) return true;
+            run.wait(10);
+        }
+        return done();
+    }
+
+    void clickOn(const ActorPtr& a) { run.clickAt(a->getXCenter(), a->getYCenter()); }
+    ActorPtr first(int type) {
+        auto live = game::scripts::board::liveActorsOfType(type);
+        return live.empty() ? nullptr : live.front();
+    }
+
+    // The intro read and its OK pressed, and the help panel that may follow
+    // closed once it has come up: then the cards are shown and the board
+    // opens.
+    bool start() {
+        run.wait(300);
+        ActorPtr ok = first(kOkButton);
+        if (!ok) return false;
+        clickOn(ok);
+        for (int t = 0; t < 20000; t += 100) {
+            if (ready()) return true;
+            if (ActorPtr close = first(kCloseHelp)) {
+                run.wait(1500);
+                clickOn(close);
+            }
+            run.wait(100);
+        }
+        return false;
     }
 
     // A card turned as a player turns it: the speech bubble it opens is read
@@ -137,35 +174,35 @@ public:
     GameRun run;
 };
 
-class BoardsPlay : public ::testing::TestWithParam<int> {};
+// One board on one seed a case, so that the cases run side by side.
+class BoardsPlay : public ::testing::TestWithParam<std::tuple<int, std::uint64_t>> {};
 
 TEST_P(BoardsPlay, ThePerfectMemoryWinsAtTheTarget) {
-    for (std::uint64_t seed : kSeeds) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        Player p(GetParam(), seed);
-        p.run.wait(300);
-        // OK under the intro: during play a release anywhere counts.
-        p.run.clickAt(597, 237);
-        ASSERT_TRUE(p.waitReady(20000)) << "the board never opened";
-        for (int turns = 0; !p.onBoard().empty(); ++turns) {
-            ASSERT_LT(turns, 40);
-            ActorPtr a, b;
-            ASSERT_TRUE(p.choose(a, b)) << "no pair left to play:" << p.describe();
-            p.click(a);
-            p.click(b);
-            p.run.wait(100);
-            if (p.onBoard().empty()) break;
-            ASSERT_TRUE(p.waitReady(5000)) << "the board did not take a card again:" << p.describe();
-        }
-        p.run.wait(1500);
-        auto lm = p.scene<game::scripts::LevelManager>("Board_LevelManager");
-        ASSERT_TRUE(lm);
-        EXPECT_GE(lm->_ScoreReal, lm->_TargetScore);
-        EXPECT_EQ(trelvox::behavior::Script::getGameAttribute("Etat").toString(), "victoire");
+    const auto [scene, seed] = GetParam();
+    Player p(scene, seed);
+    ASSERT_TRUE(p.start()) << "the board never opened";
+    for (int turns = 0; !p.onBoard().empty(); ++turns) {
+        ASSERT_LT(turns, 40);
+        ActorPtr a, b;
+        ASSERT_TRUE(p.choose(a, b)) << "no pair left to play:" << p.describe();
+        p.click(a);
+        p.click(b);
+        ASSERT_TRUE(p.waitFor([&] { return p.onBoard().empty() || p.ready(); }, 8000))
+            << "the board did not take a card again:" << p.describe();
     }
+    const auto state = [] { return trelvox::behavior::Script::getGameAttribute("Etat").toString(); };
+    ASSERT_TRUE(p.waitFor([&] { return state() != "defaite"; }, 5000)) << "the board never ended";
+    auto lm = p.scene<game::scripts::LevelManager>("Board_LevelManager");
+    ASSERT_TRUE(lm);
+    EXPECT_GE(lm->_ScoreReal, lm->_TargetScore);
+    EXPECT_EQ(state(), "victoire");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBoard, BoardsPlay, ::testing::ValuesIn(kScenes),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Scene" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryBoard, BoardsPlay,
+                         ::testing::Combine(::testing::ValuesIn(kScenes), ::testing::ValuesIn(kSeeds)),
+                         [](const auto& info) {
+                             return "Scene" + std::to_string(std::get<0>(info.param)) + "Seed" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace

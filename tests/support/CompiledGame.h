@@ -31,7 +31,9 @@
 #include "platform/assets/AssetSource.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/InputEvents.h"
+#include "platform/storage/SaveStore.h"
 #include "support/EngineHarness.h"
+#include "support/TempFolder.h"
 #include "trelvox/behavior/BehaviorFactory.h"
 #include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/engine/Engine.h"
@@ -42,6 +44,8 @@
 #include "trelvox/models/BehaviorDefs.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/Font.h"
+#include "trelvox/utils/SharedObject.h"
+#include "trelvox/utils/Utils.h"
 
 namespace game::testing {
 
@@ -160,12 +164,16 @@ public:
         settings.imgBase = "1x";
         trelvox::models::LoadSettings::use(settings);
         trelvox::models::GameAssets::setSource(std::make_shared<platform::assets::FileAssetSource>(folder));
+        // The game saves its progress at the end of a board: into a folder of the run's.
+        trelvox::utils::Utils::setSharedObjectStore(
+            std::make_shared<trelvox::utils::SharedObjectStore>(platform::storage::SaveStore(saves.path())));
         harness.random.seed(seed);
         engine = &harness.start();
         tick(0);
     }
     ~GameRun() {
         harness.stop();
+        trelvox::utils::Utils::setSharedObjectStore(nullptr);
         trelvox::engine::Engine::behaviorFactory = nullptr;
         trelvox::io::data::resetGameData();
         trelvox::models::GameAssets::setSource(nullptr);
@@ -188,6 +196,7 @@ public:
         wait(10);
     }
 
+    trelvox::testing::TempFolder saves{"trelvox-saves"};
     trelvox::testing::EngineHarness harness;
     trelvox::engine::Engine* engine = nullptr;
 
