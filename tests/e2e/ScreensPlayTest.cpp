@@ -1,0 +1,121 @@
+// The screens of the game the build writes, played with the mouse on the
+// game's scripts: the story from its first cinematic to the first board, the
+// ending from the special scene to About, and the level select's cards.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/scripts/AchievementCard.h"
+#include "game/scripts/MapButton.h"
+#include "support/CompiledGame.h"
+#include "trelvox/base/Value.h"
+#include "trelvox/behavior/BehaviorManager.h"
+#include "trelvox/behavior/Script.h"
+#include "trelvox/engine/Actor.h"
+#include "trelvox/graphics/fonts/Label.h"
+
+namespace {
+
+using game::testing::GameRun;
+using trelvox::base::Value;
+using trelvox::behavior::Script;
+using trelvox::engine::ActorPtr;
+
+std::vector<ActorPtr> ofType(int type) { return Script::getActorsOfType(Script::getActorType(type)); }
+
+// Presses the scene's OK button `presses` times, a second and a half apart;
+// the press after which the scene changed, or `presses` when it is still on
+// or leaving it.
+int pressOk(GameRun& run, int presses) {
+    const int scene = Script::getCurrentScene();
+    for (int i = 1; i <= presses; ++i) {
+        auto ok = ofType(101);
+        if (ok.empty()) return -1;
+        run.clickAt(ok[0]->getXCenter(), ok[0]->getYCenter());
+        run.wait(1500);
+        if (Script::getCurrentScene() != scene) return i;
+    }
+    return presses;
+}
+
+// Waits until the scene changes, at most that long.
+int waitForAnotherScene(GameRun& run, int millis) {
+    const int scene = Script::getCurrentScene();
+    for (int t = 0; t < millis && Script::getCurrentScene() == scene; t += 100) run.wait(100);
+    return Script::getCurrentScene();
+}
+
+TEST(Story, GoesFromItsFirstCinematicThroughTheTownHallAndItsTransitionToTheFirstBoard) {
+    GameRun run(78, 1);
+    run.wait(1500);
+    // One press for each text after the first, and one to leave.
+    EXPECT_EQ(pressOk(run, 6), 6);
+    EXPECT_EQ(waitForAnotherScene(run, 5000), 2);
+    run.wait(1500);
+    EXPECT_EQ(pressOk(run, 4), 4);
+    EXPECT_EQ(waitForAnotherScene(run, 5000), 127);
+    // The transition goes on by itself.
+    EXPECT_EQ(waitForAnotherScene(run, 6000), 80);
+}
+
+TEST(Story, EndsWithTheDoctorsGoodbyeTheCreditsTheEpilogueAndAbout) {
+    GameRun run(124, 1);
+    run.wait(1500);
+    // The press after the last text lets the doctor go; the scene then
+    // leaves by itself.
+    EXPECT_EQ(pressOk(run, 5), 5);
+    EXPECT_EQ(waitForAnotherScene(run, 60000), 5);
+    EXPECT_EQ(Script::getGameAttribute("LevelNumber").asNumber(), 37);
+    run.wait(2000);
+    auto epilogue = ofType(617);
+    ASSERT_EQ(epilogue.size(), 1u);
+    run.clickAt(epilogue[0]->getXCenter(), epilogue[0]->getYCenter());
+    EXPECT_EQ(waitForAnotherScene(run, 5000), 126);
+    run.wait(1500);
+    EXPECT_EQ(pressOk(run, 4), 4);
+    EXPECT_EQ(waitForAnotherScene(run, 5000), 0);
+}
+
+TEST(LevelSelect, ShowsTheAchievementOfAGoldLevelUnderThePointer) {
+    GameRun run(3, 1);
+    auto medals = std::make_shared<trelvox::base::ValueList>(std::size_t(37), Value(0));
+    (*medals)[3] = Value(3);
+    Script::setGameAttribute("MedalsPerLevel", Value(medals));
+    Script::setGameAttribute("LevelNumber", Value(5));
+    run.wait(1500);
+    // The title's button to the map.
+    auto levels = ofType(120);
+    ASSERT_EQ(levels.size(), 1u);
+    run.clickAt(levels[0]->getXCenter(), levels[0]->getYCenter());
+    EXPECT_EQ(waitForAnotherScene(run, 3000), 6);
+    run.wait(1000);
+    auto cards = ofType(720);
+    ASSERT_EQ(cards.size(), 1u);
+    auto& behaviours = dynamic_cast<trelvox::behavior::BehaviorManager&>(*cards[0]->behaviors);
+    auto card =
+        std::dynamic_pointer_cast<game::scripts::AchievementCard>(behaviours.cache.at("ActorEvents_720")->script);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(cards[0]->alpha(), 0);
+
+    ActorPtr button;
+    for (const ActorPtr& b : ofType(2106)) {
+        auto& m = dynamic_cast<trelvox::behavior::BehaviorManager&>(*b->behaviors);
+        auto map = std::dynamic_pointer_cast<game::scripts::MapButton>(m.cache.at("Selection_Level")->script);
+        if (map && map->_level == 3) button = b;
+    }
+    ASSERT_TRUE(button);
+    // Onto the button from a clear spot of the map.
+    run.harness.mouse("mouseMove", 600, 200, false);
+    run.wait(500);
+    run.harness.mouse("mouseMove", button->getXCenter(), button->getYCenter(), false);
+    run.wait(1000);
+    EXPECT_EQ(cards[0]->alpha(), 1);
+    ASSERT_TRUE(card->_ActorTitle && card->_ActorTitle->label);
+    EXPECT_EQ(card->_ActorTitle->label->get_text(), "Swine flu");
+    run.harness.mouse("mouseMove", 600, 460, false);
+    run.wait(1000);
+    EXPECT_EQ(cards[0]->alpha(), 0);
+}
+
+}  // namespace
