@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "game/scripts/BoardInfection.h"
-#include "game/scripts/BoardKit.h"
 #include "game/scripts/CardInfection.h"
 #include "game/scripts/CardSelection.h"
 #include "game/scripts/CardTurnEffect.h"
@@ -98,7 +97,7 @@ public:
 
     void clickOn(const ActorPtr& a) { run.clickAt(a->getXCenter(), a->getYCenter()); }
     ActorPtr first(int type) {
-        auto live = game::scripts::board::liveActorsOfType(type);
+        auto live = game::scripts::liveActorsOfType(type);
         return live.empty() ? nullptr : live.front();
     }
 
