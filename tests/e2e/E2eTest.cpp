@@ -114,6 +114,32 @@ void writeText(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
 
+// The demo game with art of its own, built into `name`: an actor type of two
+// animations (one of two frames on a sheet) and a background.
+fs::path buildDemoGameWithArt(const TempDir& dir, const std::string& name = "game") {
+    fs::path sources = dir.path() / (name + "-sources");
+    fs::copy(TRELVOX_DEMO_SOURCES, sources, fs::copy_options::recursive);
+    writeText(
+        sources / "art/dot.svg",
+        "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='16'>"
+        "<circle cx='8' cy='8' r='6' fill='#E04040'/><rect x='18' y='2' width='12' height='12' fill='#40A040'/></svg>");
+    writeText(sources / "art/still.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><rect width='16' height='16' "
+              "fill='#4040E0'/></svg>");
+    writeText(sources / "art/sky.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='48'><rect width='64' height='48' "
+              "fill='#80C0F0'/></svg>");
+    writeText(sources / "resources/art.json",
+              R"({"actorTypes": [{"id": 1, "name": "Dot", "physics": "simple", "sprite": {"id": 2, "animations": [
+                    {"name": "blink", "image": "../art/dot.svg", "across": 2, "durations": [100, 100]},
+                    {"name": "still", "image": "../art/still.svg"}]}}],
+                  "backgrounds": [{"id": 3, "name": "Sky", "image": "../art/sky.svg"}]})");
+    fs::path game = dir.path() / name;
+    Result r = run({"build", sources.string(), game.string()}, dir, QEL_EXE);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return game;
+}
+
 const char* kConfigOfScene9 = R"({"stageWidth":640,"stageHeight":480,"initSceneID":9,"releaseMode":true,
   "config-desktop":{"gameScale":1.0,"scaleMode":"NO_SCALING","scales":["1x"]}})";
 
@@ -640,7 +666,7 @@ TEST(QelTool, BuildsTheGameFromItsSources) {
 TEST(QelTool, TheContactSheetHoldsEveryAnimationFrameByFrame) {
     using platform::display::BitmapData;
     TempDir dir;
-    fs::path game = copyDemoGame(dir);
+    fs::path game = buildDemoGameWithArt(dir);
     fs::path out = dir.path() / "sheet.png";
     Result r = run({"sheet", game.string(), out.string()}, dir, QEL_EXE);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -701,7 +727,7 @@ TEST(QelTool, TheContactSheetHoldsEveryAnimationFrameByFrame) {
 
 TEST(QelTool, AContactSheetThatCannotBeMadeIsAMessage) {
     TempDir dir;
-    fs::path game = copyDemoGame(dir);
+    fs::path game = buildDemoGameWithArt(dir);
     fs::path out = dir.path() / "sheet.png";
     struct Case {
         const char* name;
