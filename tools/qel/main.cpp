@@ -1,7 +1,8 @@
 // qel dump FILE   prints every record reachable from the root as JSON
 // qel check FILE  walks everything; prints the first fault and exits 1, or
 //                 prints "ok" and exits 0
-// qel build SOURCE_DIR OUT_DIR  compiles game sources into a game folder
+// qel build [--timings] SOURCE_DIR OUT_DIR  compiles game sources into a
+//                 game folder; --timings also lists where the time went
 // qel sheet GAME_FOLDER OUT.png  draws every actor type's animations at 1x
 //                 into one picture and lists what it holds
 // Every error ends in a message on standard error and exit status 1 (2 for
@@ -145,9 +146,10 @@ private:
 };
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: qel dump FILE | qel check FILE | qel scene GAME_FOLDER ID | qel build SOURCE_DIR OUT_DIR | "
-                 "qel sheet GAME_FOLDER OUT.png\n");
+    std::fprintf(
+        stderr,
+        "usage: qel dump FILE | qel check FILE | qel scene GAME_FOLDER ID | qel build [--timings] SOURCE_DIR OUT_DIR | "
+        "qel sheet GAME_FOLDER OUT.png\n");
     return 2;
 }
 
@@ -209,13 +211,15 @@ int fileCommand(const std::string& command, const std::string& path) {
 }
 
 int run(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "build") {
+    const bool timings = argc == 5 && std::string(argv[1]) == "build" && std::string(argv[2]) == "--timings";
+    // "--timings" with one folder is a slip, not a folder to build.
+    if ((argc == 4 && std::string(argv[1]) == "build" && std::string(argv[2]) != "--timings") || timings) {
         // The classes the game's executable registers: a behaviour naming
         // any other would do nothing when the game runs.
         trelvox::behavior::ClassRegistry registry;
         game::registerScripts(registry);
         qel::RegisteredClasses classes(registry);
-        return compiler::buildCommand(argv[2], argv[3], &classes);
+        return compiler::buildCommand(argv[argc - 2], argv[argc - 1], &classes, timings);
     }
     if (argc == 4 && std::string(argv[1]) == "sheet") return qel::sheetCommand(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "scene") {
