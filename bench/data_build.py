@@ -4,7 +4,7 @@
   bench/data_build.py [GAME_SOURCES [DEMO_SOURCES]] [--build DIR] [--runs N]
 
 For each of the two source folders, in turn (game, demo, game, demo ...):
-  - a full `qel build --timings` into a fresh folder: wall and CPU time, peak
+  - a full `qel build --timings` (replacing the last one's folder): wall and CPU time, peak
     memory, and the size of what it wrote; for the game, the share of the
     build each phase took (drawing art, encoding sounds ...);
   - a start of the built folder, headless, to its first frame drawn
@@ -37,37 +37,26 @@ def fail(message):
     sys.exit("data_build: " + message)
 
 
-def run_measured(args, env=None):
+def run_measured(args, env, scratch):
+    """Runs a command to its end, its output in files of the scratch folder;
+    gives what it printed, its wall and CPU seconds and its peak memory (its
+    own, from the system's accounting of it). A failure ends the benchmark."""
+    out_file, err_file = os.path.join(scratch, "stdout.txt"), os.path.join(scratch, "stderr.txt")
+    flags = os.O_WRONLY | os.O_CREAT | os.O_TRUNC
     start = time.perf_counter()
-    pid = os.posix_spawn(args[0], args, env if env is not None else os.environ,
-                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, out_file(), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
-                                       (os.POSIX_SPAWN_OPEN, 2, err_file(), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)])
+    pid = os.posix_spawn(args[0], args, env,
+                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, out_file, flags, 0o644),
+                                       (os.POSIX_SPAWN_OPEN, 2, err_file, flags, 0o644)])
     _, status, usage = os.wait4(pid, 0)
     wall = time.perf_counter() - start
     code = os.waitstatus_to_exitcode(status)
-    with open(out_file(), errors="replace") as f:
+    with open(out_file, errors="replace") as f:
         out = f.read()
-    with open(err_file(), errors="replace") as f:
+    with open(err_file, errors="replace") as f:
         err = f.read()
     if code != 0:
         fail(" ".join(args) + " ended with status " + str(code) + ":\n" + err)
-    return {
-        "out": out,
-        "wall": wall,
-        "cpu": usage.ru_utime + usage.ru_stime,
-        "peak MB": usage.ru_maxrss / 1024.0,
-    }
-
-
-_scratch = None
-
-
-def out_file():
-    return os.path.join(_scratch, "stdout.txt")
-
-
-def err_file():
-    return os.path.join(_scratch, "stderr.txt")
+    return {"out": out, "wall": wall, "cpu": usage.ru_utime + usage.ru_stime, "peak MB": usage.ru_maxrss / 1024.0}
 
 
 def folder_size(path):
@@ -114,7 +103,6 @@ def row(name, game, demo, unit, digits):
 
 
 def main():
-    global _scratch
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     demo_default = os.path.join(ROOT, "tests", "fixtures", "demo-game")
     if not os.path.isdir(demo_default):
@@ -135,22 +123,22 @@ def main():
         if not os.path.isfile(os.path.join(folder, "game.json")):
             fail(folder + ": no game.json, not a folder of game sources")
 
-    _scratch = tempfile.mkdtemp(prefix="trelvox-data-bench-")
+    scratch = tempfile.mkdtemp(prefix="trelvox-data-bench-")
     try:
         # No window, no sound device, saves in the scratch folder.
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
-                   XDG_DATA_HOME=os.path.join(_scratch, "data"))
+                   XDG_DATA_HOME=os.path.join(scratch, "data"))
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
         sides = {"game": opts.game, "demo": opts.demo}
-        built = {k: os.path.join(_scratch, k) for k in sides}
+        built = {k: os.path.join(scratch, k) for k in sides}
         figures = {k: {"build": [], "build cpu": [], "build peak": [], "start": [], "start cpu": [], "start peak": []}
                    for k in sides}
         phases = []
         sizes = {}
         for turn in range(opts.runs + 1):
             for side, sources in sides.items():
-                b = run_measured([qel, "build", "--timings", sources, built[side]], env)
+                b = run_measured([qel, "build", "--timings", sources, built[side]], env, scratch)
                 if turn == 0:
                     sizes[side] = folder_size(built[side])
                     continue
@@ -160,8 +148,8 @@ def main():
                 if side == "game":
                     phases.append(parse_timings(b["out"]))
             for side in sides:
-                shot = os.path.join(_scratch, side + ".png")
-                s = run_measured([exe, built[side], "--headless", "--frames", "1", "--screenshot", shot], env)
+                shot = os.path.join(scratch, side + ".png")
+                s = run_measured([exe, built[side], "--headless", "--frames", "1", "--screenshot", shot], env, scratch)
                 if turn == 0:
                     continue
                 figures[side]["start"].append(s["wall"])
@@ -171,8 +159,8 @@ def main():
         # The scene each one starts on, as the run records it.
         first = {}
         for side in sides:
-            record = os.path.join(_scratch, side + ".jsonl")
-            run_measured([exe, built[side], "--headless", "--frames", "1", "--record", record], env)
+            record = os.path.join(scratch, side + ".jsonl")
+            run_measured([exe, built[side], "--headless", "--frames", "1", "--record", record], env, scratch)
             with open(record) as f:
                 for line in f:
                     event = json.loads(line)
@@ -208,7 +196,7 @@ def main():
         for label, pick in (("art (drawn, encoded)", ART), ("sound (made, checked)", SOUND)):
             print("  %-26s %s %%" % (label, "/".join("%.1f" % (100 * v) for v in spread(shares(pick)))))
     finally:
-        shutil.rmtree(_scratch, ignore_errors=True)
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 if __name__ == "__main__":
