@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/scripts/CardsPlacement.h"
 #include "support/CompiledGame.h"
 #include "trelvox/graphics/fonts/TextLayout.h"
 #include "trelvox/models/actor/ActorType.h"
@@ -24,14 +25,6 @@ using trelvox::graphics::fonts::BitmapFont;
 
 constexpr int kCardsGroup = 5;
 constexpr int kHome = 2, kWork = 6, kHomeBlue = 214, kWorkBlue = 216;
-
-// Characters each set offers, from its first list and from its blue list
-// (the blue list only deals to the cards 214 and 216 of sets 4 and 5).
-struct Stock {
-    int main, blue;
-};
-const std::map<int, Stock> kStocks = {{0, {4, 0}}, {1, {6, 0}},   {2, {8, 0}}, {3, {16, 0}},
-                                      {4, {6, 6}}, {5, {12, 12}}, {7, {9, 0}}, {6, {24, 0}}};
 
 struct Card {
     int type;
@@ -94,9 +87,16 @@ TEST_F(Boards, ThereAreThirtySevenOneALevel) {
 TEST_F(Boards, DealEveryCardFromTheirSet) {
     for (const Board& b : all) {
         SCOPED_TRACE("scene " + std::to_string(b.scene));
-        const int set = int(manager(b, "CardsSet").asNumber());
-        ASSERT_TRUE(kStocks.count(set)) << set;
-        const Stock stock = kStocks.at(set);
+        const Value setValue = manager(b, "CardsSet");
+        const int set = setValue.asInt();
+        ASSERT_TRUE(setValue.isNumber() && set == setValue.asNumber() && set >= 0 && set <= 7) << setValue.toString();
+        // What the game deals from: every character of the set is a type of the game.
+        const auto& characters = game::scripts::CardsPlacement::characterSet(set);
+        for (const auto* list : {&characters.main, &characters.blue})
+            for (int type : *list)
+                EXPECT_TRUE(std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(game.data().resource(type)))
+                    << "set " << set << " deals character " << type << ", which the game does not have";
+        const struct { int main, blue; } stock{int(characters.main.size()), int(characters.blue.size())};
         const int home = count(b, kHome), work = count(b, kWork);
         const int homeBlue = count(b, kHomeBlue), workBlue = count(b, kWorkBlue);
         EXPECT_EQ(int(b.cards.size()), home + work + homeBlue + workBlue) << "a card of another kind";
@@ -105,7 +105,7 @@ TEST_F(Boards, DealEveryCardFromTheirSet) {
         EXPECT_GT(home, 0);
         EXPECT_EQ(home, work);
         EXPECT_EQ(homeBlue, workBlue);
-        if (set == 4 || set == 5) {
+        if (characters.twoSets) {
             EXPECT_LE(home, stock.main);
             EXPECT_LE(homeBlue, stock.blue);
         } else {
