@@ -238,6 +238,35 @@ TEST_F(Boards, LeadToAScene) {
     }
 }
 
+// The pieces around the cards: the character's bubble with the intro's box
+// in it, its OK, the lamp, its glow and the flask, and the doctor, who
+// tires as the story goes (fresh in the first two chapters, masked from
+// level 11, ill from level 30).
+TEST_F(Boards, HoldTheirPiecesAndTheDoctorOfTheirChapter) {
+    constexpr int kBubble = 103, kIntro = 219, kOk = 101, kLamp = 360, kGlow = 362, kFlask = 155, kDoctor = 99;
+    for (const Board& b : all) {
+        SCOPED_TRACE("scene " + std::to_string(b.scene));
+        std::map<int, std::vector<std::shared_ptr<trelvox::models::scene::ActorInstance>>> placed;
+        for (const auto& [key, placement] : b.data->actors)
+            if (placement->actorType) placed[placement->actorType->ID].push_back(placement);
+        for (int type : {kBubble, kIntro, kOk, kLamp, kGlow, kFlask, kDoctor})
+            EXPECT_EQ(placed[type].size(), 1u) << "actor type " << type;
+        if (placed[kBubble].size() == 1 && placed[kIntro].size() == 1) {
+            const auto& bubble = *placed[kBubble][0];
+            const auto& intro = *placed[kIntro][0];
+            EXPECT_GE(intro.x, bubble.x);
+            EXPECT_GE(intro.y, bubble.y);
+        }
+        if (placed[kDoctor].size() != 1) continue;
+        const int level = game.value(b.data->behaviorValues, "Level_Number", "Level to unlock").asInt();
+        const auto& doctor = *placed[kDoctor][0];
+        const Value look =
+            game.valueOrDefault(doctor.isCustomized ? doctor.behaviorValues : doctor.actorType->behaviorValues,
+                                "Doctor_Code", "AnimationType");
+        EXPECT_EQ(look.asInt(), level < 11 ? 0 : level < 30 ? 1 : 2) << "level " << level;
+    }
+}
+
 TEST_F(Boards, OpenOnlyHelpPanelsTheGameHas) {
     // The board waits for the panel to close before it starts.
     for (const Board& b : all) {
