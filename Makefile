@@ -18,8 +18,9 @@ release: deps
 play: release
 	$(RELEASE)/trelvox
 
+# The benchmarks are compiled here too (not run), so that none rots unseen.
 check: deps
-	cmake -S . -B $(CHECK) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELVOX_SANITIZE=ON
+	cmake -S . -B $(CHECK) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELVOX_SANITIZE=ON -DTRELVOX_BENCH=ON
 	cmake --build $(CHECK) -j $(JOBS)
 	cd $(CHECK) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
