@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/scripts/CardsPlacement.h"
 #include "support/CompiledGame.h"
 #include "trelvox/graphics/fonts/TextLayout.h"
 #include "trelvox/models/actor/ActorType.h"
@@ -24,14 +25,6 @@ using trelvox::graphics::fonts::BitmapFont;
 
 constexpr int kCardsGroup = 5;
 constexpr int kHome = 2, kWork = 6, kHomeBlue = 214, kWorkBlue = 216;
-
-// Characters each set offers, from its first list and from its blue list
-// (the blue list only deals to the cards 214 and 216 of sets 4 and 5).
-struct Stock {
-    int main, blue;
-};
-const std::map<int, Stock> kStocks = {{0, {4, 0}}, {1, {6, 0}},   {2, {8, 0}}, {3, {16, 0}},
-                                      {4, {6, 6}}, {5, {12, 12}}, {7, {9, 0}}, {6, {24, 0}}};
 
 struct Card {
     int type;
@@ -94,9 +87,16 @@ TEST_F(Boards, ThereAreThirtySevenOneALevel) {
 TEST_F(Boards, DealEveryCardFromTheirSet) {
     for (const Board& b : all) {
         SCOPED_TRACE("scene " + std::to_string(b.scene));
-        const int set = int(manager(b, "CardsSet").asNumber());
-        ASSERT_TRUE(kStocks.count(set)) << set;
-        const Stock stock = kStocks.at(set);
+        const Value setValue = manager(b, "CardsSet");
+        const int set = setValue.asInt();
+        ASSERT_TRUE(setValue.isNumber() && set == setValue.asNumber() && set >= 0 && set <= 7) << setValue.toString();
+        // What the game deals from: every character of the set is a type of the game.
+        const auto& characters = game::scripts::CardsPlacement::characterSet(set);
+        for (const auto* list : {&characters.main, &characters.blue})
+            for (int type : *list)
+                EXPECT_TRUE(std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(game.data().resource(type)))
+                    << "set " << set << " deals character " << type << ", which the game does not have";
+        const struct { int main, blue; } stock{int(characters.main.size()), int(characters.blue.size())};
         const int home = count(b, kHome), work = count(b, kWork);
         const int homeBlue = count(b, kHomeBlue), workBlue = count(b, kWorkBlue);
         EXPECT_EQ(int(b.cards.size()), home + work + homeBlue + workBlue) << "a card of another kind";
@@ -105,7 +105,7 @@ TEST_F(Boards, DealEveryCardFromTheirSet) {
         EXPECT_GT(home, 0);
         EXPECT_EQ(home, work);
         EXPECT_EQ(homeBlue, workBlue);
-        if (set == 4 || set == 5) {
+        if (characters.twoSets) {
             EXPECT_LE(home, stock.main);
             EXPECT_LE(homeBlue, stock.blue);
         } else {
@@ -235,6 +235,35 @@ TEST_F(Boards, LeadToAScene) {
         ASSERT_FALSE(next.isNull()) << "scene " << b.scene << " has no next scene";
         EXPECT_TRUE(game.model().scenes.count(int(next.asNumber())))
             << "scene " << b.scene << " leads to " << next.asNumber();
+    }
+}
+
+// The pieces around the cards: the character's bubble with the intro's box
+// in it, its OK, the lamp, its glow and the flask, and the doctor, who
+// tires as the story goes (fresh in the first two chapters, masked from
+// level 11, ill from level 30).
+TEST_F(Boards, HoldTheirPiecesAndTheDoctorOfTheirChapter) {
+    constexpr int kBubble = 103, kIntro = 219, kOk = 101, kLamp = 360, kGlow = 362, kFlask = 155, kDoctor = 99;
+    for (const Board& b : all) {
+        SCOPED_TRACE("scene " + std::to_string(b.scene));
+        std::map<int, std::vector<std::shared_ptr<trelvox::models::scene::ActorInstance>>> placed;
+        for (const auto& [key, placement] : b.data->actors)
+            if (placement->actorType) placed[placement->actorType->ID].push_back(placement);
+        for (int type : {kBubble, kIntro, kOk, kLamp, kGlow, kFlask, kDoctor})
+            EXPECT_EQ(placed[type].size(), 1u) << "actor type " << type;
+        if (placed[kBubble].size() == 1 && placed[kIntro].size() == 1) {
+            const auto& bubble = *placed[kBubble][0];
+            const auto& intro = *placed[kIntro][0];
+            EXPECT_GE(intro.x, bubble.x);
+            EXPECT_GE(intro.y, bubble.y);
+        }
+        if (placed[kDoctor].size() != 1) continue;
+        const int level = game.value(b.data->behaviorValues, "Level_Number", "Level to unlock").asInt();
+        const auto& doctor = *placed[kDoctor][0];
+        const Value look =
+            game.valueOrDefault(doctor.isCustomized ? doctor.behaviorValues : doctor.actorType->behaviorValues,
+                                "Doctor_Code", "AnimationType");
+        EXPECT_EQ(look.asInt(), level < 11 ? 0 : level < 30 ? 1 : 2) << "level " << level;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -172,6 +173,15 @@ public:
 
     GameRun run;
 };
+
+// The played scenes are the game's boards, none left out.
+TEST(BoardsPlayed, AreTheGamesBoards) {
+    game::testing::CompiledGame game;
+    std::vector<int> boards;
+    for (const auto& [id, header] : game.model().scenes)
+        if (game.has(game.scene(id)->behaviorValues, "Board_LevelManager")) boards.push_back(id);
+    EXPECT_EQ(boards, std::vector<int>(std::begin(kScenes), std::end(kScenes)));
+}
 
 // One board on one seed a case, so that the cases run side by side.
 class BoardsPlay : public ::testing::TestWithParam<std::tuple<int, std::uint64_t>> {};
