@@ -5,7 +5,8 @@
 // panel (657) at 540 by 380 with texts of their own, the arrows, the close
 // button, the text actor with the five fonts of its styles, two sketches,
 // and a scene of 1400 by 1000 with the sound manager and a stand-in level
-// manager. A click is made by bringing the view to the control.
+// manager of the test's own, which records what it hears. A click is made
+// by bringing the view to the control.
 //
 //   HelpGame g;
 //   g.start();
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "game/scripts/HelpDisplay.h"
+#include "game/scripts/NeighbourStubs.h"
 #include "platform/display/InputEvents.h"
 #include "support/GameFixture.h"
 #include "trelvox/engine/Engine.h"
@@ -92,7 +94,11 @@ public:
         defineBehavior("TextHelp_Code", "Design_258_258_TextHelpCode", true,
                        R"([{"id": 1, "name": "Actor", "type": "actor"}])");
         defineBehavior("Sound_Manager", "Design_84_84_SoundManager", false);
-        defineBehavior("Board_LevelManager", "Design_94_94_BoardLevelManager", false);
+        // The level flow's manager is written: the help keeps a stand-in of
+        // its own for it, to hear the help's close.
+        game::scripts::registerStubs(trelvox::behavior::ClassRegistry::scripts(),
+                                     {{kLevelManager, false, {{"_customEvent_RemoveHelp", Value()}}}});
+        defineBehavior("Board_LevelManager", kLevelManager, false);
 
         src.writePng("art/panel-1x.png", platform::display::BitmapData(540, 380, true, 0xFF2060A0));
         // The controls at 40 by 40, so that one on its way is hit still.
@@ -230,7 +236,7 @@ public:
     // How often the level manager heard that the help was closed.
     static int removeHelpHeard() {
         int n = 0;
-        for (const auto& c : stubCalls()) n += c == "Design_94_94_BoardLevelManager._customEvent_RemoveHelp";
+        for (const auto& c : stubCalls()) n += c == std::string(kLevelManager) + "._customEvent_RemoveHelp";
         return n;
     }
     // The sound a channel plays; -1 when it plays none.
@@ -239,6 +245,8 @@ public:
         return c.currentSound && c.currentClip ? c.currentClip->ID : -1;
     }
     static bool helpShown() { return game::scripts::flag(Script::getGameAttribute("HelpShown")); }
+
+    static constexpr const char* kLevelManager = "TestLevelManager";
 };
 
 }  // namespace help_test

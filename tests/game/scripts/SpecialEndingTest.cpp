@@ -8,12 +8,14 @@
 
 #include "StoryFixture.h"
 #include "game/scripts/Doctor.h"
+#include "game/scripts/LevelPanel.h"
 #include "game/scripts/ThrownToken.h"
 
 namespace {
 
 using game::scripts::Doctor;
 using game::scripts::SpecialEnding;
+using game::scripts::SpeechBubble;
 using story_test::StoryGame;
 using trelvox::base::Value;
 using trelvox::behavior::Script;
@@ -183,10 +185,16 @@ TEST(Doctor, ItsLookEntranceAndBreath) {
         ActorPtr doctor = g.live(99).front();
         EXPECT_EQ(doctor->getAnimation(), c.look);
         EXPECT_EQ(doctor->drawsImage(), c.drawn);
-        g.wait(1010);
-        const auto calls = g.stubCalls();
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "ActorEvents_103._customBlock_SetAlone"),
-                  c.bubblesAlone ? 1 : 0);
+        // A hidden doctor leaves the bubble on its own after a second: the
+        // bubble turns to its look without him.
+        ActorPtr bubble = g.live(103).front();
+        auto speech = g.actorScript<SpeechBubble>(*bubble, "ActorEvents_103");
+        ASSERT_TRUE(speech);
+        g.wait(990);
+        EXPECT_FALSE(speech->_Alone);
+        g.wait(20);
+        EXPECT_EQ(speech->_Alone, c.bubblesAlone);
+        EXPECT_EQ(bubble->getAnimation(), c.bubblesAlone ? "deux" : "idle");
     }
 
     StoryGame g;
