@@ -358,6 +358,13 @@ BuildSummary buildGame(const fs::path& sourceDir, const fs::path& outDir, const 
     return s;
 }
 
+std::vector<std::shared_ptr<const SourceFile>> sourceFilesIn(const fs::path& sourceDir, const std::string& folder) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(sourceDir, ec);
+    if (ec) throw CompileError(sourceDir.string() + ": " + ec.message());
+    return sourcesIn(root, folder);
+}
+
 int buildCommand(const std::string& sourceDir, const std::string& outDir, const ScriptClasses* classes) {
     building("");
     try {

@@ -50,6 +50,13 @@ using GameFiles = std::map<std::string, FileBytes>;
 // must name a class the engine can make, and every attribute a field of it.
 GameFiles compileGame(const std::filesystem::path& sourceDir, const ScriptClasses* classes = nullptr);
 
+// The JSON sources of one folder of a game's sources ("behaviors"), as a
+// build reads them: every .json file below it, in path order, each named by
+// its path from sourceDir; none when the folder is missing. Throws
+// CompileError.
+std::vector<std::shared_ptr<const SourceFile>> sourceFilesIn(const std::filesystem::path& sourceDir,
+                                                             const std::string& folder);
+
 // Writes a compiled folder to outDir as a whole: into a new folder beside it,
 // which then takes its place. An existing outDir is replaced only when it is
 // empty or holds a game folder (assets/data/game.qel); anything else is left

@@ -445,6 +445,160 @@ TEST(QelTool, BuildRefusesBehavioursTheGameCannotRun) {
     }
 }
 
+// game/README.md carries the catalogue of the behaviour classes as qel
+// behaviors prints it from the game's sources and the classes the game
+// registers: a class or a definition changed since is a stale catalogue.
+TEST(QelTool, TheGameReadmeCataloguesTheBehavioursAsTheyAre) {
+    TempDir dir;
+    const fs::path readme = fs::path(TRELVOX_GAME_SOURCES) / "README.md";
+    Result r = run({"behaviors", TRELVOX_GAME_SOURCES}, dir, QEL_EXE);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = slurp(readme);
+    const std::string begin = "<!-- behaviours: begin -->\n", end = "<!-- behaviours: end -->\n";
+    const std::size_t b = text.find(begin);
+    ASSERT_NE(b, std::string::npos) << readme << " has no line " << begin;
+    const std::size_t from = b + begin.size(), e = text.find(end, from);
+    ASSERT_NE(e, std::string::npos) << readme << " has no line " << end;
+    EXPECT_TRUE(text.substr(from, e - from) == r.out)
+        << readme.string()
+        << ": the catalogue of behaviours is not what the sources and the classes give; refresh it with\n    "
+        << QEL_EXE << " behaviors " << TRELVOX_GAME_SOURCES << " --write " << readme.string();
+}
+
+// The catalogue from a small set of sources: each behaviour with its class,
+// its attributes and their defaults, the event scripts, and the registered
+// classes no source defines, with what their fields start as.
+TEST(QelTool, TheCatalogueShowsEachBehaviourOfTheSources) {
+    TempDir dir;
+    const fs::path src = dir.path() / "src";
+    writeText(src / "behaviors/gauge.json", R"({"behaviors": [
+      {"id": 249, "name": "Gauge", "class": "scripts.Design_249_249_SyringeCode", "type": "actor", "attributes": [
+        {"name": "Actor", "type": "actor"},
+        {"name": "StarWidth", "type": "number", "default": 32, "description": "pixels | between marks"},
+        {"name": "Stars", "type": "list", "default": ["one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"]},
+        {"name": "Note", "type": "text", "default": "A text long enough to be cut short where the catalogue shows it"},
+        {"name": "Secret", "type": "text", "hidden": true},
+        {"name": "NewStar", "type": "actor"}]}]})");
+    // In a folder of its own, and in an order the catalogue does not keep.
+    writeText(src / "behaviors/events/all.json", R"({"behaviors": [
+      {"id": 10101, "name": "ActorEvents_101", "class": "scripts.ActorEvents_101", "type": "actor", "event": true},
+      {"id": 10088, "name": "ActorEvents_88", "class": "scripts.ActorEvents_88", "type": "actor", "event": true,
+       "attributes": [{"name": "dying", "type": "boolean", "default": false}]},
+      {"id": 91, "name": "Board_Infection", "class": "scripts.Design_91_91_BoardInfection", "type": "scene"}]})");
+    Result r = run({"behaviors", src.string()}, dir, QEL_EXE);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string gauge =
+        "#### Gauge\n\n"
+        "`scripts.Design_249_249_SyringeCode`, the class `Syringe`; for actors; defined in `behaviors/gauge.json`.\n\n"
+        "| attribute | type | default | unit, meaning |\n"
+        "| --- | --- | --- | --- |\n"
+        "| `Actor` | actor | — | the actor it is attached to, not set from data |\n"
+        "| `StarWidth` | number | `32` | pixels \\| between marks |\n"
+        "| `Stars` | list | a list of 10 texts |  |\n"
+        "| `Note` | text | `\"A text long enough to be cut short where the catal\"` … (63 bytes) |  |\n"
+        "| `Secret` | text | — | hidden: the engine does not set it |\n"
+        "| `NewStar` | actor | — |  |\n";
+    EXPECT_NE(r.out.find(gauge), std::string::npos) << r.out;
+    // Behaviours by name, whichever file holds them.
+    EXPECT_LT(r.out.find("#### Board_Infection\n\n`scripts.Design_91_91_BoardInfection`, the class `BoardInfection`; "
+                         "for scenes; defined in `behaviors/events/all.json`.\n\nNo attributes.\n"),
+              r.out.find("#### Gauge"));
+    const std::string events =
+        "### Event scripts\n\n"
+        "| event script | class | C++ class | for | defined in |\n"
+        "| --- | --- | --- | --- | --- |\n"
+        "| `ActorEvents_88` | `scripts.ActorEvents_88` | `VirusBubbleEvents` | actors | `behaviors/events/all.json` |\n"
+        "| `ActorEvents_101` | `scripts.ActorEvents_101` | `OkButton` | actors | `behaviors/events/all.json` |\n";
+    EXPECT_NE(r.out.find(events), std::string::npos) << r.out;
+    // Classes no source defines: listed with what their fields start as.
+    const std::size_t undefined = r.out.find("### Classes no source defines a behaviour of\n");
+    ASSERT_NE(undefined, std::string::npos) << r.out;
+    const std::string rest = r.out.substr(undefined);
+    EXPECT_NE(rest.find("| `TwoWayHorizontalMovement` | actors | `scripts.Design_3_3_2WayHorizontalMovement` |\n"),
+              std::string::npos)
+        << rest;
+    EXPECT_NE(rest.find("#### TwoWayHorizontalMovement\n\n| attribute | field | starts as |\n"), std::string::npos);
+    EXPECT_NE(rest.find("| `Speed` | `_Speed` | `30` |\n"), std::string::npos) << rest;
+    EXPECT_EQ(rest.find("| `Syringe` | actors |"), std::string::npos) << "a defined class is not listed as undefined";
+    EXPECT_EQ(rest.find("`scripts.ActorEvents_88`"), std::string::npos);
+}
+
+// --write puts the catalogue between its two lines and keeps the rest of
+// the file; a file without them is left as it was.
+TEST(QelTool, TheCatalogueIsWrittenBetweenItsLines) {
+    TempDir dir;
+    const fs::path src = dir.path() / "src";
+    writeText(src / "behaviors/b.json", R"({"behaviors": [
+      {"id": 91, "name": "Board_Infection", "class": "scripts.Design_91_91_BoardInfection", "type": "scene"}]})");
+    Result printed = run({"behaviors", src.string()}, dir, QEL_EXE);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+
+    const fs::path readme = dir.path() / "README.md";
+    const std::string before = "# Game\n\n<!-- behaviours: begin -->\n", after = "<!-- behaviours: end -->\n\nMore.\n";
+    writeText(readme, before + "an old catalogue\n" + after);
+    Result written = run({"behaviors", src.string(), "--write", readme.string()}, dir, QEL_EXE);
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(slurp(readme), before + printed.out + after);
+
+    writeText(readme, "# Game\n\n<!-- behaviours: end -->\n<!-- behaviours: begin -->\n");
+    Result misplaced = run({"behaviors", src.string(), "--write", readme.string()}, dir, QEL_EXE);
+    EXPECT_EQ(misplaced.status, 1);
+    EXPECT_EQ(misplaced.err, "qel behaviors: " + readme.string() +
+                                 ": no line <!-- behaviours: end --> after the line <!-- behaviours: begin -->\n");
+    EXPECT_EQ(slurp(readme), "# Game\n\n<!-- behaviours: end -->\n<!-- behaviours: begin -->\n");
+}
+
+// Every fault of qel behaviors is a message: a class the game does not
+// register named where it is defined, no such folder, wrong arguments.
+TEST(QelTool, TheCatalogueRefusesWhatItCannotShow) {
+    TempDir dir;
+    const fs::path src = dir.path() / "src";
+    writeText(src / "behaviors/b.json",
+              "{\"behaviors\": [\n  {\"id\": 3, \"name\": \"Move\",\n"
+              "   \"class\": \"scripts.Design_3_3_Teleport\", \"type\": \"actor\"}]}");
+    writeText(dir.path() / "README.md", "no lines\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"an unknown class",
+         {"behaviors", src.string()},
+         1,
+         "qel behaviors: behaviors/b.json:3: behaviors[0].class: no behavior class \"scripts.Design_3_3_Teleport\" is "
+         "registered in the engine\n"},
+        {"no such folder",
+         {"behaviors", (dir.path() / "none").string()},
+         1,
+         "qel behaviors: " + (dir.path() / "none").string() + ": no such folder\n"},
+        {"no file to write",
+         {"behaviors", TRELVOX_GAME_SOURCES, "--write", (dir.path() / "none.md").string()},
+         1,
+         "qel behaviors: " + (dir.path() / "none.md").string() + ": no such file\n"},
+        {"a file without the lines",
+         {"behaviors", TRELVOX_GAME_SOURCES, "--write", (dir.path() / "README.md").string()},
+         1,
+         "qel behaviors: " + (dir.path() / "README.md").string() +
+             ": no line <!-- behaviours: begin --> to put the catalogue after\n"},
+        {"no folder named", {"behaviors"}, 2, ""},
+        {"an unknown option", {"behaviors", src.string(), "--into", "x.md"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = run(c.args, dir, QEL_EXE);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        if (c.status == 2)
+            EXPECT_NE(r.err.find("qel behaviors SOURCE_DIR [--write FILE]"), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_EQ(slurp(dir.path() / "README.md"), "no lines\n");
+}
+
 // qel build on the game's sources: the same sources give the same dumps; a
 // faulty source is reported with its place and writes nothing.
 TEST(QelTool, BuildsTheGameFromItsSources) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/audio/Mixer.h"
+#include "platform/display/InputEvents.h"
 #include "platform/display/Stage.h"
 #include "platform/net/HttpClient.h"
 #include "platform/system/Clock.h"
@@ -58,6 +59,17 @@ public:
         engine::ScriptState::forgetLastCreated();
         if (universal) stage->removeChild(universal.get());
         universal.reset();
+    }
+
+    // A mouse event at a stage point, as the window sends one: the pointer
+    // is there first. `down` is whether the button is held.
+    void mouse(const std::string& type, double x, double y, bool down) {
+        stage->setPointer(x, y);
+        platform::display::MouseEvent e(type);
+        e.stageX = e.localX = x;
+        e.stageY = e.localY = y;
+        e.buttonDown = down;
+        stage->dispatchEvent(e);
     }
 
     platform::system::VirtualClock clock;

@@ -4,6 +4,9 @@
 // qel build SOURCE_DIR OUT_DIR  compiles game sources into a game folder
 // qel sheet GAME_FOLDER OUT.png  draws every actor type's animations at 1x
 //                 into one picture and lists what it holds
+// qel behaviors SOURCE_DIR [--write FILE]  prints the catalogue of the
+//                 behaviour classes the game registers, as Markdown, or puts
+//                 it in FILE between its marker lines
 // Every error ends in a message on standard error and exit status 1 (2 for
 // wrong arguments).
 #include <cerrno>
@@ -13,11 +16,13 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "BehaviorCatalogue.h"
 #include "ContactSheet.h"
 #include "RegisteredClasses.h"
 #include "compiler/Compiler.h"
@@ -147,7 +152,7 @@ private:
 int usage() {
     std::fprintf(stderr,
                  "usage: qel dump FILE | qel check FILE | qel scene GAME_FOLDER ID | qel build SOURCE_DIR OUT_DIR | "
-                 "qel sheet GAME_FOLDER OUT.png\n");
+                 "qel sheet GAME_FOLDER OUT.png | qel behaviors SOURCE_DIR [--write FILE]\n");
     return 2;
 }
 
@@ -216,6 +221,11 @@ int run(int argc, char** argv) {
         game::registerScripts(registry);
         qel::RegisteredClasses classes(registry);
         return compiler::buildCommand(argv[2], argv[3], &classes);
+    }
+    if (argc >= 3 && std::string(argv[1]) == "behaviors") {
+        if (argc == 3) return qel::behaviorsCommand(argv[2], std::nullopt);
+        if (argc == 5 && std::string(argv[3]) == "--write") return qel::behaviorsCommand(argv[2], std::string(argv[4]));
+        return usage();
     }
     if (argc == 4 && std::string(argv[1]) == "sheet") return qel::sheetCommand(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "scene") {

@@ -57,7 +57,7 @@ void AchievementBanner::init() {
     auto self = weakSelf<AchievementBanner>();
     addMouseOverActorListener(actor, [self](int state, auto&) {
         auto s = self.lock();
-        if (s && s->isEnabled() && state == story::MOUSE_PRESS) story::switchToScene(LEVEL_SELECT, 0.8, 0.8);
+        if (s && s->isEnabled() && state == story::MOUSE_PRESS) game::scripts::switchToScene(LEVEL_SELECT, 0.8, 0.8);
     });
 }
 

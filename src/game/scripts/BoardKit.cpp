@@ -14,26 +14,6 @@ using trelvox::base::Value;
 using trelvox::base::ValueList;
 using trelvox::behavior::Script;
 
-std::vector<ActorPtr> liveCards() {
-    std::vector<ActorPtr> out;
-    auto group = Script::getActorGroup(CARD_GROUP);
-    if (!group) return out;
-    for (const auto& member : group->list) {
-        auto actor = std::dynamic_pointer_cast<trelvox::engine::Actor>(member);
-        if (isLive(actor)) out.push_back(std::move(actor));
-    }
-    return out;
-}
-
-std::vector<ActorPtr> liveActorsOfType(int typeID) {
-    std::vector<ActorPtr> out;
-    auto type = Script::getActorType(typeID);
-    if (!type) return out;
-    for (const ActorPtr& a : Script::getActorsOfType(type))
-        if (isLive(a)) out.push_back(a);
-    return out;
-}
-
 int typeIDOf(const trelvox::engine::Actor* actor) { return actor && actor->getType() ? actor->getType()->ID : -1; }
 
 int randomIndex(std::size_t n) {

@@ -18,8 +18,6 @@ class RegularLayer;
 
 namespace game::scripts::board {
 
-// The cards are the actors of this group.
-inline constexpr int CARD_GROUP = 5;
 // Card actor types: home and work cards of the first and the second set.
 inline constexpr int HOME_CARD = 2;
 inline constexpr int WORK_CARD = 6;
@@ -46,11 +44,6 @@ inline constexpr const char* CHARACTER = "Character_Code";
 inline constexpr const char* BULLE = "Character_Bulle";
 inline constexpr const char* VIRUS = "Virus_Code";
 
-// The live members of the card group, in the group's order. A copy: the
-// messages sent while walking it may change the group.
-std::vector<ActorPtr> liveCards();
-// The live actors of the type of that id, in the engine's order; a copy.
-std::vector<ActorPtr> liveActorsOfType(int typeID);
 // The actor type's id, or -1 for none.
 int typeIDOf(const trelvox::engine::Actor* actor);
 inline int typeIDOf(const ActorPtr& actor) { return typeIDOf(actor.get()); }

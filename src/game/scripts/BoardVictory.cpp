@@ -60,7 +60,7 @@ void BoardVictory::_customEvent_Victory() {
     sayToScene(flow::LEVEL_NUMBER, "_customBlock_SetMedalLevelToGlobal");
     for (int k = 0; k < kTokens; ++k) later(k * 20, [](BoardVictory& b) { b.sendToken(); });
     later(700, [](BoardVictory&) {
-        for (const ActorPtr& syringe : flow::liveActorsOfType(flow::SYRINGE_TYPE))
+        for (const ActorPtr& syringe : game::scripts::liveActorsOfType(flow::SYRINGE_TYPE))
             sayTo(syringe, flow::SYRINGE, "_customBlock_SendStarsToVictory", {Value(255), Value(288)});
     });
     playSoundOnChannel(getSound(615), 18);
@@ -103,7 +103,8 @@ void BoardVictory::writeTexts() {
 void BoardVictory::_customEvent_Looser() {
     if (ended_) return;
     ended_ = true;
-    for (const ActorPtr& retry : flow::liveActorsOfType(flow::RETRY_TYPE)) shoutTo(retry, "_customEvent_reloadButton");
+    for (const ActorPtr& retry : game::scripts::liveActorsOfType(flow::RETRY_TYPE))
+        shoutTo(retry, "_customEvent_reloadButton");
     setGameAttribute("Etat", "defaite");
     startShakingScreen(0.005, 1);
     sayTo(flow::managerSyringe(), flow::SYRINGE, "_customBlock_BreakSyringeOnFailure");

@@ -59,7 +59,7 @@ void CinematicControl::init() {
     runLater(START_MS, [self](trelvox::engine::TimedTask&) {
         auto s = self.lock();
         if (!s || !s->isEnabled()) return;
-        const auto boxes = story::liveActorsOfType(TEXT_BOX_TYPE);
+        const auto boxes = game::scripts::liveActorsOfType(TEXT_BOX_TYPE);
         if (!boxes.empty()) s->_TextBox = boxes.back();
         s->_customBlock_PrintNextText();
         if (hasValue(Value(s->_CinematicSound)))
@@ -122,7 +122,7 @@ void CinematicControl::_customBlock_GoToNextLevel() {
 }
 
 void CinematicControl::_customBlock_KillButtonOk() {
-    for (const auto& button : story::liveActorsOfType(OK_BUTTON_TYPE)) recycleActor(button);
+    for (const auto& button : game::scripts::liveActorsOfType(OK_BUTTON_TYPE)) recycleActor(button);
 }
 
 double CinematicControl::_customBlock_GetPhase() { return _phase; }

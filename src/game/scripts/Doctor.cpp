@@ -77,7 +77,7 @@ void Doctor::init() {
         [self](trelvox::engine::TimedTask&) {
             auto s = self.lock();
             if (!s || !s->isEnabled() || s->_AnimationType != 3) return;
-            for (const auto& bubble : story::liveActorsOfType(BUBBLE_TYPE))
+            for (const auto& bubble : game::scripts::liveActorsOfType(BUBBLE_TYPE))
                 sayTo(bubble, "ActorEvents_103", "_customBlock_SetAlone");
         },
         actor);

@@ -5,7 +5,9 @@
 
 #include "trelvox/base/Trace.h"
 #include "trelvox/behavior/Script.h"
+#include "trelvox/engine/Group.h"
 #include "trelvox/io/data/GameModel.h"
+#include "trelvox/io/data/Scene.h"
 #include "trelvox/models/actor/ActorType.h"
 
 namespace game::scripts {
@@ -71,6 +73,38 @@ void saveProgress(const std::function<void(bool)>& onComplete) {
     // as its own list of panels.
     Script::setGameAttribute("TempList", Value(std::make_shared<ValueList>()));
     Script::saveGame(SAVE_SLOT, onComplete);
+}
+
+std::vector<ActorPtr> liveActorsOfType(int typeID) {
+    std::vector<ActorPtr> out;
+    // The engine traces a null type; a game without the type has none of it.
+    auto type = Script::getActorType(typeID);
+    if (!type) return out;
+    for (const ActorPtr& a : Script::getActorsOfType(type))
+        if (isLive(a)) out.push_back(a);
+    return out;
+}
+
+std::vector<ActorPtr> liveActorsOfGroup(int groupID) {
+    std::vector<ActorPtr> out;
+    auto group = Script::getActorGroup(groupID);
+    if (!group) return out;
+    for (const auto& owner : group->list) {
+        auto a = std::dynamic_pointer_cast<trelvox::engine::Actor>(owner);
+        if (isLive(a)) out.push_back(std::move(a));
+    }
+    return out;
+}
+
+bool switchToScene(int sceneID, double outSeconds, double inSeconds) {
+    using trelvox::io::data::GameModel;
+    if (!GameModel::exists() || !GameModel::get().scenes.contains(sceneID) || !GameModel::get().scenes.at(sceneID)) {
+        TRACE("Scene " + std::to_string(sceneID) + " is not in the game: no switch");
+        return false;
+    }
+    const int id = GameModel::get().scenes.at(sceneID)->getID();
+    Script::switchScene(id, Script::createFadeOut(outSeconds, 0), Script::createFadeIn(inSeconds, 0));
+    return true;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/Actor.h"
@@ -51,6 +52,23 @@ ActorTypePtr actorTypeOf(const trelvox::base::Value& v);
 // Neither dead, dying nor recycled: loops over the engine's lists skip the rest.
 bool isLive(const trelvox::engine::Actor* a);
 inline bool isLive(const ActorPtr& a) { return isLive(a.get()); }
+
+// ---- live actors and scene switches ----
+// The cards are the actors of this group.
+inline constexpr int CARD_GROUP = 5;
+
+// The live actors of the type of that id, or of the group, in the engine's
+// order, as they are now: the receivers of a message sent while walking may
+// create or recycle actors meanwhile. None for a type or group the game
+// does not have.
+std::vector<ActorPtr> liveActorsOfType(int typeID);
+std::vector<ActorPtr> liveActorsOfGroup(int groupID);
+inline std::vector<ActorPtr> liveCards() { return liveActorsOfGroup(CARD_GROUP); }
+
+// Switches to the scene of that id with a black fade out and a black fade
+// in, in seconds. An id the game model does not know is traced and nothing
+// switches (the engine would fall back to its first scene): false then.
+bool switchToScene(int sceneID, double outSeconds, double inSeconds);
 
 // ---- saved progress ----
 inline constexpr const char* SAVE_SLOT = "mySave";

@@ -59,26 +59,6 @@ ActorPtr createInFront(int typeID, double x, double y) {
     return Script::createRecycledActor(type, x, y, Script::FRONT);
 }
 
-std::vector<ActorPtr> liveCards() {
-    std::vector<ActorPtr> out;
-    auto group = Script::getActorGroup(CARD_GROUP);
-    if (!group) return out;
-    for (const auto& member : group->list) {
-        auto actor = std::dynamic_pointer_cast<trelvox::engine::Actor>(member);
-        if (isLive(actor)) out.push_back(std::move(actor));
-    }
-    return out;
-}
-
-std::vector<ActorPtr> liveActorsOfType(int typeID) {
-    std::vector<ActorPtr> out;
-    auto type = Script::getActorType(typeID);
-    if (!type) return out;
-    for (const ActorPtr& a : Script::getActorsOfType(type))
-        if (isLive(a)) out.push_back(a);
-    return out;
-}
-
 Value askManager(const std::string& msg, const ValueList& args) { return Script::sayToScene(LEVEL_MANAGER, msg, args); }
 
 ActorPtr managerSyringe() { return actorOf(askManager("_customBlock_GetSyringe")); }

@@ -43,7 +43,6 @@ inline constexpr const char* CARD_INFECTION = "Card_Infection";
 inline constexpr const char* TURN_EFFECT = "Card_TurnEffect";
 
 // Actor types.
-inline constexpr int CARD_GROUP = 5;
 inline constexpr int NEXT_LEVEL_TYPE = 163;
 inline constexpr int RETRY_TYPE = 161;
 inline constexpr int TOKEN_TYPE = 201;
@@ -80,11 +79,6 @@ void moveToLayerNamed(trelvox::engine::Actor& actor, const std::string& name);
 // front; none when the type or the layer does not exist.
 ActorPtr createOnLayer(int typeID, double x, double y, const std::string& layerName);
 ActorPtr createInFront(int typeID, double x, double y);
-
-// The live cards, in the group's order; the live actors of a type, in the
-// engine's order. Copies: the messages sent while walking may change them.
-std::vector<ActorPtr> liveCards();
-std::vector<ActorPtr> liveActorsOfType(int typeID);
 
 // A question to the level manager; none when it is not there.
 trelvox::base::Value askManager(const std::string& msg, const trelvox::base::ValueList& args = {});

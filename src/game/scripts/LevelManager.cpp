@@ -183,7 +183,7 @@ void LevelManager::init() {
 }
 
 void LevelManager::setUp() {
-    auto texts = flow::liveActorsOfType(flow::INTRO_TEXT_TYPE);
+    auto texts = game::scripts::liveActorsOfType(flow::INTRO_TEXT_TYPE);
     if (!texts.empty()) _TextActor = texts.back();
     switch (flow::language()) {
         case 0:
@@ -258,7 +258,7 @@ void LevelManager::_customBlock_CalculateInfectionRatio() {
 double LevelManager::_customBlock_GetInfectionType() {
     if (_InfectionType == 2) return 2;
     if (_InitialInfectionNumber != 0) return _InfectionType;
-    for (const ActorPtr& card : flow::liveCards())
+    for (const ActorPtr& card : game::scripts::liveCards())
         if (flag(sayTo(card, flow::CARD_INFECTION, "_customBlock_IsCardInfectedAtStart"))) return _InfectionType;
     return -1;
 }
@@ -355,7 +355,7 @@ void LevelManager::_customBlock_UpdateRedZelkov() {
 void LevelManager::_customEvent_CheckEndGame() {
     if (ended_) return;
     _IsActiveCardLeft = false;
-    for (const ActorPtr& card : flow::liveCards())
+    for (const ActorPtr& card : game::scripts::liveCards())
         if (flag(sayTo(card, flow::CARD_INFECTION, "_customBlock_IsHealthy"))) {
             _IsActiveCardLeft = true;
             return;
@@ -363,7 +363,8 @@ void LevelManager::_customEvent_CheckEndGame() {
     ended_ = true;
     _CanPlayLevelManager = false;
     later(320, [](LevelManager&) {
-        for (const ActorPtr& card : flow::liveCards()) sayTo(card, flow::TURN_EFFECT, "_customBlock_ShowTheSick");
+        for (const ActorPtr& card : game::scripts::liveCards())
+            sayTo(card, flow::TURN_EFFECT, "_customBlock_ShowTheSick");
     });
     later(600, [](LevelManager& m) {
         const Value left = ask(flow::SELECTION, "_customBlock_CountCardsOnBoard");

@@ -72,7 +72,7 @@ void Logo::init() {
         [self](TimedTask&) {
             auto s = self.lock();
             if (!s || !s->isEnabled() || getCurrentSceneName() != "Loader") return;
-            menus::switchToScene(TITLE_SCENE, 1, 0.5);
+            game::scripts::switchToScene(TITLE_SCENE, 1, 0.5);
         },
         actor);
 }

@@ -15,37 +15,6 @@ using trelvox::base::ValueList;
 using trelvox::behavior::Script;
 using trelvox::io::data::GameModel;
 
-bool switchToScene(int sceneID, double outSeconds, double inSeconds) {
-    if (!GameModel::exists() || !GameModel::get().scenes.contains(sceneID)) {
-        TRACE("Scene " + std::to_string(sceneID) + " is not in the game: no switch");
-        return false;
-    }
-    const int id = GameModel::get().scenes.at(sceneID)->getID();
-    Script::switchScene(id, Script::createFadeOut(outSeconds, 0), Script::createFadeIn(inSeconds, 0));
-    return true;
-}
-
-std::vector<ActorPtr> liveActorsOfType(int typeID) {
-    std::vector<ActorPtr> out;
-    // The engine traces a null type; a game without the type has none of it.
-    auto type = Script::getActorType(typeID);
-    if (!type) return out;
-    for (const ActorPtr& a : Script::getActorsOfType(type))
-        if (isLive(a)) out.push_back(a);
-    return out;
-}
-
-std::vector<ActorPtr> liveActorsOfGroup(int groupID) {
-    std::vector<ActorPtr> out;
-    auto group = Script::getActorGroup(groupID);
-    if (!group) return out;
-    for (const auto& owner : group->list) {
-        auto a = std::dynamic_pointer_cast<trelvox::engine::Actor>(owner);
-        if (isLive(a)) out.push_back(a);
-    }
-    return out;
-}
-
 double attributeNumber(const std::string& name) { return number(Script::getGameAttribute(name)); }
 
 bool attributeFlag(const std::string& name) { return flag(Script::getGameAttribute(name)); }

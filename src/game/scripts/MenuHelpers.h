@@ -20,16 +20,6 @@ inline constexpr int MOUSE_PRESS = 3;
 inline constexpr int MOUSE_RELEASE = 5;
 inline constexpr int MOUSE_LEAVE = -1;
 
-// Switches to the scene of that id with a black fade out and a black fade
-// in, in seconds. An id the game model does not know is traced and nothing
-// switches (the engine would fall back to its first scene): false then.
-bool switchToScene(int sceneID, double outSeconds, double inSeconds);
-
-// The scene's live actors of the type, or of the group, in the engine's
-// order, as they are now: receivers may create or recycle actors meanwhile.
-std::vector<ActorPtr> liveActorsOfType(int typeID);
-std::vector<ActorPtr> liveActorsOfGroup(int groupID);
-
 // A game attribute as a number (missing 0) or as a flag (missing false).
 double attributeNumber(const std::string& name);
 bool attributeFlag(const std::string& name);

@@ -75,9 +75,9 @@ void SpecialEnding::_customEvent_specialSceneEnding() {
     playLoop(425, 2, 100);
     if (_EndAnimation) return;
     _EndAnimation = true;
-    const auto doctors = story::liveActorsOfType(DOCTOR_TYPE);
+    const auto doctors = game::scripts::liveActorsOfType(DOCTOR_TYPE);
     for (const auto& doctor : doctors) sayTo(doctor, "Doctor_Code", "_customBlock_KillDoctor");
-    for (const auto& bubble : story::liveActorsOfType(BUBBLE_TYPE))
+    for (const auto& bubble : game::scripts::liveActorsOfType(BUBBLE_TYPE))
         bubble->fadeTo(0, 3, &trelvox::utils::motion::Easing::linear);
     if (doctors.empty()) {
         TRACE("The ending has no doctor: it goes on without one");
@@ -111,7 +111,7 @@ void SpecialEnding::_customBlock_DoctorDead() {
         playLoop(348, 3, 0);
         fadeSpecial(3, 20, 4);
         runLater(12000, [](TimedTask&) {
-            story::switchToScene(END_OF_STORY, 15, 1);
+            game::scripts::switchToScene(END_OF_STORY, 15, 1);
             runLater(11000, [](TimedTask&) {
                 fadeSpecial(2, 0, 4);
                 fadeSpecial(3, 0, 4);

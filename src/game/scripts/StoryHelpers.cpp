@@ -32,24 +32,6 @@ void later(trelvox::engine::Actor* actor, double ms, std::function<void(trelvox:
         actor);
 }
 
-void switchToScene(int sceneID, double outSeconds, double inSeconds) {
-    if (!GameModel::exists() || !GameModel::get().scenes.contains(sceneID) || !GameModel::get().scenes.at(sceneID)) {
-        TRACE("Scene " + std::to_string(sceneID) + " is not in the game: no switch");
-        return;
-    }
-    const int id = GameModel::get().scenes.at(sceneID)->getID();
-    Script::switchScene(id, Script::createFadeOut(outSeconds, 0), Script::createFadeIn(inSeconds, 0));
-}
-
-std::vector<ActorPtr> liveActorsOfType(int typeID) {
-    std::vector<ActorPtr> out;
-    auto type = Script::getActorType(typeID);
-    if (!type) return out;
-    for (const ActorPtr& a : Script::getActorsOfType(type))
-        if (isLive(a)) out.push_back(a);
-    return out;
-}
-
 void fadeLayer(const std::string& name, double alpha, double seconds) {
     if (!Script::engine) return;
     if (auto layer = Script::engine->getLayerByName(name)) Script::fadeTileLayerTo(*layer, alpha, seconds);

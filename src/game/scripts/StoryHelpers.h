@@ -30,16 +30,6 @@ std::string textOf(const trelvox::base::Value& v);
 // died or been recycled meanwhile.
 void later(trelvox::engine::Actor* actor, double ms, std::function<void(trelvox::engine::Actor&)> run);
 
-// Switches to the scene of that id with fades in black, in seconds. An id the
-// game does not know is traced and nothing switches (the engine would fall
-// back to its first scene).
-void switchToScene(int sceneID, double outSeconds, double inSeconds);
-
-// The scene's live actors of the type as they are now (the receivers of a
-// message may create or recycle actors of it meanwhile); none for a type the
-// game does not have.
-std::vector<ActorPtr> liveActorsOfType(int typeID);
-
 // Fades the layer of that name (the engine warns and takes its top layer for
 // a name the scene lacks) to alpha over seconds, linearly.
 void fadeLayer(const std::string& name, double alpha, double seconds);

@@ -50,6 +50,8 @@ public:
 
     // The class of a full name, or null.
     const Class* find(const std::string& fullName) const;
+    // Every class, by full name.
+    const std::map<std::string, Class>& classes() const { return classes_; }
     std::size_t size() const { return classes_.size(); }
     bool empty() const { return classes_.empty(); }
 

@@ -272,14 +272,7 @@ public:
     int ms = 0;
 
     // ---- the mouse ----
-    void mouse(const std::string& type, double x, double y, bool down) {
-        harness.stage->setPointer(x, y);
-        platform::display::MouseEvent e(type);
-        e.stageX = e.localX = x;
-        e.stageY = e.localY = y;
-        e.buttonDown = down;
-        harness.stage->dispatchEvent(e);
-    }
+    void mouse(const std::string& type, double x, double y, bool down) { harness.mouse(type, x, y, down); }
     void press(const ActorPtr& a) { mouse("mouseDown", a->getXCenter(), a->getYCenter(), true); }
     void release(const ActorPtr& a) { mouse("mouseUp", a->getXCenter(), a->getYCenter(), false); }
     // The pointer moves over the card; the input reads it at the end of the next step.
@@ -306,7 +299,7 @@ public:
     }
 
     // ---- the board ----
-    std::vector<ActorPtr> cards() const { return game::scripts::board::liveCards(); }
+    std::vector<ActorPtr> cards() const { return game::scripts::liveCards(); }
     // Deals the set as the level manager does at the start of a level.
     void deal(double set, double infectionType = 0) {
         Script::sayToScene("Board_Infection", "_customBlock_PrepareInfection", {Value(infectionType)});
@@ -346,7 +339,7 @@ public:
     // The card carrying the other twin.
     ActorPtr twinOf(const ActorPtr& c) { return turn(c)->_customBlock_GetTwin(); }
     int typeOf(const ActorPtr& a) const { return game::scripts::board::typeIDOf(a); }
-    std::vector<ActorPtr> live(int typeID) const { return game::scripts::board::liveActorsOfType(typeID); }
+    std::vector<ActorPtr> live(int typeID) const { return game::scripts::liveActorsOfType(typeID); }
 
     // ---- what was heard ----
     // The level manager's members called, with the time of each call, for

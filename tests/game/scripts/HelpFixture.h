@@ -173,14 +173,7 @@ public:
 
     // ---- time and the mouse ----
     void after(int ms) { step(ms / 10); }
-    void pointer(const std::string& type, double x, double y) {
-        harness.stage->setPointer(x, y);
-        platform::display::MouseEvent e(type);
-        e.stageX = e.localX = x;
-        e.stageY = e.localY = y;
-        e.buttonDown = type == "mouseDown";
-        harness.stage->dispatchEvent(e);
-    }
+    void pointer(const std::string& type, double x, double y) { harness.mouse(type, x, y, type == "mouseDown"); }
     // The pointer moved there, and the input told at once (a frame tells
     // it after its steps).
     void moveTo(double x, double y) {

@@ -174,14 +174,7 @@ public:
         start();
         enter(sceneID);
     }
-    void pointer(const std::string& type, double x, double y) {
-        harness.stage->setPointer(x, y);
-        platform::display::MouseEvent e(type);
-        e.stageX = e.localX = x;
-        e.stageY = e.localY = y;
-        e.buttonDown = type == "mouseDown";
-        harness.stage->dispatchEvent(e);
-    }
+    void pointer(const std::string& type, double x, double y) { harness.mouse(type, x, y, type == "mouseDown"); }
     // The pointer reaches the actors' hit tests a frame after it moves.
     void hover(double x, double y) {
         pointer("mouseMove", x, y);

@@ -160,14 +160,7 @@ public:
     int ms = 0;
 
     // ---- the mouse ----
-    void mouse(const std::string& kind, double x, double y, bool down) {
-        harness.stage->setPointer(x, y);
-        platform::display::MouseEvent e(kind);
-        e.stageX = e.localX = x;
-        e.stageY = e.localY = y;
-        e.buttonDown = down;
-        harness.stage->dispatchEvent(e);
-    }
+    void mouse(const std::string& kind, double x, double y, bool down) { harness.mouse(kind, x, y, down); }
     // The pointer onto the actor's centre: the input reads it at the end of
     // the next step, and the actor hears it in the step after.
     void point(const ActorPtr& a) { pointAt(a->getXCenter(), a->getYCenter()); }

@@ -72,14 +72,7 @@ protected:
         e.keyCode = code;
         s.harness.stage->dispatchEvent(e);
     }
-    void mouse(const std::string& type, double x, double y) {
-        s.harness.stage->setPointer(x, y);
-        platform::display::MouseEvent e(type);
-        e.stageX = e.localX = x;
-        e.stageY = e.localY = y;
-        e.buttonDown = type == "mouseDown";
-        s.harness.stage->dispatchEvent(e);
-    }
+    void mouse(const std::string& type, double x, double y) { s.harness.mouse(type, x, y, type == "mouseDown"); }
     const platform::display::Graphics* target() const { return s.engine->gContext->graphics; }
     const platform::display::Graphics* overlayOf(int layerID) const {
         auto layer = std::dynamic_pointer_cast<trelvox::models::scene::Layer>(s.engine->getLayerById(layerID));
