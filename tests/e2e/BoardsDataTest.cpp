@@ -30,7 +30,7 @@ constexpr int kHome = 2, kWork = 6, kHomeBlue = 214, kWorkBlue = 216;
 struct Stock {
     int main, blue;
 };
-const std::map<int, Stock> kStocks = {{0, {4, 0}}, {1, {6, 0}}, {2, {8, 0}}, {3, {16, 0}},
+const std::map<int, Stock> kStocks = {{0, {4, 0}}, {1, {6, 0}},   {2, {8, 0}}, {3, {16, 0}},
                                       {4, {6, 6}}, {5, {12, 12}}, {7, {9, 0}}, {6, {24, 0}}};
 
 struct Card {
@@ -140,6 +140,95 @@ TEST_F(Boards, LayTheirCardsOnAGridWhoseNeighboursTouchBySides) {
     }
 }
 
+// Where the game's own code leads, past what the data says: the behaviour
+// (an event script of a scene or of an actor type placed in it) and the
+// scenes it switches to.
+struct CodeStep {
+    const char* behavior;
+    std::vector<int> to;
+};
+const CodeStep kCodeSteps[] = {
+    {"ActorEvents_112", {3}},      // the loader's logo opens the title
+    {"ActorEvents_108", {78, 7}},  // the title's play: the story, or the question of a new game
+    {"SceneEvents_7", {78, 3}},   {"SceneEvents_124", {5}},  // the special ending ends the story
+    {"ActorEvents_120", {6}},     {"ActorEvents_114", {5}},   {"ActorEvents_617", {126}},
+    {"ActorEvents_123", {3}},     {"ActorEvents_771", {124}},
+};
+
+// The scene attributes the game switches to (the others, when given, must
+// still name a scene of the game).
+const std::set<std::string> kFollowed = {"Level_Number.NEXTscene", "Selection_Level.SCENE", "Cine_Control.NextScene",
+                                         "Transition_Code.NextScene"};
+
+class SceneChain : public ::testing::Test {
+protected:
+    CompiledGame game;
+
+    // The scenes one scene leads to, with where each comes from; a followed
+    // scene attribute given no scene, or any naming one the game does not
+    // have, is a fault.
+    std::map<int, std::string> next(int id) {
+        std::map<int, std::string> out;
+        auto scene = game.scene(id);
+        auto walk = [&](const trelvox::models::BehaviorMapRef& values, const std::string& where) {
+            if (!values) return;
+            for (const auto& [key, instance] : *values) {
+                auto def = game.data().behaviors.get(instance->behaviorID);
+                if (!def) continue;
+                for (const auto& [k, a] : def->attributes) {
+                    if (a->type != "scene") continue;
+                    Value v = instance->values->get(std::to_string(a->ID));
+                    if (v.isNull()) v = a->value;
+                    const std::string from = where + " " + def->name + "." + a->fullName;
+                    if (!v.isNumber()) {
+                        if (kFollowed.count(def->name + "." + a->fullName))
+                            ADD_FAILURE() << "scene " << id << ": " << from << " names no scene";
+                        continue;
+                    }
+                    if (!game.model().scenes.count(v.asInt()))
+                        ADD_FAILURE() << "scene " << id << ": " << from << " names scene " << v.asInt()
+                                      << ", which the game does not have";
+                    out.emplace(v.asInt(), from);
+                }
+                for (const CodeStep& step : kCodeSteps)
+                    if (def->name == step.behavior)
+                        for (int to : step.to) out.emplace(to, where + " " + def->name);
+            }
+        };
+        walk(scene->behaviorValues, "the scene's");
+        for (const auto& [key, placement] : scene->actors) {
+            const std::string where = "actor " + std::to_string(key);
+            // A customised placement holds every behaviour of its type with its own values.
+            if (placement->isCustomized)
+                walk(placement->behaviorValues, where);
+            else if (placement->actorType)
+                walk(placement->actorType->behaviorValues, where + "'s type");
+        }
+        return out;
+    }
+};
+
+TEST_F(SceneChain, EveryNamedSceneIsInTheGameAndTheLoaderLeadsToEveryBoardAndTheEnds) {
+    std::set<int> reached{4};
+    std::vector<int> todo{4};
+    std::map<int, std::set<int>> edges;
+    for (const auto& [id, header] : game.model().scenes) {
+        SCOPED_TRACE("scene " + std::to_string(id));
+        for (const auto& [to, from] : next(id)) edges[id].insert(to);
+    }
+    while (!todo.empty()) {
+        const int id = todo.back();
+        todo.pop_back();
+        for (int to : edges[id])
+            if (reached.insert(to).second) todo.push_back(to);
+    }
+    std::vector<int> wanted{124, 5};
+    for (const auto& [id, header] : game.model().scenes)
+        if (game.has(game.scene(id)->behaviorValues, "Board_LevelManager")) wanted.push_back(id);
+    EXPECT_EQ(wanted.size(), 39u);
+    for (int id : wanted) EXPECT_TRUE(reached.count(id)) << "scene " << id << " cannot be reached from scene 4";
+}
+
 TEST_F(Boards, LeadToAScene) {
     for (const Board& b : all) {
         Value next = game.value(b.data->behaviorValues, "Level_Number", "NEXTscene");
@@ -155,8 +244,8 @@ TEST_F(Boards, OpenOnlyHelpPanelsTheGameHas) {
         if (!manager(b, "ShowHelp").asBoolean()) continue;
         Value panel = manager(b, "HelpDisplay");
         ASSERT_FALSE(panel.isNull()) << b.scene;
-        auto type = std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(
-            game.data().resource(int(panel.asNumber())));
+        auto type =
+            std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(game.data().resource(int(panel.asNumber())));
         ASSERT_TRUE(type) << b.scene;
         EXPECT_TRUE(game.has(type->behaviorValues, "HelpDisplay_Code")) << b.scene;
     }
@@ -176,10 +265,10 @@ struct Place {
 // fills the 120 x 96 box inside the character's bubble; the bubble lines
 // (style 8) lie in the 64 px high bubble over a card, from 5 px down.
 const Place kPlaces[] = {
-    {"Titre_EN", 165, 384, 0, Place::HEADING_EN},      {"Titre_FR", 165, 384, 0, Place::HEADING_FR},
-    {"IntroText_En", 439, 115, 96, Place::NONE},       {"IntroText_FR", 439, 115, 96, Place::NONE},
-    {"Bubble1_EN", 664, 208, 56, Place::NONE},         {"Bubble1_FR", 664, 208, 56, Place::NONE},
-    {"Bubble2_EN", 664, 208, 56, Place::NONE},         {"Bubble2_FR", 664, 208, 56, Place::NONE},
+    {"Titre_EN", 165, 384, 0, Place::HEADING_EN}, {"Titre_FR", 165, 384, 0, Place::HEADING_FR},
+    {"IntroText_En", 439, 115, 96, Place::NONE},  {"IntroText_FR", 439, 115, 96, Place::NONE},
+    {"Bubble1_EN", 664, 208, 56, Place::NONE},    {"Bubble1_FR", 664, 208, 56, Place::NONE},
+    {"Bubble2_EN", 664, 208, 56, Place::NONE},    {"Bubble2_FR", 664, 208, 56, Place::NONE},
 };
 
 int rowsHeight(const BitmapFont& font, int rows) {
@@ -202,12 +291,12 @@ TEST_F(Boards, HaveEveryTextInBothLanguagesDrawnInItsFontAndFittingItsBox) {
             EXPECT_FALSE(text.empty());
             const BitmapFont& font = *fonts[p.font];
             for (char32_t ch : CompiledGame::characters(text))
-                EXPECT_TRUE(font.containsCharacter(ch)) << "U+" << std::hex << unsigned(ch) << " in font " << std::dec
-                                                        << p.font;
+                EXPECT_TRUE(font.containsCharacter(ch))
+                    << "U+" << std::hex << unsigned(ch) << " in font " << std::dec << p.font;
             // The heading as the level manager writes it.
             const std::string number = std::to_string(level);
-            const std::string shown = (p.prefix == Place::NONE ? ""
-                                       : level == 0            ? "Introduction - "
+            const std::string shown = (p.prefix == Place::NONE         ? ""
+                                       : level == 0                    ? "Introduction - "
                                        : p.prefix == Place::HEADING_EN ? " Level " + number + " - "
                                                                        : "Niveau " + number + " - ") +
                                       text;
