@@ -1,11 +1,14 @@
 #include "playthrough/Playthrough.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
+#include "game/scripts/CardsShow.h"
 #include "support/CompiledGame.h"
+#include "trelvox/behavior/BehaviorManager.h"
 #include "trelvox/behavior/Script.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/models/actor/ActorType.h"
@@ -39,6 +42,8 @@ constexpr double kSettle = 2000;
 // A pair resolves this long after its second card; a match then holds the
 // board while its tokens fly, the longer the more pairs were found.
 constexpr double kResolve = 600, kTokensBase = 500 + 300, kTokensEach = 50;
+// The longest a help panel may take to come in, and a margin once it rests.
+constexpr double kOpeningWait = 10000, kHelpRest = 300;
 // A board's end show (the outcome, then the save a second later) before it is left.
 constexpr double kBoardEnd = 3000;
 
@@ -124,18 +129,60 @@ void findPlaces(int scene, std::initializer_list<int> types, std::map<std::strin
             }
 }
 
-// The close button of the help that a board opens after its intro.
-void findHelpClose(const Step& board, std::map<std::string, Point>& out, const fs::path& folder) {
+bool memorising(GameRun& run) {
+    auto& m = dynamic_cast<trelvox::behavior::BehaviorManager&>(*run.engine->behaviors);
+    auto it = m.cache.find("Board_CardsShow");
+    if (it == m.cache.end()) return false;
+    auto show = std::dynamic_pointer_cast<game::scripts::CardsShow>(it->second->script);
+    return show && show->_InAnimation;
+}
+
+// How a played board opens, run by the game's scripts: the close button of
+// the help it may show after its intro, where it is once the panel has come
+// to rest and when that is; then when the cards are shown to memorise.
+void findOpening(const Step& board, GameMap& map, const fs::path& folder) {
     GameRun run(board.scene, 1, folder);
     run.wait(kSettle);
     run.clickAt(board.ok.x, board.ok.y);
-    run.wait(3000);
-    for (const auto& a :
-         trelvox::behavior::Script::getActorsOfType(trelvox::behavior::Script::getActorType(kHelpClose)))
-        if (a && !a->dead && !a->isRecycled()) {
-            out[key(board.scene, kHelpClose)] = {a->getXCenter(), a->getYCenter()};
+    Opening& o = map.openings[board.scene];
+    double t = 0;
+    if (board.showHelp) {
+        Point last{-1, -1};
+        for (; t < kOpeningWait && o.help < 0; t += 100) {
+            run.wait(100);
+            for (const auto& a :
+                 trelvox::behavior::Script::getActorsOfType(trelvox::behavior::Script::getActorType(kHelpClose)))
+                if (a && !a->dead && !a->isRecycled()) {
+                    const Point here{a->getXCenter(), a->getYCenter()};
+                    if (here.x == last.x && here.y == last.y) {
+                        o.close = here;
+                        o.help = t;
+                    }
+                    last = here;
+                    break;
+                }
+        }
+        if (o.help < 0) return;
+        run.wait(kHelpRest);
+        run.clickAt(o.close.x, o.close.y);
+        t = 0;
+    }
+    for (; t < kOpeningWait && o.memorise < 0; t += 100) {
+        if (memorising(run))
+            o.memorise = t;
+        else
+            run.wait(100);
+    }
+    if (o.memorise < 0) return;
+    run.wait(kHelpRest);
+    run.clickAt(board.ok.x, board.ok.y);
+    for (t = 0; t < kOpeningWait; t += 100) {
+        if (!memorising(run)) {
+            o.ready = t;
             return;
         }
+        run.wait(100);
+    }
 }
 
 // Timed events in the executable's frames. Times are ms from the start.
@@ -198,10 +245,23 @@ double board(Plan& plan, const Step& s, bool played, const GameMap& game) {
     plan.comment("board " + std::to_string(s.level) + (played ? ", played" : ", left"));
     plan.click(s.ok);  // the intro goes
     if (played) {
-        if (s.showHelp) plan.click(game.place(s.scene, kHelpClose));
+        auto open = game.openings.find(s.scene);
+        if (open == game.openings.end())
+            throw std::runtime_error("board " + std::to_string(s.level) + " was not tried");
+        const Opening& o = open->second;
+        if (s.showHelp) {
+            if (o.help < 0)
+                throw std::runtime_error("the help of board " + std::to_string(s.level) + " never comes to rest");
+            plan.t += o.help + kHelpRest - kClickMillis;
+            plan.click(o.close);
+        }
+        if (o.memorise < 0)
+            throw std::runtime_error("board " + std::to_string(s.level) + " never shows its cards to memorise");
+        plan.t += std::max(0.0, o.memorise + kHelpRest - kClickMillis);
         // A click during the memorising cuts it short.
         plan.click(s.ok);
-        plan.t += kSettle;
+        if (o.ready < 0) throw std::runtime_error("board " + std::to_string(s.level) + " never opens for play");
+        plan.t += std::max(0.0, o.ready + kHelpRest - kClickMillis);
         // Every pair of a home card and a work card of one set, by diagonals:
         // two tries in a row share no card, so none is clicked again while it
         // still turns back.
@@ -239,7 +299,7 @@ Point GameMap::place(int scene, int type) const {
     return it->second;
 }
 
-GameMap readGame(const fs::path& folder) {
+GameMap readGame(const fs::path& folder, int playedBoards) {
     GameMap map;
     std::map<int, Step> steps;
     {
@@ -273,12 +333,16 @@ GameMap readGame(const fs::path& folder) {
         for (int id : {kEndOfStory, kClosingStory, kAbout}) steps[id] = describe(game, id);
     }
     for (const auto& [id, s] : steps) map.ending.push_back(s);
+    std::vector<int> played;
+    for (const Step& s : map.chain)
+        if (s.kind == Step::Kind::Board && int(played.size()) < playedBoards) played.push_back(s.scene);
     findPlaces(kTitle, {kPlay, kFrenchFlag}, map.places, folder);
     findPlaces(kNewGame, {kOk}, map.places, folder);
     findPlaces(kEndOfStory, {kToClosingStory}, map.places, folder);
     findPlaces(kAbout, {kGamePage, kToTitle}, map.places, folder);
     for (const Step& s : map.chain)
-        if (s.kind == Step::Kind::Board && s.showHelp) findHelpClose(s, map.places, folder);
+        if (s.kind == Step::Kind::Board && std::count(played.begin(), played.end(), s.scene))
+            findOpening(s, map, folder);
     return map;
 }
 
@@ -288,12 +352,11 @@ std::string Script::text() const {
     return t;
 }
 
-Script wholeGame(const GameMap& game, int playedBoards) {
+Script wholeGame(const GameMap& game) {
     Plan plan;
     loaderToTitle(plan);
     plan.click(game.place(kTitle, kPlay));
     double next = plan.t - kClickMillis + kMenuFade;
-    int played = 0;
     for (const Step& s : game.chain) {
         plan.enter(s.scene);
         plan.waitUntil(next + kSettle);
@@ -305,11 +368,8 @@ Script wholeGame(const GameMap& game, int playedBoards) {
                 next = next + kTransitionTime + kCineFade;
                 break;
             case Step::Kind::Board: {
-                const bool play = played < playedBoards;
-                if (play) {
-                    plan.out.playedBoards.push_back(s.scene);
-                    ++played;
-                }
+                const bool play = game.openings.count(s.scene) > 0;
+                if (play) plan.out.playedBoards.push_back(s.scene);
                 next = board(plan, s, play, game);
                 break;
             }

@@ -39,16 +39,26 @@ struct Step {
     std::vector<int> sets;          // the set (0 first, 1 second) of each home card, then of each work card
 };
 
+// How a board to play opens after the click on its intro, in ms from there.
+struct Opening {
+    double help = -1;      // its help panel at rest (-1: none)
+    Point close;           // the help's close button
+    double memorise = -1;  // from the intro's click, or from the help's close: the cards shown to memorise
+    double ready = -1;     // from the click that cuts the memorising short: the board open for play
+};
+
 // What the generator reads once from the compiled game.
 struct GameMap {
     std::vector<Step> chain;              // from the story's start to the special ending
     std::string broken;                   // where the chain breaks off before its end, if it does
     std::vector<Step> ending;             // the end of story, the closing story and the about screen
     std::map<std::string, Point> places;  // "scene/type" -> centre of a live actor there
+    std::map<int, Opening> openings;      // of the boards to play, by scene
     Point place(int scene, int type) const;
 };
 
-GameMap readGame(const std::filesystem::path& gameFolder);
+// The first `playedBoards` boards of the story are to be played.
+GameMap readGame(const std::filesystem::path& gameFolder, int playedBoards = 3);
 
 // An input file and what its run is expected to go through.
 struct Script {
@@ -62,7 +72,7 @@ struct Script {
 // A fresh start through the whole game: the loader, the title, the story,
 // the first boards played and every later one left with "right", the ending,
 // the link of the about screen and back to the title.
-Script wholeGame(const GameMap& game, int playedBoards = 3);
+Script wholeGame(const GameMap& game);
 // On a finished game: Play, the new-game confirmation, OK, the story start.
 Script newGame(const GameMap& game);
 // The French flag, Play, and the first text of the story shown.
