@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -177,7 +178,11 @@ protected:
         delete first_;
         delete whole_;
         delete game_;
-        fs::remove_all(workDir());
+        // Kept for a look when a case failed: the inputs, records and errors of every run.
+        if (::testing::UnitTest::GetInstance()->failed_test_count() > 0)
+            std::cerr << "The runs' inputs, records and errors are kept in " << workDir() << "\n";
+        else
+            fs::remove_all(workDir());
     }
 
     // The game's save folder under a data home.
@@ -370,9 +375,11 @@ TEST_F(Playthrough, ANewGameOnTheSaveClearsTheProgress) {
     }
 }
 
-// Decoded, the screenshot and the golden picture differ nowhere by more than
-// a small step per channel, except on a few pixels (edges of text that a
-// different rounding may move by one).
+// The screenshot and the golden picture may differ by more than a tenth of a
+// channel's range on two pixels in a thousand at most: edges of text that
+// another rounding moves by a pixel, not a missing or wrong text. With
+// TRELVOX_WRITE_GOLDEN set the run's picture becomes the golden one; look at
+// it before keeping it.
 TEST_F(Playthrough, TheFirstStoryTextInFrenchLooksAsItShould) {
     const Script script = playthrough::frenchStart(*game_);
     const fs::path shot = workDir() / "french-start.png";
@@ -403,14 +410,11 @@ TEST_F(Playthrough, TheFirstStoryTextInFrenchLooksAsItShould) {
             for (int shift = 0; shift < 32; shift += 8)
                 d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((e >> shift) & 0xFF)));
             worst = std::max(worst, d);
-            off += d > 24;
+            off += d > 25;
         }
     const long pixels = long(actual->width()) * actual->height();
     EXPECT_LE(off * 1000, pixels * 2) << off << " pixels differ (the worst by " << worst << "); the run's picture is "
                                       << shot << ", kept when the test fails";
-    if (HasFailure())
-        fs::copy_file(shot, fs::temp_directory_path() / "trelvox-french-story-start.png",
-                      fs::copy_options::overwrite_existing);
 }
 
 // The same input on the same seed plays the same game.
