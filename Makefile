@@ -6,7 +6,7 @@ CHECK := build/check
 BENCH := build/bench
 FUZZ := build/fuzz
 
-.PHONY: play check format-check bench fuzz deps release clean
+.PHONY: play check format-check bench bench-data fuzz deps release clean
 
 deps:
 	@tools/install-deps.sh
@@ -18,8 +18,9 @@ release: deps
 play: release
 	$(RELEASE)/trelvox
 
+# The benchmarks are compiled here too (not run), so that none rots unseen.
 check: deps
-	cmake -S . -B $(CHECK) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELVOX_SANITIZE=ON
+	cmake -S . -B $(CHECK) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELVOX_SANITIZE=ON -DTRELVOX_BENCH=ON
 	cmake --build $(CHECK) -j $(JOBS)
 	cd $(CHECK) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
@@ -32,6 +33,13 @@ bench: deps
 	cmake -S . -B $(BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELVOX_TESTS=OFF -DTRELVOX_BENCH=ON
 	cmake --build $(BENCH) -j $(JOBS)
 	@for b in $(BENCH)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+# The game's data against the demo's, whole programs: the build of each and a
+# start to its first frame. GAME and DEMO name other source folders.
+bench-data: deps
+	cmake -S . -B $(BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELVOX_TESTS=OFF -DTRELVOX_BENCH=ON
+	cmake --build $(BENCH) -j $(JOBS) --target qel trelvox_exe
+	python3 bench/data_build.py --build $(BENCH) $(or $(GAME),game) $(DEMO)
 
 fuzz:
 	@tools/install-deps.sh --fuzz

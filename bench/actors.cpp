@@ -191,7 +191,8 @@ std::shared_ptr<trelvox::models::actor::ActorType> bunnyType() {
 }
 
 void BM_ActorsOfTypeWalk(benchmark::State& state) {
-    EngineRun run(bench::openApplication(false, bench::unpaced(60)), emptyBunnyGame());
+    auto app = bench::openApplication(false, bench::unpaced(60));
+    EngineRun run(*app, emptyBunnyGame());
     BunnyRandom random;
     addBunnies(run.engine(), int(state.range(0)), random);
     const auto type = bunnyType();
@@ -204,7 +205,8 @@ void BM_ActorsOfTypeWalk(benchmark::State& state) {
 BENCHMARK(BM_ActorsOfTypeWalk)->ArgName("n")->Arg(40)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_ActorsOfTypeLiveList(benchmark::State& state) {
-    EngineRun run(bench::openApplication(false, bench::unpaced(60)), emptyBunnyGame());
+    auto app = bench::openApplication(false, bench::unpaced(60));
+    EngineRun run(*app, emptyBunnyGame());
     BunnyRandom random;
     addBunnies(run.engine(), int(state.range(0)), random);
     const auto type = bunnyType();

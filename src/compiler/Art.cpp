@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compiler/Timings.h"
+
 namespace compiler {
 
 namespace fs = std::filesystem;
@@ -142,6 +144,7 @@ Art::~Art() {
 
 std::shared_ptr<const Art> Art::load(const Node& path, const fs::path& sourceDir, const std::vector<Scale>& scales,
                                      const Palette* palette) {
+    Timed timed(Phase::ArtDrawing);
     const std::string& text = path.asNonEmptyString();
     std::shared_ptr<Art> art(new Art());
     if (endsWith(text, ".svg")) {
@@ -207,6 +210,7 @@ std::shared_ptr<const Art> Art::load(const Node& path, const fs::path& sourceDir
 }
 
 BitmapData Art::sheet(const Scale& scale, int across, int down, const Node& at) const {
+    Timed timed(Phase::ArtDrawing);
     if (across < 1 || down < 1) at.fail("a sheet needs at least one cell across and down");
     if (std::int64_t(across) * down > kMaxCells)
         at.fail("a sheet of " + std::to_string(across) + " by " + std::to_string(down) + " cells is more than " +
@@ -260,6 +264,7 @@ BitmapData Art::sheet(const Scale& scale, int across, int down, const Node& at) 
 }
 
 BitmapData frameStrip(const std::vector<std::shared_ptr<const Art>>& frames, const Scale& scale, const Node& at) {
+    Timed timed(Phase::ArtDrawing);
     if (frames.empty()) at.fail("needs at least one frame");
     int w = frames[0]->width(), h = frames[0]->height();
     for (auto& f : frames)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "compiler/Fonts.h"
+#include "compiler/Timings.h"
 #include "platform/assets/AssetSource.h"
 #include "trelvox/base/Utf8.h"
 
@@ -64,6 +65,7 @@ void Build::putImage(const std::string& path, const BitmapData& image, const Nod
     building(path);
     std::vector<std::uint8_t> png;
     try {
+        Timed timed(Phase::ImageEncoding);
         png = image.encodePng();
     } catch (const platform::display::ImageError& e) {
         at.fail(std::string("cannot be written as ") + path + ": " + e.what());
@@ -159,7 +161,10 @@ int writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::stri
         int pixels = std::max(1, int(std::lround(size * factor)));
         std::string page = stem.substr(stem.find_last_of('/') + 1) + ".png";
         if (outlineWidth > 0) outline.width = std::max(1, int(std::lround(outlineWidth * factor)));
-        BitmapFontFiles made = face.rasterise(pixels, chars, page, file, color, outline);
+        BitmapFontFiles made = [&] {
+            Timed timed(Phase::Glyphs);
+            return face.rasterise(pixels, chars, page, file, color, outline);
+        }();
         if (i == 0) lineHeight = int(std::lround(made.lineHeight / factor));
         b.putText(stem + ".fnt", made.descriptor);
         b.putImage(stem + ".png", made.page, file);

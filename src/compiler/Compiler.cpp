@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -16,6 +18,7 @@
 #include <system_error>
 
 #include "compiler/Build.h"
+#include "compiler/Timings.h"
 #include "platform/storage/FileWriter.h"
 
 namespace compiler {
@@ -172,6 +175,7 @@ public:
     StagedFolder& operator=(const StagedFolder&) = delete;
 
     void write(const std::string& path, const FileBytes& bytes) {
+        Timed timed(Phase::Writing);
         fs::path file = made_ / path;
         std::error_code ec;
         fs::create_directories(file.parent_path(), ec);
@@ -186,6 +190,7 @@ public:
     }
 
     void commit() {
+        Timed timed(Phase::Writing);
         shared_.clear();
         // A temporary folder is the owner's alone; the game folder is not.
         // It is opened up only once written, so that no one else can put
@@ -365,12 +370,39 @@ std::vector<std::shared_ptr<const SourceFile>> sourceFilesIn(const fs::path& sou
     return sourcesIn(root, folder);
 }
 
-int buildCommand(const std::string& sourceDir, const std::string& outDir, const ScriptClasses* classes) {
+namespace {
+
+// "qel build: timings: 1.234 s in all", then a line per phase that took any
+// time: its seconds and its share of the whole.
+void printTimings(const std::array<double, kPhases>& seconds) {
+    double total = 0;
+    for (double s : seconds) total += s;
+    char line[160];
+    std::snprintf(line, sizeof line, "qel build: timings: %.3f s in all\n", total);
+    std::cout << line;
+    for (std::size_t i = 0; i < kPhases; ++i) {
+        if (seconds[i] <= 0) continue;
+        std::snprintf(line, sizeof line, "  %-20s %9.3f s %5.1f%%\n", phaseName(Phase(i)), seconds[i],
+                      total > 0 ? 100 * seconds[i] / total : 0.0);
+        std::cout << line;
+    }
+}
+
+}  // namespace
+
+int buildCommand(const std::string& sourceDir, const std::string& outDir, const ScriptClasses* classes, bool timings) {
     building("");
+    // A failed build stops timing too.
+    struct Stop {
+        ~Stop() { stopTimings(); }
+    } stop;
     try {
+        if (timings) startTimings();
         BuildSummary s = buildGame(sourceDir, outDir, classes);
+        std::array<double, kPhases> seconds = stopTimings();
         std::cout << "qel build: " << outDir << ": " << s.scenes << (s.scenes == 1 ? " scene, " : " scenes, ")
                   << s.files << " files\n";
+        if (timings) printTimings(seconds);
         return 0;
     } catch (const CompileError& e) {
         std::cerr << "qel build: " << e.what() << "\n";

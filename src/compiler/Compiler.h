@@ -74,8 +74,10 @@ struct BuildSummary {
 BuildSummary buildGame(const std::filesystem::path& sourceDir, const std::filesystem::path& outDir,
                        const ScriptClasses* classes = nullptr);
 
-// `qel build SOURCE_DIR OUT_DIR`: builds, says what it wrote on standard
-// output, and gives 0; on any failure prints it to standard error and gives 1.
-int buildCommand(const std::string& sourceDir, const std::string& outDir, const ScriptClasses* classes = nullptr);
+// `qel build [--timings] SOURCE_DIR OUT_DIR`: builds, says what it wrote on
+// standard output, and gives 0; on any failure prints it to standard error and
+// gives 1. With `timings`, a successful build also lists where its time went.
+int buildCommand(const std::string& sourceDir, const std::string& outDir, const ScriptClasses* classes = nullptr,
+                 bool timings = false);
 
 }  // namespace compiler

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "compiler/Source.h"
+#include "compiler/Timings.h"
 #include "platform/audio/Sound.h"
 
 namespace compiler {
@@ -190,6 +191,7 @@ std::vector<std::uint8_t> encodeVorbis(const std::vector<float>& interleaved, in
 }
 
 VorbisInfo checkVorbis(const std::vector<std::uint8_t>& bytes, bool streamed) {
+    Timed timed(Phase::SoundChecking);
     checkPages(bytes);
     MemoryFile file{&bytes};
     OggVorbis_File vf;

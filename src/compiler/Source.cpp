@@ -1,5 +1,6 @@
 #include "compiler/Source.h"
 
+#include "compiler/Timings.h"
 #include "platform/storage/RegularFile.h"
 
 #include <algorithm>
@@ -214,6 +215,7 @@ std::uint64_t SourceFile::pathHash(std::string_view text, std::uint64_t parent) 
 }
 
 std::shared_ptr<const SourceFile> SourceFile::load(const fs::path& file, std::string shown, bool comments) {
+    Timed timed(Phase::Sources);
     // Read straight into the text the parser walks: no second copy of it.
     auto read = platform::storage::readRegularFile(file, kMaxBytes, "file");
     if (read.status == platform::storage::ReadStatus::Missing) throw CompileError(shown + ": no such file");

@@ -2,6 +2,7 @@
 #include "compiler/Build.h"
 #include "compiler/Ogg.h"
 #include "compiler/SynthRecipe.h"
+#include "compiler/Timings.h"
 #include "platform/audio/Sound.h"
 
 namespace compiler {
@@ -25,7 +26,11 @@ std::vector<std::uint8_t> synthesizeSound(const Build& b, const Node& source, co
         source.fail(name + " renders " + std::to_string(samples) + " samples; a sound effect has at most " +
                     std::to_string(platform::audio::Sound::kMaxDecodedSamples) +
                     " (5 minutes of 44.1 kHz stereo): make it music");
-    const synth::Rendered out = synth::render(recipe, chosen);
+    const synth::Rendered out = [&] {
+        Timed timed(Phase::SoundRendering);
+        return synth::render(recipe, chosen);
+    }();
+    Timed timed(Phase::SoundEncoding);
     return encodeVorbis(out.samples, out.channels, synth::kSampleRate, std::uint32_t(id));
 }
 

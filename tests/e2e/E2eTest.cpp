@@ -599,39 +599,122 @@ TEST(QelTool, TheCatalogueRefusesWhatItCannotShow) {
     EXPECT_EQ(slurp(dir.path() / "README.md"), "no lines\n");
 }
 
-// qel build on the game's sources: the same sources give the same dumps; a
-// faulty source is reported with its place and writes nothing.
-TEST(QelTool, BuildsTheGameFromItsSources) {
+// A small game with some of everything the build makes: a sprite sheet and a
+// sprite of frame files, a background, a font, a sound effect and a stem of a
+// looping score, all at two scales, and a behaviour of a class the game has.
+void writeSmallGame(const fs::path& src) {
+    writeText(src / "game.json", R"({"initialScene": "Start", "controls": {"left": ["LEFT"]},
+  "palette": "art/palette.json"})");
+    writeText(src / "config/game-config.json", R"({"stageWidth": 64, "stageHeight": 48, "initSceneID": 0,
+  "config-desktop": {"scales": ["1x", "2x"]}})");
+    writeText(src / "art/palette.json", R"({"ink": "#2B2340", "sun": "#F2C14E", "sky": "#7FB7E0"})");
+    // Raw strings with a delimiter: the SVGs hold ')"'.
+    writeText(src / "art/hero.svg", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="16">
+  <rect x="2" y="2" width="12" height="12" fill="var(--ink)"/><circle cx="24" cy="8" r="6" fill="var(--sun)"/></svg>)svg");
+    for (int i = 0; i < 2; ++i)
+        writeText(src / ("art/wave-" + std::to_string(i) + ".svg"),
+                  R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><path d="M0 8 Q8 )svg" +
+                      std::to_string(2 + 12 * i) + R"svg( 16 8" stroke="var(--ink)" fill="none"/></svg>)svg");
+    writeText(src / "art/sky.svg", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="48">
+  <rect width="64" height="48" fill="var(--sky)"/><circle cx="48" cy="12" r="7" fill="var(--sun)"/></svg>)svg");
+    fs::create_directories(src / "fonts");
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", src / "fonts/sans.ttf");
+    writeText(src / "sounds/tap.jsonc", R"(// a short tap
+{"voices": [{"name": "tap", "notes": "880:0.05", "instrument": {"decay": 0.04, "sustain": 0}}]})");
+    writeText(src / "sounds/score.jsonc", R"({"tempo": 240, "length": 2, "loop": true, "voices": [
+  {"name": "tune", "notes": "C4:1 E4:1"},
+  {"name": "hats", "pan": 0.5, "notes": "x:1/2 x x x", "instrument": {"wave": "noise", "decay": 0.03, "sustain": 0}}]})");
+    writeText(src / "behaviors/all.json", R"({"behaviors": [{"id": 3, "name": "Move",
+  "class": "scripts.Design_3_3_2WayHorizontalMovement", "type": "actor",
+  "attributes": [{"id": 1, "name": "Left Control", "type": "control"}]}]})");
+    writeText(src / "resources/all.json", R"({
+  "actorTypes": [{"id": 1, "name": "Hero",
+    "sprite": {"id": 2, "animations": [
+      {"name": "stand", "image": "../art/hero.svg", "across": 2, "down": 1, "count": 2, "durations": 100},
+      {"name": "wave", "frames": ["../art/wave-0.svg", "../art/wave-1.svg"], "durations": 100}]},
+    "behaviors": [{"behavior": "Move", "values": {"Left Control": "left"}}]}],
+  "backgrounds": [{"id": 3, "name": "Sky", "image": "../art/sky.svg"}],
+  "fonts": [{"id": 7, "name": "Body", "file": "../fonts/sans.ttf", "size": 10}],
+  "sounds": [{"id": 4, "name": "Tap", "synth": "../sounds/tap.jsonc"}],
+  "music": [{"id": 5, "name": "Hats", "synth": "../sounds/score.jsonc", "voices": ["hats"]}]
+})");
+    writeText(src / "scenes/start.json", R"({"id": 0, "name": "Start", "size": [64, 48],
+  "layers": [{"id": 0, "name": "Main"}, {"id": 1, "name": "Sky", "background": "Sky"}],
+  "actors": [{"name": "hero", "type": "Hero", "x": 16, "y": 16}]})");
+}
+
+// Every file below a folder, by its path inside it.
+std::map<std::string, std::string> filesIn(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) out[e.path().lexically_relative(dir).generic_string()] = slurp(e.path());
+    return out;
+}
+
+// qel build: the same sources give the same files, with or without the
+// timings; a faulty source is reported with its place and writes nothing.
+TEST(QelTool, BuildsAGameFromItsSources) {
     TempDir dir;
-    fs::path a = dir.path() / "a", b = dir.path() / "b";
-    for (const fs::path& out : {a, b}) {
-        Result r = run({"build", TRELVOX_GAME_SOURCES, out.string()}, dir, QEL_EXE);
-        ASSERT_EQ(r.status, 0) << r.err;
-        // "qel build: OUT: N scenes, M files"
-        EXPECT_EQ(r.out.rfind("qel build: " + out.string() + ": ", 0), 0u) << r.out;
-        EXPECT_NE(r.out.find(" files\n"), std::string::npos) << r.out;
-        EXPECT_EQ(r.err, "");
+    const fs::path src = dir.path() / "src";
+    writeSmallGame(src);
+    const fs::path a = dir.path() / "a", b = dir.path() / "b";
+    Result plain = run({"build", src.string(), a.string()}, dir, QEL_EXE);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err, "");
+    const auto built = filesIn(a);
+    const std::string summary = "qel build: " + a.string() + ": 1 scene, " + std::to_string(built.size()) + " files\n";
+    EXPECT_EQ(plain.out, summary);
+
+    Result timed = run({"build", "--timings", src.string(), b.string()}, dir, QEL_EXE);
+    ASSERT_EQ(timed.status, 0) << timed.err;
+    EXPECT_EQ(timed.err, "");
+    // The summary, then the whole time and the phases that took any.
+    const std::string head = "qel build: " + b.string() + ": 1 scene, " + std::to_string(built.size()) + " files\n";
+    EXPECT_EQ(timed.out.rfind(head + "qel build: timings: ", 0), 0u) << timed.out;
+    for (const char* phase : {"\n  drawing art ", "\n  encoding images ", "\n  drawing glyphs ",
+                              "\n  rendering sounds ", "\n  encoding sounds ", "\n  writing files "})
+        EXPECT_NE(timed.out.find(phase), std::string::npos) << phase << "\n" << timed.out;
+
+    // Each kind of output is there, so that comparing them means something.
+    for (const char* kind :
+         {"assets/graphics/1x/sprite-", "assets/graphics/2x/sprite-", "assets/graphics/2x/background-",
+          "assets/sfx/sound-4.ogg", "assets/music/sound-5.ogg", "assets/data/scene-0.qel"}) {
+        auto it = built.lower_bound(kind);
+        EXPECT_TRUE(it != built.end() && it->first.rfind(kind, 0) == 0) << kind;
     }
-    for (const char* file : {"game.qel", "scenes.qel", "resources.qel", "behaviors.qel", "scene-0.qel"}) {
-        Result da = run({"dump", (a / "assets/data" / file).string()}, dir, QEL_EXE);
-        Result db = run({"dump", (b / "assets/data" / file).string()}, dir, QEL_EXE);
-        EXPECT_EQ(da.status, 0) << file << da.err;
-        EXPECT_EQ(da.out, db.out) << file;
+    const auto again = filesIn(b);
+    EXPECT_EQ(again.size(), built.size());
+    for (const auto& [path, bytes] : built) {
+        SCOPED_TRACE(path);
+        auto other = again.find(path);
+        ASSERT_NE(other, again.end());
+        EXPECT_TRUE(other->second == bytes);
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".qel") == 0) {
+            Result dump = run({"dump", (a / path).string()}, dir, QEL_EXE);
+            EXPECT_EQ(dump.status, 0) << dump.err;
+        }
     }
 
     fs::path sources = dir.path() / "sources";
-    fs::copy(TRELVOX_GAME_SOURCES, sources, fs::copy_options::recursive);
-    writeText(sources / "scenes/broken.json", "{\"id\": 999, \"name\": \"Broken\",\n \"size\": [640, \"480\"]}");
+    fs::copy(src, sources, fs::copy_options::recursive);
+    writeText(sources / "scenes/start.json", "{\"id\": 0, \"name\": \"Start\",\n \"size\": [64, \"48\"]}");
     fs::path c = dir.path() / "c";
     Result bad = run({"build", sources.string(), c.string()}, dir, QEL_EXE);
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, "qel build: scenes/broken.json:2: size[1]: must be a whole number\n");
+    EXPECT_EQ(bad.err, "qel build: scenes/start.json:2: size[1]: must be a whole number\n");
     EXPECT_FALSE(fs::exists(c));
 
-    Result usage = run({"build", sources.string()}, dir, QEL_EXE);
-    EXPECT_EQ(usage.status, 2);
-    EXPECT_NE(usage.err.find("qel build SOURCE_DIR OUT_DIR"), std::string::npos) << usage.err;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"build", sources.string()},
+                                                 {"build", "--timings", c.string()},
+                                                 {"build", "--timing", sources.string(), c.string()},
+                                                 {"build", sources.string(), c.string(), "--timings"}}) {
+        SCOPED_TRACE(args.size());
+        Result usage = run(args, dir, QEL_EXE);
+        EXPECT_EQ(usage.status, 2);
+        EXPECT_NE(usage.err.find("qel build [--timings] SOURCE_DIR OUT_DIR"), std::string::npos) << usage.err;
+        EXPECT_FALSE(fs::exists(c));
+    }
 }
 
 // qel sheet: every animation of every actor type and every background of the

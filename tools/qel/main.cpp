@@ -1,7 +1,8 @@
 // qel dump FILE   prints every record reachable from the root as JSON
 // qel check FILE  walks everything; prints the first fault and exits 1, or
 //                 prints "ok" and exits 0
-// qel build SOURCE_DIR OUT_DIR  compiles game sources into a game folder
+// qel build [--timings] SOURCE_DIR OUT_DIR  compiles game sources into a
+//                 game folder; --timings also lists where the time went
 // qel sheet GAME_FOLDER OUT.png  draws every actor type's animations at 1x
 //                 into one picture and lists what it holds
 // qel behaviors SOURCE_DIR [--write FILE]  prints the catalogue of the
@@ -151,8 +152,8 @@ private:
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: qel dump FILE | qel check FILE | qel scene GAME_FOLDER ID | qel build SOURCE_DIR OUT_DIR | "
-                 "qel sheet GAME_FOLDER OUT.png | qel behaviors SOURCE_DIR [--write FILE]\n");
+                 "usage: qel dump FILE | qel check FILE | qel scene GAME_FOLDER ID | qel build [--timings] SOURCE_DIR "
+                 "OUT_DIR | qel sheet GAME_FOLDER OUT.png | qel behaviors SOURCE_DIR [--write FILE]\n");
     return 2;
 }
 
@@ -214,13 +215,15 @@ int fileCommand(const std::string& command, const std::string& path) {
 }
 
 int run(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "build") {
+    const bool timings = argc == 5 && std::string(argv[1]) == "build" && std::string(argv[2]) == "--timings";
+    // "--timings" with one folder is a slip, not a folder to build.
+    if ((argc == 4 && std::string(argv[1]) == "build" && std::string(argv[2]) != "--timings") || timings) {
         // The classes the game's executable registers: a behaviour naming
         // any other would do nothing when the game runs.
         trelvox::behavior::ClassRegistry registry;
         game::registerScripts(registry);
         qel::RegisteredClasses classes(registry);
-        return compiler::buildCommand(argv[2], argv[3], &classes);
+        return compiler::buildCommand(argv[argc - 2], argv[argc - 1], &classes, timings);
     }
     if (argc >= 3 && std::string(argv[1]) == "behaviors") {
         if (argc == 3) return qel::behaviorsCommand(argv[2], std::nullopt);
