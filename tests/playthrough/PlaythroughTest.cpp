@@ -170,11 +170,16 @@ std::string show(const std::vector<int>& v) {
 class Playthrough : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        game_ = new playthrough::GameMap(playthrough::readGame(TRELVOX_GAME_FOLDER));
-        whole_ = new Script(playthrough::wholeGame(*game_));
-        first_ = new Outcome(play(*whole_, "whole-game", workDir() / "data-a"));
+        try {
+            game_ = new playthrough::GameMap(playthrough::readGame(TRELVOX_GAME_FOLDER));
+            whole_ = new Script(playthrough::wholeGame(*game_));
+            first_ = new Outcome(play(*whole_, "whole-game", workDir() / "data-a"));
+        } catch (const std::exception& e) {
+            setupError_ = new std::string(e.what());
+        }
     }
     static void TearDownTestSuite() {
+        delete setupError_;
         delete first_;
         delete whole_;
         delete game_;
@@ -206,19 +211,24 @@ protected:
     static bool storyBroken() { return !game_->broken.empty(); }
     static std::string brokenNote() { return "the story breaks off: " + game_->broken + "; the run ends there"; }
 
-    void expectRunOk(const Outcome& r) {
-        ASSERT_EQ(r.status, 0) << r.err;
-        ASSERT_FALSE(r.lines.empty()) << r.err;
+    // The inputs could be written from the game.
+    static void expectInputs() { ASSERT_FALSE(setupError_) << "no input for the game: " << *setupError_; }
+    static void expectRunOk(const Outcome* r) {
+        ASSERT_NO_FATAL_FAILURE(expectInputs());
+        ASSERT_EQ(r->status, 0) << r->err;
+        ASSERT_FALSE(r->lines.empty()) << r->err;
     }
 
     static playthrough::GameMap* game_;
     static Script* whole_;
     static Outcome* first_;
+    static std::string* setupError_;
 };
 
 playthrough::GameMap* Playthrough::game_ = nullptr;
 Script* Playthrough::whole_ = nullptr;
 Outcome* Playthrough::first_ = nullptr;
+std::string* Playthrough::setupError_ = nullptr;
 
 constexpr int kMusic[] = {325, 326, 327, 328};  // on channels 9 to 12
 constexpr int kStoryScenes[] = {79, 102, 103, 104, 123};
@@ -228,7 +238,7 @@ bool isSound(const Event& e, int sound, int channel) {
 }
 
 TEST_F(Playthrough, TheWholeGameGoesThroughItsScenesInOrder) {
-    expectRunOk(*first_);
+    ASSERT_NO_FATAL_FAILURE(expectRunOk(first_));
     const auto record = events(*first_);
     std::vector<int> entered;
     for (const Visit& v : visits(record)) entered.push_back(v.scene);
@@ -247,7 +257,7 @@ TEST_F(Playthrough, TheWholeGameGoesThroughItsScenesInOrder) {
 }
 
 TEST_F(Playthrough, TheMusicLayersStartOnceTogetherAndSwell) {
-    expectRunOk(*first_);
+    ASSERT_NO_FATAL_FAILURE(expectRunOk(first_));
     const auto record = events(*first_);
     std::vector<long> starts;
     for (int i = 0; i < 4; ++i) {
@@ -290,7 +300,7 @@ TEST_F(Playthrough, TheMusicLayersStartOnceTogetherAndSwell) {
 }
 
 TEST_F(Playthrough, EachBoardSavesOnceAndEachPlayedOneHasOneOutcome) {
-    expectRunOk(*first_);
+    ASSERT_NO_FATAL_FAILURE(expectRunOk(first_));
     const auto record = events(*first_);
     std::set<int> boards;
     for (const auto& s : game_->chain)
@@ -314,7 +324,7 @@ TEST_F(Playthrough, EachBoardSavesOnceAndEachPlayedOneHasOneOutcome) {
 }
 
 TEST_F(Playthrough, TheOneLinkOpenedIsTheGamePageAndNoneReachesTheSystem) {
-    expectRunOk(*first_);
+    ASSERT_NO_FATAL_FAILURE(expectRunOk(first_));
     if (storyBroken()) GTEST_SKIP() << brokenNote();
     std::vector<std::string> opened;
     for (const Event& e : events(*first_)) {
@@ -330,7 +340,7 @@ TEST_F(Playthrough, TheOneLinkOpenedIsTheGamePageAndNoneReachesTheSystem) {
 }
 
 TEST_F(Playthrough, TheSaveHoldsTheFinishedStory) {
-    expectRunOk(*first_);
+    ASSERT_NO_FATAL_FAILURE(expectRunOk(first_));
     const auto saved = save(workDir() / "data-a");
     ASSERT_TRUE(saved);
     const Value scores = attribute(saved, "ScorePerLevel");
@@ -348,7 +358,7 @@ TEST_F(Playthrough, TheSaveHoldsTheFinishedStory) {
 
 // A new game on the finished story's save: it asks first, then clears.
 TEST_F(Playthrough, ANewGameOnTheSaveClearsTheProgress) {
-    expectRunOk(*first_);
+    ASSERT_NO_FATAL_FAILURE(expectRunOk(first_));
     const fs::path data = workDir() / "data-b";
     fs::remove_all(data);
     fs::copy(workDir() / "data-a", data, fs::copy_options::recursive);
@@ -381,6 +391,7 @@ TEST_F(Playthrough, ANewGameOnTheSaveClearsTheProgress) {
 // TRELVOX_WRITE_GOLDEN set the run's picture becomes the golden one; look at
 // it before keeping it.
 TEST_F(Playthrough, TheFirstStoryTextInFrenchLooksAsItShould) {
+    ASSERT_NO_FATAL_FAILURE(expectInputs());
     const Script script = playthrough::frenchStart(*game_);
     const fs::path shot = workDir() / "french-start.png";
     const Outcome r = play(script, "french-start", workDir() / "data-c", shot);
@@ -419,7 +430,7 @@ TEST_F(Playthrough, TheFirstStoryTextInFrenchLooksAsItShould) {
 
 // The same input on the same seed plays the same game.
 TEST_F(Playthrough, TheWholeGameRepeatsExactly) {
-    expectRunOk(*first_);
+    ASSERT_NO_FATAL_FAILURE(expectRunOk(first_));
     const Outcome second = play(*whole_, "whole-game-again", workDir() / "data-again");
     ASSERT_EQ(second.status, 0) << second.err;
     const std::size_t n = std::min(first_->lines.size(), second.lines.size());
