@@ -404,9 +404,9 @@ std::vector<std::uint8_t> BitmapData::encodePng() const {
     img.width = png_uint_32(width_);
     img.height = png_uint_32(height_);
     img.format = PNG_FORMAT_ARGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&img, nullptr, &size, 0, argb.data(), 0, nullptr))
-        throw ImageError(std::string("PNG encoding failed: ") + img.message);
+    // One pass into a buffer of the largest size the image can take: asking
+    // for the size first compresses the whole image twice.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(img);
     std::vector<std::uint8_t> out(size);
     if (!png_image_write_to_memory(&img, out.data(), &size, 0, argb.data(), 0, nullptr))
         throw ImageError(std::string("PNG encoding failed: ") + img.message);
