@@ -63,7 +63,7 @@ for f in glob.glob(os.path.join(GAME, "resources", "*.json")):
 
 BOARD_SCENES = set()
 for f in glob.glob(os.path.join(GAME, "scenes", "**", "*.json"), recursive=True):
-    if os.path.sep + "screens" + os.path.sep in f:
+    if os.path.relpath(f, os.path.join(GAME, "scenes")).split(os.path.sep)[0] == "screens":
         continue
     d = read_json(f)
     if "id" in d:
