@@ -76,9 +76,9 @@ ShareAchievement::ShareAchievement(trelvox::engine::Actor* actor) : ActorScript(
     nameMap.set("_autor", "_autor");
     nameMap.set("_LevelNumber", "_LevelNumber");
     nameMap.set("EndWordTwitter_EN", "_EndWordTwitterEN");
-    _EndWordTwitterEN = "Try @TrelvoxGame!";
+    _EndWordTwitterEN = "Try Trelvox!";
     nameMap.set("EndWordTwitter_FR", "_EndWordTwitterFR");
-    _EndWordTwitterFR = "Testez @TrelvoxGame!";
+    _EndWordTwitterFR = "Testez Trelvox !";
 }
 
 const MemberTable& ShareAchievement::table() {

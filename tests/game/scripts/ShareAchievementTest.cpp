@@ -110,10 +110,10 @@ TEST_F(ShareAchievementTest, BothAddressesCarryTheEntryEncodedWhole) {
          "'We\u2019re 100% open'\nA theatre manager (France)\n\nTry Trelvox! A memory card game about an epidemic, "
          "where every pair you find heals its neighbours.",
          "https://twitter.com/intent/tweet?text=Lvl%209%20-%20%22ROCK%20%26%20ROLL%20%239%22%0A06%2F03%2F2020%20-%20%"
-         "27We%E2%80%99re%20100%25%20open%27%0AA%20theatre%20manager%20%28France%29%0A%0ATry%20%40TrelvoxGame%21%0A&"
+         "27We%E2%80%99re%20100%25%20open%27%0AA%20theatre%20manager%20%28France%29%0A%0ATry%20Trelvox%21%0A&"
          "url=https%3A%2F%2Ftrelvox.example%2F",
          "Lvl 9 - \"ROCK & ROLL #9\"\n06/03/2020 - 'We\u2019re 100% open'\nA theatre manager (France)\n\n"
-         "Try @TrelvoxGame!\n"},
+         "Try Trelvox!\n"},
         // A link, no author.
         {15, 0,
          "https://www.facebook.com/sharer/sharer.php?u=https%3A%2F%2Ftrelvox.example%2F&quote=lvl%2015%20-%207pt%20-"
@@ -126,9 +126,9 @@ TEST_F(ShareAchievementTest, BothAddressesCarryTheEntryEncodedWhole) {
          "epidemic, where every pair you find heals its neighbours.",
          "https://twitter.com/intent/tweet?text=Lvl%2015%20-%20%22Q%26A%3A%2050%25%20OFF%20%2315%22%0A16%2F03%2F2020%"
          "20-%20%27%2B4%20hours%20of%20yoga%2C%20l%E2%80%99art%20du%20pain%27%0A%0Ahttps%3A%2F%2Ftrelvox.example%"
-         "2Fvideos%2Fquarantine-schedule%0A%0ATry%20%40TrelvoxGame%21%0A&url=https%3A%2F%2Ftrelvox.example%2F",
+         "2Fvideos%2Fquarantine-schedule%0A%0ATry%20Trelvox%21%0A&url=https%3A%2F%2Ftrelvox.example%2F",
          "Lvl 15 - \"Q&A: 50% OFF #15\"\n16/03/2020 - '+4 hours of yoga, l\u2019art du pain'\n\n"
-         "https://trelvox.example/videos/quarantine-schedule\n\nTry @TrelvoxGame!\n"},
+         "https://trelvox.example/videos/quarantine-schedule\n\nTry Trelvox!\n"},
         // The end of the story, in French: no level, so no score.
         {37, 1,
          "https://www.facebook.com/sharer/sharer.php?u=https%3A%2F%2Ftrelvox.example%2F&quote=lvl%2037%20-%"
@@ -141,10 +141,10 @@ TEST_F(ShareAchievementTest, BothAddressesCarryTheEntryEncodedWhole) {
          "m\u00e9moire sur une \u00e9pid\u00e9mie, o\u00f9 chaque paire trouv\u00e9e gu\u00e9rit ses voisins.",
          "https://twitter.com/intent/tweet?text=Lvl%2037%20-%20%22LA%20REVANCHE%20D%E2%80%99UN%20PANGOLIN%20%26%20CO%"
          "20%2337%22%0A18%2F09%2F1985%20-%20%27%2B4%20%25%20de%20for%C3%AAts%27%0AUn%20narrateur%20%28France%29%"
-         "0Ahttps%3A%2F%2Ftrelvox.example%2Fvideos%2Fpangolin-revenge%0A%0ATestez%20%40TrelvoxGame%21%0A&url=https%"
+         "0Ahttps%3A%2F%2Ftrelvox.example%2Fvideos%2Fpangolin-revenge%0A%0ATestez%20Trelvox%20%21%0A&url=https%"
          "3A%2F%2Ftrelvox.example%2F",
          "Lvl 37 - \"LA REVANCHE D\u2019UN PANGOLIN & CO #37\"\n18/09/1985 - '+4 % de for\u00eats'\n"
-         "Un narrateur (France)\nhttps://trelvox.example/videos/pangolin-revenge\n\nTestez @TrelvoxGame!\n"},
+         "Un narrateur (France)\nhttps://trelvox.example/videos/pangolin-revenge\n\nTestez Trelvox !\n"},
     };
     trelvox::testing::RecordCapture record;
     std::vector<std::string> recorded;
