@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineRun.h"
 #include "FrameBench.h"
 
 #include "compiler/Compiler.h"
@@ -93,44 +94,6 @@ compiler::GameFiles compileBunnyGame(int placements) {
     return files;
 }
 
-// An engine on an application's stage, running a compiled game; the stage
-// is left as it was found.
-class EngineRun {
-public:
-    EngineRun(platform::app::Application& app, const compiler::GameFiles& files) : app_(app) {
-        trelvox::base::setTraceEnabled(false);
-        auto assets = std::make_shared<platform::assets::MemoryAssetSource>();
-        for (const auto& [path, bytes] : files) assets->put(path, bytes);
-        trelvox::models::GameAssets::setSource(assets);
-        Config::reset();
-        Config::loadFromString(R"({"stageWidth":640,"stageHeight":480,"gameScale":1,"scales":["1x"]})");
-        universal_ = std::make_shared<Universal>();
-        app_.stage().addChild(universal_);
-        Universal::engineServices = {&app_.clock(), &random_, "opengl", true};
-        universal_->preloaderComplete();
-    }
-    ~EngineRun() {
-        Engine::resetStatics();
-        Universal::engineServices = {};
-        if (universal_->parent()) universal_->parent()->removeChild(universal_.get());
-        universal_.reset();
-        trelvox::io::data::resetGameData();
-        trelvox::models::GameAssets::setSource(nullptr);
-        Config::reset();
-        trelvox::base::setTraceEnabled(true);
-    }
-    EngineRun(const EngineRun&) = delete;
-    EngineRun& operator=(const EngineRun&) = delete;
-
-    Engine& engine() { return *universal_->engine(); }
-    platform::app::Application& app() { return app_; }
-
-private:
-    platform::app::Application& app_;
-    platform::system::Random random_{3};
-    std::shared_ptr<Universal> universal_;
-};
-
 const compiler::GameFiles& emptyBunnyGame() {
     static const compiler::GameFiles files = compileBunnyGame(0);
     return files;
@@ -159,10 +122,10 @@ void addBunnies(Engine& engine, int n, BunnyRandom& random) {
 }
 
 std::vector<double> bunnymark(platform::app::Application& app, int n, int warmUp, int count) {
-    EngineRun run(app, emptyBunnyGame());
+    bench::EngineRun run(app.stage(), app.clock(), emptyBunnyGame());
     BunnyRandom random;
     addBunnies(run.engine(), n, random);
-    return bench::timeFrames([&] { run.app().step(); }, warmUp, count);
+    return bench::timeFrames([&] { app.step(); }, warmUp, count);
 }
 
 const bool registered = [] {
@@ -176,7 +139,7 @@ const bool registered = [] {
 // painting the frame. Time is per frame.
 void BM_ActorEngineFrame(benchmark::State& state) {
     auto app = bench::openApplication(false, bench::unpaced(60));
-    EngineRun run(*app, emptyBunnyGame());
+    bench::EngineRun run(app->stage(), app->clock(), emptyBunnyGame());
     Engine& engine = run.engine();
     BunnyRandom random;
     addBunnies(engine, int(state.range(0)), random);
@@ -192,7 +155,7 @@ std::shared_ptr<trelvox::models::actor::ActorType> bunnyType() {
 
 void BM_ActorsOfTypeWalk(benchmark::State& state) {
     auto app = bench::openApplication(false, bench::unpaced(60));
-    EngineRun run(*app, emptyBunnyGame());
+    bench::EngineRun run(app->stage(), app->clock(), emptyBunnyGame());
     BunnyRandom random;
     addBunnies(run.engine(), int(state.range(0)), random);
     const auto type = bunnyType();
@@ -206,7 +169,7 @@ BENCHMARK(BM_ActorsOfTypeWalk)->ArgName("n")->Arg(40)->Arg(1000)->Arg(10000)->Un
 
 void BM_ActorsOfTypeLiveList(benchmark::State& state) {
     auto app = bench::openApplication(false, bench::unpaced(60));
-    EngineRun run(*app, emptyBunnyGame());
+    bench::EngineRun run(app->stage(), app->clock(), emptyBunnyGame());
     BunnyRandom random;
     addBunnies(run.engine(), int(state.range(0)), random);
     const auto type = bunnyType();
@@ -221,7 +184,7 @@ BENCHMARK(BM_ActorsOfTypeLiveList)->ArgName("n")->Arg(40)->Arg(1000)->Arg(10000)
 void BM_SceneOf1000Actors(benchmark::State& state) {
     static const compiler::GameFiles files = compileBunnyGame(1000);
     auto app = bench::openApplication(false, bench::unpaced());
-    EngineRun run(*app, files);
+    bench::EngineRun run(app->stage(), app->clock(), files);
     Engine& engine = run.engine();
     for (auto _ : state) {
         state.PauseTiming();

@@ -17,7 +17,9 @@
 #include <memory>
 #include <string>
 
+#include "EngineRun.h"
 #include "FrameBench.h"
+#include "GameScripts.h"
 #include "compiler/Compiler.h"
 #include "game/Scripts.h"
 #include "platform/assets/AssetSource.h"
@@ -126,43 +128,17 @@ compiler::GameFiles compileBoardGame(bool cards) {
     return files;
 }
 
-// An engine on a headless application's stage, running a compiled game.
+// The board's game with the game's scripts, on a headless application.
 class EngineRun {
 public:
-    explicit EngineRun(const compiler::GameFiles& files) : app_(bench::openApplication(false, bench::unpaced(60))) {
-        trelvox::base::setTraceEnabled(false);
-        game::registerScripts(trelvox::behavior::ClassRegistry::scripts());
-        trelvox::behavior::install();
-        auto assets = std::make_shared<platform::assets::MemoryAssetSource>();
-        for (const auto& [path, bytes] : files) assets->put(path, bytes);
-        trelvox::models::GameAssets::setSource(assets);
-        Config::reset();
-        Config::loadFromString(R"({"stageWidth":640,"stageHeight":480,"gameScale":1,"scales":["1x"]})");
-        universal_ = std::make_shared<Universal>();
-        app_->stage().addChild(universal_);
-        Universal::engineServices = {&app_->clock(), &random_, "opengl", true};
-        universal_->preloaderComplete();
-    }
-    ~EngineRun() {
-        Engine::resetStatics();
-        Universal::engineServices = {};
-        if (universal_->parent()) universal_->parent()->removeChild(universal_.get());
-        universal_.reset();
-        trelvox::io::data::resetGameData();
-        trelvox::models::GameAssets::setSource(nullptr);
-        Config::reset();
-        Engine::behaviorFactory = nullptr;
-        trelvox::base::setTraceEnabled(true);
-    }
-    EngineRun(const EngineRun&) = delete;
-    EngineRun& operator=(const EngineRun&) = delete;
-
-    Engine& engine() { return *universal_->engine(); }
+    explicit EngineRun(const compiler::GameFiles& files)
+        : app_(bench::openApplication(false, bench::unpaced(60))), run_(app_->stage(), app_->clock(), files) {}
+    Engine& engine() { return run_.engine(); }
 
 private:
     std::unique_ptr<platform::app::Application> app_;
-    platform::system::Random random_{3};
-    std::shared_ptr<Universal> universal_;
+    bench::GameScripts scripts_;
+    bench::EngineRun run_;
 };
 
 // The level manager's part at the start: the cards' neighbours, the

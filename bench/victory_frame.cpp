@@ -30,6 +30,8 @@
 #include <sstream>
 #include <string>
 
+#include "EngineRun.h"
+#include "GameScripts.h"
 #include "compiler/Compiler.h"
 #include "game/Scripts.h"
 #include "platform/assets/AssetSource.h"
@@ -145,33 +147,7 @@ const compiler::GameFiles& board() {
 // game's scripts, on a virtual clock.
 class Run {
 public:
-    Run() {
-        trelvox::base::setTraceEnabled(false);
-        game::registerScripts(trelvox::behavior::ClassRegistry::scripts());
-        trelvox::behavior::install();
-        auto assets = std::make_shared<platform::assets::MemoryAssetSource>();
-        for (const auto& [path, bytes] : board()) assets->put(path, bytes);
-        trelvox::models::GameAssets::setSource(assets);
-        trelvox::engine::Config::reset();
-        trelvox::engine::Config::loadFromString(
-            R"({"stageWidth":640,"stageHeight":480,"gameScale":1,"scales":["1x"]})");
-        stage->addChild(universal);
-        trelvox::engine::Universal::engineServices = {&clock, &random, "opengl", true};
-        universal->preloaderComplete();
-    }
-    ~Run() {
-        trelvox::engine::ScriptState::forgetLastCreated();
-        Engine::resetStatics();
-        trelvox::engine::Universal::engineServices = {};
-        stage->removeChild(universal.get());
-        universal.reset();
-        trelvox::io::data::resetGameData();
-        trelvox::models::GameAssets::setSource(nullptr);
-        trelvox::engine::Config::reset();
-        Engine::behaviorFactory = nullptr;
-        trelvox::base::setTraceEnabled(true);
-    }
-    Engine& engine() { return *universal->engine(); }
+    Engine& engine() { return run.engine(); }
     void steps(int n) {
         for (int i = 0; i < n; ++i) engine().update(Engine::STEP_SIZE);
     }
@@ -207,9 +183,9 @@ public:
     }
 
     platform::system::VirtualClock clock;
-    platform::system::Random random{3};
     std::shared_ptr<platform::display::Stage> stage = std::make_shared<platform::display::Stage>(640, 480);
-    std::shared_ptr<trelvox::engine::Universal> universal = std::make_shared<trelvox::engine::Universal>();
+    bench::GameScripts scripts;
+    bench::EngineRun run{*stage, clock, board()};
     platform::render::Surface surface{640, 480};
     platform::render::SoftwareRenderer renderer;
 };
