@@ -20,7 +20,7 @@
 #include "game/scripts/LevelManager.h"
 #include "game/scripts/LevelNumber.h"
 #include "game/scripts/LevelPanel.h"
-#include "game/scripts/LevelPieces.h"
+#include "game/scripts/LevelEffects.h"
 #include "game/scripts/LevelSelect.h"
 #include "game/scripts/Loader.h"
 #include "game/scripts/MapButton.h"
@@ -69,7 +69,7 @@ void registerScripts(trelvox::behavior::ClassRegistry& registry) {
     scripts::registerLevelManager(registry);
     scripts::registerLevelNumber(registry);
     scripts::registerLevelPanel(registry);
-    scripts::registerLevelPieces(registry);
+    scripts::registerLevelEffects(registry);
     scripts::registerLevelSelect(registry);
     scripts::registerLoader(registry);
     scripts::registerMapButton(registry);

@@ -176,7 +176,7 @@ TEST_F(Screens, CinematicsHaveExactlyOneSlideThatRaisesTheirPhase) {
     }
 }
 
-TEST_F(Screens, TheSpecialEndingLetsItsDoctorDieUnderALightPull) {
+TEST_F(Screens, TheFinaleLetsItsDoctorDieUnderALightPull) {
     auto s = game->scene(124);
     ASSERT_TRUE(s);
     EXPECT_TRUE(of(s, "Cine_Control", "TriggerSpecialSceneEnding").asBoolean());

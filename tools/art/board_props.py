@@ -1,4 +1,4 @@
-"""The board's pieces: cards, viruses, tokens, the syringe and its marks, the
+"""The board's props: cards, viruses, tokens, the syringe and its marks, the
 medal markers, the pill, bubbles, buttons, the panel's icons and the
 decorations."""
 import math

@@ -14,7 +14,7 @@ sys.dont_write_bytecode = True  # no cache files beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import characters as ch  # noqa: E402
-import pieces as pc  # noqa: E402
+import board_props as pc  # noqa: E402
 import backgrounds as bg  # noqa: E402
 from common import GAME, Ids, Writer, sheet, svg  # noqa: E402
 

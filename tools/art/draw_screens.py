@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import screens_help as hp  # noqa: E402
 import screens_pictures as pi  # noqa: E402
-import screens_pieces as sp  # noqa: E402
+import screens_props as sp  # noqa: E402
 import screens_story as st  # noqa: E402
 from common import GAME, Ids, Writer, sheet  # noqa: E402
 

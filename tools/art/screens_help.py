@@ -1,7 +1,7 @@
 """The help panels, their arrows and close button, and the sketches that show
 each rule, drawn with the board's own cards, faces, viruses and tokens."""
 import characters as ch
-import pieces as pc
+import board_props as pc
 from common import c, n, ink, shaded, flat, highlight, star_points
 from screens_common import panel, disc, plain_text
 

@@ -1,4 +1,4 @@
-#include "game/scripts/LevelPieces.h"
+#include "game/scripts/LevelEffects.h"
 
 namespace game::scripts {
 
@@ -18,7 +18,7 @@ MemberTable initOnly() {
 
 // ---- virus icon ----
 
-VirusIcon::VirusIcon(trelvox::engine::Actor* actor) : LevelPiece(actor) {
+VirusIcon::VirusIcon(trelvox::engine::Actor* actor) : LevelEffect(actor) {
     nameMap.set("Actor", "actor");
     nameMap.set("VirusType", "_VirusType");
 }
@@ -86,7 +86,7 @@ void Sparkle::init() {
     later(400, [](Sparkle& s) { recycleActor(s.actor->self()); });
 }
 
-// ---- pieces that fade in ----
+// ---- effects that fade in ----
 
 const MemberTable& PopInPiece::table() {
     static const MemberTable t = initOnly<PopInPiece>();
@@ -110,7 +110,7 @@ void FadeInPiece::init() {
     actor->fadeTo(1, 1);
 }
 
-void registerLevelPieces(trelvox::behavior::ClassRegistry& registry) {
+void registerLevelEffects(trelvox::behavior::ClassRegistry& registry) {
     registry.addActorScript<VirusIcon>(VirusIcon::CLASS_NAME);
     registry.addActorScript<GentleFlicker>(GentleFlicker::CLASS_NAME);
     registry.addActorScript<BurstParticle>(BurstParticle::CLASS_NAME);

@@ -9,7 +9,7 @@
 #include "game/scripts/Doctor.h"
 #include "game/scripts/EndOfStory.h"
 #include "game/scripts/ShareAchievement.h"
-#include "game/scripts/SpecialEnding.h"
+#include "game/scripts/StoryFinale.h"
 #include "game/scripts/StoryScenes.h"
 #include "game/scripts/ThrownToken.h"
 #include "game/scripts/WebLink.h"
@@ -26,7 +26,7 @@ void registerStory(trelvox::behavior::ClassRegistry& registry) {
     registerDoctor(registry);
     registerEndOfStory(registry);
     registerShareAchievement(registry);
-    registerSpecialEnding(registry);
+    registerStoryFinale(registry);
     registerStoryScenes(registry);
     registerThrownToken(registry);
     registerWebLinks(registry);

@@ -1,4 +1,4 @@
-#include "game/scripts/SpecialEnding.h"
+#include "game/scripts/StoryFinale.h"
 
 #include "game/scripts/StoryHelpers.h"
 #include "trelvox/base/Trace.h"
@@ -29,38 +29,38 @@ void fadeSpecial(int index, double level, double seconds) {
 
 }  // namespace
 
-SpecialEnding::SpecialEnding() {
+StoryFinale::StoryFinale() {
     nameMap.set("EndAnimation", "_EndAnimation");
     nameMap.set("ZelkovNumber", "_ZelkovNumber");
     nameMap.set("ZelkovSpeed", "_ZelkovSpeed");
     nameMap.set("lancerzelkov", "_lancerzelkov");
 }
 
-const MemberTable& SpecialEnding::table() {
+const MemberTable& StoryFinale::table() {
     static const MemberTable t = [] {
         MemberTable m(&SceneScript::table());
-        m.field("_EndAnimation", &SpecialEnding::_EndAnimation)
-            .field("_ZelkovNumber", &SpecialEnding::_ZelkovNumber)
-            .field("_ZelkovSpeed", &SpecialEnding::_ZelkovSpeed)
-            .field("_lancerzelkov", &SpecialEnding::_lancerzelkov)
-            .method("_customEvent_specialSceneEnding", &SpecialEnding::_customEvent_specialSceneEnding)
-            .method("_customBlock_KillDoctor", &SpecialEnding::_customBlock_KillDoctor)
-            .method("_customBlock_DoctorDead", &SpecialEnding::_customBlock_DoctorDead)
-            .method("init", &SpecialEnding::init)
-            .method("forwardMessage", &SpecialEnding::forwardMessage);
+        m.field("_EndAnimation", &StoryFinale::_EndAnimation)
+            .field("_ZelkovNumber", &StoryFinale::_ZelkovNumber)
+            .field("_ZelkovSpeed", &StoryFinale::_ZelkovSpeed)
+            .field("_lancerzelkov", &StoryFinale::_lancerzelkov)
+            .method("_customEvent_specialSceneEnding", &StoryFinale::_customEvent_specialSceneEnding)
+            .method("_customBlock_KillDoctor", &StoryFinale::_customBlock_KillDoctor)
+            .method("_customBlock_DoctorDead", &StoryFinale::_customBlock_DoctorDead)
+            .method("init", &StoryFinale::init)
+            .method("forwardMessage", &StoryFinale::forwardMessage);
         return m;
     }();
     return t;
 }
 
-void SpecialEnding::init() {
+void StoryFinale::init() {
     _lancerzelkov = false;
     setGameAttribute("LevelNumber", FINISHED_LEVEL);
     setGameAttribute("GamePlay", false);
     fadeSoundOnChannel(9, 2, 0);
     runLater(100, [](TimedTask&) { playLoop(424, 1, 100); });
     for (const char* layer : kCityLayers) story::fadeLayer(layer, 0, 0);
-    auto self = weakSelf<SpecialEnding>();
+    auto self = weakSelf<StoryFinale>();
     runPeriodically(1000, [self](TimedTask&) {
         auto s = self.lock();
         if (!s || !s->isEnabled() || !s->_lancerzelkov || !engine) return;
@@ -70,7 +70,7 @@ void SpecialEnding::init() {
     });
 }
 
-void SpecialEnding::_customEvent_specialSceneEnding() {
+void StoryFinale::_customEvent_specialSceneEnding() {
     fadeSoundOnChannel(1, 5, 0);
     playLoop(425, 2, 100);
     if (_EndAnimation) return;
@@ -84,7 +84,7 @@ void SpecialEnding::_customEvent_specialSceneEnding() {
         goOnWithoutDoctor();
         return;
     }
-    auto self = weakSelf<SpecialEnding>();
+    auto self = weakSelf<StoryFinale>();
     runLater(DOCTOR_WAIT_MS, [self](TimedTask&) {
         auto s = self.lock();
         if (!s || s->doctorReported_) return;
@@ -93,19 +93,19 @@ void SpecialEnding::_customEvent_specialSceneEnding() {
     });
 }
 
-void SpecialEnding::_customBlock_KillDoctor() { _customEvent_specialSceneEnding(); }
+void StoryFinale::_customBlock_KillDoctor() { _customEvent_specialSceneEnding(); }
 
-void SpecialEnding::goOnWithoutDoctor() {
+void StoryFinale::goOnWithoutDoctor() {
     if (wentOnAlone_) return;
     wentOnAlone_ = true;
     _customBlock_DoctorDead();
 }
 
-void SpecialEnding::_customBlock_DoctorDead() {
+void StoryFinale::_customBlock_DoctorDead() {
     doctorReported_ = true;
     for (const char* layer : kCityLayers) story::fadeLayer(layer, 1, 10);
     fadeSpecial(1, 0, 2);
-    auto self = weakSelf<SpecialEnding>();
+    auto self = weakSelf<StoryFinale>();
     runLater(10000, [self](TimedTask&) {
         if (auto s = self.lock()) s->_lancerzelkov = true;
         playLoop(348, 3, 0);
@@ -120,8 +120,8 @@ void SpecialEnding::_customBlock_DoctorDead() {
     });
 }
 
-void registerSpecialEnding(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<SpecialEnding>(SpecialEnding::CLASS_NAME);
+void registerStoryFinale(trelvox::behavior::ClassRegistry& registry) {
+    registry.addSceneScript<StoryFinale>(StoryFinale::CLASS_NAME);
 }
 
 }  // namespace game::scripts

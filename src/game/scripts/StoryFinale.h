@@ -7,12 +7,12 @@
 
 namespace game::scripts {
 
-// The special ending of the story: the city hidden, the doctors die when the
+// The finale of the story: the city hidden, the doctors die when the
 // last text is read, then the city comes back, Zelkov tokens fly and the
 // game fades out to the end of story. Should no doctor report its death (none
 // in the scene, or one taken away before it could), the scene goes on by
 // itself, so that it never hangs.
-class SpecialEnding : public trelvox::behavior::SceneScript {
+class StoryFinale : public trelvox::behavior::SceneScript {
 public:
     static constexpr const char* CLASS_NAME = "SceneEvents_124";
     static constexpr int DOCTOR_TYPE = 99;
@@ -24,7 +24,7 @@ public:
     // report it: a doctor's death takes 10 s.
     static constexpr int DOCTOR_WAIT_MS = 11000;
 
-    SpecialEnding();
+    StoryFinale();
 
     std::string typeName() const override { return CLASS_NAME; }
     const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
@@ -50,6 +50,6 @@ private:
     bool wentOnAlone_ = false;
 };
 
-void registerSpecialEnding(trelvox::behavior::ClassRegistry& registry);
+void registerStoryFinale(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

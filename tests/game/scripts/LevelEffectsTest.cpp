@@ -1,7 +1,7 @@
-// The small pieces of the play screens (virus icon, flicker, particles,
-// pieces that fade in) and the layer fades: the infection shading by bands
+// The small effects of the play screens (virus icon, flicker, particles,
+// effects that fade in) and the layer fades: the infection shading by bands
 // and the flicker layer.
-#include "game/scripts/LevelPieces.h"
+#include "game/scripts/LevelEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ using trelvox::base::Value;
 using trelvox::behavior::Script;
 using trelvox::engine::ActorPtr;
 
-struct Pieces {
-    explicit Pieces(const std::string& behaviors = R"([{"behavior": "Board_LevelManager"}])") {
+struct Effects {
+    explicit Effects(const std::string& behaviors = R"([{"behavior": "Board_LevelManager"}])") {
         e.board(behaviors);
         e.start();
     }
@@ -29,7 +29,7 @@ struct Pieces {
     LevelFlowEngine e;
 };
 
-TEST(LevelPieces, TheVirusIconShowsTheLevelsKind) {
+TEST(LevelEffects, TheVirusIconShowsTheLevelsKind) {
     struct Case {
         const char* manager;
         double type;
@@ -46,7 +46,7 @@ TEST(LevelPieces, TheVirusIconShowsTheLevelsKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.look);
-        Pieces p(std::string("[") + c.manager + "]");
+        Effects p(std::string("[") + c.manager + "]");
         ActorPtr icon = p.make(586);
         EXPECT_EQ(icon->getAnimation(), c.look);
         EXPECT_EQ(p.e.actorScript<game::scripts::VirusIcon>(*icon, "ActorEvents_586")->_VirusType, c.type);
@@ -56,8 +56,8 @@ TEST(LevelPieces, TheVirusIconShowsTheLevelsKind) {
     }
 }
 
-TEST(LevelPieces, TheGentleFlickerStaysBetween70And90Percent) {
-    Pieces p;
+TEST(LevelEffects, TheGentleFlickerStaysBetween70And90Percent) {
+    Effects p;
     ActorPtr piece = p.make(362);
     EXPECT_EQ(piece->alpha(), 0.8);
     double low = 1, high = 0;
@@ -71,8 +71,8 @@ TEST(LevelPieces, TheGentleFlickerStaysBetween70And90Percent) {
     EXPECT_GT(high - low, 0.05);
 }
 
-TEST(LevelPieces, ParticlesLiveTheirShortLives) {
-    Pieces p;
+TEST(LevelEffects, ParticlesLiveTheirShortLives) {
+    Effects p;
     ActorPtr sparkle = p.make(263);
     EXPECT_EQ(sparkle->alpha(), 0);
     EXPECT_EQ(sparkle->realScaleX, 0);
@@ -100,8 +100,8 @@ TEST(LevelPieces, ParticlesLiveTheirShortLives) {
     EXPECT_EQ(kept->alpha(), 1);
 }
 
-TEST(LevelPieces, TwoPiecesFadeIn) {
-    Pieces p;
+TEST(LevelEffects, TwoPiecesFadeIn) {
+    Effects p;
     ActorPtr pop = p.make(155), fade = p.make(459);
     EXPECT_EQ(pop->alpha(), 0);
     EXPECT_EQ(pop->realScaleX, 0);
@@ -130,7 +130,7 @@ TEST(LayerManager, TheInfectionShadeByBands) {
 }
 
 TEST(LayerManager, ThePlayedBoardShadesItsLayerUntilItEnds) {
-    Pieces p(R"([{"behavior": "Layer_Manager", "values": {"sceneFade": "infection"}}])");
+    Effects p(R"([{"behavior": "Layer_Manager", "values": {"sceneFade": "infection"}}])");
     auto layer = p.e.layer("infection");
     Script::setGameAttribute("InfectionRatio", Value(0.5));
     p.e.after(500);
@@ -162,7 +162,7 @@ TEST(LayerManager, ThePlayedBoardShadesItsLayerUntilItEnds) {
 }
 
 TEST(LayerManager, TheFlickerLayerDriftsEveryFourSeconds) {
-    Pieces p(R"([{"behavior": "Layer_Manager", "values": {"sceneFade": "infection"}}])");
+    Effects p(R"([{"behavior": "Layer_Manager", "values": {"sceneFade": "infection"}}])");
     auto layer = p.e.layer("backShadow");
     auto percent = [&] { return layer->alpha() * 100; };
     p.e.after(4000);
@@ -183,7 +183,7 @@ TEST(LayerManager, TheFlickerLayerDriftsEveryFourSeconds) {
 }
 
 TEST(LayerManager, ALayerNameTheSceneLacksShadesTheTopLayer) {
-    Pieces p(R"([{"behavior": "Layer_Manager", "values": {"sceneFade": "nowhere"}}])");
+    Effects p(R"([{"behavior": "Layer_Manager", "values": {"sceneFade": "nowhere"}}])");
     Script::shoutToScene("_customEvent_Looser");
     p.e.after(200);
     EXPECT_EQ(p.e.layer("zelkov")->alpha(), 0) << "the front layer";

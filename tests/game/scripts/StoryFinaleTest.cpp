@@ -1,8 +1,8 @@
-// The special ending: the city hidden, the doctor's death, the city back,
+// The finale of the story: the city hidden, the doctor's death, the city back,
 // the thrown tokens and the long fade to the end of story; an ending that
 // never hears of a doctor's death goes on by itself. With the doctor and
 // the thrown tokens on their own.
-#include "game/scripts/SpecialEnding.h"
+#include "game/scripts/StoryFinale.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 namespace {
 
 using game::scripts::Doctor;
-using game::scripts::SpecialEnding;
 using game::scripts::SpeechBubble;
+using game::scripts::StoryFinale;
 using story_test::StoryGame;
 using trelvox::base::Value;
 using trelvox::behavior::Script;
@@ -59,7 +59,7 @@ int playing(int channel) {
     return c.currentClip ? c.currentClip->ID : -1;
 }
 
-TEST(SpecialEnding, OneDoctorsDeathLeadsToTheEndOfStory) {
+TEST(StoryFinale, OneDoctorsDeathLeadsToTheEndOfStory) {
     StoryGame g;
     ending(g, R"({"type": "T99", "layer": "Main", "x": 10, "y": 10})");
     Script::setGameAttribute("LevelNumber", Value(3));
@@ -71,7 +71,7 @@ TEST(SpecialEnding, OneDoctorsDeathLeadsToTheEndOfStory) {
     EXPECT_EQ(cityAlpha(), 0) << "the city hidden at once";
     ActorPtr doctor = g.live(99).front();
     auto doc = g.actorScript<Doctor>(*doctor, "Doctor_Code");
-    auto scene = g.script<SpecialEnding>("SceneEvents_124");
+    auto scene = g.script<StoryFinale>("SceneEvents_124");
 
     g.until(1000);
     Script::shoutToScene("_customEvent_specialSceneEnding");
@@ -130,7 +130,7 @@ TEST(SpecialEnding, OneDoctorsDeathLeadsToTheEndOfStory) {
     EXPECT_EQ(g.traces.count("No doctor reported its death: the ending goes on without one"), 0u);
 }
 
-TEST(SpecialEnding, WithoutADoctorTheEndingGoesOnByItself) {
+TEST(StoryFinale, WithoutADoctorTheEndingGoesOnByItself) {
     StoryGame g;
     ending(g, "");
     startEnding(g);
@@ -138,14 +138,14 @@ TEST(SpecialEnding, WithoutADoctorTheEndingGoesOnByItself) {
     Script::shoutToScene("_customEvent_specialSceneEnding");
     EXPECT_TRUE(g.traces.contains("The ending has no doctor: it goes on without one"));
     g.until(11000);
-    EXPECT_TRUE(g.script<SpecialEnding>("SceneEvents_124")->_lancerzelkov) << "10 s after the start, as after a death";
+    EXPECT_TRUE(g.script<StoryFinale>("SceneEvents_124")->_lancerzelkov) << "10 s after the start, as after a death";
     g.until(23010);
     ASSERT_TRUE(g.engine->leave);
     g.until(38100);
     EXPECT_EQ(StoryGame::sceneID(), 5);
 }
 
-TEST(SpecialEnding, ADoctorTakenAwayEarlyDoesNotHoldTheEndingBack) {
+TEST(StoryFinale, ADoctorTakenAwayEarlyDoesNotHoldTheEndingBack) {
     StoryGame g;
     ending(g, R"({"type": "T99", "layer": "Main", "x": 10, "y": 10})");
     startEnding(g);

@@ -5,7 +5,7 @@
 
 #include "StoryFixture.h"
 #include "game/scripts/AchievementBanner.h"
-#include "game/scripts/SpecialEnding.h"
+#include "game/scripts/StoryFinale.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(StoryFlow, TheEndingsLastTextLeadsToTheLastBanner) {
     EXPECT_EQ(StoryGame::label(box), "The end");
     release();
     EXPECT_TRUE(g.live(101).empty()) << "the texts are over";
-    EXPECT_TRUE(g.script<game::scripts::SpecialEnding>("SceneEvents_124")->_EndAnimation);
+    EXPECT_TRUE(g.script<game::scripts::StoryFinale>("SceneEvents_124")->_EndAnimation);
     const int ended = g.ms;
 
     // The doctor dies over 10 s; 10 s later the tokens fly, 12 s later the fade begins.
