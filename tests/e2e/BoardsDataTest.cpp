@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/scripts/CardsPlacement.h"
+#include "game/scripts/board/CardsPlacement.h"
 #include "support/CompiledGame.h"
 #include "trelvox/graphics/fonts/TextLayout.h"
 #include "trelvox/models/actor/ActorType.h"

@@ -11,13 +11,13 @@
 #include <tuple>
 #include <vector>
 
-#include "game/scripts/BoardInfection.h"
-#include "game/scripts/CardInfection.h"
-#include "game/scripts/CardSelection.h"
-#include "game/scripts/CardTurnEffect.h"
-#include "game/scripts/CardsShow.h"
-#include "game/scripts/GameHelpers.h"
-#include "game/scripts/LevelManager.h"
+#include "game/scripts/board/BoardInfection.h"
+#include "game/scripts/board/CardInfection.h"
+#include "game/scripts/board/CardSelection.h"
+#include "game/scripts/board/CardTurnEffect.h"
+#include "game/scripts/board/CardsShow.h"
+#include "game/scripts/kit/GameHelpers.h"
+#include "game/scripts/level/LevelManager.h"
 #include "support/CompiledGame.h"
 #include "trelvox/behavior/BehaviorManager.h"
 #include "trelvox/behavior/Script.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "game/scripts/AchievementCard.h"
-#include "game/scripts/MapButton.h"
+#include "game/scripts/story/AchievementCard.h"
+#include "game/scripts/menus/MapButton.h"
 #include "support/CompiledGame.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/BehaviorManager.h"

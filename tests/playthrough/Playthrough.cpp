@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "game/scripts/CardsShow.h"
+#include "game/scripts/board/CardsShow.h"
 #include "support/CompiledGame.h"
 #include "trelvox/behavior/BehaviorManager.h"
 #include "trelvox/behavior/Script.h"

@@ -37,8 +37,8 @@
 #include <vector>
 
 #include "game/Scripts.h"
-#include "game/scripts/GameHelpers.h"
-#include "game/scripts/NeighbourStubs.h"
+#include "game/scripts/kit/GameHelpers.h"
+#include "game/scripts/kit/NeighbourStubs.h"
 #include "platform/storage/SaveStore.h"
 #include "platform/system/UrlOpener.h"
 #include "support/ScriptEngine.h"

@@ -21,7 +21,7 @@
 #include "compiler/Compiler.h"
 #include "compiler/Source.h"
 #include "game/Scripts.h"
-#include "game/scripts/NeighbourStubs.h"
+#include "game/scripts/kit/NeighbourStubs.h"
 #include "platform/storage/RegularFile.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/Behavior.h"

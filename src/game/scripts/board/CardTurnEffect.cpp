@@ -1,0 +1,288 @@
+#include "game/scripts/board/CardTurnEffect.h"
+
+#include "game/scripts/board/BoardKit.h"
+#include "trelvox/utils/motion/Easing.h"
+
+namespace game::scripts {
+
+namespace {
+
+using trelvox::base::Value;
+using trelvox::behavior::Convert;
+using trelvox::behavior::MemberTable;
+using trelvox::behavior::Script;
+using trelvox::engine::Actor;
+using trelvox::engine::TimedTask;
+using trelvox::utils::motion::Easing;
+using namespace board;
+
+constexpr int kPressed = 3;
+constexpr int kReleased = 5;
+constexpr int kLeft = -1;
+
+constexpr double kLift = 32;
+constexpr double kPhase = 0.05;
+constexpr double kOvershoot = 1.5;
+constexpr double kRemoveSeconds = 0.3;
+
+const auto* const kLinear = &Easing::linear;
+
+void growBoth(Actor& card, const ActorPtr& character, double sx, double sy, double seconds) {
+    card.growTo(sx, sy, seconds, kLinear);
+    if (character) character->growTo(sx, sy, seconds, kLinear);
+}
+
+}  // namespace
+
+CardTurnEffect::CardTurnEffect(Actor* actor) : ActorScript(actor) {
+    _CharacType = Script::getActorType(WORK_CARD);
+    nameMap.set("Actor", "actor");
+    nameMap.set("CharacType", "_CharacType");
+    nameMap.set("CardStatus", "_CardStatus");
+    nameMap.set("CharacterActor", "_CharacterActor");
+    nameMap.set("Xinitial", "_Xinitial");
+    nameMap.set("Yinitial", "_Yinitial");
+    nameMap.set("OnBoard", "_OnBoard");
+    nameMap.set("HintCardsShape", "_HintCardsShape");
+    nameMap.set("tempActor", "_tempActor");
+    nameMap.set("CardBeingPressed", "_CardBeingPressed");
+    nameMap.set("HintCardsColor", "_HintCardsColor");
+    nameMap.set("MouvementIdle", "_MouvementIdle");
+    nameMap.set("BubbleCreated", "_BubbleCreated");
+    nameMap.set("CardBubble", "_CardBubble");
+    nameMap.set("ShowingTheSick", "_ShowingTheSick");
+}
+
+const MemberTable& CardTurnEffect::table() {
+    static const MemberTable t = [] {
+        MemberTable m(&ActorScript::table());
+        m.field("_CharacType", &CardTurnEffect::_CharacType)
+            .field("_CardStatus", &CardTurnEffect::_CardStatus)
+            .field("_CharacterActor", &CardTurnEffect::_CharacterActor)
+            .field("_Xinitial", &CardTurnEffect::_Xinitial)
+            .field("_Yinitial", &CardTurnEffect::_Yinitial)
+            .field("_OnBoard", &CardTurnEffect::_OnBoard)
+            .field("_HintCardsShape", &CardTurnEffect::_HintCardsShape)
+            .field("_tempActor", &CardTurnEffect::_tempActor)
+            .field("_CardBeingPressed", &CardTurnEffect::_CardBeingPressed)
+            .field("_HintCardsColor", &CardTurnEffect::_HintCardsColor)
+            .field("_MouvementIdle", &CardTurnEffect::_MouvementIdle)
+            .field("_BubbleCreated", &CardTurnEffect::_BubbleCreated)
+            .field("_CardBubble", &CardTurnEffect::_CardBubble)
+            .field("_ShowingTheSick", &CardTurnEffect::_ShowingTheSick)
+            .method("_customBlock_AttachCharacter", &CardTurnEffect::_customBlock_AttachCharacter)
+            .method("_customBlock_GetCharacter", &CardTurnEffect::_customBlock_GetCharacter)
+            .method("_customBlock_GetCharacterType", &CardTurnEffect::_customBlock_GetCharacterType)
+            .method("_customBlock_GetTwin", &CardTurnEffect::_customBlock_GetTwin)
+            .method("_customBlock_IsOnBoard", &CardTurnEffect::_customBlock_IsOnBoard)
+            .method("_customBlock_IsCardTurned", &CardTurnEffect::_customBlock_IsCardTurned)
+            .method("_customBlock_TurnToRecto", &CardTurnEffect::_customBlock_TurnToRecto)
+            .method("_customBlock_TurnToVerso", &CardTurnEffect::_customBlock_TurnToVerso)
+            .method("_customBlock_HideCard", &CardTurnEffect::_customBlock_HideCard)
+            .method("_customEvent_TurnToVerso", &CardTurnEffect::_customEvent_TurnToVerso)
+            .method("_customBlock_ShowCard", &CardTurnEffect::_customBlock_ShowCard, {Value(0)})
+            .method("_customBlock_ShowTheSick", &CardTurnEffect::_customBlock_ShowTheSick)
+            .method("_customBlock_RemoveCard", &CardTurnEffect::_customBlock_RemoveCard)
+            .method("_customBlock_CreateBubble", &CardTurnEffect::_customBlock_CreateBubble)
+            .method("init", &CardTurnEffect::init)
+            .method("forwardMessage", &CardTurnEffect::forwardMessage);
+        return m;
+    }();
+    return t;
+}
+
+ActorPtr CardTurnEffect::card() const { return actor ? actor->self() : nullptr; }
+
+template <class F>
+void CardTurnEffect::later(double ms, F run) {
+    std::weak_ptr<CardTurnEffect> self = weakSelf<CardTurnEffect>();
+    runLater(
+        ms,
+        [self, run](TimedTask&) {
+            if (auto s = self.lock(); s && s->actor) run(*s);
+        },
+        actor);
+}
+
+void CardTurnEffect::init() {
+    _BubbleCreated = false;
+    _CharacType.reset();
+    if (!actor) return;
+    _Xinitial = actor->getX();
+    _Yinitial = actor->getY();
+    std::weak_ptr<CardTurnEffect> self = weakSelf<CardTurnEffect>();
+    auto enabled = [self]() -> std::shared_ptr<CardTurnEffect> {
+        auto s = self.lock();
+        return s && s->isEnabled() ? s : nullptr;
+    };
+    addMouseOverActorListener(actor, [enabled](int state, auto&) {
+        if (state != kReleased) return;
+        if (auto s = enabled()) s->released();
+    });
+    addMouseOverActorListener(actor, [enabled](int state, auto&) {
+        if (state != kLeft) return;
+        if (auto s = enabled()) s->_CardBeingPressed = false;
+    });
+    addMouseOverActorListener(actor, [enabled](int state, auto&) {
+        if (state != kPressed) return;
+        if (auto s = enabled(); s && !flag(getGameAttribute("HelpShown"))) s->_CardBeingPressed = true;
+    });
+    addMousePressedListener([enabled](auto&) {
+        if (auto s = enabled()) s->closeBubble();
+    });
+}
+
+// ---- the click ----
+
+bool CardTurnEffect::mayTurn() {
+    return _CardStatus == 0 && askScene(SELECTION, "_customBlock_CheckCanPlay_Cards") &&
+           askScene(SHOW, "_customBlock_CanPlay_Show") && askScene(LEVEL_MANAGER, "_customBlock_CanPlayLevelManager") &&
+           ask(card(), CARD_INFECTION, "_customBlock_IsUninfected");
+}
+
+void CardTurnEffect::released() {
+    const ActorPtr self = card();
+    // A long press shows hints: the card neither turns nor refuses.
+    if (_CardBeingPressed && !ask(self, HINT, "_customBlock_ShowingHint")) {
+        if (mayTurn()) {
+            shoutToScene("_customEvent_SoundClick");
+            _customBlock_TurnToRecto();
+            if (askScene(SELECTION, "_customBlock_CheckBubble", {Value(self)}))
+                _customBlock_CreateBubble();
+            else
+                sayToScene(SELECTION, "_customBlock_PlayerTurnedCard", {Value(self)});
+        } else {
+            shoutToScene("_customEvent_SoundClickFalse");
+            startShakingScreen(0.005, 0.1);
+        }
+    }
+    _CardBeingPressed = false;
+    sayTo(self, HINT, "_customBlock_ReleaseHints");
+}
+
+void CardTurnEffect::closeBubble() {
+    if (!_BubbleCreated) return;
+    sayTo(_CardBubble, BULLE, "_customBlock_KillSelf");
+    _BubbleCreated = false;
+    sayToScene(SELECTION, "_customBlock_PlayerTurnedCard", {Value(card())});
+}
+
+// ---- flips ----
+
+void CardTurnEffect::_customBlock_TurnToRecto() {
+    if (_CardStatus != 0 || !actor) return;
+    sayToScene(SELECTION, "_customBlock_AddOneCardShown");
+    shoutToScene("_customEvent_SoundCardFlip");
+    _CardStatus = 3;
+    moveToLayerNamed(*actor, "bulle");
+    growBoth(*actor, _CharacterActor, 0, 1, kPhase);
+    _Xinitial = actor->getX();
+    _Yinitial = actor->getY();
+    actor->moveTo(_Xinitial, _Yinitial - kLift, kPhase, kLinear);
+    if (_CharacterActor) _CharacterActor->moveTo(actor->getX(), actor->getY() - kLift, kPhase, kLinear);
+
+    later(50, [](CardTurnEffect& s) {
+        Actor& a = *s.actor;
+        const ActorPtr& character = s._CharacterActor;
+        a.moveTo(s._Xinitial, s._Yinitial, kPhase, kLinear);
+        if (character) character->moveTo(s._Xinitial, s._Yinitial, kPhase, kLinear);
+        a.setAnimation("Recto");
+        // The first card of a turn shows its character's sickness.
+        if (!s._ShowingTheSick && number(sayToScene(SELECTION, "_customBlock_GetCardShownNumber")) == 1 &&
+            ask(s.card(), HINT, "_customBlock_HasSickHintToShow"))
+            sayTo(character, CHARACTER, "_customBlock_SetSickHint", {Value(true)});
+        if (character) {
+            character->enableActorDrawing();
+            moveToLayerNamed(*character, "text");
+        }
+        growBoth(a, character, kOvershoot, kOvershoot, 0.1);
+    });
+    later(100, [](CardTurnEffect& s) { growBoth(*s.actor, s._CharacterActor, 1, 1, 0.2); });
+    later(300, [](CardTurnEffect& s) {
+        s._CardStatus = 1;
+        moveToLayerNamed(*s.actor, "TILES");
+    });
+}
+
+void CardTurnEffect::_customBlock_TurnToVerso() {
+    if (_CardStatus != 1 || !actor) return;
+    _CardStatus = 3;
+    growBoth(*actor, _CharacterActor, 0, 1, kPhase);
+    later(50, [](CardTurnEffect& s) {
+        sayTo(s.card(), HINT, "_customBlock_SetVersoAnimation");
+        const ActorPtr& character = s._CharacterActor;
+        if (character) character->disableActorDrawing();
+        if (ask(character, CHARACTER, "_customBlock_GetShowingSickQR"))
+            sayTo(character, CHARACTER, "_customBlock_SetSickHint", {Value(false)});
+        moveToLayerNamed(*s.actor, "bulle");
+        s.actor->growTo(kOvershoot, kOvershoot, 0.1, kLinear);
+    });
+    later(100, [](CardTurnEffect& s) {
+        growBoth(*s.actor, s._CharacterActor, 1, 1, 0.2);
+        moveToLayerNamed(*s.actor, "TILES");
+    });
+    later(300, [](CardTurnEffect& s) { s._CardStatus = 0; });
+}
+
+void CardTurnEffect::_customBlock_ShowCard(double seconds) {
+    _customBlock_TurnToRecto();
+    if (seconds >= 0) later(seconds * 1000, [](CardTurnEffect& s) { s._customBlock_TurnToVerso(); });
+}
+
+void CardTurnEffect::_customBlock_ShowTheSick() {
+    if (!ask(card(), CARD_INFECTION, "_customBlock_IsSickButUninfected")) return;
+    _ShowingTheSick = true;
+    _customBlock_TurnToRecto();
+}
+
+void CardTurnEffect::_customBlock_RemoveCard() {
+    if (!actor) return;
+    _OnBoard = false;
+    growBoth(*actor, _CharacterActor, 0, 0, kRemoveSeconds);
+    sayTo(card(), CARD_INFECTION, "_customBlock_HealNeighbours");
+    later(300, [](CardTurnEffect& s) {
+        s.actor->disableActorDrawing();
+        if (s._CharacterActor) s._CharacterActor->disableActorDrawing();
+        sayToScene(PLACEMENT, "_customBlock_StoreCharacter", {Value(s._CharacterActor), Value(s.card())});
+        s._CharacterActor.reset();
+        s._CardStatus = 2;
+    });
+}
+
+// ---- the character ----
+
+void CardTurnEffect::_customBlock_AttachCharacter(ActorPtr character) {
+    if (!character || !actor) return;
+    _CharacType = character->getType();
+    _CharacterActor = character;
+    sayTo(character, CHARACTER, "_customBlock_RememberCard", {Value(card())});
+    character->disableActorDrawing();
+    const double dx = actor->getX() + actor->getWidth() * 0.5 - character->getWidth() * 0.5;
+    const double dy = actor->getY() + actor->getHeight() - character->getHeight();
+    character->moveBy(dx, dy, 0, kLinear);
+    actor->setAnimation("Verso");
+    actor->enableActorDrawing();
+    _CardStatus = 0;
+}
+
+ActorPtr CardTurnEffect::_customBlock_GetTwin() {
+    const ActorPtr twin = actorOf(sayTo(_CharacterActor, CHARACTER, "_customBlock_GetTwin"));
+    return actorOf(sayTo(twin, CHARACTER, "_customBlock_GetCard"));
+}
+
+// ---- the speech bubble ----
+
+void CardTurnEffect::_customBlock_CreateBubble() {
+    later(50, [](CardTurnEffect& s) {
+        s._CardBubble = createOnLayer(CARD_BUBBLE_TYPE, s._Xinitial - 15, s._Yinitial - 62, "zelkov");
+        const Value text = sayToScene(SELECTION, "_customBlock_GetBubbleText");
+        sayTo(s._CardBubble, BULLE, "_customBlock_SetText", {Value(Convert<std::string>::from(text))});
+        s.later(500, [](CardTurnEffect& t) { t._BubbleCreated = true; });
+    });
+}
+
+void registerCardTurnEffect(trelvox::behavior::ClassRegistry& registry) {
+    registry.addActorScript<CardTurnEffect>(CardTurnEffect::CLASS_NAME);
+}
+
+}  // namespace game::scripts

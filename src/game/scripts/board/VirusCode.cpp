@@ -1,0 +1,226 @@
+#include "game/scripts/board/VirusCode.h"
+
+#include "game/scripts/board/BoardKit.h"
+#include "trelvox/utils/motion/Easing.h"
+
+namespace game::scripts {
+
+namespace {
+
+using trelvox::base::Value;
+using trelvox::behavior::MemberTable;
+using trelvox::behavior::Script;
+using trelvox::engine::Actor;
+using trelvox::engine::TimedTask;
+using trelvox::utils::motion::Easing;
+using namespace board;
+
+const auto* const kLinear = &Easing::linear;
+constexpr int kSparkles = 10;
+constexpr const char* kToken = "ActorEvents_201";
+
+struct Looks {
+    const char* living;
+    const char* death;
+};
+
+// By virus kind; any other kind looks normal.
+Looks looksOf(double kind) {
+    if (kind == 0) return {"Benin", "BeninHeal"};
+    if (kind == 2) return {"Omnipresent", "OmnipresentHeal"};
+    if (kind == 3) return {"Serious", "SeriousHeal"};
+    if (kind == 4) return {"Insidious", "InsidiousHeal"};
+    return {"Normal", "Heal"};
+}
+
+// A task bound to the actor that runs while the script is there.
+template <class S, class F>
+void runBound(const std::shared_ptr<S>& script, Actor* actor, double ms, F run) {
+    std::weak_ptr<S> self = script;
+    Script::runLater(
+        ms,
+        [self, run](TimedTask&) {
+            if (auto s = self.lock(); s && s->actor) run(*s);
+        },
+        actor);
+}
+
+}  // namespace
+
+// ---- Virus_Code ----
+
+VirusCode::VirusCode(Actor* actor) : ActorScript(actor) {
+    nameMap.set("Actor", "actor");
+    nameMap.set("DeathAnimationPlaying", "_DeathAnimationPlaying");
+    nameMap.set("SpecialDeath", "_SpecialDeath");
+    nameMap.set("Active", "_Active");
+    nameMap.set("DeathFromPairAndSpecial", "_DeathFromPairAndSpecial");
+    nameMap.set("TempActor", "_TempActor");
+    nameMap.set("VirusToBeKilled", "_VirusToBeKilled");
+    nameMap.set("TempNumber", "_TempNumber");
+    nameMap.set("VirusType", "_VirusType");
+    nameMap.set("DoneSuicideStuff", "_DoneSuicideStuff");
+}
+
+const MemberTable& VirusCode::table() {
+    static const MemberTable t = [] {
+        MemberTable m(&ActorScript::table());
+        m.field("_DeathAnimationPlaying", &VirusCode::_DeathAnimationPlaying)
+            .field("_SpecialDeath", &VirusCode::_SpecialDeath)
+            .field("_Active", &VirusCode::_Active)
+            .field("_DeathFromPairAndSpecial", &VirusCode::_DeathFromPairAndSpecial)
+            .field("_TempActor", &VirusCode::_TempActor)
+            .field("_VirusToBeKilled", &VirusCode::_VirusToBeKilled)
+            .field("_TempNumber", &VirusCode::_TempNumber)
+            .field("_VirusType", &VirusCode::_VirusType)
+            .field("_DoneSuicideStuff", &VirusCode::_DoneSuicideStuff)
+            .method("_customBlock_KillVirus", &VirusCode::_customBlock_KillVirus)
+            .method("_customBlock_Suicide", &VirusCode::_customBlock_Suicide)
+            .method("_customBlock_ShakeVirus", &VirusCode::_customBlock_ShakeVirus)
+            .method("_customBlock_SetSpecialDeath", &VirusCode::_customBlock_SetSpecialDeath)
+            .method("_customBlock_GetSpecialDeath", &VirusCode::_customBlock_GetSpecialDeath)
+            .method("_customBlock_IsVirusDeathSpecial", &VirusCode::_customBlock_IsVirusDeathSpecial)
+            .method("_customBlock_SetDeathFromPairAndSpecial", &VirusCode::_customBlock_SetDeathFromPairAndSpecial)
+            .method("_customBlock_GetDeathFromPairAndSpecial", &VirusCode::_customBlock_GetDeathFromPairAndSpecial)
+            .method("_customBlock_SetAnimation", &VirusCode::_customBlock_SetAnimation)
+            .method("_customBlock_SetDeathAnimation", &VirusCode::_customBlock_SetDeathAnimation)
+            .method("init", &VirusCode::init)
+            .method("forwardMessage", &VirusCode::forwardMessage);
+        return m;
+    }();
+    return t;
+}
+
+template <class F>
+void VirusCode::later(double ms, F run) {
+    runBound(weakSelf<VirusCode>().lock(), actor, ms, run);
+}
+
+void VirusCode::init() {
+    if (!actor) return;
+    actor->disableBehavior(MOVER);
+    _VirusType = number(sayToScene(LEVEL_MANAGER, "_customBlock_GetInfectionType"));
+    _customBlock_SetAnimation();
+    later(10, [](VirusCode& s) { s.actor->setXVelocity(0); });
+    std::weak_ptr<VirusCode> self = weakSelf<VirusCode>();
+    addWhenUpdatedListener([self](double, auto&) {
+        auto s = self.lock();
+        if (!s || !s->isEnabled() || !s->actor || !s->_DeathAnimationPlaying) return;
+        if (!s->actor->isAnimationPlaying()) recycleActor(s->actor->self());
+    });
+}
+
+void VirusCode::_customBlock_SetAnimation() {
+    if (actor) actor->setAnimation(looksOf(_VirusType).living);
+}
+
+void VirusCode::_customBlock_SetDeathAnimation() {
+    if (actor) actor->setAnimation(looksOf(_VirusType).death);
+}
+
+void VirusCode::_customBlock_KillVirus() {
+    if (dying_ || !actor) return;
+    dying_ = true;
+    if (!_SpecialDeath) {
+        deathSequence();
+        return;
+    }
+    later(500, [](VirusCode& s) {
+        for (int i = 0; i < kSparkles; ++i)
+            createOnLayer(SPARKLE_TYPE, s.actor->getXCenter(), s.actor->getYCenter(), "zelkov");
+        s.later(50, [](VirusCode& t) { t.deathSequence(); });
+    });
+}
+
+void VirusCode::_customBlock_Suicide() {
+    if (dying_ || !actor) return;
+    dying_ = true;
+    deathSequence();
+}
+
+void VirusCode::deathSequence() {
+    shoutToScene("_customEvent_SoundVirusDeath");
+    actor->growTo(1.5, 1.5, 0.4, kLinear);
+    _customBlock_SetDeathAnimation();
+    later(200, [](VirusCode& s) { s.tokenBonus(); });
+}
+
+ActorPtr VirusCode::token(const char* msg) {
+    createOnLayer(TOKEN_TYPE, actor->getXCenter(), actor->getYCenter(), "zelkov");
+    ActorPtr t = getLastCreatedActor();
+    sayTo(t, kToken, msg);
+    return t;
+}
+
+void VirusCode::tokenBonus() {
+    if (!askScene(LEVEL_MANAGER, "_customBlock_GetRedZelkovBonus")) {
+        _DoneSuicideStuff = true;
+        return;
+    }
+    token("_customBlock_SendZelkovToRedZelkovCount");
+    if (!_DeathFromPairAndSpecial) {
+        _DoneSuicideStuff = true;
+        return;
+    }
+    token("_customBlock_ExplodingZelkov");
+    sayToScene(LEVEL_MANAGER, "_customBlock_AddOneToScoreReal");
+    later(500, [](VirusCode& s) {
+        s.token("_customBlock_SendToJaugeYellow");
+        sayToScene(LEVEL_MANAGER, "_customBlock_AddRedZelkov");
+        s.later(700, [](VirusCode& t) {
+            sayToScene(LEVEL_MANAGER, "_customBlock___AddOneToScore", {Value(false), Value(0)});
+            t._DoneSuicideStuff = true;
+        });
+    });
+}
+
+void VirusCode::_customBlock_ShakeVirus() {
+    shoutToScene("_customEvent_SoundClickFalse");
+    if (!actor) return;
+    actor->enableBehavior(MOVER);
+    actor->setXVelocity(15);
+    later(400, [](VirusCode& s) {
+        s.actor->disableBehavior(MOVER);
+        s.actor->setXVelocity(0);
+    });
+}
+
+// ---- ActorEvents_88 ----
+
+const MemberTable& VirusBubbleEvents::table() {
+    static const MemberTable t = [] {
+        MemberTable m(&ActorScript::table());
+        m.method("init", &VirusBubbleEvents::init).method("forwardMessage", &VirusBubbleEvents::forwardMessage);
+        return m;
+    }();
+    return t;
+}
+
+void VirusBubbleEvents::init() {
+    if (!actor) return;
+    actor->setAlpha(0);
+    actor->growTo(0, 0, 0, kLinear);
+    shoutToScene("_customEvent_SoundVirusAppa");
+    actor->fadeTo(1, 0.1, kLinear);
+    actor->growTo(1.1, 1.1, 0.2, kLinear);
+    auto self = std::static_pointer_cast<VirusBubbleEvents>(shared_from_this());
+    runBound(self, actor, 200, [](VirusBubbleEvents& s) { s.actor->growTo(1, 1, 0.2, kLinear); });
+    runBound(self, actor, 400, [](VirusBubbleEvents& s) { s.actor->growTo(0.95, 0.95, 0.6, kLinear); });
+    std::weak_ptr<VirusBubbleEvents> weak = self;
+    runPeriodically(
+        1000,
+        [weak](TimedTask&) {
+            auto s = weak.lock();
+            if (!s || !s->isEnabled() || !s->actor) return;
+            s->actor->growTo(1, 1, 0.5, kLinear);
+            runBound(s, s->actor, 500, [](VirusBubbleEvents& t) { t.actor->growTo(0.95, 0.95, 0.5, kLinear); });
+        },
+        actor);
+}
+
+void registerVirusCode(trelvox::behavior::ClassRegistry& registry) {
+    registry.addActorScript<VirusCode>(VirusCode::CLASS_NAME);
+    registry.addActorScript<VirusBubbleEvents>(VirusBubbleEvents::CLASS_NAME);
+}
+
+}  // namespace game::scripts

@@ -1,0 +1,82 @@
+#include "game/scripts/help/HelpDisplayTools.h"
+
+#include <initializer_list>
+#include <iterator>
+
+#include "game/scripts/kit/GameHelpers.h"
+#include "trelvox/models/actor/ActorType.h"
+
+namespace game::scripts {
+
+namespace {
+
+using trelvox::base::ListRef;
+using trelvox::base::Value;
+using trelvox::base::ValueList;
+using trelvox::behavior::MemberTable;
+using trelvox::behavior::Script;
+
+// Infection type to help panel type.
+constexpr int kPanels[] = {566, 550, 552, 556, 554};
+// The panel of the rules, for a level without a virus kind.
+constexpr int kOtherPanel = 653;
+
+ListRef names(std::initializer_list<const char*> texts) {
+    auto list = std::make_shared<ValueList>();
+    for (const char* t : texts) list->push_back(Value(t));
+    return list;
+}
+
+std::string nameIn(const ListRef& list, double type, const char* unknown) {
+    if (!list || !(type >= 0 && type < double(list->size()))) return unknown;
+    const Value& v = (*list)[std::size_t(type)];
+    return v.isNull() ? std::string() : v.toString();
+}
+
+}  // namespace
+
+HelpDisplayTools::HelpDisplayTools(trelvox::engine::Actor* actor)
+    : ActorScript(actor),
+      _VirusNamesEN(names({"Worrying", "Resistant", "Widespread", "Serious", "Insidious"})),
+      _VirusNamesFR(names({"Inqui~x00e9tant", "R~x00e9sistant", "Omnipr~x00e9sent", "S~x00e9rieux", "Insidieux"})) {
+    nameMap.set("Actor", "actor");
+    nameMap.set("VirusNames_EN", "_VirusNamesEN");
+    nameMap.set("VirusNames_FR", "_VirusNamesFR");
+}
+
+const MemberTable& HelpDisplayTools::table() {
+    static const MemberTable t = [] {
+        MemberTable m(&ActorScript::table());
+        m.field("_VirusNamesEN", &HelpDisplayTools::_VirusNamesEN)
+            .field("_VirusNamesFR", &HelpDisplayTools::_VirusNamesFR)
+            .method("_customBlock_GetHelpDiplayFromInfectionType",
+                    &HelpDisplayTools::_customBlock_GetHelpDiplayFromInfectionType)
+            .method("_customBlock_GetVirusNameFromInfectionType",
+                    &HelpDisplayTools::_customBlock_GetVirusNameFromInfectionType)
+            .method("init", &HelpDisplayTools::init)
+            .method("forwardMessage", &HelpDisplayTools::forwardMessage);
+        return m;
+    }();
+    return t;
+}
+
+std::shared_ptr<trelvox::models::actor::ActorType> HelpDisplayTools::_customBlock_GetHelpDiplayFromInfectionType(
+    double infectionType) {
+    for (int kind = 0; kind < int(std::size(kPanels)); ++kind)
+        if (infectionType == kind) return Script::getActorType(kPanels[kind]);
+    return Script::getActorType(kOtherPanel);
+}
+
+std::string HelpDisplayTools::_customBlock_GetVirusNameFromInfectionType(double infectionType) {
+    const Value language = getGameAttribute("Langage");
+    if (language.isNull() || (language.isNumber() && language.asNumber() == 0))
+        return nameIn(_VirusNamesEN, infectionType, "Unkonwn");
+    if (language.isNumber() && language.asNumber() == 1) return nameIn(_VirusNamesFR, infectionType, "Inconnu");
+    return "-";
+}
+
+void registerHelpDisplayTools(trelvox::behavior::ClassRegistry& registry) {
+    registry.addActorScript<HelpDisplayTools>(HelpDisplayTools::CLASS_NAME);
+}
+
+}  // namespace game::scripts

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <string>
+
+#include "game/scripts/level/LevelKit.h"
+#include "trelvox/behavior/ActorScript.h"
+#include "trelvox/behavior/ClassRegistry.h"
+
+namespace game::scripts {
+
+// Small effects of the play screens whose whole life is set up when they
+// are created: the virus-kind icon, a decoration that flickers, the burst
+// and sparkle particles, and two that fade in.
+template <class Self>
+class LevelEffect : public flow::Timed<Self, trelvox::behavior::ActorScript> {
+public:
+    using flow::Timed<Self, trelvox::behavior::ActorScript>::Timed;
+    const trelvox::behavior::MemberTable& memberTable() const override { return Self::table(); }
+    void forwardMessage(const std::string& /*msg*/) override {}
+};
+
+// Shows the level's virus kind.
+class VirusIcon : public LevelEffect<VirusIcon> {
+public:
+    static constexpr const char* CLASS_NAME = "ActorEvents_586";
+    explicit VirusIcon(trelvox::engine::Actor* actor);
+    std::string typeName() const override { return CLASS_NAME; }
+    static const trelvox::behavior::MemberTable& table();
+
+    double _VirusType = 0;
+
+    void init() override;
+};
+
+// Drifts between opacities 0.7 and 0.9.
+class GentleFlicker : public LevelEffect<GentleFlicker> {
+public:
+    static constexpr const char* CLASS_NAME = "ActorEvents_362";
+    using LevelEffect::LevelEffect;
+    std::string typeName() const override { return CLASS_NAME; }
+    static const trelvox::behavior::MemberTable& table();
+    void init() override;
+};
+
+// A firework particle: pushed off, faded and recycled after 1.2 s.
+class BurstParticle : public LevelEffect<BurstParticle> {
+public:
+    static constexpr const char* CLASS_NAME = "ActorEvents_447";
+    using LevelEffect::LevelEffect;
+    std::string typeName() const override { return CLASS_NAME; }
+    static const trelvox::behavior::MemberTable& table();
+    void init() override;
+};
+
+// A sparkle where a token ends: it grows in, fades and is recycled at 0.4 s.
+class Sparkle : public LevelEffect<Sparkle> {
+public:
+    static constexpr const char* CLASS_NAME = "ActorEvents_263";
+    using LevelEffect::LevelEffect;
+    std::string typeName() const override { return CLASS_NAME; }
+    static const trelvox::behavior::MemberTable& table();
+    void init() override;
+};
+
+// Pops in from nothing over 0.2 s.
+class PopInPiece : public LevelEffect<PopInPiece> {
+public:
+    static constexpr const char* CLASS_NAME = "ActorEvents_155";
+    using LevelEffect::LevelEffect;
+    std::string typeName() const override { return CLASS_NAME; }
+    static const trelvox::behavior::MemberTable& table();
+    void init() override;
+};
+
+// Fades in over a second: the syringe's graduation marks.
+class FadeInPiece : public LevelEffect<FadeInPiece> {
+public:
+    static constexpr const char* CLASS_NAME = "ActorEvents_459";
+    using LevelEffect::LevelEffect;
+    std::string typeName() const override { return CLASS_NAME; }
+    static const trelvox::behavior::MemberTable& table();
+    void init() override;
+};
+
+void registerLevelEffects(trelvox::behavior::ClassRegistry& registry);
+
+}  // namespace game::scripts

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/scripts/level/LevelKit.h"
+#include "trelvox/behavior/ClassRegistry.h"
+#include "trelvox/behavior/Script.h"
+
+namespace trelvox::io::data {
+class Scene;
+}
+
+namespace game::scripts {
+
+// Knows which level the board is: turns the rising score into the board's
+// medal, records the best medal, the best score and the unlocked level once
+// the board is won, saves the progress once per board and leaves for the
+// next scene.
+class LevelNumber : public flow::Timed<LevelNumber, trelvox::behavior::SceneScript> {
+public:
+    static constexpr const char* CLASS_NAME = "Design_72_72_LevelNumber";
+
+    LevelNumber();
+
+    std::string typeName() const override { return CLASS_NAME; }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+    double _LevelNumero = 0;
+    std::shared_ptr<trelvox::io::data::Scene> _NEXTscene;
+    double _Medal = 0;
+    bool _Saved = false;
+    bool _UnlockedGoldMedal = false;
+    bool _NewHighScore = false;
+    bool _FirstWin = false;
+
+    void init() override;
+    void forwardMessage(const std::string& /*msg*/) override {}
+
+    void _customBlock_CheckMedalFromScore(double score);
+    // "MedalsPerLevel" or "ScorePerLevel" that is not a list is made 37
+    // zeros first, with a trace.
+    void _customBlock_SetMedalLevelToGlobal();
+    double _customBlock_GetLevelNumber();
+    bool _customBlock_GetUnlockedGoldMedal();
+    bool _customBlock_GetNewHighScore();
+    void _customBlock_DebugSetGoldMedal();
+    void _customEvent_NextScene();
+
+private:
+    void saveOnce();
+};
+
+void registerLevelNumber(trelvox::behavior::ClassRegistry& registry);
+
+}  // namespace game::scripts

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "game/scripts/level/LevelKit.h"
+#include "trelvox/behavior/ActorScript.h"
+#include "trelvox/behavior/ClassRegistry.h"
+
+namespace game::scripts {
+
+// Counts the red tokens the player holds on a board and shows "x n" beside
+// it. A wrong pair costs the whole square root of the count, one token at a
+// time; with none held the level manager loses its chain instead. The
+// count never falls below 0, however the losses overlap.
+class RedZelkovCounter : public flow::Timed<RedZelkovCounter, trelvox::behavior::ActorScript> {
+public:
+    static constexpr const char* CLASS_NAME = "ActorEvents_688";
+
+    explicit RedZelkovCounter(trelvox::engine::Actor* actor);
+
+    std::string typeName() const override { return CLASS_NAME; }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+    ActorPtr _TextCount;
+    double _RedZelkovCount = 0;
+    double _TempNumber = 0;
+    bool _FirstFailure = false;
+
+    void init() override;
+    void forwardMessage(const std::string& /*msg*/) override {}
+
+    void _customBlock_AddOneRedZelkov();
+    void _customBlock_UpdateCountText();
+    void _customBlock_DecreaseRedZelkov();
+    void _customBlock_LooseOneZelkov();
+    void _customBlock_SendRedZelkovsToJauge();
+    double _customBlock_GetRedProtectionZelkovCount();
+
+private:
+    ActorPtr newToken() const;
+};
+
+void registerRedZelkovCounter(trelvox::behavior::ClassRegistry& registry);
+
+}  // namespace game::scripts

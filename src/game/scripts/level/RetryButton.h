@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "game/scripts/level/LevelKit.h"
+#include "trelvox/behavior/ActorScript.h"
+#include "trelvox/behavior/ClassRegistry.h"
+
+namespace game::scripts {
+
+// Beside the board: dimmed while the board is played, highlighted under the
+// pointer, reloading the board when pressed, and beating once the board is
+// lost.
+class RetryButton : public flow::Timed<RetryButton, trelvox::behavior::ActorScript> {
+public:
+    static constexpr const char* CLASS_NAME = "ActorEvents_161";
+
+    explicit RetryButton(trelvox::engine::Actor* actor);
+
+    std::string typeName() const override { return CLASS_NAME; }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+    bool _jeu = false;
+    bool _Entered = false;
+
+    void init() override;
+    void forwardMessage(const std::string& /*msg*/) override {}
+
+    void _customEvent_reloadButton();
+
+private:
+    void mouse(int state);
+};
+
+// The memorising time at the start of a board: told a duration, the bar
+// shrinks to nothing over it and goes away.
+class TimeBar : public flow::Timed<TimeBar, trelvox::behavior::ActorScript> {
+public:
+    static constexpr const char* CLASS_NAME = "ActorEvents_379";
+
+    explicit TimeBar(trelvox::engine::Actor* actor);
+
+    std::string typeName() const override { return CLASS_NAME; }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+    double _InitialTime = 0;
+    double _RemainingTime = 0;
+    bool _CountTime = false;
+    ActorPtr _TimeStep;
+
+    void init() override;
+    void forwardMessage(const std::string& /*msg*/) override {}
+
+    void _customBlock_StartTimeCounter(double seconds);
+};
+
+void registerRetryButton(trelvox::behavior::ClassRegistry& registry);
+
+}  // namespace game::scripts

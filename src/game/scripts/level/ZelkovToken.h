@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include "game/scripts/level/LevelKit.h"
+#include "trelvox/base/Value.h"
+#include "trelvox/behavior/ActorScript.h"
+#include "trelvox/behavior/ClassRegistry.h"
+
+namespace game::scripts {
+
+// A token that shows points: each message is one movement (a flight to the
+// gauge, the red counter, the next-level button or a point, an explosion,
+// an evaporation, a pop-up), and the token gives itself back to the pool at
+// the end of every movement but the pop-up. It counts no score itself.
+class ZelkovToken : public flow::Timed<ZelkovToken, trelvox::behavior::ActorScript> {
+public:
+    static constexpr const char* CLASS_NAME = "ActorEvents_201";
+
+    explicit ZelkovToken(trelvox::engine::Actor* actor);
+
+    std::string typeName() const override { return CLASS_NAME; }
+    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
+    static const trelvox::behavior::MemberTable& table();
+
+    double _randomGrow = 0;
+    ActorPtr _Syringe;
+    ActorPtr _TempActor;
+    trelvox::base::ListRef _VirusToBeKilled;
+    double _TempNumber = 0;
+
+    void init() override;
+    void forwardMessage(const std::string& /*msg*/) override {}
+
+    void _customBlock_SendZelkovToJauge();
+    void _customBlock_SendToJaugeYellow();
+    void _customBlock_SendZelkovToRedZelkovCount();
+    void _customBlock_SendToTarget(double x, double y);
+    void _customBlock_SendToScore();
+    void _customBlock_SendToNextLevel();
+    void _customBlock_ExplodingZelkov();
+    void _customBlock_EvaporateZelkov(double lowest, double highest);
+    void _customBlock_SpawnOnEndScreen();
+    void _customBlock_MakeRed();
+    void _customBlock_MakeYellow();
+
+private:
+    void launch(double lowDirection, double highDirection, double lowSpeed, double highSpeed, double size);
+    void sparkles(int count);
+    void recycle();
+};
+
+void registerZelkovToken(trelvox::behavior::ClassRegistry& registry);
+
+}  // namespace game::scripts

@@ -1,0 +1,91 @@
+#include "game/scripts/menus/Trophy.h"
+
+#include "game/scripts/kit/GameHelpers.h"
+#include "game/scripts/menus/MenuHelpers.h"
+#include "trelvox/io/data/Scene.h"
+#include "trelvox/utils/motion/Easing.h"
+
+namespace game::scripts {
+
+namespace {
+
+using trelvox::base::Value;
+using trelvox::behavior::MemberTable;
+using trelvox::behavior::Script;
+using trelvox::engine::TimedTask;
+using trelvox::utils::motion::Easing;
+using namespace menus;
+
+ActorPtr card() { return actorOf(Script::sayToScene("SceneEvents_6", "_customBlock_GetAchievmentActor")); }
+
+bool shown() { return attributeFlag("DisplayedLastAchievment"); }
+
+}  // namespace
+
+Trophy::Trophy(trelvox::engine::Actor* actor) : ActorScript(actor) {
+    nameMap.set("SCENE", "_SCENE");
+    nameMap.set("level", "_level");
+}
+
+const MemberTable& Trophy::table() {
+    static const MemberTable t = [] {
+        MemberTable m(&ActorScript::table());
+        m.field("_SCENE", &Trophy::_SCENE)
+            .field("_level", &Trophy::_level)
+            .method("init", &Trophy::init)
+            .method("forwardMessage", &Trophy::forwardMessage);
+        return m;
+    }();
+    return t;
+}
+
+void Trophy::init() {
+    if (!actor) return;
+    if (shown())
+        actor->growTo(0.9, 0.9, 0, &Easing::linear);
+    else
+        actor->disableActorDrawing();
+    auto self = weakSelf<Trophy>();
+    addMouseOverActorListener(actor, [self](int state, auto&) {
+        auto s = self.lock();
+        if (!s || state != MOUSE_PRESS || !s->isEnabled() || attributeFlag("HelpShown") || !shown()) return;
+        shoutToScene("_customEvent_SoundClick");
+        s->actor->growTo(1.2, 1.2, 0.5, &Easing::linear);
+        runLater(
+            300,
+            [self](TimedTask&) {
+                if (auto s = self.lock()) s->actor->fadeTo(0, 0.2, &Easing::linear);
+            },
+            s->actor);
+        switchToScene(SPECIAL_ENDING_SCENE, 1, 1);
+    });
+    addMouseOverActorListener(actor, [self](int state, auto&) {
+        auto s = self.lock();
+        if (!s || state != MOUSE_ENTER || !s->isEnabled() || attributeFlag("HelpShown") || !shown()) return;
+        sayTo(card(), "ActorEvents_720", "_customBlock_ShowAchievmentAt",
+              {Value(LAST_ACHIEVEMENT), Value(s->actor->getY() - 110)});
+    });
+    addMouseOverActorListener(actor, [self](int state, auto&) {
+        auto s = self.lock();
+        if (!s || state != MOUSE_LEAVE || !s->isEnabled() || attributeFlag("HelpShown")) return;
+        sayTo(card(), "ActorEvents_720", "_customBlock_HideAchievment");
+    });
+    runPeriodically(
+        5000,
+        [self](TimedTask&) {
+            auto s = self.lock();
+            if (!s || !s->isEnabled() || !shown()) return;
+            s->actor->growTo(1, 1, 0.5, &Easing::linear);
+            runLater(
+                900,
+                [self](TimedTask&) {
+                    if (auto s = self.lock()) s->actor->growTo(0.9, 0.9, 0.5, &Easing::linear);
+                },
+                s->actor);
+        },
+        actor);
+}
+
+void registerTrophy(trelvox::behavior::ClassRegistry& registry) { registry.addActorScript<Trophy>(Trophy::CLASS_NAME); }
+
+}  // namespace game::scripts

@@ -1,0 +1,70 @@
+#include "game/scripts/presentation/SketchHover.h"
+
+#include "trelvox/base/Trace.h"
+#include "trelvox/utils/motion/Easing.h"
+
+namespace game::scripts {
+
+namespace {
+
+using trelvox::behavior::MemberTable;
+using trelvox::utils::motion::Easing;
+
+// The actor's mouse states the sketch answers.
+constexpr int kEntered = 1;
+constexpr int kLeft = -1;
+
+}  // namespace
+
+SketchHover::SketchHover(trelvox::engine::Actor* actor) : ActorScript(actor) { nameMap.set("Actor", "actor"); }
+
+const MemberTable& SketchHover::table() {
+    static const MemberTable t = [] {
+        MemberTable m(&ActorScript::table());
+        m.method("init", &SketchHover::init).method("forwardMessage", &SketchHover::forwardMessage);
+        return m;
+    }();
+    return t;
+}
+
+void SketchHover::init() {
+    if (!actor) return;
+    std::weak_ptr<SketchHover> self = weakSelf<SketchHover>();
+    addMouseOverActorListener(actor, [self](int state, auto&) {
+        auto s = self.lock();
+        if (!s || !s->isEnabled() || state != kEntered) return;
+        s->actor->moveToTop();
+        s->actor->growTo(HOVER_SCALE, HOVER_SCALE, SECONDS, &Easing::backInOut);
+    });
+    addMouseOverActorListener(actor, [self](int state, auto&) {
+        auto s = self.lock();
+        if (!s || !s->isEnabled() || state != kLeft) return;
+        s->actor->growTo(REST_SCALE, REST_SCALE, SECONDS, &Easing::backInOut);
+    });
+}
+
+const MemberTable& Tools::table() {
+    static const MemberTable t = [] {
+        MemberTable m(&SceneScript::table());
+        m.function("_customBlock_GlobalCenterActor", &Tools::_customBlock_GlobalCenterActor)
+            .method("init", &Tools::init)
+            .method("forwardMessage", &Tools::forwardMessage);
+        return m;
+    }();
+    return t;
+}
+
+void Tools::_customBlock_GlobalCenterActor(trelvox::engine::Actor* actor) {
+    TRACE("Centering");
+    // A message by name may carry anything: no actor, nothing to move.
+    if (!actor) return;
+    actor->setXCenter(actor->getX());
+    actor->setYCenter(actor->getY());
+}
+
+void registerSketchHover(trelvox::behavior::ClassRegistry& registry) {
+    registry.addActorScript<SketchHover>(SketchHover::CLASS_NAME);
+    registry.addSceneScript<Tools>(Tools::CLASS_NAME);
+}
+
+}  // namespace game::scripts

@@ -1,0 +1,164 @@
+#include "game/scripts/presentation/TextLabels.h"
+
+#include <cmath>
+#include <iterator>
+
+#include "trelvox/engine/Labels.h"
+#include "trelvox/graphics/fonts/TextLayout.h"
+
+namespace game::scripts {
+
+namespace {
+
+using trelvox::behavior::MemberTable;
+using trelvox::behavior::Script;
+using trelvox::engine::Actor;
+using trelvox::engine::Labels;
+using trelvox::graphics::fonts::TextAlign;
+
+constexpr int kNoWrap = -1;
+
+struct Style {
+    int font;
+    int alignment;
+    int wrap;  // stage pixels, or kNoWrap to keep the label's wrap as it is
+};
+
+// By style number.
+constexpr Style kStyles[] = {
+    {549, TextAlign::CENTER, 540},   {540, TextAlign::CENTER, 540},   {541, TextAlign::LEFT, kNoWrap},
+    {542, TextAlign::LEFT, 250},     {539, TextAlign::CENTER, 540},   {165, TextAlign::CENTER, 384},
+    {483, TextAlign::LEFT, kNoWrap}, {439, TextAlign::LEFT, kNoWrap}, {664, TextAlign::LEFT, 208},
+    {690, TextAlign::LEFT, kNoWrap}, {750, TextAlign::CENTER, 248},   {439, TextAlign::CENTER, 248},
+    {735, TextAlign::LEFT, 400},     {734, TextAlign::LEFT, 400},     {664, TextAlign::LEFT, 400},
+    {780, TextAlign::CENTER, 640},   {165, TextAlign::CENTER, 640},   {439, TextAlign::CENTER, 384},
+    {165, TextAlign::CENTER, 96},    {439, TextAlign::CENTER, 96},
+};
+// The style that fades its text in.
+constexpr int kFadingStyle = 6;
+
+void setFont(Actor* actor, int fontID) { Labels::setFont(actor->self(), Script::getFont(fontID)); }
+
+void takeAway(Actor* actor) {
+    Labels::destroy(actor->self());
+    Script::recycleActor(actor->self());
+}
+
+// A task bound to the actor, so it never outlives it.
+void later(Actor* actor, double ms, std::function<void(Actor&)> run) {
+    std::weak_ptr<Actor> weak = actor->self();
+    Script::runLater(
+        ms,
+        [weak, run = std::move(run)](trelvox::engine::TimedTask&) {
+            if (auto a = weak.lock()) run(*a);
+        },
+        actor);
+}
+
+}  // namespace
+
+// ---- Text_Code ----
+
+TextCode::TextCode(Actor* actor) : ActorScript(actor) { nameMap.set("Actor", "actor"); }
+
+const MemberTable& TextCode::table() {
+    static const MemberTable t = [] {
+        MemberTable m(&ActorScript::table());
+        m.method("init", &TextCode::init)
+            .method("forwardMessage", &TextCode::forwardMessage)
+            .method("_customBlock_SetText", &TextCode::_customBlock_SetText)
+            .method("_customBlock_FadeTextOut", &TextCode::_customBlock_FadeTextOut)
+            .method("_customBlock_Die", &TextCode::_customBlock_Die)
+            .method("_customBlock_ScoreMode", &TextCode::_customBlock_ScoreMode);
+        return m;
+    }();
+    return t;
+}
+
+void TextCode::init() {
+    if (!actor) return;
+    Labels::create(actor->self());
+    setFont(actor, 439);
+    Labels::setAlignment(actor->self(), TextAlign::CENTER);
+    Labels::enableTextWrap(actor->self(), 115);
+}
+
+void TextCode::_customBlock_SetText(const std::string& text) {
+    actor->bringToFront();
+    Labels::setText(actor->self(), text);
+}
+
+void TextCode::_customBlock_FadeTextOut() { actor->fadeTo(0, 1); }
+
+void TextCode::_customBlock_Die() {
+    actor->fadeTo(0, 0.5);
+    later(actor, 600, [](Actor& a) { takeAway(&a); });
+}
+
+void TextCode::_customBlock_ScoreMode() {
+    setFont(actor, 165);
+    actor->moveTo(502, 100, 0);
+}
+
+// ---- TextHelp_Code ----
+
+TextHelpCode::TextHelpCode(Actor* actor) : ActorScript(actor) { nameMap.set("Actor", "actor"); }
+
+const MemberTable& TextHelpCode::table() {
+    static const MemberTable t = [] {
+        MemberTable m(&ActorScript::table());
+        m.method("init", &TextHelpCode::init)
+            .method("forwardMessage", &TextHelpCode::forwardMessage)
+            .method("_customBlock_SetTypeAndText", &TextHelpCode::_customBlock_SetTypeAndText)
+            .method("_customBlock_SetText", &TextHelpCode::_customBlock_SetText)
+            .method("_customBlock_KillSelf", &TextHelpCode::_customBlock_KillSelf)
+            .method("_customBlock_GlowText", &TextHelpCode::_customBlock_GlowText);
+        return m;
+    }();
+    return t;
+}
+
+void TextHelpCode::init() {
+    if (actor) Labels::create(actor->self());
+}
+
+void TextHelpCode::_customBlock_SetTypeAndText(double style, const std::string& text) {
+    const bool known = style >= 0 && style < double(std::size(kStyles)) && style == std::floor(style);
+    if (known) {
+        const Style& s = kStyles[int(style)];
+        if (int(style) == kFadingStyle) actor->setAlpha(0);
+        setFont(actor, s.font);
+        Labels::setAlignment(actor->self(), s.alignment);
+        if (int(style) == kFadingStyle) actor->fadeTo(1, 0.5);
+        if (s.wrap != kNoWrap) Labels::enableTextWrap(actor->self(), s.wrap);
+    }
+    Labels::setText(actor->self(), text);
+}
+
+void TextHelpCode::_customBlock_SetText(const std::string& text) { Labels::setText(actor->self(), text); }
+
+void TextHelpCode::_customBlock_KillSelf() { takeAway(actor); }
+
+void TextHelpCode::_customBlock_GlowText() {
+    auto brighten = [](Actor& a) { a.fadeTo(1, 0.95); };
+    auto dim = [brighten](Actor& a) {
+        a.fadeTo(0.7, 0.95);
+        later(&a, 1000, brighten);
+    };
+    dim(*actor);
+    std::weak_ptr<TextHelpCode> self = weakSelf<TextHelpCode>();
+    Script::runPeriodically(
+        3000,
+        [self, dim](trelvox::engine::TimedTask&) {
+            auto s = self.lock();
+            if (s && s->isEnabled() && s->actor) dim(*s->actor);
+        },
+        actor);
+}
+
+void registerTextLabels(trelvox::behavior::ClassRegistry& registry) {
+    registry.addActorScript<TextCode>("Design_93_93_TextCode");
+    registry.addActorScript<TextHelpCode>("Design_258_258_TextHelpCode");
+}
+
+}  // namespace game::scripts

@@ -1,0 +1,138 @@
+#include "game/scripts/story/CinematicControl.h"
+
+#include "game/scripts/story/StoryHelpers.h"
+#include "trelvox/base/Trace.h"
+#include "trelvox/io/data/Scene.h"
+#include "trelvox/models/Sound.h"
+
+namespace game::scripts {
+
+namespace {
+
+using trelvox::base::Value;
+using trelvox::base::ValueList;
+using trelvox::behavior::MemberTable;
+
+}  // namespace
+
+CinematicControl::CinematicControl() {
+    nameMap.set("NextScene", "_NextScene");
+    nameMap.set("TextSequence_En", "_TextSequence_En");
+    _TextSequence_En = std::make_shared<ValueList>(ValueList{Value("Hello World")});
+    nameMap.set("TextIndex", "_TextIndex");
+    nameMap.set("TextBox", "_TextBox");
+    nameMap.set("phase", "_phase");
+    nameMap.set("CinematicSound", "_CinematicSound");
+    nameMap.set("CinematicSoundLevel", "_CinematicSoundLevel");
+    nameMap.set("TriggerSpecialSceneEnding", "_TriggerSceneEventOnEnd");
+    nameMap.set("TextSequence_Fr", "_TextSequenceFr");
+}
+
+const MemberTable& CinematicControl::table() {
+    static const MemberTable t = [] {
+        MemberTable m(&SceneScript::table());
+        m.field("_NextScene", &CinematicControl::_NextScene)
+            .field("_TextSequence_En", &CinematicControl::_TextSequence_En)
+            .field("_TextIndex", &CinematicControl::_TextIndex)
+            .field("_TextBox", &CinematicControl::_TextBox)
+            .field("_phase", &CinematicControl::_phase)
+            .field("_CinematicSound", &CinematicControl::_CinematicSound)
+            .field("_CinematicSoundLevel", &CinematicControl::_CinematicSoundLevel)
+            .field("_TriggerSceneEventOnEnd", &CinematicControl::_TriggerSceneEventOnEnd)
+            .field("_TextSequenceFr", &CinematicControl::_TextSequenceFr)
+            .method("_customBlock_PrintNextText", &CinematicControl::_customBlock_PrintNextText)
+            .method("_customBlock_GoToNextLevel", &CinematicControl::_customBlock_GoToNextLevel)
+            .method("_customBlock_KillButtonOk", &CinematicControl::_customBlock_KillButtonOk)
+            .method("_customBlock_GetPhase", &CinematicControl::_customBlock_GetPhase)
+            .method("_customBlock_IncrementPhase", &CinematicControl::_customBlock_IncrementPhase)
+            .method("_customEvent_ButtonOk", &CinematicControl::_customEvent_ButtonOk)
+            .method("init", &CinematicControl::init)
+            .method("forwardMessage", &CinematicControl::forwardMessage);
+        return m;
+    }();
+    return t;
+}
+
+void CinematicControl::init() {
+    setGameAttribute("Cinematic", true);
+    auto self = weakSelf<CinematicControl>();
+    runLater(START_MS, [self](trelvox::engine::TimedTask&) {
+        auto s = self.lock();
+        if (!s || !s->isEnabled()) return;
+        const auto boxes = game::scripts::liveActorsOfType(TEXT_BOX_TYPE);
+        if (!boxes.empty()) s->_TextBox = boxes.back();
+        s->_customBlock_PrintNextText();
+        if (hasValue(Value(s->_CinematicSound)))
+            sayToScene("Sound_Manager", "_customBlock__PlayLoop",
+                       {Value(s->_CinematicSound), Value(1), Value(s->_CinematicSoundLevel)});
+    });
+}
+
+void CinematicControl::_customBlock_PrintNextText() {
+    // Without a box to show them on, the texts would wait for presses that
+    // show nothing: the sequence ends at once instead.
+    if (!_TextBox) {
+        endSequence();
+        return;
+    }
+    ValueList* texts = nullptr;
+    switch (story::language()) {
+        case story::Language::ENGLISH:
+            texts = _TextSequence_En.get();
+            break;
+        case story::Language::FRENCH:
+            texts = _TextSequenceFr.get();
+            break;
+        default:
+            break;
+    }
+    if (!texts || !(_TextIndex < double(texts->size()))) {
+        endSequence();
+        return;
+    }
+    // An index below 0 names no text: the box shows none, and the index goes on.
+    const int at = whole(_TextIndex);
+    const std::string text = at >= 0 ? story::textOf((*texts)[std::size_t(at)]) : std::string();
+    sayTo(_TextBox, "Text_Code", "_customBlock_SetText", {text});
+    _TextIndex += 1;
+}
+
+void CinematicControl::endSequence() {
+    const bool special = _TriggerSceneEventOnEnd;
+    _customBlock_KillButtonOk();
+    sayTo(_TextBox, "Text_Code", "_customBlock_FadeTextOut");
+    if (special)
+        shoutToScene(std::string("_customEvent_") + "specialSceneEnding");
+    else
+        _customBlock_GoToNextLevel();
+}
+
+void CinematicControl::_customBlock_GoToNextLevel() {
+    shoutToScene(std::string("_customEvent_") + "ExitScene");
+    auto self = weakSelf<CinematicControl>();
+    runLater(EXIT_MS, [self](trelvox::engine::TimedTask&) {
+        auto s = self.lock();
+        if (!s) return;
+        if (!s->_NextScene) {
+            TRACE("The cinematic names no next scene: it stays");
+            return;
+        }
+        switchScene(s->_NextScene->getID(), createFadeOut(FADE_SECONDS, 0), createFadeIn(FADE_SECONDS, 0));
+    });
+}
+
+void CinematicControl::_customBlock_KillButtonOk() {
+    for (const auto& button : game::scripts::liveActorsOfType(OK_BUTTON_TYPE)) recycleActor(button);
+}
+
+double CinematicControl::_customBlock_GetPhase() { return _phase; }
+
+void CinematicControl::_customBlock_IncrementPhase() { _phase += 1; }
+
+void CinematicControl::_customEvent_ButtonOk() { _customBlock_PrintNextText(); }
+
+void registerCinematicControl(trelvox::behavior::ClassRegistry& registry) {
+    registry.addSceneScript<CinematicControl>(CinematicControl::CLASS_NAME);
+}
+
+}  // namespace game::scripts

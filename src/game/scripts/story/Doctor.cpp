@@ -1,0 +1,111 @@
+#include "game/scripts/story/Doctor.h"
+
+#include "game/scripts/story/StoryHelpers.h"
+#include "trelvox/utils/motion/Easing.h"
+
+namespace game::scripts {
+
+namespace {
+
+using trelvox::behavior::MemberTable;
+using trelvox::behavior::Script;
+using trelvox::engine::Actor;
+using trelvox::utils::motion::Easing;
+
+void grow(Actor& a, double scale, double seconds) { a.growTo(scale, scale, seconds, &Easing::linear); }
+
+}  // namespace
+
+Doctor::Doctor(Actor* actor) : ActorScript(actor) {
+    nameMap.set("Actor", "actor");
+    nameMap.set("AnimationType", "_AnimationType");
+    nameMap.set("InitialEffect", "_InitialEffect");
+    nameMap.set("dead", "_dead");
+}
+
+const MemberTable& Doctor::table() {
+    static const MemberTable t = [] {
+        MemberTable m(&ActorScript::table());
+        m.field("_AnimationType", &Doctor::_AnimationType)
+            .field("_InitialEffect", &Doctor::_InitialEffect)
+            .field("_dead", &Doctor::_dead)
+            .method("_customEvent_ButtonOk", &Doctor::_customEvent_ButtonOk)
+            .method("_customBlock_KillDoctor", &Doctor::_customBlock_KillDoctor)
+            .method("init", &Doctor::init)
+            .method("forwardMessage", &Doctor::forwardMessage);
+        return m;
+    }();
+    return t;
+}
+
+void Doctor::init() {
+    if (!actor) return;
+    if (_AnimationType == 0)
+        actor->setAnimation("normal");
+    else if (_AnimationType == 1)
+        actor->setAnimation("masque");
+    else if (_AnimationType == 2)
+        actor->setAnimation("mourrant");
+    else if (_AnimationType == 3)
+        actor->disableActorDrawing();
+
+    if (_InitialEffect == 1) {
+        grow(*actor, 0.9, 1.5);
+        story::later(actor, 1500, [](Actor& a) { grow(a, 1, 1.5); });
+    } else if (_InitialEffect == 2) {
+        actor->disableActorDrawing();
+        grow(*actor, 0, 0);
+        story::later(actor, 100, [](Actor& a) {
+            a.enableActorDrawing();
+            grow(a, 1.05, 0.5);
+            story::later(&a, 500, [](Actor& b) { grow(b, 1, 1.5); });
+        });
+    }
+
+    auto self = weakSelf<Doctor>();
+    runPeriodically(
+        3000,
+        [self](trelvox::engine::TimedTask&) {
+            auto s = self.lock();
+            if (!s || !s->isEnabled() || s->_dead) return;
+            grow(*s->actor, 0.98, 1.5);
+            story::later(s->actor, 1500, [](Actor& a) { grow(a, 1, 1.5); });
+        },
+        actor);
+    runLater(
+        1000,
+        [self](trelvox::engine::TimedTask&) {
+            auto s = self.lock();
+            if (!s || !s->isEnabled() || s->_AnimationType != 3) return;
+            for (const auto& bubble : game::scripts::liveActorsOfType(BUBBLE_TYPE))
+                sayTo(bubble, "ActorEvents_103", "_customBlock_SetAlone");
+        },
+        actor);
+}
+
+void Doctor::_customEvent_ButtonOk() {
+    if (!flag(getGameAttribute("GamePlay"))) return;
+    actor->fadeTo(0, 1, &Easing::linear);
+    story::later(actor, 200, [](Actor& a) { Script::recycleActor(a.self()); });
+}
+
+void Doctor::_customBlock_KillDoctor() {
+    actor->setYVelocity(0.15);
+    story::later(actor, 1000, [](Actor& a) { a.setYVelocity(0.1); });
+    auto self = weakSelf<Doctor>();
+    story::later(actor, 2000, [self](Actor& a) {
+        a.setYVelocity(0.5);
+        if (auto s = self.lock()) s->_dead = true;
+    });
+    story::later(actor, 3000, [](Actor& a) { a.setYVelocity(0); });
+    story::later(actor, 4000, [](Actor& a) { a.setAnimation("Kill"); });
+    story::later(actor, 10000, [](Actor& a) {
+        a.fadeTo(0, 20, &Easing::linear);
+        a.setYVelocity(-2);
+        Script::sayToScene("SceneEvents_124", "_customBlock_DoctorDead");
+    });
+}
+
+void registerDoctor(trelvox::behavior::ClassRegistry& registry) { registry.addActorScript<Doctor>(Doctor::CLASS_NAME); }
+
+}  // namespace game::scripts

@@ -1,0 +1,53 @@
+#include "game/scripts/story/EndOfStory.h"
+
+#include "game/scripts/story/StoryHelpers.h"
+#include "trelvox/models/Sound.h"
+
+namespace game::scripts {
+
+namespace {
+
+using trelvox::base::Value;
+using trelvox::behavior::MemberTable;
+using trelvox::behavior::Script;
+
+}  // namespace
+
+EndOfStory::EndOfStory() { nameMap.set("DisplayedAchievment", "_DisplayedAchievment"); }
+
+const MemberTable& EndOfStory::table() {
+    static const MemberTable t = [] {
+        MemberTable m(&SceneScript::table());
+        m.field("_DisplayedAchievment", &EndOfStory::_DisplayedAchievment)
+            .method("init", &EndOfStory::init)
+            .method("forwardMessage", &EndOfStory::forwardMessage);
+        return m;
+    }();
+    return t;
+}
+
+void EndOfStory::init() {
+    fadeSoundOnChannel(9, 0.5, 0);
+    runLater(100, [](trelvox::engine::TimedTask&) {
+        Script::sayToScene("Sound_Manager", "_customBlock__PlayLoop",
+                           {Value(Script::getSound(MUSIC)), Value(1), Value(50)});
+    });
+    if (number(getGameAttribute("LevelNumber")) < LAST_ACHIEVEMENT) return;
+    if (flag(getGameAttribute("DisplayedLastAchievment"))) return;
+    // Marked and saved only once the banner is there: a player who leaves
+    // within the half second sees it on the next visit.
+    runLater(BANNER_MS, [](trelvox::engine::TimedTask&) {
+        Script::createRecycledActor(Script::getActorType(BANNER_TYPE), 960, 333, Script::FRONT);
+        ActorPtr banner = Script::getLastCreatedActor();
+        Script::setGameAttribute("DisplayedLastAchievment", true);
+        sayTo(banner, "ActorEvents_722", "_customBlock_SetLeaveScene");
+        sayTo(banner, "ActorEvents_722", "_customBlock_SetAchivementText", {LAST_ACHIEVEMENT});
+        saveProgress();
+    });
+}
+
+void registerEndOfStory(trelvox::behavior::ClassRegistry& registry) {
+    registry.addSceneScript<EndOfStory>(EndOfStory::CLASS_NAME);
+}
+
+}  // namespace game::scripts

@@ -1,0 +1,40 @@
+#include "game/scripts/story/StoryHelpers.h"
+
+#include "trelvox/base/Trace.h"
+#include "trelvox/behavior/Script.h"
+#include "trelvox/io/data/GameModel.h"
+#include "trelvox/io/data/Scene.h"
+#include "trelvox/models/scene/Layers.h"
+
+namespace game::scripts::story {
+
+using trelvox::base::Value;
+using trelvox::behavior::Script;
+using trelvox::io::data::GameModel;
+
+Language language() {
+    const Value v = Script::getGameAttribute("Langage");
+    if (v.isNull() || Script::sameAs(v, Value(0))) return Language::ENGLISH;
+    if (Script::sameAs(v, Value(1))) return Language::FRENCH;
+    return Language::NO_LANGUAGE;
+}
+
+std::string textOf(const Value& v) { return v.isNull() ? std::string() : v.toString(); }
+
+void later(trelvox::engine::Actor* actor, double ms, std::function<void(trelvox::engine::Actor&)> run) {
+    if (!actor) return;
+    std::weak_ptr<trelvox::engine::Actor> weak = actor->self();
+    Script::runLater(
+        ms,
+        [weak, run = std::move(run)](trelvox::engine::TimedTask&) {
+            if (auto a = weak.lock()) run(*a);
+        },
+        actor);
+}
+
+void fadeLayer(const std::string& name, double alpha, double seconds) {
+    if (!Script::engine) return;
+    if (auto layer = Script::engine->getLayerByName(name)) Script::fadeTileLayerTo(*layer, alpha, seconds);
+}
+
+}  // namespace game::scripts::story

@@ -1,0 +1,80 @@
+#include "game/scripts/story/TransitionCode.h"
+
+#include "trelvox/io/data/Scene.h"
+
+namespace game::scripts {
+
+namespace {
+
+using trelvox::base::Value;
+using trelvox::behavior::MemberTable;
+using trelvox::behavior::Script;
+using trelvox::engine::TimedTask;
+
+constexpr int kTitleStyle = 15;
+constexpr int kDateStyle = 16;
+
+// A text actor of the front layer; none when the game has no such type.
+std::shared_ptr<trelvox::engine::Actor> textActor(double y) {
+    Script::createRecycledActor(Script::getActorType(TransitionCode::TEXT_ACTOR_TYPE), 0, y, Script::FRONT);
+    return Script::getLastCreatedActor();
+}
+
+void setText(const std::shared_ptr<trelvox::engine::Actor>& actor, int style, const std::string& text) {
+    if (actor) actor->say("TextHelp_Code", "_customBlock_SetTypeAndText", {Value(style), Value(text)});
+}
+
+}  // namespace
+
+TransitionCode::TransitionCode() {
+    nameMap.set("DateActor", "_DateActor");
+    nameMap.set("TitleActor", "_TitleActor");
+    nameMap.set("TitleText_EN", "_TitleText_EN");
+    nameMap.set("DateTexte_EN", "_DateTexte_EN");
+    nameMap.set("NextScene", "_NextScene");
+    nameMap.set("TitleText_FR", "_TitleTextFR");
+    nameMap.set("DateText_FR", "_DateTextFR");
+}
+
+const MemberTable& TransitionCode::table() {
+    static const MemberTable t = [] {
+        MemberTable m(&SceneScript::table());
+        m.field("_DateActor", &TransitionCode::_DateActor)
+            .field("_TitleActor", &TransitionCode::_TitleActor)
+            .field("_TitleText_EN", &TransitionCode::_TitleText_EN)
+            .field("_DateTexte_EN", &TransitionCode::_DateTexte_EN)
+            .field("_NextScene", &TransitionCode::_NextScene)
+            .field("_TitleTextFR", &TransitionCode::_TitleTextFR)
+            .field("_DateTextFR", &TransitionCode::_DateTextFR)
+            .method("init", &TransitionCode::init)
+            .method("forwardMessage", &TransitionCode::forwardMessage);
+        return m;
+    }();
+    return t;
+}
+
+void TransitionCode::init() {
+    _TitleActor = textActor(200);
+    _DateActor = textActor(240);
+    const Value language = getGameAttribute("Langage");
+    if (language.isNull() || sameAs(language, Value(0))) {
+        setText(_TitleActor, kTitleStyle, _TitleText_EN);
+        setText(_DateActor, kDateStyle, _DateTexte_EN);
+    } else if (sameAs(language, Value(1))) {
+        setText(_TitleActor, kTitleStyle, _TitleTextFR);
+        setText(_DateActor, kDateStyle, _DateTextFR);
+    }
+    auto self = weakSelf<TransitionCode>();
+    runLater(SHOW_MS, [self](TimedTask&) {
+        auto s = self.lock();
+        // Without a next scene the transition scene stays.
+        if (!s || !s->_NextScene) return;
+        switchScene(s->_NextScene->getID(), createFadeOut(FADE_SECONDS, 0), createFadeIn(FADE_SECONDS, 0));
+    });
+}
+
+void registerTransitionCode(trelvox::behavior::ClassRegistry& registry) {
+    registry.addSceneScript<TransitionCode>(TransitionCode::CLASS_NAME);
+}
+
+}  // namespace game::scripts
