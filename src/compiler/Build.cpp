@@ -22,9 +22,38 @@ std::string& buildingNow() {
 void building(const std::string& file) { buildingNow() = file; }
 const std::string& nowBuilding() { return buildingNow(); }
 
+namespace {
+// Every text a build writes is in the form the engine's texts take: the
+// sources' UTF-8 with "~x" escapes. A font's alphabet alone lists its
+// characters as they are.
+class EngineTextWriter : public qio::QelWriter {
+public:
+    using QelWriter::QelWriter;
+    void writeString(std::int32_t address, std::string_view value) override {
+        if (verbatim_ || std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; }))
+            return QelWriter::writeString(address, value);
+        QelWriter::writeString(address, engineText(value));
+    }
+    bool verbatim_ = false;
+};
+}  // namespace
+
 Writer newWriter(const std::string& fileName) {
     building(fileName);
-    return std::make_shared<qio::QelWriter>(rq::Typedefs::get(), fileName);
+    return std::make_shared<EngineTextWriter>(rq::Typedefs::get(), fileName);
+}
+
+void writeVerbatim(const Writer& w, const std::function<void()>& write) {
+    auto* own = dynamic_cast<EngineTextWriter*>(w.get());
+    if (!own) return write();
+    own->verbatim_ = true;
+    try {
+        write();
+    } catch (...) {
+        own->verbatim_ = false;
+        throw;
+    }
+    own->verbatim_ = false;
 }
 
 std::vector<std::uint8_t> finish(const Writer& w, const base::Value& root) {

@@ -27,7 +27,10 @@ namespace rq = ::trelvox::io::qel;
 namespace qio = ::trelvox::qel::io;
 using Writer = std::shared_ptr<qio::QelWriter>;
 
+// A writer whose texts are written as the engine reads them (see engineText).
 Writer newWriter(const std::string& fileName);
+// Runs `write`, whose texts go into the file as they are.
+void writeVerbatim(const Writer& w, const std::function<void()>& write);
 std::vector<std::uint8_t> finish(const Writer& w, const base::Value& root);
 
 // One attribute of a behaviour definition, as instances give it values.

@@ -395,7 +395,7 @@ base::Value fontRecord(Build& b, const Writer& w, std::int32_t id, const std::st
     auto r = std::make_shared<rq::QelFont>(w);
     r->allocateNew();
     setResource(*r, b, id, name, f);
-    r->setAlphabet(alphabet);
+    writeVerbatim(w, [&] { r->setAlphabet(alphabet); });
     r->setHeight(lineHeight);
     r->setRowHeight(lineHeight);
     r->setPrerendered(true);

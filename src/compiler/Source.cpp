@@ -86,15 +86,18 @@ public:
 
     // Deeper values would only ask for deep recursion of whoever reads them.
     static constexpr std::size_t kMaxDepth = 100;
-    std::optional<std::size_t> duplicateAt, tooDeepAt;
-    std::string duplicatePath;
+    std::optional<std::size_t> duplicateAt, tooDeepAt, tooWideAt;
+    std::string duplicatePath, tooWidePath;
 
     bool null() { return place(Json(nullptr), 1); }
     bool boolean(bool v) { return place(Json(v), 1); }
     bool number_integer(number_integer_t v) { return place(Json(v), 2); }
     bool number_unsigned(number_unsigned_t v) { return place(Json(v), 2); }
     bool number_float(number_float_t v, const string_t&) { return place(Json(v), 2); }
-    bool string(string_t& v) { return place(Json(std::move(v)), 1); }
+    bool string(string_t& v) {
+        if (beyondBmp(v)) return tooWide(pathOf(nextStep()));
+        return place(Json(std::move(v)), 1);
+    }
     bool binary(binary_t&) { return false; }
 
     bool start_object(std::size_t) { return open(Json::object()); }
@@ -105,6 +108,7 @@ public:
         Open& top = stack_.back();
         std::string step = memberPath("", k);
         if (!top.atRoot && step[0] != '[') step.insert(0, ".");
+        if (beyondBmp(k)) return tooWide(pathOf(step));
         if (top.value->contains(k)) {
             duplicateAt = taken_ > 0 ? taken_ - 1 : 0;
             duplicatePath = pathOf(step);
@@ -132,6 +136,23 @@ private:
         std::string step;
         bool atRoot;  // the root itself: its members' paths have no "."
     };
+
+    // The engine's texts write a character as four hex digits ("~x00e9"):
+    // one of four UTF-8 bytes has no such form.
+    static bool beyondBmp(const std::string& text) {
+        return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
+    }
+    bool tooWide(std::string path) {
+        tooWideAt = taken_ > 0 ? taken_ - 1 : 0;
+        tooWidePath = std::move(path);
+        return false;
+    }
+    // The last step of the path of the value about to be placed.
+    std::string nextStep() const {
+        if (stack_.empty()) return "";
+        const Open& top = stack_.back();
+        return top.value->is_array() ? elementPath("", top.value->size()) : pendingStep_;
+    }
 
     // The full path text of a member of the innermost container.
     std::string pathOf(const std::string& last) const {
@@ -246,6 +267,10 @@ std::shared_ptr<const SourceFile> SourceFile::parse(std::string text, std::strin
         throw CompileError(f->name_ + ":" + std::to_string(line) + ": " + builder.duplicatePath +
                            ": the key is given twice");
     }
+    if (builder.tooWideAt)
+        throw CompileError(f->name_ + ":" + std::to_string(f->lineOf(*builder.tooWideAt)) + ": " +
+                           (builder.tooWidePath.empty() ? std::string("the text") : builder.tooWidePath) +
+                           ": holds a character beyond U+FFFF, which the engine's texts cannot write");
     if (builder.tooDeepAt)
         throw CompileError(f->name_ + ":" + std::to_string(f->lineOf(*builder.tooDeepAt)) +
                            ": lists and objects are nested more than " + std::to_string(TreeBuilder::kMaxDepth) +
@@ -438,6 +463,29 @@ void Fields::finish() const {
     for (auto it = node_.json().begin(); it != node_.json().end(); ++it)
         if (std::find(used_.begin(), used_.end(), it.key()) == used_.end())
             Node(node_.fileRef(), &it.value(), memberPath(node_.path(), it.key())).fail("unknown field");
+}
+
+std::string engineText(std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out += char(b);
+            ++i;
+            continue;
+        }
+        // The sources' parser has checked the UTF-8 and refused four-byte characters.
+        int extra = b >= 0xE0 ? 2 : 1;
+        std::uint32_t c = b & (extra == 2 ? 0x0F : 0x1F);
+        for (int k = 1; k <= extra && i + std::size_t(k) < utf8.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + std::size_t(k)]) & 0x3F);
+        i += std::size_t(extra) + 1;
+        out += "~x";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+    }
+    return out;
 }
 
 std::vector<char32_t> decodeUtf8(const std::string& text, const Node& at) {

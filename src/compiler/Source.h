@@ -167,6 +167,11 @@ private:
     std::vector<std::string> used_;
 };
 
+// A source's text (UTF-8, every character within U+FFFF) as the engine's
+// texts hold it: each character outside ASCII as "~x" and four hex digits
+// ("é" is "~x00e9"). Escapes the source writes itself pass as they are.
+std::string engineText(std::string_view utf8);
+
 // Code points of a UTF-8 text of a source; fails at the node on a malformed one.
 std::vector<char32_t> decodeUtf8(const std::string& text, const Node& at);
 

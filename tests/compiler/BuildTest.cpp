@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <new>
 #include <set>
 
@@ -108,6 +109,44 @@ TEST(Build, SoundsOfOneFileShareItsBytes) {
     ASSERT_EQ(::stat((out.path() / "game/assets/sfx/sound-2.ogg").c_str(), &st), 0);
     EXPECT_EQ(st.st_nlink, 4u);
     EXPECT_EQ(st.st_size, off_t(first.size()));
+}
+
+// Texts are written in the sources as they read; the game gets them in the
+// escaped form its texts take, the same bytes as sources that write the
+// escapes themselves. A font's alphabet lists its characters as they are.
+TEST(Build, TextsAsTheyReadAreWrittenEscaped) {
+    auto game = [](const std::string& e, const std::string& apostrophe, const std::string& space) {
+        auto src = std::make_unique<SourceFolder>();
+        src->write("behaviors/all.json", R"({"behaviors": [{"id": 1, "name": "Sign", "class": "scripts.Sign",
+          "type": "actor", "attributes": [{"id": 1, "name": "Text", "type": "text", "default": "Caf)" +
+                                             e + R"("},
+          {"id": 2, "name": "Lines", "type": "list", "default": ["d)" +
+                                             apostrophe + R"(un", "pr)" + e + R"(t)" + space + R"(!"]},
+          {"id": 3, "name": "Menu", "type": "map"}]}]})");
+        src->write("resources/actors.json", R"({"actorTypes": [{"id": 2, "name": "Entr)" + e + R"(e",
+          "description": "l)" + apostrophe + R"(entr)" +
+                                                e + R"(e"}]})");
+        src->write("scenes/start.json", R"({"id": 0, "name": "D)" + e + R"(but", "size": [64, 48],
+          "layers": [{"name": "Main"}], "actors": [{"type": 2, "layer": "Main", "behaviors": [{"behavior": "Sign",
+          "values": {"Text": "March)" + e + space +
+                                            R"(:", "Menu": {"caf)" + e + R"(": "th)" + e + R"("}}}]}]})");
+        src->copyFont("fonts/body.ttf");
+        src->write("resources/fonts.json", R"({"fonts": [{"id": 3, "name": "Body", "file": "../fonts/body.ttf",
+          "size": 10, "characters": "…Œ"}]})");
+        return src;
+    };
+    auto plain = game("é", "’", " "), escaped = game("~x00e9", "~x2019", "~x00a0");
+    const GameFiles files = plain->compile();
+    EXPECT_EQ(files, escaped->compile());
+    for (const char* qel : {"assets/data/behaviors.qel", "assets/data/scene-0.qel", "assets/data/scenes.qel"}) {
+        const std::string bytes = text(files, qel);
+        EXPECT_NE(bytes.find("~x00e9"), std::string::npos) << qel;
+        EXPECT_EQ(bytes.find("é"), std::string::npos) << qel;
+    }
+    EXPECT_NE(text(files, "assets/data/scene-0.qel").find("March~x00e9~x00a0:"), std::string::npos);
+    const std::string resources = text(files, "assets/data/resources.qel");
+    EXPECT_NE(resources.find("l~x2019entr~x00e9e"), std::string::npos);
+    EXPECT_NE(resources.find("…"), std::string::npos) << "the alphabet";
 }
 
 // The engine reads no asset over 256 MB: a larger sound is refused before a

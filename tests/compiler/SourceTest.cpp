@@ -57,6 +57,11 @@ TEST(Source, FaultsNameTheirPlace) {
          "'}'"},
         {"nesting without end", "[\n" + std::string(200, '[') + std::string(200, ']') + "]", true,
          "f.json:2: lists and objects are nested more than 100 deep"},
+        // The engine's texts write four hex digits a character.
+        {"a text beyond U+FFFF", "{\"a\": [1,\n\"ok \xF0\x9F\x98\x80\"]}", true,
+         "f.json:2: a[1]: holds a character beyond U+FFFF, which the engine's texts cannot write"},
+        {"a key beyond U+FFFF", "{\"a\": {\n\"\\ud83d\\ude00\": 1}}", true,
+         "f.json:2: a[\"\xF0\x9F\x98\x80\"]: holds a character beyond U+FFFF, which the engine's texts cannot write"},
         {"nothing at all", "", true,
          "f.json:1:1: not valid JSON: syntax error while parsing value - unexpected end of input; expected '[', '{', "
          "or a literal"},
@@ -76,6 +81,22 @@ TEST(Source, AnObjectOfManyKeysKnowsEveryLine) {
     for (int i : {0, 777, n - 1}) EXPECT_EQ(f->lineOfPath("values.k" + std::to_string(i)), i + 2) << i;
     EXPECT_EQ(errorOf(text + ",\n\"k5\": 0}}"),
               "f.json:" + std::to_string(n + 2) + ": values.k5: the key is given twice");
+}
+
+// Texts as the engine's texts hold them: every character outside ASCII as
+// "~x" and four hex digits, escapes already written left as they are.
+TEST(Source, EngineTextsEscapeWhatIsNotAscii) {
+    struct Case {
+        std::string utf8, engine;
+    } cases[] = {
+        {"", ""},
+        {"plain ~ ASCII ~x", "plain ~ ASCII ~x"},
+        {"La tourn\u00e9e", "La tourn~x00e9e"},
+        {"d\u2019un caf\u00e9\u00a0!", "d~x2019un caf~x00e9~x00a0!"},
+        {"\u0152uvre \u2026 \uffff", "~x0152uvre ~x2026 ~xffff"},
+        {"d\u00e9j\u00e0 ~x00e9crit", "d~x00e9j~x00e0 ~x00e9crit"},
+    };
+    for (auto& c : cases) EXPECT_EQ(engineText(c.utf8), c.engine) << c.utf8;
 }
 
 TEST(Source, FieldsRefuseWhatTheyDoNotKnow) {

@@ -492,7 +492,7 @@ HEADER_TYPES = """// The actor types of the menus, the story, the meta screens a
 
 
 def dump(obj):
-    return json.dumps(obj, indent=1, ensure_ascii=True)
+    return json.dumps(obj, indent=1, ensure_ascii=False)
 
 
 def write(path, head, obj):

@@ -203,7 +203,7 @@ def scene_file(level, texts, types, scenes, nexts, looks):
              '  "extends": "board.json", "id": %d, "name": "Level %d",' % (scene, L),
              '  "behaviors": [',
              '    {"behavior": "Board_LevelManager", "values": {',
-             ",\n".join("      %s: %s" % (json.dumps(k), json.dumps(v)) for k, v in manager.items()) + "}},",
+             ",\n".join("      %s: %s" % (json.dumps(k), json.dumps(v, ensure_ascii=False)) for k, v in manager.items()) + "}},",
              '    {"behavior": "Level_Number", "values": %s}' % json.dumps(number),
              '  ],',
              '  "eventBehavior": "SceneEvents_%d",' % scene,
@@ -222,9 +222,9 @@ def main():
         for part in ("title", "intro", "bubble1", "bubble2"):
             for lang in ("en", "fr"):
                 text = texts[str(L)][part][lang]
-                if not text or re.search(r"[^\x20-\x7e]", text):
-                    sys.exit("game/texts/boards.json: level %d %s %s: empty, or a character outside ASCII "
-                             "not written ~xNNNN" % (L, part, lang))
+                if not text or re.search(r"[\x00-\x1f\x7f]|~x[0-9a-fA-F]{4}", text):
+                    sys.exit("game/texts/boards.json: level %d %s %s: empty, a control character, or a "
+                             "\"~x\" escape (write the character itself)" % (L, part, lang))
     types, scenes, nexts, looks = actor_types(), scene_ids(), next_scenes(), doctor_looks()
     missing = set()
     for level in LEVELS:
