@@ -119,4 +119,54 @@ void BM_ParseSourcesOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseSourcesOnly)->Unit(benchmark::kMillisecond);
 
+// A scene that changes every actor of its template (n of them), against the
+// same scene written whole: a template costs about what its changes do, so
+// twice the actors take about twice the time of either.
+class TemplateSources {
+public:
+    TemplateSources(int actors, bool onTemplate) {
+        std::string tmpl = (fs::temp_directory_path() / "trelvox-bench-template-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        root_ = tmpl;
+        write(root_ / "config/game-config.json", R"({"stageWidth": 640, "stageHeight": 480, "scales": ["1x"]})");
+        write(root_ / "game.json", R"({"initialScene": 0})");
+        write(root_ / "resources/actors.json", R"({"actorTypes": [{"id": 1, "name": "Card"}]})");
+        std::string base = R"({"size": [640, 480], "layers": [{"id": 0, "name": "Main"}], "actors": [)";
+        std::string scene = onTemplate ? R"({"extends": "board.json", "id": 0, "name": "Board", "actors": [)"
+                                       : R"({"id": 0, "name": "Board", "size": [640, 480],
+  "layers": [{"id": 0, "name": "Main"}], "actors": [)";
+        for (int a = 0; a < actors; ++a) {
+            const std::string sep = a ? "," : "";
+            base += sep + "\n {\"type\": \"Card\", \"layer\": \"Main\", \"x\": 0, \"y\": 0}";
+            scene += sep + "\n {\"id\": " + std::to_string(a) +
+                     (onTemplate ? "" : ", \"type\": \"Card\", \"layer\": \"Main\", \"y\": 0") +
+                     ", \"x\": " + std::to_string(a % 640) + "}";
+        }
+        if (onTemplate) write(root_ / "scenes/board.json", base + "]}");
+        write(root_ / "scenes/scene.json", scene + "]}");
+    }
+    ~TemplateSources() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    const fs::path& root() const { return root_; }
+
+private:
+    fs::path root_;
+};
+
+void compileScene(benchmark::State& state, bool onTemplate) {
+    TemplateSources s(int(state.range(0)), onTemplate);
+    for (auto _ : state) {
+        auto out = compiler::compileGame(s.root());
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["actors/s"] =
+        benchmark::Counter(double(state.range(0)) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+void BM_SceneChangingItsTemplate(benchmark::State& state) { compileScene(state, true); }
+void BM_SceneWrittenWhole(benchmark::State& state) { compileScene(state, false); }
+BENCHMARK(BM_SceneChangingItsTemplate)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneWrittenWhole)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

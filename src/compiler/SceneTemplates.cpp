@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "compiler/Build.h"
 
@@ -9,17 +11,11 @@ namespace compiler {
 
 namespace {
 
-using Origins = std::unordered_map<std::string, SourceFile::Origin>;
+using Origins = SourceFile::Origins;
 
 // The lists of a scene whose elements have ids: an element of the extending
 // file with the id of a template's element changes that element.
 constexpr const char* kListsById[] = {"layers", "actors", "regions", "terrainRegions", "joints"};
-
-bool under(const std::string& path, const std::string& root) {
-    if (root.empty()) return true;
-    return path.compare(0, root.size(), root) == 0 &&
-           (path.size() == root.size() || path[root.size()] == '.' || path[root.size()] == '[');
-}
 
 // Where the value at `path` came from: the nearest recorded ancestor, and
 // below it the same path in that file.
@@ -76,8 +72,14 @@ public:
     }
 
 private:
+    // The path and the paths below it: `path.…` and `path[…]` lie in two
+    // runs of the ordered paths, '/' and '\\' right after '.' and '['.
     void forget(const std::string& path) {
-        for (auto it = origins_.begin(); it != origins_.end();) it = under(it->first, path) ? origins_.erase(it) : ++it;
+        if (path.empty()) return origins_.clear();
+        origins_.erase(path);
+        for (const char* next : {"./", "[\\"}) {
+            origins_.erase(origins_.lower_bound(path + next[0]), origins_.lower_bound(path + next[1]));
+        }
     }
     void place(Json& slot, const std::string& path, const Node& from) {
         slot = from.json();
@@ -197,28 +199,31 @@ private:
             if (auto id = idOf(e)) next = std::max(next, *id + 1);
         for (auto& e : base)
             if (e.is_object() && (!e.contains("id") || e["id"].is_null()) && next <= INT32_MAX) e["id"] = next++;
-        std::vector<std::int64_t> changed;
+        // Where each id is (the last element of an id, added ones too): a
+        // scene may change thousands of them.
+        std::unordered_map<std::int64_t, std::size_t> at;
+        for (std::size_t j = 0; j < base.size(); ++j)
+            if (auto id = idOf(base[j])) at[*id] = j;
+        std::unordered_set<std::int64_t> changed;
         for (auto& element : child.items()) {
             auto id = idOf(element.json());
-            std::optional<std::size_t> match;
-            if (id)
-                for (std::size_t j = 0; j < base.size(); ++j)
-                    if (idOf(base[j]) == id) match = j;
-            if (!match) {
+            auto found = id ? at.find(*id) : at.end();
+            if (found == at.end()) {
+                if (id) at[*id] = base.size();
                 append(base, path, element);
                 continue;
             }
-            if (std::find(changed.begin(), changed.end(), *id) != changed.end())
+            const std::size_t match = found->second;
+            if (!changed.insert(*id).second)
                 element.fail("changes the template's element " + std::to_string(*id) + " a second time");
-            changed.push_back(*id);
-            std::string at = elementPath(path, *match);
+            std::string where = elementPath(path, match);
             for (auto& [key, node] : element.members()) {
-                if (key == "values" && base[*match].contains(key))
-                    valuesByBehavior(base[*match][key], memberPath(at, key), node);
-                else if (key == "behaviors" && base[*match].contains(key))
-                    behaviorList(base[*match][key], memberPath(at, key), node);
+                if (key == "values" && base[match].contains(key))
+                    valuesByBehavior(base[match][key], memberPath(where, key), node);
+                else if (key == "behaviors" && base[match].contains(key))
+                    behaviorList(base[match][key], memberPath(where, key), node);
                 else
-                    place(base[*match][key], memberPath(at, key), node);
+                    place(base[match][key], memberPath(where, key), node);
             }
         }
     }
@@ -251,31 +256,38 @@ std::shared_ptr<const SourceFile> SceneTemplates::load(const Node& extends, std:
     return file;
 }
 
-SceneTemplates::Piece SceneTemplates::pieceOf(const Node& source, std::vector<std::string>& chain) {
-    auto extends = member(source, "extends");
-    if (!extends) return {source.json(), {{"", {source.fileRef(), source.path()}}}};
-    std::string shown;
-    auto file = load(*extends, shown);
-    auto seen = std::find(chain.begin(), chain.end(), shown);
-    if (seen != chain.end()) {
-        std::string cycle;
-        for (auto it = seen; it != chain.end(); ++it) cycle += *it + ", ";
-        extends->fail("the templates extend each other in a cycle: " + cycle + shown);
+SceneTemplates::Piece SceneTemplates::pieceOf(const Node& source) {
+    // The chain from the scene to the template that extends nothing, walked
+    // in a loop: a chain may be thousands of templates long.
+    std::vector<Node> chain{source};
+    std::vector<std::string> names{source.file().name()};
+    std::unordered_map<std::string, std::size_t> seen{{names.back(), 0}};
+    for (;;) {
+        auto extends = member(chain.back(), "extends");
+        if (!extends) break;
+        std::string shown;
+        auto file = load(*extends, shown);
+        if (auto it = seen.find(shown); it != seen.end()) {
+            std::string cycle;
+            for (std::size_t i = it->second; i < names.size(); ++i) cycle += names[i] + ", ";
+            extends->fail("the templates extend each other in a cycle: " + cycle + shown);
+        }
+        extended_.insert(shown);
+        Node root(file, &file->root(), "");
+        if (!root.isObject()) root.fail("must be an object");
+        seen.emplace(shown, names.size());
+        names.push_back(shown);
+        chain.push_back(root);
     }
-    extended_.insert(shown);
-    Node root(file, &file->root(), "");
-    if (!root.isObject()) root.fail("must be an object");
-    chain.push_back(shown);
-    Piece piece = pieceOf(root, chain);
-    chain.pop_back();
-    Merge(b_, piece.origins).scene(piece.value, source);
+    const Node& base = chain.back();
+    Piece piece{base.json(), {{"", {base.fileRef(), base.path()}}}};
+    for (std::size_t i = chain.size() - 1; i-- > 0;) Merge(b_, piece.origins).scene(piece.value, chain[i]);
     return piece;
 }
 
 Node SceneTemplates::resolve(const Node& scene) {
     if (!scene.isObject() || !scene.json().contains("extends")) return scene;
-    std::vector<std::string> chain{scene.file().name()};
-    Piece piece = pieceOf(scene, chain);
+    Piece piece = pieceOf(scene);
     auto file = SourceFile::compose(std::move(piece.value), scene.file().name(), scene.file().folder(),
                                     std::move(piece.origins));
     return Node(file, &file->root(), "");

@@ -37,10 +37,10 @@ private:
     // by field path ("" is the whole).
     struct Piece {
         Json value;
-        std::unordered_map<std::string, SourceFile::Origin> origins;
+        SourceFile::Origins origins;
     };
 
-    Piece pieceOf(const Node& source, std::vector<std::string>& chain);
+    Piece pieceOf(const Node& source);
     std::shared_ptr<const SourceFile> load(const Node& extends, std::string& shown);
 
     Build& b_;

@@ -306,8 +306,7 @@ int SourceFile::lineOfPath(const std::string& path) const {
     }
 }
 
-std::shared_ptr<const SourceFile> SourceFile::compose(Json root, std::string shown, fs::path folder,
-                                                      std::unordered_map<std::string, Origin> origins) {
+std::shared_ptr<const SourceFile> SourceFile::compose(Json root, std::string shown, fs::path folder, Origins origins) {
     std::shared_ptr<SourceFile> f(new SourceFile());
     f->name_ = std::move(shown);
     f->folder_ = std::move(folder);

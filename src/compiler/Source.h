@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -52,8 +53,10 @@ public:
     // A file made of values of other files (a scene on its template): each
     // field path of `root` maps to the place its value was written, which
     // errors about it name.
+    // Kept in path order: a path and everything below it are neighbours.
+    using Origins = std::map<std::string, Origin>;
     static std::shared_ptr<const SourceFile> compose(Json root, std::string shown, std::filesystem::path folder,
-                                                     std::unordered_map<std::string, Origin> origins);
+                                                     Origins origins);
 
     const std::string& name() const { return name_; }
     const Json& root() const { return root_; }
@@ -87,7 +90,7 @@ private:
     Json root_;
     std::vector<std::uint32_t> lineStarts_;
     std::vector<Offset> offsets_;  // sorted by path
-    std::unordered_map<std::string, Origin> origins_;
+    Origins origins_;
 };
 
 // The field path of a member or an element: `layers[2].tiles`, `values["Top score"]`.

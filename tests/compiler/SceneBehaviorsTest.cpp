@@ -243,5 +243,52 @@ TEST_F(SceneBehaviors, BoardsAreShortFilesOnOneTemplate) {
     two->unload();
 }
 
+// Templates may stand on templates thousands deep: the chain is walked, not
+// recursed (which overflowed the stack), and each level's change holds.
+TEST_F(SceneBehaviors, AChainOfTwentyThousandTemplatesBuilds) {
+    constexpr int kDepth = 20000;
+    src.write("templates/t0.json", R"({"size": [64, 48], "layers": [{"id": 0, "name": "Main"}],
+  "actors": [{"id": 0, "type": "Hero", "layer": "Main", "x": 0}, {"id": 1, "type": "Hero", "layer": "Main"}]})");
+    for (int i = 1; i < kDepth; ++i)
+        src.write("templates/t" + std::to_string(i) + ".json",
+                  "{\"extends\": \"t" + std::to_string(i - 1) + ".json\", \"actors\": [{\"id\": " +
+                      std::to_string(i % 2) + ", \"x\": " + std::to_string(i) + "}]}");
+    src.write("scenes/deep.json", "{\"extends\": \"../templates/t" + std::to_string(kDepth - 1) +
+                                      ".json\", \"id\": 1, \"name\": \"Deep\"}");
+    auto deep = scene(1);
+    ASSERT_EQ(deep->actors.size(), 2u);
+    EXPECT_EQ(deep->actors.at(0)->x, kDepth - 2);
+    EXPECT_EQ(deep->actors.at(1)->x, kDepth - 1);
+    deep->unload();
+}
+
+// A scene that changes every one of thousands of its template's actors:
+// each change lands on its own actor, and a fault names its own line.
+TEST_F(SceneBehaviors, ASceneChangesThousandsOfItsTemplatesActors) {
+    constexpr int kActors = 3000;
+    std::string base = R"({"size": [64, 48], "layers": [{"id": 0, "name": "Main"}], "actors": [)";
+    std::string changes = R"({"extends": "board.json", "id": 1, "name": "Many", "actors": [)";
+    for (int i = 0; i < kActors; ++i) {
+        base += std::string(i ? "," : "") + "\n {\"type\": \"Hero\", \"layer\": \"Main\", \"x\": 1}";
+        changes += std::string(i ? "," : "") + "\n {\"id\": " + std::to_string(kActors - 1 - i) +
+                   ", \"x\": " + std::to_string(kActors - 1 - i) +
+                   (i % 2 ? ", \"values\": {\"Walker\": {\"speed\": " + std::to_string(i) + "}}" : std::string()) + "}";
+    }
+    src.write("scenes/board.json", base + "]}");
+    src.write("scenes/many.json", changes + ",\n {\"type\": \"Hero\", \"layer\": \"Main\", \"x\": -1}]}");
+    auto many = scene(1);
+    ASSERT_EQ(many->actors.size(), std::size_t(kActors + 1));
+    for (int id = 0; id < kActors; ++id) ASSERT_EQ(many->actors.at(id)->x, id) << id;
+    EXPECT_EQ(many->actors.at(kActors)->x, -1);
+    EXPECT_EQ(summary(many->actors.at(kActors - 2)->behaviorValues), "10{1=1} 11{1=2} 12{}");
+    EXPECT_EQ(summary(many->actors.at(kActors - 1)->behaviorValues), "(none)");  // its type's, as it stands
+    many->unload();
+    installed.reset();
+
+    src.write("scenes/many.json", changes + ",\n {\"id\": 17, \"y\": 3}]}");
+    EXPECT_EQ(src.error(), "scenes/many.json:" + std::to_string(kActors + 2) + ": actors[" + std::to_string(kActors) +
+                               "]: changes the template's element 17 a second time");
+}
+
 }  // namespace
 }  // namespace compiler::testing
