@@ -153,6 +153,34 @@ void sourceSeeds(const fs::path& dir) {
               "odd key": null, "list": [1, 2.5e3, -0, true, {"k": []}]}}]}]
 })"));
     write(dir / "twice.json", std::string("{\"a\": {\"x\": 1,\n\"x\": 2}}"));
+    // A sound recipe (recipe_fuzzer reads these seeds too): instruments,
+    // chords, lengths as fractions, velocities, rests, repeats and echoes.
+    write(dir / "recipe.jsonc", std::string(R"(// a recipe
+{"tempo": 132, "loop": false, "volume": 0.8, "length": 16,
+ "instruments": {"lead": {"wave": "square", "duty": 0.25, "attack": 0.01, "release": 0, "slide": -12,
+                          "slideTime": 0.1, "vibrato": 0.5, "vibratoRate": 6, "filter": "lowpass", "cutoff": 1800,
+                          "resonance": 2, "sweep": 24, "sweepTime": 0.5},
+                 "kit": {"wave": "noise", "decay": 0.05, "sustain": 0, "filter": "highpass", "cutoff": 5000}},
+ "voices": [{"name": "tune", "instrument": "lead", "pan": -0.5, "echo": 0.75, "echoLevel": 0.3, "repeat": 2,
+             "notes": ["C4:1/2 E4 G4+B4+D5:3/2@0.6 r:1/3 F#3 Bb2:0.25", "440:1 A4@1 r"]},
+            {"name": "beat", "instrument": "kit", "repeat": 8, "notes": "x:1/4 r x x@0.3"},
+            {"instrument": {"wave": "triangle"}, "notes": "C2:1e-9"}]})"));
+    // A scene on a template: its placements changed by id, behaviour values
+    // merged by behaviour and attribute, lists added to.
+    write(dir / "template.json", std::string(R"({"extends": "../templates/board.json", "id": 7, "name": "Board 2",
+  "layers": [{"id": 0, "name": "Front"}],
+  "actors": [{"id": 0, "x": 10}, {"id": 1, "values": {"Card": {"Face": 3, "2": "Open"}, "17": {"On": true}}},
+             {"id": 1, "y": 4}, {"type": "Card", "x": 1, "y": 2, "layer": "Front"}],
+  "behaviors": [{"behavior": "Board", "values": {"Pairs": 6}}, {"behavior": 4, "enabled": false}],
+  "eventBehavior": {"behavior": "SceneEvents_7", "values": {}},
+  "terrain": [{"polygon": [[0, 0], [8, 0], [8, 8]]}], "regions": [{"id": 2, "name": "Hole"}],
+  "joints": [{"id": 0, "kind": "revolute", "actors": ["a", 1]}]})"));
+    // Placement values of every kind an attribute takes.
+    write(dir / "values.json", std::string(R"({"actors": [{"type": 3, "x": 0, "y": 0, "angle": 90, "values": {
+  "Mover": {"Speed": 2.5, "Steps": 3, "On": true, "Tint": "#80FF00FF", "Hit": "Pop", "Font": 12, "Kind": "Card",
+            "Group": "Cards", "Key": "jump", "Effect": "fade", "Animation": "walk", "Score": "Score", "Next": "Level 2",
+            "Text": "café ~x00e9", "List": [1, "a", [true]], "Map": {"k": {"x": null}}, "Target": "hero",
+            "Zone": 2, "Link": "rope"}}}]})"));
 }
 
 // ---- Scene tile files: what the scene record gives, then the file ----
