@@ -568,6 +568,23 @@ TEST(QelTool, TheCatalogueIsWrittenBetweenItsLines) {
     EXPECT_EQ(written.out, "");
     EXPECT_EQ(slurp(readme), before + printed.out + after);
 
+    // A write that fails says why, and leaves the file and its folder as they were: here the
+    // file-size limit of the process (ulimit -f), which root too is held to.
+    const std::string filler(8192, 'x');
+    writeText(readme, before + filler + "\n" + after);
+    Result full = run({"-c", "ulimit -f 4; trap '' XFSZ; exec \"$0\" \"$@\"", QEL_EXE, "behaviors", src.string(),
+                       "--write", readme.string()},
+                      dir, "/bin/sh");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(
+        full.err.rfind("qel behaviors: Cannot write catalogue file " + (dir.path() / ".README.md.tmp-").string(), 0),
+        0u)
+        << full.err;
+    EXPECT_NE(full.err.find(": File too large\n"), std::string::npos) << full.err;
+    EXPECT_EQ(slurp(readme), before + filler + "\n" + after);
+    for (auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".README.md.tmp-"), std::string::npos) << e.path();
+
     writeText(readme, "# Game\n\n<!-- behaviours: end -->\n<!-- behaviours: begin -->\n");
     Result misplaced = run({"behaviors", src.string(), "--write", readme.string()}, dir, QEL_EXE);
     EXPECT_EQ(misplaced.status, 1);

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "compiler/Source.h"
 #include "game/Scripts.h"
 #include "game/scripts/kit/NeighbourStubs.h"
+#include "platform/storage/FileWriter.h"
 #include "platform/storage/RegularFile.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/Behavior.h"
@@ -376,26 +376,12 @@ int behaviorsCommand(const std::string& sourceDir, const std::optional<std::stri
         }
         const std::string text = replaceCatalogue(std::string(bytes.begin(), bytes.end()), catalogue, target.string());
         // Written beside it, then put in its place: a failed write leaves the file as it was.
-        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".new-XXXXXX")).string();
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) throw std::runtime_error("can't write beside " + target.string() + ": " + std::strerror(errno));
-        ::close(fd);
-        {
-            std::ofstream file(pattern, std::ios::binary | std::ios::trunc);
-            file << text;
-            file.close();
-            if (!file) {
-                std::remove(pattern.c_str());
-                throw std::runtime_error("can't write " + pattern);
-            }
-        }
         std::error_code ec;
-        fs::permissions(pattern, fs::status(target, ec).permissions(), ec);
-        fs::rename(pattern, target, ec);
-        if (ec) {
-            std::remove(pattern.c_str());
-            throw std::runtime_error("can't replace " + target.string() + ": " + ec.message());
-        }
+        platform::storage::ReplaceOptions options;
+        const auto perms = fs::status(target, ec).permissions();
+        if (!ec) options.mode = mode_t(perms & fs::perms::all);
+        const auto written = platform::storage::replaceFile(target, text, "catalogue file", options);
+        if (!written.ok) throw std::runtime_error(written.message);
         return 0;
     } catch (const std::bad_alloc&) {
         std::cerr << "qel behaviors: out of memory\n";
