@@ -8,7 +8,11 @@ For each of the two source folders, in turn (game, demo, game, demo ...):
     memory, and the size of what it wrote; for the game, the share of the
     build each phase took (drawing art, encoding sounds ...);
   - a start of the built folder, headless, to its first frame drawn
-    (`trelvox FOLDER --headless --frames 1 --screenshot ...`).
+    (`trelvox FOLDER --headless --frames 1 --screenshot ...`);
+  - for the game, its build again on one processor (`taskset -c 0`), beside
+    the build on all the processors the benchmark may use, with the ratio
+    all / one taken pair by pair, and whether the two folders are the same
+    bytes.
 Each figure is given as min / median / max over the runs, and as the ratio
 game / demo taken pair by pair, so that it holds when the machine drifts.
 Quote the medians of the ratios; a wide min-max says the machine was noisy.
@@ -90,6 +94,17 @@ def parse_timings(out):
     return total, phases
 
 
+def folder_bytes(path):
+    """Each file of a folder by its path inside it, as bytes."""
+    out = {}
+    for dirpath, _, names in os.walk(path):
+        for name in names:
+            full = os.path.join(dirpath, name)
+            with open(full, "rb") as f:
+                out[os.path.relpath(full, path)] = f.read()
+    return out
+
+
 def spread(values):
     return min(values), statistics.median(values), max(values)
 
@@ -116,6 +131,11 @@ def main():
         fail("--runs must be 1 or more")
     qel = os.path.join(opts.build, "tools", "qel", "qel")
     exe = os.path.join(opts.build, "trelvox")
+    taskset = shutil.which("taskset")
+    if not taskset:
+        fail("taskset not found (Debian's util-linux has it)")
+    cores = len(os.sched_getaffinity(0))
+    first_core = str(min(os.sched_getaffinity(0)))
     for tool in (qel, exe):
         if not os.access(tool, os.X_OK):
             fail(tool + ": not built (cmake --build " + opts.build + ")")
@@ -136,6 +156,8 @@ def main():
                    for k in sides}
         phases = []
         sizes = {}
+        one_core = {"build": [], "build cpu": [], "all": [], "all cpu": []}
+        same_bytes = None
         for turn in range(opts.runs + 1):
             for side, sources in sides.items():
                 b = run_measured([qel, "build", "--timings", sources, built[side]], env, scratch)
@@ -147,6 +169,16 @@ def main():
                 figures[side]["build peak"].append(b["peak MB"])
                 if side == "game":
                     phases.append(parse_timings(b["out"]))
+            # The game's build on one processor, right after its build on all.
+            one_folder = os.path.join(scratch, "game-one-core")
+            o = run_measured([taskset, "-c", first_core, qel, "build", opts.game, one_folder], env, scratch)
+            if turn == 0:
+                same_bytes = folder_bytes(one_folder) == folder_bytes(built["game"])
+            else:
+                one_core["build"].append(o["wall"])
+                one_core["build cpu"].append(o["cpu"])
+                one_core["all"].append(figures["game"]["build"][-1])
+                one_core["all cpu"].append(figures["game"]["build cpu"][-1])
             for side in sides:
                 shot = os.path.join(scratch, side + ".png")
                 s = run_measured([exe, built[side], "--headless", "--frames", "1", "--screenshot", shot], env, scratch)
@@ -183,7 +215,14 @@ def main():
         print("  %-26s %-26s %-26s %.1f" % ("output (bytes)", gb, db, gb / db if db else float("inf")))
         print("  %-26s %-26s %-26s %.1f" % ("output (files)", gf, df, gf / df if df else float("inf")))
 
-        print("\nthe game's build, by phase (seconds and share of the build; min/median/max)")
+        print("\nthe game's build on the %d processors it may use against one (taskset -c %s); min/median/max"
+              % (cores, first_core))
+        print("  %-26s %-26s %-26s %s" % ("figure", "all", "one", "all / one"))
+        row("qel build wall", one_core["all"], one_core["build"], "s", 3)
+        row("qel build cpu", one_core["all cpu"], one_core["build cpu"], "s", 3)
+        print("  %-26s %s" % ("the same bytes", "yes" if same_bytes else "NO: the folders differ"))
+
+        print("\nthe game's build, by phase (seconds of work on all threads, and share of it; min/median/max)")
         names = []
         for _, p in phases:
             names += [n for n in p if n not in names]

@@ -235,6 +235,8 @@ BitmapData Art::sheet(const Scale& scale, int across, int down, const Node& at) 
         return img;
     }
     checkSize(at, shown_, outW, outH);
+    // One handle draws on one thread at a time; another art draws meanwhile.
+    std::lock_guard<std::mutex> drawing(drawing_);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, outW, outH);
     cairo_t* cr = cairo_create(surface);
     auto* handle = static_cast<RsvgHandle*>(svg_);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@ private:
     int width_ = 0, height_ = 0;
     double svgWidth_ = 0, svgHeight_ = 0;
     void* svg_ = nullptr;                                      // the parsed SVG (an RsvgHandle), or none for PNGs
+    mutable std::mutex drawing_;                               // of svg_
     std::map<std::string, std::shared_ptr<BitmapData>> pngs_;  // by scale name
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "compiler/Fonts.h"
+#include "compiler/Progress.h"
 #include "compiler/Timings.h"
 #include "platform/assets/AssetSource.h"
 #include "trelvox/base/Utf8.h"
@@ -61,16 +62,127 @@ std::vector<std::uint8_t> finish(const Writer& w, const base::Value& root) {
     return w->finish();
 }
 
-void Build::put(const std::string& path, const FileBytes& bytes, const Node* at) {
-    constexpr auto kMax = platform::assets::FileAssetSource::kMaxBytes;
-    if (bytes.size() > kMax) {
-        std::string why = "makes " + path + " of " + std::to_string(bytes.size()) +
-                          " bytes; the engine reads no file over " + std::to_string(kMax);
-        if (at) at->fail(why);
-        throw CompileError(why);
-    }
+namespace {
+
+constexpr auto kMaxFileBytes = platform::assets::FileAssetSource::kMaxBytes;
+
+std::string tooLarge(const std::string& path, std::size_t size) {
+    return "makes " + path + " of " + std::to_string(size) + " bytes; the engine reads no file over " +
+           std::to_string(kMaxFileBytes);
+}
+
+}  // namespace
+
+void Build::claim(const std::string& path) {
     if (!made.insert(path).second) throw CompileError("the file " + path + " is made twice");
+}
+
+void Build::put(const std::string& path, const FileBytes& bytes, const Node* at) {
+    if (bytes.size() > kMaxFileBytes) {
+        if (at) at->fail(tooLarge(path, bytes.size()));
+        throw CompileError(tooLarge(path, bytes.size()));
+    }
+    claim(path);
     out(path, bytes);
+    ++written_;
+}
+
+void Build::startWork(int threads) { work_ = std::make_unique<Work>(threads); }
+
+Work::JobRef Build::putLater(const std::string& path, const std::string& label, std::function<FileBytes()> make,
+                             const Node& at, bool linkable) {
+    if (!work_) startWork(1);
+    claim(path);
+    auto job = work_->add(label, [make = std::move(make), path, at] {
+        FileBytes bytes = make();
+        if (bytes.size() > kMaxFileBytes) at.fail(tooLarge(path, bytes.size()));
+        return bytes;
+    });
+    pending_.push_back({job, {path}, linkable});
+    collect(false);
+    return job;
+}
+
+void Build::putAlso(const Work::JobRef& job, const std::string& path) {
+    claim(path);
+    for (auto& p : pending_)
+        if (p.job == job) {
+            p.paths.push_back(path);
+            return;
+        }
+    // Written already: the bytes are still the job's.
+    out(path, job->bytes);
+    ++written_;
+}
+
+Work::JobRef Build::check(const std::string& label, std::function<void()> run) {
+    if (!work_) startWork(1);
+    auto job = work_->add(label, [run = std::move(run)] {
+        run();
+        return FileBytes();
+    });
+    pending_.push_back({job, {}, false});
+    collect(false);
+    return job;
+}
+
+void Build::writeOut(const Pending& p) {
+    // A copy held while it is written tells the writer that other files may
+    // come to hold the same bytes.
+    FileBytes held = p.linkable ? p.job->bytes : FileBytes();
+    for (auto& path : p.paths) {
+        out(path, p.job->bytes);
+        ++written_;
+    }
+    if (!p.linkable) p.job->bytes = FileBytes();
+}
+
+void Build::collect(bool all) {
+    if (!work_) return;
+    for (;;) {
+        // What is made goes out, whatever is still being made before it.
+        std::optional<std::size_t> failed;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            Pending& p = pending_[i];
+            const bool done = work_->done(p.job);
+            if (done && !p.job->error && !failed) {
+                writeOut(p);
+                continue;
+            }
+            if (done && p.job->error && !failed) failed = kept;
+            if (kept != i) pending_[kept] = std::move(p);
+            ++kept;
+        }
+        pending_.resize(kept);
+        if (progress) progress->files(filesWritten(), filesToWrite());
+        if (failed) {
+            // A job asked for before it may fail too, and its fault comes first.
+            work_->cancelAfter(pending_[*failed].job->index);
+            for (std::size_t i = 0; i <= *failed; ++i) {
+                work_->wait(pending_[i].job);
+                if (pending_[i].job->error) {
+                    jobFailed_ = true;
+                    std::rethrow_exception(pending_[i].job->error);
+                }
+            }
+        }
+        if (!all || pending_.empty()) return;
+        work_->waitForAny();
+    }
+}
+
+void Build::failAfterJobs(std::exception_ptr fault) {
+    if (!jobFailed_ && work_) {
+        for (auto& p : pending_) {
+            work_->wait(p.job);
+            if (p.job->error) {
+                jobFailed_ = true;
+                std::rethrow_exception(p.job->error);
+            }
+        }
+    }
+    std::rethrow_exception(fault);
 }
 
 FileBytes Build::sharedSource(const fs::path& file, const std::string& shown, const Node& at) {
@@ -90,16 +202,19 @@ void Build::putText(const std::string& path, const std::string& text) {
     put(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-void Build::putImage(const std::string& path, const BitmapData& image, const Node& at) {
-    building(path);
-    std::vector<std::uint8_t> png;
-    try {
-        Timed timed(Phase::ImageEncoding);
-        png = image.encodePng();
-    } catch (const platform::display::ImageError& e) {
-        at.fail(std::string("cannot be written as ") + path + ": " + e.what());
-    }
-    put(path, std::move(png), &at);
+void Build::putImage(const std::string& path, std::function<BitmapData()> draw, const Node& at) {
+    putLater(
+        path, path,
+        [draw = std::move(draw), path, at] {
+            BitmapData image = draw();
+            Timed timed(Phase::ImageEncoding);
+            try {
+                return FileBytes(image.encodePng());
+            } catch (const platform::display::ImageError& e) {
+                at.fail(std::string("cannot be written as ") + path + ": " + e.what());
+            }
+        },
+        at);
 }
 
 std::int32_t Build::atlasIdOf(std::int32_t resource) const {
@@ -196,7 +311,9 @@ int writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::stri
         }();
         if (i == 0) lineHeight = int(std::lround(made.lineHeight / factor));
         b.putText(stem + ".fnt", made.descriptor);
-        b.putImage(stem + ".png", made.page, file);
+        auto drawn = std::make_shared<BitmapData>(std::move(made.page));
+        b.putImage(
+            stem + ".png", [drawn] { return *drawn; }, file);
     }
     return lineHeight;
 }

@@ -17,6 +17,8 @@
 #include "compiler/Compiler.h"
 #include "compiler/Names.h"
 #include "compiler/Source.h"
+#include "compiler/Synth.h"
+#include "compiler/Work.h"
 #include "trelvox/io/qel/QelRecords.h"
 #include "trelvox/qel/io/QelWriter.h"
 
@@ -91,9 +93,11 @@ struct AttachedList {
 using FileSink = std::function<void(const std::string& path, const FileBytes& bytes)>;
 
 // Names the file a build is making (or reading), for the message when memory
-// runs out; the last name given stands until the next.
+// runs out; the last name given on this thread stands until the next.
 void building(const std::string& file);
 const std::string& nowBuilding();
+
+class Progress;
 
 struct Build {
     std::filesystem::path sourceDir;
@@ -130,21 +134,62 @@ struct Build {
     std::map<std::int32_t, AttachedList> actorTypeBehaviors;
     // The tiles of each tileset that have a collision shape: their cells are solid.
     std::map<std::int32_t, std::set<std::int32_t>> solidTiles;
-    // The sound files checked so far, as streamed music or not.
-    std::set<std::pair<std::filesystem::path, bool>> checkedSounds;
+    // The jobs that check the sound files, by file and as streamed music or not.
+    std::map<std::pair<std::filesystem::path, bool>, Work::JobRef> checkedSounds;
+    // The recipes read so far, by file, and the jobs that render them, by
+    // file and voices.
+    std::map<std::filesystem::path, std::shared_ptr<const synth::Recipe>> recipes;
+    std::map<std::pair<std::filesystem::path, std::vector<std::size_t>>, Work::JobRef> renderedRecipes;
+    Progress* progress = nullptr;
 
 private:
     std::map<std::filesystem::path, FileBytes> sources_;
+    // Files whose bytes are still being made, in the order asked for.
+    struct Pending {
+        Work::JobRef job;
+        std::vector<std::string> paths;
+        bool linkable;  // more files may come to hold the same bytes
+    };
+    std::vector<Pending> pending_;
+    bool jobFailed_ = false;
+    std::size_t written_ = 0;
+    // Last, so that its workers stop before what their jobs use goes.
+    std::unique_ptr<Work> work_;
+
+    void claim(const std::string& path);
+    void writeOut(const Pending& p);
 
 public:
     // Adds a file of the game folder; a path made twice is a fault of the
     // compiler's own. A file larger than the engine reads fails at `at`.
     void put(const std::string& path, const FileBytes& bytes, const Node* at = nullptr);
+    // Adds a file whose bytes a job makes on the build's work threads (see
+    // Work): `make` may use nothing that the build goes on to change. The
+    // file's size is checked as put() checks it. `label` names what it
+    // builds, for the message when memory runs out.
+    Work::JobRef putLater(const std::string& path, const std::string& label, std::function<FileBytes()> make,
+                          const Node& at, bool linkable = false);
+    // Another file of the bytes a linkable job makes (one file on disk, linked).
+    void putAlso(const Work::JobRef& job, const std::string& path);
+    // A job whose bytes go nowhere (a check): its fault is the build's.
+    Work::JobRef check(const std::string& label, std::function<void()> run);
+    // Writes the files whose bytes are made; with `all`, waits for every
+    // one. Throws the fault of the first job (in the order asked for) that
+    // failed, once the jobs before it are done, as a build on one thread
+    // would have met it.
+    void collect(bool all);
+    // After a fault of the build's own: the fault of a job asked for before
+    // it comes first, as on one thread.
+    [[noreturn]] void failAfterJobs(std::exception_ptr fault);
+    std::size_t filesWritten() const { return written_; }
+    std::size_t filesToWrite() const { return made.size(); }
+    void startWork(int threads);
     // The bytes of a source file that outputs copy whole (a sound): read once
     // however many outputs name it, and shared by them.
     FileBytes sharedSource(const std::filesystem::path& file, const std::string& shown, const Node& at);
     void putText(const std::string& path, const std::string& text);
-    void putImage(const std::string& path, const BitmapData& image, const Node& at);
+    // An image drawn by `draw` and encoded as PNG, both on a work thread.
+    void putImage(const std::string& path, std::function<BitmapData()> draw, const Node& at);
     // "assets/graphics/<scale>/".
     static std::string graphics(const Scale& s) { return "assets/graphics/" + s.name + "/"; }
     // The named colours of the game's SVG art; none when game.json names no palette.

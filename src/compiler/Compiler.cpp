@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <system_error>
 
 #include "compiler/Build.h"
+#include "compiler/Progress.h"
 #include "compiler/Timings.h"
 #include "platform/storage/FileWriter.h"
 
@@ -299,7 +301,8 @@ private:
     std::map<const void*, std::pair<FileBytes, fs::path>> shared_;
 };
 
-void compileInto(const fs::path& sourceDir, const ScriptClasses* classes, FileSink out) {
+void compileInto(const fs::path& sourceDir, const ScriptClasses* classes, FileSink out, int threads,
+                 Progress* progress) {
     if (sourceDir.empty()) throw CompileError("no source folder given (the name is empty)");
     std::error_code ec;
     if (!fs::is_directory(sourceDir, ec)) throw CompileError(sourceDir.string() + ": not a folder of game sources");
@@ -307,28 +310,44 @@ void compileInto(const fs::path& sourceDir, const ScriptClasses* classes, FileSi
     b.sourceDir = fs::weakly_canonical(sourceDir, ec);
     b.out = std::move(out);
     b.classes = classes;
-    building(sourceDir.string());
-    auto game = sourceFile(b.sourceDir, "game.json", true, true);
-    // The engine reads its configuration as plain JSON, and so does this. A
-    // game without one runs on the engine's defaults.
-    auto config = sourceFile(b.sourceDir, "config/game-config.json", false, false);
-    if (!config) config = SourceFile::parse("{}", "config/game-config.json", false);
-    auto resources = sourcesIn(b.sourceDir, "resources");
-    auto behaviors = sourcesIn(b.sourceDir, "behaviors");
-    auto scenes = sourcesIn(b.sourceDir, "scenes");
+    b.progress = progress;
+    b.startWork(threads > 0 ? threads : Work::defaultThreads());
+    auto phase = [&](const char* what) {
+        if (progress) progress->phase(what);
+    };
+    try {
+        phase("reading sources");
+        building(sourceDir.string());
+        auto game = sourceFile(b.sourceDir, "game.json", true, true);
+        // The engine reads its configuration as plain JSON, and so does this. A
+        // game without one runs on the engine's defaults.
+        auto config = sourceFile(b.sourceDir, "config/game-config.json", false, false);
+        if (!config) config = SourceFile::parse("{}", "config/game-config.json", false);
+        auto resources = sourcesIn(b.sourceDir, "resources");
+        auto behaviors = sourcesIn(b.sourceDir, "behaviors");
+        auto scenes = sourcesIn(b.sourceDir, "scenes");
 
-    readConfig(b, rootOf(config));
-    declareGame(b, rootOf(game));
-    for (auto& r : roots(resources)) declareResources(b, r);
-    for (auto& r : roots(behaviors)) declareBehaviors(b, r);
-    for (auto& r : roots(scenes)) declareScene(b, r);
-    if (b.scenes.ids().empty()) throw CompileError("scenes: the game needs at least one scene");
+        readConfig(b, rootOf(config));
+        declareGame(b, rootOf(game));
+        for (auto& r : roots(resources)) declareResources(b, r);
+        for (auto& r : roots(behaviors)) declareBehaviors(b, r);
+        for (auto& r : roots(scenes)) declareScene(b, r);
+        if (b.scenes.ids().empty()) throw CompileError("scenes: the game needs at least one scene");
 
-    writeGame(b, rootOf(game));
-    writeResources(b, roots(resources));
-    writeBehaviors(b, roots(behaviors));
-    writeScenes(b, roots(scenes));
-    writeConfig(b, rootOf(config), rootOf(game));
+        phase("game records and fonts");
+        writeGame(b, rootOf(game));
+        phase("resources");
+        writeResources(b, roots(resources));
+        phase("behaviours");
+        writeBehaviors(b, roots(behaviors));
+        phase("scenes");
+        writeScenes(b, roots(scenes));
+        writeConfig(b, rootOf(config), rootOf(game));
+        phase("drawing and encoding");
+        b.collect(true);
+    } catch (...) {
+        b.failAfterJobs(std::current_exception());
+    }
 }
 
 bool isScene(const std::string& path) {
@@ -337,10 +356,11 @@ bool isScene(const std::string& path) {
 
 }  // namespace
 
-GameFiles compileGame(const fs::path& sourceDir, const ScriptClasses* classes) {
+GameFiles compileGame(const fs::path& sourceDir, const ScriptClasses* classes, int threads) {
     GameFiles files;
-    compileInto(sourceDir, classes,
-                [&](const std::string& path, const FileBytes& bytes) { files.emplace(path, bytes); });
+    compileInto(
+        sourceDir, classes, [&](const std::string& path, const FileBytes& bytes) { files.emplace(path, bytes); },
+        threads, nullptr);
     return files;
 }
 
@@ -350,15 +370,20 @@ void writeGameFolder(const GameFiles& files, const fs::path& outDir) {
     staged.commit();
 }
 
-BuildSummary buildGame(const fs::path& sourceDir, const fs::path& outDir, const ScriptClasses* classes) {
+BuildSummary buildGame(const fs::path& sourceDir, const fs::path& outDir, const ScriptClasses* classes, int threads) {
     if (sourceDir.empty()) throw CompileError("no source folder given (the name is empty)");
     StagedFolder staged(outDir);
     BuildSummary s;
-    compileInto(sourceDir, classes, [&](const std::string& path, const FileBytes& bytes) {
-        staged.write(path, bytes);
-        ++s.files;
-        if (isScene(path)) ++s.scenes;
-    });
+    // Gone before the summary is printed.
+    Progress progress(STDERR_FILENO);
+    compileInto(
+        sourceDir, classes,
+        [&](const std::string& path, const FileBytes& bytes) {
+            staged.write(path, bytes);
+            ++s.files;
+            if (isScene(path)) ++s.scenes;
+        },
+        threads, progress.on() ? &progress : nullptr);
     staged.commit();
     return s;
 }
@@ -372,13 +397,15 @@ std::vector<std::shared_ptr<const SourceFile>> sourceFilesIn(const fs::path& sou
 
 namespace {
 
-// "qel build: timings: 1.234 s in all", then a line per phase that took any
-// time: its seconds and its share of the whole.
-void printTimings(const std::array<double, kPhases>& seconds) {
+// "qel build: timings: 1.234 s in all, 0.321 s from start to end on 8
+// threads", then a line per phase that took any time: its seconds (of work
+// on all threads) and its share of the whole.
+void printTimings(const std::array<double, kPhases>& seconds, double wall, int threads) {
     double total = 0;
     for (double s : seconds) total += s;
     char line[160];
-    std::snprintf(line, sizeof line, "qel build: timings: %.3f s in all\n", total);
+    std::snprintf(line, sizeof line, "qel build: timings: %.3f s in all, %.3f s from start to end on %d %s\n", total,
+                  wall, threads, threads == 1 ? "thread" : "threads");
     std::cout << line;
     for (std::size_t i = 0; i < kPhases; ++i) {
         if (seconds[i] <= 0) continue;
@@ -398,11 +425,13 @@ int buildCommand(const std::string& sourceDir, const std::string& outDir, const 
     } stop;
     try {
         if (timings) startTimings();
+        const auto start = std::chrono::steady_clock::now();
         BuildSummary s = buildGame(sourceDir, outDir, classes);
         std::array<double, kPhases> seconds = stopTimings();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::cout << "qel build: " << outDir << ": " << s.scenes << (s.scenes == 1 ? " scene, " : " scenes, ")
                   << s.files << " files\n";
-        if (timings) printTimings(seconds);
+        if (timings) printTimings(seconds, wall, Work::defaultThreads());
         return 0;
     } catch (const CompileError& e) {
         std::cerr << "qel build: " << e.what() << "\n";

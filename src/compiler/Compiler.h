@@ -48,7 +48,10 @@ using GameFiles = std::map<std::string, FileBytes>;
 // of the folder the engine reads. Throws CompileError naming the source file,
 // the line and the field of the first fault. With `classes`, every behaviour
 // must name a class the engine can make, and every attribute a field of it.
-GameFiles compileGame(const std::filesystem::path& sourceDir, const ScriptClasses* classes = nullptr);
+// The work on each file (drawing and encoding images, rendering and encoding
+// sounds) runs on `threads` threads, by default one per processor the
+// process may run on; the files are the same bytes on any number.
+GameFiles compileGame(const std::filesystem::path& sourceDir, const ScriptClasses* classes = nullptr, int threads = 0);
 
 // The JSON sources of one folder of a game's sources ("behaviors"), as a
 // build reads them: every .json file below it, in path order, each named by
@@ -70,9 +73,10 @@ struct BuildSummary {
 };
 
 // compileGame into writeGameFolder, each file written as it is made: nothing
-// is put in place when the build fails.
+// is put in place when the build fails. A build of more than a second says
+// what it is doing on standard error when that is a terminal.
 BuildSummary buildGame(const std::filesystem::path& sourceDir, const std::filesystem::path& outDir,
-                       const ScriptClasses* classes = nullptr);
+                       const ScriptClasses* classes = nullptr, int threads = 0);
 
 // `qel build [--timings] SOURCE_DIR OUT_DIR`: builds, says what it wrote on
 // standard output, and gives 0; on any failure prints it to standard error and

@@ -152,11 +152,13 @@ void writeSprite(Build& b, const Writer& w, rq::actortype::QelSprite& sprite, st
         auto shapeIds = listIds(shapes);
         Names shapeNames("shape");
         for (std::size_t k = 0; k < shapes.size(); ++k) shapeNames.add(shapeIds[k], "", shapes[k]);
-        for (const Scale& s : b.scales) {
-            BitmapData image = sheet ? sheet->sheet(s, across, down, imageNode) : frameStrip(frames, s, imageNode);
-            b.putImage(Build::graphics(s) + "sprite-" + std::to_string(spriteID) + "-" + std::to_string(id) + ".png",
-                       image, imageNode);
-        }
+        for (const Scale& s : b.scales)
+            b.putImage(
+                Build::graphics(s) + "sprite-" + std::to_string(spriteID) + "-" + std::to_string(id) + ".png",
+                [sheet, frames, s, across, down, imageNode] {
+                    return sheet ? sheet->sheet(s, across, down, imageNode) : frameStrip(frames, s, imageNode);
+                },
+                imageNode);
 
         auto& a = list.getNextObject();
         a.setAcross(across);
@@ -262,8 +264,9 @@ base::Value backgroundRecord(Build& b, const Writer& w, std::int32_t id, const s
     auto times = durations(f, std::int32_t(frames.size()));
     for (const Scale& s : b.scales)
         for (std::size_t i = 0; i < frames.size(); ++i)
-            b.putImage(Build::graphics(s) + "background-" + std::to_string(id) + "-" + std::to_string(i) + ".png",
-                       frames[i]->sheet(s, 1, 1, frameNodes[i]), frameNodes[i]);
+            b.putImage(
+                Build::graphics(s) + "background-" + std::to_string(id) + "-" + std::to_string(i) + ".png",
+                [art = frames[i], s, at = frameNodes[i]] { return art->sheet(s, 1, 1, at); }, frameNodes[i]);
     auto r = std::make_shared<rq::QelBackground>(w);
     r->allocateNew();
     setResource(*r, b, id, name, f);
@@ -304,8 +307,9 @@ base::Value tilesetRecord(Build& b, const Writer& w, std::int32_t id, const std:
     if (cells > kMaxCells)
         imageNode.fail("holds " + std::to_string(cells) + " tiles; a tileset has at most " + std::to_string(kMaxCells));
     for (const Scale& s : b.scales)
-        b.putImage(Build::graphics(s) + "tileset-" + std::to_string(id) + ".png",
-                   sheet->sheet(s, across, down, imageNode), imageNode);
+        b.putImage(
+            Build::graphics(s) + "tileset-" + std::to_string(id) + ".png",
+            [sheet, s, across, down, imageNode] { return sheet->sheet(s, across, down, imageNode); }, imageNode);
 
     // One tile per cell of the sheet, then the tiles the source describes.
     std::map<std::int32_t, TileOut> tiles;
@@ -341,8 +345,12 @@ base::Value tilesetRecord(Build& b, const Writer& w, std::int32_t id, const std:
                             " (" + std::to_string(frames) + " frames of " + std::to_string(block.first) + " by " +
                             std::to_string(block.second) + " tiles)");
             for (const Scale& s : b.scales)
-                b.putImage(Build::graphics(s) + "tileset-" + std::to_string(id) + "-" + std::to_string(tileID) + ".png",
-                           art->sheet(s, frames * block.first, block.second, *image), *image);
+                b.putImage(
+                    Build::graphics(s) + "tileset-" + std::to_string(id) + "-" + std::to_string(tileID) + ".png",
+                    [art, s, across = frames * block.first, down = block.second, at = *image] {
+                        return art->sheet(s, across, down, at);
+                    },
+                    *image);
         } else if (animated || autotile) {
             t.fail(std::string(animated ? "an animated tile" : "an autotile") +
                    " needs an \"image\" with its frames side by side");
@@ -406,28 +414,28 @@ base::Value fontRecord(Build& b, const Writer& w, std::int32_t id, const std::st
 base::Value soundRecord(Build& b, const Writer& w, std::int32_t id, const std::string& name, Fields& f, bool music) {
     if (f.has("file") == f.has("synth"))
         f.node().fail("needs either \"file\" (an OGG Vorbis file) or \"synth\" (a recipe to render)");
-    FileBytes bytes;
-    Node at = f.node();
+    const std::string out =
+        std::string(music ? "assets/music/" : "assets/sfx/") + "sound-" + std::to_string(id) + ".ogg";
     if (auto synth = f.opt("synth")) {
-        bytes = synthesizeSound(b, *synth, f.opt("voices"), id, music);
-        at = *synth;
+        synthesizeSound(b, *synth, f.opt("voices"), id, music, out);
     } else {
         if (auto v = f.opt("voices")) v->fail("only a sound made from a \"synth\" recipe has voices");
         Node file = f.req("file");
         auto path = resolveSourcePath(file, b.sourceDir);
         std::string shown = shownPath(path, b.sourceDir);
         // Sounds that name one file share it, and its check.
-        bytes = b.sharedSource(path, shown, file);
-        if (b.checkedSounds.emplace(path, music).second) {
-            try {
-                checkVorbis(bytes, music);
-            } catch (const CompileError& e) {
-                file.fail(shown + " " + e.what());
-            }
-        }
-        at = file;
+        FileBytes bytes = b.sharedSource(path, shown, file);
+        auto& checked = b.checkedSounds[{path, music}];
+        if (!checked)
+            checked = b.check(shown, [bytes, music, shown, file] {
+                try {
+                    checkVorbis(bytes, music);
+                } catch (const CompileError& e) {
+                    file.fail(shown + " " + e.what());
+                }
+            });
+        b.put(out, bytes, &file);
     }
-    b.put(std::string(music ? "assets/music/" : "assets/sfx/") + "sound-" + std::to_string(id) + ".ogg", bytes, &at);
     auto r = std::make_shared<rq::QelMusic>(w);
     r->allocateNew();
     setResource(*r, b, id, name, f);

@@ -17,6 +17,13 @@ using namespace synth;
 // this many frames: a short file must not ask for hours of work.
 constexpr double kMaxSeconds = 600;
 constexpr std::uint64_t kMaxWork = std::uint64_t(256) << 20;
+// Notes of a recipe, each repeat counted: a few bytes of text must not ask
+// for gigabytes of notes (the game's longest piece has under a thousand).
+constexpr std::size_t kMaxNotes = 100000;
+
+std::string tooManyNotes() {
+    return "makes more than " + std::to_string(kMaxNotes) + " notes in all, repeats included";
+}
 
 std::string shown(double v) {
     std::ostringstream o;
@@ -108,8 +115,9 @@ Instrument readInstrument(const Node& node) {
 }
 
 // The notes of one text, from beat `at` on; gives the beat after the last.
+// `earlier` notes of the recipe come before these, against its bound.
 double readNotes(const Recipe& r, const Voice& v, const Node& text, double at, double& lastBeats,
-                 std::vector<Note>& out) {
+                 std::vector<Note>& out, std::size_t earlier) {
     const std::string& s = text.asString();
     std::size_t index = 0;
     for (std::size_t i = 0; i < s.size();) {
@@ -139,6 +147,9 @@ double readNotes(const Recipe& r, const Voice& v, const Node& text, double at, d
             lastBeats = *beats;
             rest = rest.substr(0, c);
         }
+        if (lastBeats * 60 / r.tempo * kSampleRate < 1)
+            bad("lasts less than one sample (1/" + std::to_string(kSampleRate) + " s) at " + shown(r.tempo) +
+                " beats a minute");
         Note n;
         n.beat = at;
         n.beats = lastBeats;
@@ -171,12 +182,15 @@ double readNotes(const Recipe& r, const Voice& v, const Node& text, double at, d
         if (unpitched && v.instrument.wave != Wave::Noise)
             bad("\"x\" is a hit without a pitch, for a noise instrument");
         if (n.frequencies.size() > 16) bad("a chord has at most 16 notes");
+        if (earlier + out.size() >= kMaxNotes) text.fail(tooManyNotes());
         out.push_back(std::move(n));
     }
     return at;
 }
 
-Voice readVoice(const Recipe& r, const Node& node, const std::map<std::string, Instrument>& instruments) {
+// `counted`: the recipe's notes so far, this voice's added.
+Voice readVoice(const Recipe& r, const Node& node, const std::map<std::string, Instrument>& instruments,
+                std::size_t& counted) {
     Fields f(node);
     Voice v;
     v.name = f.text("name");
@@ -201,9 +215,12 @@ Voice readVoice(const Recipe& r, const Node& node, const std::map<std::string, I
     std::vector<Node> texts = notes.isArray() ? notes.items() : std::vector<Node>{notes};
     std::vector<Note> once;
     double at = 0, lastBeats = 1;
-    for (auto& t : texts) at = readNotes(r, v, t, at, lastBeats, once);
+    for (auto& t : texts) at = readNotes(r, v, t, at, lastBeats, once, counted);
     if (repeat > 1 && at * repeat * 60 / r.tempo > kMaxSeconds)
         f.req("repeat").fail("makes the voice end past " + shown(kMaxSeconds / 60) + " minutes");
+    if (repeat > 1 && once.size() * std::size_t(repeat) > kMaxNotes - counted) f.req("repeat").fail(tooManyNotes());
+    counted += once.size() * std::size_t(repeat);
+    v.notes.reserve(once.size() * std::size_t(repeat));
     for (int k = 0; k < repeat; ++k)
         for (const Note& n : once) {
             v.notes.push_back(n);
@@ -233,8 +250,9 @@ synth::Recipe readRecipe(const Node& root) {
         for (auto& [name, node] : all->members()) instruments[name] = readInstrument(node);
     std::map<std::string, std::string> names;  // voice name to where it is
     const std::vector<Node> voiceNodes = f.list("voices");
+    std::size_t notes = 0;
     for (auto& node : voiceNodes) {
-        r.voices.push_back(readVoice(r, node, instruments));
+        r.voices.push_back(readVoice(r, node, instruments, notes));
         const Voice& v = r.voices.back();
         if (v.name.empty()) continue;
         auto [it, fresh] =

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "compiler/Source.h"
@@ -22,8 +23,9 @@ std::vector<std::size_t> selectVoices(const synth::Recipe& recipe, const std::op
                                       const std::string& recipeName);
 
 // The OGG Vorbis file of a sound source's "synth" (`source`, the recipe's
-// path) with its "voices": rendered within the engine's bounds and encoded.
-std::vector<std::uint8_t> synthesizeSound(const Build& b, const Node& source, const std::optional<Node>& voices,
-                                          std::int32_t id, bool music);
+// path) with its "voices", rendered within the engine's bounds and encoded,
+// as the file `out` of the build.
+void synthesizeSound(Build& b, const Node& source, const std::optional<Node>& voices, std::int32_t id, bool music,
+                     const std::string& out);
 
 }  // namespace compiler

@@ -1,22 +1,45 @@
 #include "compiler/Timings.h"
 
+#include <atomic>
+
 namespace compiler {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What every thread's steps have spent, in clock ticks, while timing is on.
+struct Shared {
+    std::atomic<bool> on{false};
+    std::atomic<std::uint64_t> round{0};  // one per startTimings
+    std::array<std::atomic<Clock::rep>, kPhases> spent{};
+};
+
+Shared& shared() {
+    static Shared s;
+    return s;
+}
+
+// A thread's running phase: the thread that started timing runs in Other
+// between its steps; the others run in none (their waits are no work).
 struct State {
-    bool on = false;
+    std::uint64_t round = 0;
+    bool running = false;
     Phase current = Phase::Other;
     Clock::time_point mark{};
-    std::array<Clock::duration, kPhases> spent{};
 
     // Charges the time since the last mark to the running phase.
     void charge() {
         Clock::time_point now = Clock::now();
-        spent[std::size_t(current)] += now - mark;
+        if (running) shared().spent[std::size_t(current)] += (now - mark).count();
         mark = now;
+    }
+    // Forgets what an earlier round left.
+    void join() {
+        std::uint64_t r = shared().round.load();
+        if (round == r) return;
+        *this = State{};
+        round = r;
     }
 };
 
@@ -52,36 +75,51 @@ const char* phaseName(Phase p) {
 }
 
 void startTimings() {
+    Shared& g = shared();
+    g.on = false;
+    for (auto& s : g.spent) s = 0;
+    ++g.round;
     State& s = state();
-    s = State{};
-    s.on = true;
+    s.join();
+    s.running = true;
+    s.current = Phase::Other;
     s.mark = Clock::now();
+    g.on = true;
 }
 
 std::array<double, kPhases> stopTimings() {
-    State& s = state();
+    Shared& g = shared();
     std::array<double, kPhases> out{};
-    if (!s.on) return out;
+    if (!g.on) return out;
+    State& s = state();
+    s.join();
     s.charge();
-    for (std::size_t i = 0; i < kPhases; ++i) out[i] = std::chrono::duration<double>(s.spent[i]).count();
-    s = State{};
+    g.on = false;
+    s.running = false;
+    for (std::size_t i = 0; i < kPhases; ++i)
+        out[i] = std::chrono::duration<double>(Clock::duration(g.spent[i].load())).count();
     return out;
 }
 
 Timed::Timed(Phase phase) {
+    if (!shared().on) return;
     State& s = state();
-    if (!s.on) return;
+    s.join();
     s.charge();
     on_ = true;
+    outerRunning_ = s.running;
     outer_ = s.current;
+    s.running = true;
     s.current = phase;
 }
 
 Timed::~Timed() {
-    State& s = state();
     // Timing may have stopped while this step ran (a failed build unwinding).
-    if (!on_ || !s.on) return;
+    if (!on_ || !shared().on) return;
+    State& s = state();
+    s.join();
     s.charge();
+    s.running = outerRunning_;
     s.current = outer_;
 }
 

@@ -2,10 +2,14 @@
 
 // Where a build's time goes, for `qel build --timings`. Off unless started:
 // a timed step then charges the time it runs to its own phase alone, a step
-// inside another pausing the outer one, so the phases add up to the whole.
+// inside another pausing the outer one. The thread that started timing
+// charges the rest of its time to Other; other threads (a build's workers)
+// only their steps. So the phases add up to the build's work on all its
+// threads.
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstddef>
 
 namespace compiler {
@@ -26,7 +30,7 @@ constexpr std::size_t kPhases = 9;
 // What a phase's line says.
 const char* phaseName(Phase p);
 
-// Times this thread's steps from now on, from nothing.
+// Times the steps of every thread from now on, from nothing.
 void startTimings();
 // Stops timing; gives the seconds of each phase, by its number.
 std::array<double, kPhases> stopTimings();
@@ -40,6 +44,7 @@ public:
 
 private:
     bool on_ = false;
+    bool outerRunning_ = false;
     Phase outer_ = Phase::Other;
 };
 

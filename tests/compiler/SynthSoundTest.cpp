@@ -2,6 +2,8 @@
 // engine's decoder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -79,6 +81,37 @@ TEST(SynthSound, TwoBuildsOfARecipeAreByteForByteTheSame) {
     sound->loadGraphics();
     ASSERT_TRUE(sound->src);
     EXPECT_EQ(sound->src->frames(), click->frames());
+}
+
+// Entries that name one recipe and the same voices are one file, rendered
+// and encoded once: the first entry's, linked under the others' names.
+TEST(SynthSound, ARecipeNamedTwiceIsBuiltOnce) {
+    SourceFolder src;
+    src.write("music/score.jsonc", kScore);
+    src.write("resources/sounds.json", R"({"music": [
+  {"id": 40, "name": "Theme", "synth": "../music/score.jsonc"},
+  {"id": 41, "name": "Theme again", "synth": "../music/score.jsonc", "loop": false},
+  {"id": 42, "name": "Bass", "synth": "../music/score.jsonc", "voices": ["bass"]},
+  {"id": 43, "name": "Bass again", "synth": "../music/score.jsonc", "voices": ["bass"]}
+], "sounds": [{"id": 44, "name": "Theme as a sound", "synth": "../music/score.jsonc"}]})");
+    const GameFiles files = src.compile();
+    const FileBytes& theme = files.at("assets/music/sound-40.ogg");
+    EXPECT_EQ(files.at("assets/music/sound-41.ogg").identity(), theme.identity());
+    EXPECT_EQ(files.at("assets/sfx/sound-44.ogg").identity(), theme.identity());
+    EXPECT_EQ(files.at("assets/music/sound-43.ogg").identity(), files.at("assets/music/sound-42.ogg").identity());
+    EXPECT_NE(files.at("assets/music/sound-42.ogg"), theme);
+    // The bytes of the first entry built alone.
+    SourceFolder alone;
+    alone.write("music/score.jsonc", kScore);
+    alone.write("resources/sounds.json",
+                R"({"music": [{"id": 40, "name": "Theme", "synth": "../music/score.jsonc"}]})");
+    EXPECT_EQ(alone.compile().at("assets/music/sound-40.ogg"), theme);
+    // On disk, one file of several names.
+    trelvox::testing::TempFolder out{"trelvox-built"};
+    buildGame(src.path(), out.path() / "game");
+    struct stat st {};
+    ASSERT_EQ(::stat((out.path() / "game/assets/music/sound-41.ogg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 3u);
 }
 
 TEST(SynthSound, StemsOfOneScoreHaveOneLengthAndDifferentVoices) {
@@ -219,6 +252,19 @@ TEST(SynthSound, FaultsAreNamedWithTheirFileLineAndField) {
          "sfx/r.jsonc:1: makes no sound: it needs notes, or a \"length\" of silence"},
         {"hours of notes", one, R"({"voices": [{"instrument": {"release": 60}, "notes": "A4:1/64", "repeat": 10000}]})",
          "sfx/r.jsonc:1: asks for more than 101 minutes of notes in all, releases included"},
+        // A few bytes must not ask for gigabytes of notes.
+        {"notes shorter than a sample", one, R"({"voices": [{"instrument": {"release": 0},
+  "notes": "A4:1/4 A4:1e-9 A4", "repeat": 10000}]})",
+         "sfx/r.jsonc:2: voices[0].notes: note 2 \"A4:1e-9\": lasts less than one sample (1/44100 s) at 60 beats a "
+         "minute"},
+        {"too many notes repeated", one,
+         R"({"tempo": 1000, "voices": [{"notes": "A4:1/32 B4 C5 D5 E5 F5 G5 A5 B5 C6 D6",
+  "repeat": 10000}]})",
+         "sfx/r.jsonc:2: voices[0].repeat: makes more than 100000 notes in all, repeats included"},
+        {"too many notes in all", one,
+         R"({"tempo": 1000, "voices": [{"notes": "A4:1/32 B4 C5 D5 E5 F5", "repeat": 9000},
+  {"notes": "C4:1/32 D4 E4 F4 G4 A4", "repeat": 9000}]})",
+         "sfx/r.jsonc:2: voices[1].repeat: makes more than 100000 notes in all, repeats included"},
         {"a recipe that is not JSON", one, "{\"voices\": [\n}",
          "resources/sounds.json:2: sounds[0].synth: sfx/r.jsonc:2:1: not valid JSON: syntax error while parsing "
          "value - unexpected '}'; expected '[', '{', or a literal"},

@@ -1,0 +1,76 @@
+#pragma once
+
+// The per-file work of a build (drawing and encoding images, rendering and
+// encoding sounds, checking sound files) on the processors the process may
+// run on. Internal to the compiler.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "compiler/Compiler.h"
+
+namespace compiler {
+
+// Jobs that depend on nothing but what they were given, each made of its
+// inputs alone, so that their results are the same bytes on any number of
+// threads and in any order. With one thread, a job runs as it is added.
+class Work {
+public:
+    struct Job {
+        std::size_t index = 0;  // in the order added
+        std::string label;      // what it builds, for the message when memory runs out
+        std::function<FileBytes()> make;
+        bool done = false;
+        FileBytes bytes;
+        std::exception_ptr error;
+    };
+    using JobRef = std::shared_ptr<Job>;
+
+    // The processors this process may run on (its CPU affinity).
+    static int defaultThreads();
+
+    explicit Work(int threads = defaultThreads());
+    ~Work();
+    Work(const Work&) = delete;
+    Work& operator=(const Work&) = delete;
+
+    int threads() const { return int(threads_.size()) + 1; }
+
+    // `make` throws CompileError for a fault of its inputs.
+    JobRef add(std::string label, std::function<FileBytes()> make);
+    // Whether the job is done, without waiting.
+    bool done(const JobRef& job);
+    // Waits for the job, running queued jobs meanwhile.
+    void wait(const JobRef& job);
+    // Runs a queued job, or waits a while for a running one to end.
+    void waitForAny();
+    // Jobs added after `index` need not run any more: the build has failed
+    // at a job before them.
+    void cancelAfter(std::size_t index);
+
+private:
+    void work();
+    void run(Job& job);
+    // Runs one queued job on this thread; false when none was queued.
+    bool runOne(std::unique_lock<std::mutex>& lock);
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable queued_, finished_;
+    std::deque<JobRef> queue_;
+    std::size_t added_ = 0, finishedCount_ = 0;
+    std::size_t cancelAfter_ = SIZE_MAX;
+    bool stop_ = false;
+};
+
+}  // namespace compiler
