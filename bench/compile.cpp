@@ -29,13 +29,30 @@ void write(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
 
-// Writes the sources once per process; removed at exit.
-class Sources {
+// A new folder for sources, removed with its object.
+class Scratch {
 public:
-    Sources() {
+    Scratch() {
         std::string tmpl = (fs::temp_directory_path() / "trelvox-bench-compile-XXXXXX").string();
         if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
         root_ = tmpl;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    const fs::path& root() const { return root_; }
+
+protected:
+    fs::path root_;
+};
+
+// Writes the sources once per process; removed at exit.
+class Sources : public Scratch {
+public:
+    Sources() {
         write(root_ / "config/game-config.json", R"({"stageWidth": 640, "stageHeight": 480, "scales": ["1x"]})");
         write(root_ / "game.json", R"({"initialScene": 0, "groups": [{"id": 4, "name": "Cards"}]})");
         write(
@@ -78,15 +95,9 @@ public:
                 texts_.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             }
     }
-    ~Sources() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    const fs::path& root() const { return root_; }
     const std::vector<std::string>& texts() const { return texts_; }
 
 private:
-    fs::path root_;
     std::vector<std::string> texts_;
 };
 
@@ -122,12 +133,9 @@ BENCHMARK(BM_ParseSourcesOnly)->Unit(benchmark::kMillisecond);
 // A scene that changes every actor of its template (n of them), against the
 // same scene written whole: a template costs about what its changes do, so
 // twice the actors take about twice the time of either.
-class TemplateSources {
+class TemplateSources : public Scratch {
 public:
     TemplateSources(int actors, bool onTemplate) {
-        std::string tmpl = (fs::temp_directory_path() / "trelvox-bench-template-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        root_ = tmpl;
         write(root_ / "config/game-config.json", R"({"stageWidth": 640, "stageHeight": 480, "scales": ["1x"]})");
         write(root_ / "game.json", R"({"initialScene": 0})");
         write(root_ / "resources/actors.json", R"({"actorTypes": [{"id": 1, "name": "Card"}]})");
@@ -145,14 +153,6 @@ public:
         if (onTemplate) write(root_ / "scenes/board.json", base + "]}");
         write(root_ / "scenes/scene.json", scene + "]}");
     }
-    ~TemplateSources() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    const fs::path& root() const { return root_; }
-
-private:
-    fs::path root_;
 };
 
 void compileScene(benchmark::State& state, bool onTemplate) {

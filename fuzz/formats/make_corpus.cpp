@@ -164,7 +164,10 @@ void sourceSeeds(const fs::path& dir) {
  "voices": [{"name": "tune", "instrument": "lead", "pan": -0.5, "echo": 0.75, "echoLevel": 0.3, "repeat": 2,
              "notes": ["C4:1/2 E4 G4+B4+D5:3/2@0.6 r:1/3 F#3 Bb2:0.25", "440:1 A4@1 r"]},
             {"name": "beat", "instrument": "kit", "repeat": 8, "notes": "x:1/4 r x x@0.3"},
-            {"instrument": {"wave": "triangle"}, "notes": "C2:1e-9"}]})"));
+            {"instrument": {"wave": "triangle"}, "notes": "C2:1/64"}]})"));
+    // Thousands of notes of next to no length from a few bytes.
+    write(dir / "tiny-notes.jsonc",
+          std::string(R"({"voices": [{"instrument": {"release": 0}, "repeat": 10000, "notes": "A4:1e-9 B4 C5 D5"}]})"));
     // A scene on a template: its placements changed by id, behaviour values
     // merged by behaviour and attribute, lists added to.
     write(dir / "template.json", std::string(R"({"extends": "../templates/board.json", "id": 7, "name": "Board 2",
