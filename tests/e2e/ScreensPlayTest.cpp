@@ -77,9 +77,12 @@ TEST(Story, EndsWithTheDoctorsGoodbyeTheCreditsTheEpilogueAndAbout) {
     EXPECT_EQ(waitForAnotherScene(run, 5000), 0);
 }
 
+// The introduction's button, gold too, has no achievement: no card comes up
+// over it.
 TEST(LevelSelect, ShowsTheAchievementOfAGoldLevelUnderThePointer) {
     GameRun run(3, 1);
     auto medals = std::make_shared<trelvox::base::ValueList>(std::size_t(37), Value(0));
+    (*medals)[0] = Value(3);
     (*medals)[3] = Value(3);
     Script::setGameAttribute("MedalsPerLevel", Value(medals));
     Script::setGameAttribute("LevelNumber", Value(5));
@@ -98,14 +101,21 @@ TEST(LevelSelect, ShowsTheAchievementOfAGoldLevelUnderThePointer) {
     ASSERT_TRUE(card);
     EXPECT_EQ(cards[0]->alpha(), 0);
 
-    ActorPtr button;
+    ActorPtr button, intro;
     for (const ActorPtr& b : ofType(2106)) {
         auto& m = dynamic_cast<trelvox::behavior::BehaviorManager&>(*b->behaviors);
         auto map = std::dynamic_pointer_cast<game::scripts::MapButton>(m.cache.at("Selection_Level")->script);
         if (map && map->_level == 3) button = b;
+        if (map && map->_level == 0) intro = b;
     }
-    ASSERT_TRUE(button);
-    // Onto the button from a clear spot of the map.
+    ASSERT_TRUE(button && intro);
+    // Onto each button from a clear spot of the map.
+    run.harness.mouse("mouseMove", 600, 200, false);
+    run.wait(500);
+    run.harness.mouse("mouseMove", intro->getXCenter(), intro->getYCenter(), false);
+    run.wait(1000);
+    EXPECT_EQ(cards[0]->alpha(), 0);
+    EXPECT_FALSE(card->_Appearing || card->_KeepShowing);
     run.harness.mouse("mouseMove", 600, 200, false);
     run.wait(500);
     run.harness.mouse("mouseMove", button->getXCenter(), button->getYCenter(), false);
