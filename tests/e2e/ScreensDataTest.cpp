@@ -8,7 +8,11 @@
 
 #include <pugixml.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -16,8 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "game/Scripts.h"
+#include "game/scripts/events/EmptyEvents.h"
+#include "game/scripts/story/AchievementCard.h"
+#include "game/scripts/story/AchievementTexts.h"
 #include "platform/display/BitmapData.h"
 #include "support/CompiledGame.h"
+#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/graphics/fonts/TextLayout.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/actor/Sprite.h"
@@ -259,6 +268,171 @@ TEST_F(Screens, TheMapHasAButtonForEachLevelLeadingToItsBoard) {
     }
 }
 
+// The size of an actor type's frames, from its first animation.
+std::pair<int, int> frameSize(const CompiledGame& game, const std::shared_ptr<ActorType>& type) {
+    auto sprite = type ? std::dynamic_pointer_cast<Sprite>(game.data().resource(type->spriteID)) : nullptr;
+    if (!sprite || sprite->animations.empty()) return {0, 0};
+    const auto& first = sprite->animations.begin()->second;
+    return {first->frameWidth, first->frameHeight};
+}
+
+// A label the map's picture draws beside a stop: what it reads ("" for a
+// mark that is no number) and where it starts.
+struct MapLabel {
+    std::string text;
+    double x, y;
+};
+
+std::vector<MapLabel> mapLabels() {
+    const std::string path = std::string(TRELVOX_SOURCE_DIR) + "/game/art/backgrounds/levelmap.svg";
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file(path.c_str())) << path;
+    std::vector<MapLabel> out;
+    for (const auto& node : doc.select_nodes("//g[@class='map-label']")) {
+        const pugi::xml_node g = node.node();
+        out.push_back(
+            {g.attribute("data-label").value(), g.attribute("data-x").as_double(), g.attribute("data-y").as_double()});
+        EXPECT_TRUE(g.first_child()) << "a label that draws nothing";
+    }
+    return out;
+}
+
+// A player sees one number for a level: the map's label beside its button,
+// the panel of the board the button opens ("Level 3 - ..."; the
+// introduction, level 0, shows no number) and the level its card shares.
+TEST_F(Screens, TheMapsLabelOfEachButtonIsTheNumberItsBoardsPanelShows) {
+    auto s = game->scene(6);
+    ASSERT_TRUE(s);
+    const auto labels = mapLabels();
+    ASSERT_EQ(labels.size(), kBoards.size());
+    std::set<std::size_t> used;
+    int buttons = 0;
+    for (const auto& [key, a] : s->actors) {
+        auto values = valuesOf(*a);
+        if (!game->has(values, "Selection_Level")) continue;
+        ++buttons;
+        const double level = game->valueOrDefault(values, "Selection_Level", "level").asNumber();
+        SCOPED_TRACE("the button of level " + Value(level).toString());
+        // Its label: the nearest to the button's middle, no further than the
+        // stop's ring round it.
+        const auto [w, h] = frameSize(*game, a->actorType);
+        const double cx = a->x + w / 2.0, cy = a->y + h / 2.0;
+        std::size_t nearest = labels.size();
+        double best = 1e9;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const double d = std::hypot(labels[i].x - cx, labels[i].y - cy);
+            if (d < best) best = d, nearest = i;
+        }
+        ASSERT_LT(nearest, labels.size());
+        EXPECT_LT(best, 30) << "no label beside the button";
+        EXPECT_TRUE(used.insert(nearest).second) << "a label shared by two buttons";
+        // The number the board's panel writes after "Level " (none for 0).
+        auto board = game->scene(sceneNumber(game->valueOrDefault(values, "Selection_Level", "SCENE")));
+        ASSERT_TRUE(board);
+        const double panel = of(board, "Level_Number", "Level to unlock").asNumber();
+        EXPECT_EQ(panel, level) << "the card shares the button's level";
+        EXPECT_EQ(labels[nearest].text, panel == 0 ? "" : Value(panel).toString());
+    }
+    EXPECT_EQ(buttons, int(kBoards.size()));
+}
+
+// ---- behaviours ----
+
+// The behaviours in a scene's, an actor type's or a placement's list.
+std::vector<std::shared_ptr<trelvox::models::BehaviorTemplate>> attachedIn(
+    const CompiledGame& game, const trelvox::models::BehaviorMapRef& values) {
+    std::vector<std::shared_ptr<trelvox::models::BehaviorTemplate>> out;
+    if (!values) return out;
+    for (const auto& [key, instance] : *values)
+        if (auto def = game.data().behaviors.get(instance->behaviorID)) out.push_back(def);
+    return out;
+}
+
+// What is attached to nothing never runs: every class the game registers is
+// attached to a scene, to an actor type or to a placement of the data. The
+// one exception: the empty event scripts of actor types this game has none
+// of (the family holds one for each type its scripts know), which would do
+// nothing if they ran.
+TEST_F(Screens, EveryBehaviourClassTheGameRegistersIsAttachedSomewhere) {
+    trelvox::behavior::ClassRegistry registry;
+    game::registerScripts(registry);
+    std::set<std::string> attached;
+    auto note = [&](const trelvox::models::BehaviorMapRef& values) {
+        for (const auto& def : attachedIn(*game, values)) attached.insert(def->classname);
+    };
+    std::set<int> types;
+    for (const auto& type : actorTypes(*game)) {
+        note(type->behaviorValues);
+        types.insert(type->ID);
+    }
+    for (const auto& [id, header] : game->model().scenes) {
+        auto scene = game->scene(id);
+        ASSERT_TRUE(scene) << id;
+        note(scene->behaviorValues);
+        for (const auto& [key, a] : scene->actors) note(a->behaviorValues);
+    }
+    ASSERT_GT(registry.size(), 100u);
+    const std::string events = std::string(trelvox::behavior::ClassRegistry::PREFIX) + "ActorEvents_";
+    for (const auto& [name, cls] : registry.classes()) {
+        if (cls.members == &game::scripts::EmptyActorEvents::table() && name.rfind(events, 0) == 0 &&
+            !types.count(std::stoi(name.substr(events.size()))))
+            continue;
+        EXPECT_TRUE(attached.count(name)) << name << " runs nowhere";
+    }
+}
+
+// A value that names an animation of the actor it is given to names one
+// the actor has: otherwise the behaviour shows nothing new.
+TEST_F(Screens, BehavioursNameOnlyAnimationsTheirActorsHave) {
+    auto check = [&](const std::shared_ptr<ActorType>& type, const trelvox::models::BehaviorMapRef& values,
+                     const std::string& where) {
+        auto sprite = type ? std::dynamic_pointer_cast<Sprite>(game->data().resource(type->spriteID)) : nullptr;
+        if (!sprite) return;
+        std::set<std::string> has;
+        for (const auto& [aid, a] : sprite->animations) has.insert(a->animName);
+        for (const auto& def : attachedIn(*game, values))
+            for (const auto& [key, attribute] : def->attributes) {
+                // The flag picture's "Langue" names the look it shows.
+                if (attribute->type != "animation" && !(def->name == "Drapeau_Code" && attribute->fullName == "Langue"))
+                    continue;
+                const Value v = game->valueOrDefault(values, def->name, attribute->fullName);
+                if (v.isNull()) continue;
+                EXPECT_TRUE(has.count(v.text()))
+                    << where << ": " << def->name << " " << attribute->fullName << " \"" << v.text() << "\"";
+            }
+    };
+    for (const auto& type : actorTypes(*game))
+        check(type, type->behaviorValues, "actor type " + std::to_string(type->ID));
+    for (const auto& [id, header] : game->model().scenes)
+        for (const auto& [key, a] : game->scene(id)->actors)
+            if (a->behaviorValues) check(a->actorType, a->behaviorValues, "a placement of scene " + std::to_string(id));
+}
+
+// The stock behaviours the game's own code never names, each where it
+// shows: placed on the screen a player meets, with the values it acts on.
+TEST_F(Screens, TheStockBehavioursRunWhereAPlayerSeesThem) {
+    // behaviour: the scene that shows it
+    const std::map<std::string, int> where = {{"Back and Forth Vertically", 4},
+                                              {"2 Way Horizontal Movement", 0},
+                                              {"Always Simulate", 0},
+                                              {"Drapeau_Code", 0},
+                                              {"Tools", 3}};
+    for (const auto& [behaviour, id] : where) {
+        SCOPED_TRACE(behaviour);
+        auto s = game->scene(id);
+        ASSERT_TRUE(s);
+        bool found = game->has(s->behaviorValues, behaviour);
+        for (const auto& [key, a] : s->actors) found = found || game->has(valuesOf(*a), behaviour);
+        EXPECT_TRUE(found) << "not in scene " << id;
+    }
+    // The two flags of About show one language each.
+    std::set<std::string> flags;
+    for (const auto& [key, a] : game->scene(0)->actors)
+        if (game->has(valuesOf(*a), "Drapeau_Code"))
+            flags.insert(game->valueOrDefault(valuesOf(*a), "Drapeau_Code", "Langue").text());
+    EXPECT_EQ(flags, (std::set<std::string>{"english", "french"}));
+}
+
 // ---- texts ----
 
 // The rows a text takes in a font: wrapped at `wrap` pixels, or on one row
@@ -381,6 +555,22 @@ TEST_F(ScreenTexts, HelpPanelsHaveTheirTitleFlavourAndCaptionsInBothLanguages) {
 TEST_F(ScreenTexts, TheAchievementsHaveThirtySevenEntriesInBothLanguagesThatFitTheCard) {
     auto card = typeOf(*game, 720);
     ASSERT_TRUE(card);
+    // The card's texts are the class's own table, which the data gives no
+    // values over: the definition's defaults that these lints read are that
+    // table, column by column.
+    auto def = game->behavior("Achievment_Text");
+    ASSERT_TRUE(def);
+    for (const auto& [key, a] : def->attributes) {
+        if (a->type != "list") continue;
+        SCOPED_TRACE(a->fullName);
+        const auto own = game::scripts::AchievementTexts::defaultColumn(a->fullName);
+        ASSERT_TRUE(own && a->value.isList());
+        ASSERT_EQ(a->value.listRef()->size(), own->size());
+        for (std::size_t i = 0; i < own->size(); ++i)
+            EXPECT_TRUE((*a->value.listRef())[i].equals((*own)[i]))
+                << "entry " << i << ": the data's \"" << (*a->value.listRef())[i].toString() << "\", the class's \""
+                << (*own)[i].toString() << "\"";
+    }
     auto list = [&](const std::string& a) {
         return texts(game->valueOrDefault(card->behaviorValues, "Achievment_Text", a));
     };
@@ -411,6 +601,63 @@ TEST_F(ScreenTexts, TheAchievementsHaveThirtySevenEntriesInBothLanguagesThatFitT
         EXPECT_FALSE(game->valueOrDefault(share->behaviorValues, "ShareAchievement_Code", a).text().empty()) << a;
 }
 
+// The card's quote, with its source on the row after it, stays clear of the
+// buttons the card puts over its right side: the link beside the title's row
+// (when the entry has a link) and the two share buttons at its foot.
+TEST_F(ScreenTexts, EveryAchievementsQuoteStaysClearOfTheCardsButtonsInBothLanguages) {
+    auto card = typeOf(*game, 720);
+    ASSERT_TRUE(card);
+    auto list = [&](const std::string& a) {
+        return texts(game->valueOrDefault(card->behaviorValues, "Achievment_Text", a));
+    };
+    // Where the card's script puts its parts; in the quote's own frame, its
+    // first row's top left at (0, 0).
+    const game::scripts::AchievementCard layout(nullptr);
+    const double textX = layout._TextX, textY = layout._TextY, linkX = layout._LinkX;
+    struct Box {
+        const char* what;
+        double x, y, w, h;
+    };
+    auto box = [&](const char* what, int type, double x, double y) {
+        const auto [w, h] = frameSize(*game, typeOf(*game, type));
+        EXPECT_GT(w, 0) << what;
+        // A button grows a tenth under the pointer, about its middle.
+        return Box{what, x - textX - 0.05 * w, y - textY - 0.05 * h, 1.1 * w, 1.1 * h};
+    };
+    const Box link = box("the link", 760, linkX, layout._TitleY + 4);
+    const std::vector<Box> share = {box("the first share button", 837, linkX - 30, layout._ShareY),
+                                    box("the second share button", 839, linkX, layout._ShareY)};
+    const std::vector<double> links = [&] {
+        std::vector<double> out;
+        for (const Value& v : *game->valueOrDefault(card->behaviorValues, "Achievment_Text", "LinkIndex").listRef())
+            out.push_back(v.asNumber());
+        return out;
+    }();
+    ASSERT_EQ(links.size(), 37u);
+    const BitmapFont& f = font(664);
+    const int pitch = f.getFontHeight() + f.lineSpacing;
+    constexpr double kGap = 2;  // pixels kept between a row's end and a button
+    for (const char* lang : {"EN", "FR"}) {
+        const auto quotes = list(std::string("Text_") + lang), authors = list(std::string("Autor_") + lang);
+        ASSERT_EQ(quotes.size(), 37u);
+        ASSERT_EQ(authors.size(), 37u);
+        for (std::size_t i = 0; i < quotes.size(); ++i) {
+            SCOPED_TRACE(std::string("entry ") + std::to_string(i + 1) + " " + lang);
+            std::vector<Box> over = share;
+            if (links[i] != -1) over.push_back(link);
+            const auto r = rows(f, quotes[i] + "\n" + authors[i], 400);
+            for (std::size_t k = 0; k < r.rows.size(); ++k) {
+                const double top = double(k) * pitch, bottom = top + f.getFontHeight();
+                for (const Box& b : over) {
+                    if (bottom <= b.y || top >= b.y + b.h) continue;
+                    EXPECT_LE(r.widths[k] + kGap, b.x)
+                        << "row " << k << " \"" << r.rows[k] << "\" runs under " << b.what;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ScreenTexts, TheCodesOwnWordsAndTheVersionAreDrawableInTheirFonts) {
     auto title = game->scene(3);
     ASSERT_TRUE(title);
@@ -422,6 +669,37 @@ TEST_F(ScreenTexts, TheCodesOwnWordsAndTheVersionAreDrawableInTheirFonts) {
         {"R~x00e8gle : inconnue", 549},
     };
     for (const auto& [text, f] : words) check(text, {f, 0, 540, 0}, "script words");
+}
+
+// The credits name the free software and fonts the game is made with; the
+// licence of each ships beside the game's data, with the common licence
+// texts they refer to, and a list of which file is whose.
+TEST_F(Screens, TheLicencesOfWhatTheCreditsNameShipWithTheGame) {
+    std::ifstream in(std::string(TRELVOX_SOURCE_DIR) + "/game/texts/software.json");
+    const auto software = nlohmann::json::parse(in, nullptr, true, true).at("software");
+    ASSERT_GE(software.size(), 10u);
+    const auto folder = game->folder() / "licences";
+    std::ifstream readme(folder / "README.txt");
+    const std::string list((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    std::set<std::string> named;
+    for (const auto& item : software) {
+        const std::string name = item.at("name"), file = std::string(item.at("file")) + ".txt";
+        SCOPED_TRACE(name);
+        named.insert(name);
+        std::ifstream licence(folder / file);
+        const std::string text((std::istreambuf_iterator<char>(licence)), std::istreambuf_iterator<char>());
+        EXPECT_GT(text.size(), 500u) << file;
+        EXPECT_NE(text.find("opyright"), std::string::npos) << file;
+        EXPECT_NE(list.find(file + ": " + name + " ("), std::string::npos) << "README.txt does not list " << file;
+        // A licence the file refers to is there too.
+        for (const char* common : {"LGPL-2.1", "LGPL-2", "GPL-2", "Apache-2.0"}) {
+            if (text.find(std::string("common-licenses/") + common) == std::string::npos) continue;
+            EXPECT_TRUE(std::filesystem::exists(folder / "common" / (std::string(common) + ".txt"))) << common;
+        }
+    }
+    for (const char* must :
+         {"SDL2", "Box2D", "pixman", "cairo", "librsvg", "FreeType", "libpng", "zlib", "Ogg", "Vorbis", "DejaVu fonts"})
+        EXPECT_TRUE(named.count(must)) << must;
 }
 
 // Every font the game names covers Latin-1 and the typography of its French

@@ -8,12 +8,15 @@
 
 #include "game/scripts/story/AchievementCard.h"
 #include "game/scripts/menus/MapButton.h"
+#include "platform/display/InputEvents.h"
 #include "support/CompiledGame.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/BehaviorManager.h"
 #include "trelvox/behavior/Script.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/graphics/fonts/Label.h"
+#include "trelvox/input/Input.h"
+#include "trelvox/input/Key.h"
 
 namespace {
 
@@ -77,9 +80,12 @@ TEST(Story, EndsWithTheDoctorsGoodbyeTheCreditsTheEpilogueAndAbout) {
     EXPECT_EQ(waitForAnotherScene(run, 5000), 0);
 }
 
+// The introduction's button, gold too, has no achievement: no card comes up
+// over it.
 TEST(LevelSelect, ShowsTheAchievementOfAGoldLevelUnderThePointer) {
     GameRun run(3, 1);
     auto medals = std::make_shared<trelvox::base::ValueList>(std::size_t(37), Value(0));
+    (*medals)[0] = Value(3);
     (*medals)[3] = Value(3);
     Script::setGameAttribute("MedalsPerLevel", Value(medals));
     Script::setGameAttribute("LevelNumber", Value(5));
@@ -98,14 +104,21 @@ TEST(LevelSelect, ShowsTheAchievementOfAGoldLevelUnderThePointer) {
     ASSERT_TRUE(card);
     EXPECT_EQ(cards[0]->alpha(), 0);
 
-    ActorPtr button;
+    ActorPtr button, intro;
     for (const ActorPtr& b : ofType(2106)) {
         auto& m = dynamic_cast<trelvox::behavior::BehaviorManager&>(*b->behaviors);
         auto map = std::dynamic_pointer_cast<game::scripts::MapButton>(m.cache.at("Selection_Level")->script);
         if (map && map->_level == 3) button = b;
+        if (map && map->_level == 0) intro = b;
     }
-    ASSERT_TRUE(button);
-    // Onto the button from a clear spot of the map.
+    ASSERT_TRUE(button && intro);
+    // Onto each button from a clear spot of the map.
+    run.harness.mouse("mouseMove", 600, 200, false);
+    run.wait(500);
+    run.harness.mouse("mouseMove", intro->getXCenter(), intro->getYCenter(), false);
+    run.wait(1000);
+    EXPECT_EQ(cards[0]->alpha(), 0);
+    EXPECT_FALSE(card->_Appearing || card->_KeepShowing);
     run.harness.mouse("mouseMove", 600, 200, false);
     run.wait(500);
     run.harness.mouse("mouseMove", button->getXCenter(), button->getYCenter(), false);
@@ -116,6 +129,48 @@ TEST(LevelSelect, ShowsTheAchievementOfAGoldLevelUnderThePointer) {
     run.harness.mouse("mouseMove", 600, 460, false);
     run.wait(1000);
     EXPECT_EQ(cards[0]->alpha(), 0);
+}
+
+void key(GameRun& run, int code, bool down) {
+    platform::display::KeyboardEvent e(down ? "keyDown" : "keyUp");
+    e.keyCode = code;
+    run.harness.stage->dispatchEvent(e);
+}
+
+// The pangolin of About walks by the arrow keys: held, it walks off the
+// screen, and the other key brings it back, since it is updated off the
+// screen too. Its logo floats meanwhile.
+TEST(About, ThePangolinWalksOffTheScreenByTheArrowKeysAndComesBack) {
+    GameRun run(0, 1);
+    // The game's controls, as the application defines them from its configuration.
+    trelvox::input::Input::loadInputConfig();
+    run.wait(200);
+    auto walkers = ofType(2107);
+    ASSERT_EQ(walkers.size(), 1u);
+    const ActorPtr pangolin = walkers[0];
+    const double x0 = pangolin->getX(), y0 = pangolin->getY();
+    key(run, trelvox::input::Key::RIGHT, true);
+    run.wait(500);
+    EXPECT_EQ(pangolin->getAnimation(), "walkRight");
+    EXPECT_NEAR(pangolin->getX() - x0, 30, 3) << "60 pixels a second";
+    run.wait(6000);
+    key(run, trelvox::input::Key::RIGHT, false);
+    run.wait(100);
+    EXPECT_GT(pangolin->getX(), 640) << "off the screen";
+    EXPECT_EQ(pangolin->getAnimation(), "idleRight");
+    key(run, trelvox::input::Key::LEFT, true);
+    run.wait(6000);
+    key(run, trelvox::input::Key::LEFT, false);
+    run.wait(100);
+    EXPECT_LT(pangolin->getX(), 600) << "back on the screen";
+    EXPECT_EQ(pangolin->getY(), y0) << "on its hill";
+    EXPECT_EQ(pangolin->getAnimation(), "idleLeft");
+
+    // The logo has floated within its few pixels all along.
+    auto logos = ofType(112);
+    ASSERT_EQ(logos.size(), 1u);
+    EXPECT_NE(logos[0]->getYVelocity(), 0);
+    EXPECT_NEAR(logos[0]->getY(), 0, 5);
 }
 
 }  // namespace

@@ -178,8 +178,11 @@ OK = "OkReceivers"
 
 # ---- the menus -----------------------------------------------------------------------------------
 
+# The logo floats, a few pixels up and down.
 new(112, "Logo", (400, 150), "The game's logo: a Zelkov token in a ring of cards, and its name").add(
-    "Normal", still(sp.logo))
+    "Normal", still(sp.logo)).behave("Back and Forth Vertically", {
+        "Speed": 0.5, "Distance Up": 3, "Distance Down": 3, "Initial Direction": 1,
+        "Change Direction on Collision": False})
 new(110, "TitleText", (440, 120), "The title: the game's name, a letter on each card").add(
     "Normal", still(sp.title_text))
 both_languages(new(108, "PlayButton", (190, 64), "Play: the story, or the new-game question", "english", LANGUAGE),
@@ -206,6 +209,21 @@ new(435, "SocialLink", (120, 120), "The game's social page (shown at about half 
     "Normal", still(sp.social_link))
 new(332, "PangolinBadge", (100, 100), "A decoration that grows under the pointer").add(
     "Normal", still(sp.pangolin_badge))
+# The pangolin of About walks on its hill by the arrow keys. Walked off the
+# screen, it is still updated, so the other key brings it back.
+t = new(2107, "Walker", (sp.WALKER_W, sp.WALKER_H), "The pangolin of About: it walks by the arrow keys",
+        "idleRight", events=None)
+for name, facing in (("Right", 1), ("Left", -1)):
+    t.add("idle" + name, still(lambda ids, f=facing: sp.pangolin_walker(ids, f, None)))
+    t.add("walk" + name, [lambda ids, f=facing, k=k: sp.pangolin_walker(ids, f, k) for k in (0, 1)], [180, 180])
+t.behave("2 Way Horizontal Movement", {
+    "Left Control": "left", "Right Control": "right", "Speed": 6, "Prevent Vertical Movement": True,
+    "Left Animation": "walkLeft", "Right Animation": "walkRight",
+    "Left Animation (Idle)": "idleLeft", "Right Animation (Idle)": "idleRight"}).behave("Always Simulate")
+# The two languages the game speaks, each flag showing its own look whatever
+# the language chosen.
+new(2108, "LanguageFlag", (44, 30), "A flag of one of the game's languages", events=None) \
+    .add("english", still(sp.flag_english)).add("french", still(sp.flag_french)).behave("Drapeau_Code")
 both_languages(new(2101, "NewGameQuestion", (440, 160), "The new-game question", "english", LANGUAGE, events=None),
                sp.question)
 new(660, "ProgressPrompt", (140, 18), "The prompt of lost progress: a text that brightens under the pointer") \
@@ -269,6 +287,9 @@ t.shapes = [{"circle": [4, 4, 16], "density": 0.05}]
 
 both_languages(new(2102, "CreditsRoles", (300, 250), "Who made the game, by role", "english", LANGUAGE, events=None),
                sp.credits_roles)
+both_languages(new(2109, "CreditsSoftware", (sp.CREDITS_SOFTWARE_W, sp.CREDITS_SOFTWARE_H),
+                   "The free software and fonts the game is made with, and their licences", "english", LANGUAGE,
+                   events=None), sp.credits_software)
 both_languages(new(2103, "AboutText", (440, 250), "The About text", "english", LANGUAGE, events=None),
                sp.about_text)
 for tid, key, look, channel, music in ((2104, "credit_design", 0, 2, 854), (2105, "credit_art", 1, 3, 855)):
@@ -388,7 +409,8 @@ scene(4, "Loader", [main_layer(), bg("Back", "LoaderScreen")],
 scene(3, "Title", [main_layer(), bg("backShadow", "backShadow"), bg("backCity2", "backCity2"), bg("Bleu", "Bleu")],
       [place(110, 100, 28), place(2100, 90, 152), place(108, 225, 200), place(440, 273, 282), place(437, 323, 282),
        place(120, 240, 336), place(435, 260, 376), place(537, 10, 456)],
-      [sound_manager()], {"behavior": "SceneEvents_3", "values": {"GameVersion": "Trelvox v1.0"}}, "title.json")
+      [sound_manager(), behavior("Tools", None, "scene 3")],
+      {"behavior": "SceneEvents_3", "values": {"GameVersion": "Trelvox v1.0"}}, "title.json")
 
 scene(7, "newgame", [main_layer(), bg("Back", "NewGameScreen")],
       [place(2101, 100, 90), place(101, 210, 300), place(267, 350, 300)],
@@ -473,13 +495,15 @@ for sid in range(127, 133):
               "SceneEvents_%d" % sid, "transition-%d.json" % chapter)
 
 scene(5, "EndStory", [main_layer(), bg("Back", "EndScreen")],
-      [place(2102, 170, 30), place(2104, 14, 120), place(2105, 476, 120), place(617, 466, 424), place(120, 240, 330),
-       place(123, 12, 424)],
+      [place(2102, 170, 24), place(2104, 14, 110), place(2105, 476, 110), place(2109, 40, 282),
+       place(617, 466, 424), place(120, 240, 424), place(123, 12, 424)],
       [sound_manager()], "SceneEvents_5", "endstory.json")
 
 scene(0, "About", [main_layer(), bg("Back", "AboutScreen")],
       [place(112, 140, 0), place(2103, 100, 140), place(611, 130, 404), place(619, 350, 404), place(123, 12, 424),
-       place(332, 530, 16)],
+       place(332, 530, 16), place(2107, 300, 440),
+       place(2108, 538, 411, values={"Drapeau_Code": {"Langue": "english"}}),
+       place(2108, 586, 411, values={"Drapeau_Code": {"Langue": "french"}})],
       [sound_manager()], "SceneEvents_0", "about.json")
 
 # ---- writing ---------------------------------------------------------------------------------------------

@@ -24,13 +24,15 @@ def decode(escaped):
     return re.sub(r"~x([0-9a-f]{4})", lambda m: chr(int(m.group(1), 16)), escaped)
 
 
-def _load_texts():
-    raw = open(os.path.join(GAME, "texts", "pictures.json"), encoding="utf-8").read()
+def _load_texts(name="pictures.json"):
+    raw = open(os.path.join(GAME, "texts", name), encoding="utf-8").read()
     raw = re.sub(r"^\s*//[^\n]*", "", raw, flags=re.M)
     return json.loads(raw)
 
 
 TEXTS = _load_texts()
+# The free software and fonts the credits name, with their licences.
+SOFTWARE = _load_texts("software.json")["software"]
 
 
 def words(key, language):

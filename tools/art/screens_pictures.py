@@ -325,6 +325,20 @@ def map_stops():
     return stops
 
 
+def map_label(level, x, y):
+    """The label beside a stop: the level's number as its board's panel and
+    its achievement give it; the introduction, which has none, a pennant.
+    The group says what it shows, for the lint of the map."""
+    label = str(level) if level > 0 else ""
+    if label:
+        mark = plain_text(x, y, label, 10, "ink", anchor="start")
+    else:
+        mark = '<path d="M%d,%d L%d,%d" fill="none" %s/>' % (x + 1, y + 2, x + 1, y - 10, ink(1.4))
+        mark += flat('<path d="M%s,%d L%d,%d L%s,%d Z"/>' % (n(x + 1.5), y - 10, x + 10, y - 7, n(x + 1.5), y - 4),
+                     "state-green", 1)
+    return '<g class="map-label" data-label="%s" data-x="%d" data-y="%d">%s</g>' % (label, x, y, mark)
+
+
 def level_map():
     out = '<rect x="0" y="0" width="%d" height="%d" fill="%s"/>' % (W, H, c("paper-shade"))
     # the river and the districts
@@ -341,9 +355,9 @@ def level_map():
         d += " L%d,%d" % (x + 15, y + 15)
     out += '<path d="%s" fill="none" stroke="%s" stroke-width="5" stroke-linejoin="round" stroke-linecap="round"/>' % (d, c("ink-soft"))
     out += '<path d="%s" fill="none" stroke="%s" stroke-width="2" stroke-dasharray="5 6" stroke-linecap="round"/>' % (d, c("paper"))
-    for i, (x, y) in enumerate(stops):
+    for level, (x, y) in enumerate(stops):
         out += '<circle cx="%d" cy="%d" r="18" fill="%s" %s/>' % (x + 15, y + 15, c("paper"), ink(1.6))
-        out += plain_text(x + 15 + 19, y + 4, str(i + 1), 10, "ink", anchor="start")
+        out += map_label(level, x + 34, y + 4)
     # the town's hospital where the path ends
     out += flat('<rect x="590" y="300" width="40" height="34"/>', "cloth-white", 2)
     out += '<path d="M610,306 L610,326 M600,316 L620,316" stroke="%s" stroke-width="5"/>' % c("state-red")

@@ -5,8 +5,8 @@ pictures with words, and the credits."""
 import math
 
 from common import c, n, ink, shaded, flat, highlight, star_points, text
-from screens_common import (words, wrap, fitted, paragraph, plain_text, pill, panel, disc, token, zelkov_leaf,
-                            virus)
+from screens_common import (SOFTWARE, words, wrap, width, fitted, paragraph, plain_text, pill, panel, disc, token,
+                            zelkov_leaf, virus)
 
 # ---- the game's name ------------------------------------------------------------
 
@@ -217,9 +217,9 @@ def trophy(ids):
     return out
 
 
-def pangolin(ids, cx, cy, s, fill="hair-brown"):
+def pangolin(ids, cx, cy, s, fill="hair-brown", legs=((-20, -20), (16, 16))):
     """A pangolin curled on its side: the game's mascot of the first and last
-    achievements."""
+    achievements. Each leg goes from its x at the body to its x at the foot."""
     out = '<g transform="translate(%s %s) scale(%s)">' % (n(cx), n(cy), n(s))
     out += shaded(ids, '<path d="M-40,14 Q-46,-20 -6,-30 Q34,-34 44,0 Q48,22 24,26 L-30,26 Q-40,24 -40,14 Z"/>',
                   fill if fill != "paper" else "paper", dx=-3, dy=-3, width=3 / max(s, 0.3))
@@ -234,8 +234,9 @@ def pangolin(ids, cx, cy, s, fill="hair-brown"):
     # tail curled under
     out += '<path d="M-38,18 Q-52,30 -36,34 Q-20,34 -24,26" fill="none" stroke="%s" stroke-width="%s" stroke-linecap="round"/>' % (
         c("ink"), n(3 / max(s, 0.3)))
-    out += '<path d="M-20,26 L-20,34 M16,26 L16,34" stroke="%s" stroke-width="%s" stroke-linecap="round"/>' % (
-        c("ink"), n(4 / max(s, 0.3)))
+    (a0, a1), (b0, b1) = legs
+    out += '<path d="M%d,26 L%d,34 M%d,26 L%d,34" stroke="%s" stroke-width="%s" stroke-linecap="round"/>' % (
+        a0, a1, b0, b1, c("ink"), n(4 / max(s, 0.3)))
     out += '<circle cx="-14" cy="-10" r="5" fill="%s" fill-opacity="0.25"/>' % c("white")
     out += '</g>'
     return out
@@ -325,18 +326,45 @@ def question(ids, language):
 
 
 def credits_roles(ids, language):
+    """Who made the game: its roles, all of them the Trelvox team's."""
     w, h = 300, 250
     out = panel(ids, 4, 4, w - 8, h - 8, "cloth-dark", r=16)
-    out += text(w / 2.0, 44, words("credits_title", language), 26, "gold", "ink", 4)
-    y = 74
+    out += text(w / 2.0, 42, words("credits_title", language), 26, "gold", "ink", 4)
+    y = 68
     for role in words("credits_roles", language):
-        size = fitted(role, 15, w - 40)
-        out += plain_text(w / 2.0, y, role, size, "paper")
-        y += 20
-    # two lines of thanks under the roles, inside the panel
-    thanks, _ = paragraph(w / 2.0, y + 6, words("credits_thanks", language), 11.5, w - 40, fill="gold-light",
+        out += plain_text(w / 2.0, y, role, fitted(role, 13, w - 40), "paper")
+        y += 17
+    team = words("credits_team", language)
+    out += text(w / 2.0, y + 12, team, fitted(team, 18, w - 40), "gold", "ink", 3)
+    thanks, _ = paragraph(w / 2.0, y + 34, words("credits_thanks", language), 11, w - 40, fill="gold-light",
                           anchor="middle")
     return out + thanks
+
+
+CREDITS_SOFTWARE_W, CREDITS_SOFTWARE_H = 560, 128
+
+
+def credits_software(ids, language):
+    """The free software and fonts the game is made with, each with its
+    licence, in three columns; where their licences are."""
+    w, h = CREDITS_SOFTWARE_W, CREDITS_SOFTWARE_H
+    out = panel(ids, 3, 3, w - 6, h - 6, "cloth-dark", r=12, width=2.4)
+    heading = words("credits_software", language)
+    out += plain_text(w / 2.0, 24, heading, fitted(heading, 14, w - 30), "gold")
+    columns, rows = 3, (len(SOFTWARE) + 2) // 3
+    column_w = (w - 24) / float(columns)
+    for k, item in enumerate(SOFTWARE):
+        col, row = k // rows, k % rows
+        x, y = 12 + col * column_w + column_w / 2.0, 44 + row * 14
+        name, licence = item["name"], " (%s)" % item["licence"]
+        size = fitted(name + licence, 10.5, column_w - 8)
+        # the name in full light, its licence softer, as one centred line
+        left = x - width(name + licence, size) / 2.0
+        out += plain_text(left, y, name, size, "paper", anchor="start")
+        out += plain_text(left + width(name, size), y, licence, size, "gold-light", anchor="start")
+    note = words("credits_licences", language)
+    out += plain_text(w / 2.0, h - 12, note, fitted(note, 10, w - 30), "paper", opacity=0.85)
+    return out
 
 
 def credit(ids, key, language, look):
@@ -379,6 +407,19 @@ def _about_body(language, w):
         out += body
         y += 6
     return out
+
+
+WALKER_W, WALKER_H = 64, 40
+
+
+def pangolin_walker(ids, facing, step):
+    """The pangolin of the About screen, which walks on its hill by the arrow
+    keys: side on, facing right (1) or left (-1); step 0 and 1 swing its legs
+    apart and together, None stands it still."""
+    legs = {None: ((-20, -20), (16, 16)), 0: ((-25, -15), (11, 21)), 1: ((-15, -25), (21, 11))}[step]
+    body = pangolin(ids, 0, 0, 0.48, "hair-brown", legs)
+    flip = "" if facing > 0 else "translate(%d 0) scale(-1 1) " % WALKER_W
+    return '<g transform="%stranslate(31 %d)">%s</g>' % (flip, 19 if step == 1 else 20, body)
 
 
 def pangolin_badge(ids):

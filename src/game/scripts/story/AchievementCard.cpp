@@ -131,6 +131,9 @@ void AchievementCard::init() {
 
 void AchievementCard::_customBlock_ShowAchievmentAt(double index, double y) {
     if (_Appearing || _CreationlDelay) return;
+    // No card for what has no entry (the introduction's level, or no text in
+    // this language): an empty card would only hide the map.
+    if (ask("_customBlock_GetTitle", index).empty()) return;
     _Appearing = true;
     _showing = true;
     placeAt(actor->self(), _PosX, y);

@@ -31,9 +31,8 @@ struct Entry {
 // never people.
 constexpr Entry kEntries[AchievementTexts::ENTRIES] = {
     {"My apologies to the pangolin", "Mes excuses au pangolin", "19th of March 1986", "19/03/1986",
-     "'The pangolin asks for nothing but ants and a quiet night (...) we would do well to leave it both'",
-     "'Le pangolin ne demande que des fourmis et une nuit tranquille (...) nous ferions bien de lui laisser les "
-     "deux'",
+     "'The pangolin asks for nothing but ants and quiet nights (...) surely we can leave it both'",
+     "'Le pangolin ne veut que des fourmis et la paix des nuits (...) laissons-lui donc les deux'",
      "A wildlife column, in a regional weekly (France)", "Une chronique nature, dans un hebdomadaire r~x00e9gional", -1,
      0, 0},
     {"Once upon a time, a pneumonia...", "Il ~x00e9tait une fois, une pneumonie...", "12th of March 2003", "12/03/2003",
@@ -162,7 +161,7 @@ constexpr Entry kEntries[AchievementTexts::ENTRIES] = {
      "A note slipped under the doors of a street (France)", "Un mot gliss~x00e9 sous les portes d~x2019une rue", -1, -1,
      0},
     {"The Kind Envelope Club", "Le Club de l~x2019Enveloppe Bienveillante", "10th of April 2020", "10/04/2020",
-     "'Write to someone alone in a care home: a few lines are enough to break a long silence'",
+     "'Write a few lines to someone alone in a care home: they are enough to break a long silence'",
      "'~x00c9crivez ~x00e0 quelqu~x2019un de seul en maison de retraite~x00a0: quelques lignes suffisent ~x00e0 "
      "rompre un long silence'",
      "A letter-writing club, on its web page (France)", "Un club d~x2019~x00e9criture de lettres, sur sa page web", -1,
@@ -224,7 +223,7 @@ constexpr Entry kEntries[AchievementTexts::ENTRIES] = {
      "Un tract de la mairie, le jour de la fin du confinement", 6, -1, 0},
     {"The revenge of the Pangolin", "La revanche du pangolin", "18th of September 1985", "18/09/1985",
      "'Leave the forests alone, and they will leave you alone'",
-     "'Laissez les for~x00eats tranquilles, et elles vous laisseront tranquilles'",
+     "'Laissez les for~x00eats en paix, et elles vous laisseront en paix'",
      "The narrator of a nature documentary, on television (France)",
      "Le narrateur d~x2019un documentaire animalier, ~x00e0 la t~x00e9l~x00e9vision", -1, 4, 1},
 };

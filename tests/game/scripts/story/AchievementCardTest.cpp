@@ -97,6 +97,42 @@ TEST_F(AchievementCardTest, ItStartsHiddenAndIgnoresShowsForAQuarterOfASecond) {
     EXPECT_TRUE(card->_KeepShowing);
 }
 
+// The introduction's level has no entry: its button asks for entry 0. No
+// empty card comes up for it, nor for an entry past the last or a language
+// that has no texts, and the card stays free for the next request.
+TEST_F(AchievementCardTest, NoCardComesUpForAnIndexWithoutAnEntry) {
+    g.wait(300);
+    struct Case {
+        double index;
+        int language;
+    };
+    for (const Case& c : {Case{0, 0}, Case{38, 0}, Case{-1, 1}, Case{3, 2}}) {
+        SCOPED_TRACE(c.index);
+        Script::setGameAttribute("Langage", Value(c.language));
+        show(c.index, 40);
+        EXPECT_FALSE(card->_Appearing);
+        EXPECT_FALSE(card->_showing);
+        g.wait(250);
+        EXPECT_EQ(cardActor->getY(), 0) << "nothing moves";
+        EXPECT_EQ(cardActor->alpha(), 0);
+        EXPECT_FALSE(shareShown());
+        EXPECT_FALSE(card->_KeepShowing);
+    }
+    Script::setGameAttribute("Langage", Value(0));
+    show(3, 40);
+    g.wait(210);
+    EXPECT_EQ(title(), "Swine flu");
+    // Over an open card, a request without an entry leaves it as it is until
+    // the pointer's leave hides it.
+    show(0, 80);
+    g.wait(210);
+    EXPECT_EQ(cardActor->getY(), 40);
+    EXPECT_EQ(title(), "Swine flu");
+    hide();
+    g.wait(30);
+    EXPECT_EQ(cardActor->alpha(), 0);
+}
+
 TEST_F(AchievementCardTest, TheLookFollowsTheEntry) {
     const std::pair<double, const char*> cases[] = {{1, "pangolin"}, {37, "pangolin"}, {6, "death"}, {7, "normal"}};
     for (const auto& [index, look] : cases) {
