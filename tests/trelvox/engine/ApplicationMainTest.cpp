@@ -66,7 +66,7 @@ TEST_F(ApplicationMainTest, HeadlessStartRunsTheEngine) {
 }
 
 TEST_F(ApplicationMainTest, ReleaseModeSilencesTracingAfterTheConfiguration) {
-    writeConfig(R"({"stageWidth":320,"stageHeight":240,"scales":["1x"],"releaseMode":true})");
+    writeConfig(R"({"stageWidth":320,"stageHeight":240,"gameScale":1,"scales":["1x"],"releaseMode":true})");
     trelvox::testing::TraceCapture t;
     EXPECT_EQ(ApplicationMain::run(options(1)), 0);
     EXPECT_FALSE(t.contains("initScreen"));
@@ -146,7 +146,8 @@ TEST_F(ApplicationMainTest, HeadlessRunWithoutAFrameCountStopsAtTheDefault) {
 
 TEST_F(ApplicationMainTest, AMissingInitialSceneEndsTheRunWithAStatus) {
     // Release mode silences the trace; standard error still tells.
-    writeConfig(R"({"stageWidth":320,"stageHeight":240,"initSceneID":7,"releaseMode":true,"scales":["1x"]})");
+    writeConfig(
+        R"({"stageWidth":320,"stageHeight":240,"gameScale":1,"initSceneID":7,"releaseMode":true,"scales":["1x"]})");
     writeTwoScenes(dir_);
     StartOptions o{dir_, true, 100};
     o.gameData = true;
