@@ -11,15 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/DataFixture.h"
-#include "support/TempFolder.h"
+#include "support/StartupTest.h"
 #include "support/TraceCapture.h"
 #include "support/WindowCapture.h"
 #include "trelvox/engine/ApplicationMain.h"
@@ -56,8 +54,6 @@ void writeColouredScene(const fs::path& folder) {
                                                    auto& list = s.createLayers(1);
                                                    list.writeObject(trelvox::base::Value(trelvox::base::ObjectRef(c)));
                                                }));
-    fs::create_directories(folder / "config");
-    std::ofstream(folder / "config" / "game-config.json") << kConfig;
 }
 
 // Where the whole game belongs in a window of that size: as large as fits, centred.
@@ -94,24 +90,16 @@ private:
     std::optional<std::string> old_;
 };
 
-class ScaledWindowTest : public ::testing::Test {
+class ScaledWindowTest : public trelvox::testing::StartupTest {
 protected:
     void SetUp() override {
-        saved_ = Config::defines;
-        Config::defines = Config::buildDefines();
-        Config::reset();
-        writeColouredScene(dir_.path());
-    }
-    void TearDown() override {
-        ApplicationMain::shutdown();
-        Config::textSource = nullptr;
-        Config::defines = saved_;
-        Config::reset();
-        trelvox::base::setTraceEnabled(true);
+        StartupTest::SetUp();
+        writeColouredScene(dir_);
+        writeConfig(kConfig);
     }
 
     int start(bool windowed) {
-        StartOptions o{dir_.path(), !windowed, 3};
+        StartOptions o{dir_, !windowed, 3};
         o.gameData = true;
         return ApplicationMain::run(o);
     }
@@ -276,8 +264,6 @@ protected:
         }
     }
 
-    std::map<std::string, std::string> saved_;
-    trelvox::testing::TempFolder dir_{"trelvox-scaled-window"};
     trelvox::testing::TraceCapture traces_;
 };
 
