@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libepoxy-dev libcairo2-dev libpixman-1-dev libpng-dev libvorbis-dev
+  libsdl2-dev libx11-dev libepoxy-dev libcairo2-dev libpixman-1-dev libpng-dev libvorbis-dev
   libbox2d-dev nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev
   librsvg2-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -134,6 +134,8 @@ struct Build {
     std::map<std::int32_t, AttachedList> actorTypeBehaviors;
     // The tiles of each tileset that have a collision shape: their cells are solid.
     std::map<std::int32_t, std::set<std::int32_t>> solidTiles;
+    // Each scene's size in scene pixels, as written.
+    std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> sceneSizes;
     // The jobs that check the sound files, by file and as streamed music or not.
     std::map<std::pair<std::filesystem::path, bool>, Work::JobRef> checkedSounds;
     // The recipes read so far, by file, and the jobs that render them, by
@@ -229,9 +231,11 @@ void writeBehaviors(Build& b, const std::vector<Node>& files);
 void writeScenes(Build& b, const std::vector<Node>& scenes);
 
 // The configuration: the scales it allows (checked) and the controls its keys
-// name; written last with the initial scene and the game's controls.
+// name; written last with the initial scene and the game's controls. A game
+// without a configuration of its own (`given` false) gets one whose stage is
+// its initial scene, at game scale 1 and the 1x art.
 void readConfig(Build& b, const Node& config);
-void writeConfig(Build& b, const Node& config, const Node& game);
+void writeConfig(Build& b, const Node& config, const Node& game, bool given);
 
 // ---- values ------------------------------------------------------------------
 

@@ -320,8 +320,9 @@ void compileInto(const fs::path& sourceDir, const ScriptClasses* classes, FileSi
         building(sourceDir.string());
         auto game = sourceFile(b.sourceDir, "game.json", true, true);
         // The engine reads its configuration as plain JSON, and so does this. A
-        // game without one runs on the engine's defaults.
+        // game without one gets one made for its initial scene.
         auto config = sourceFile(b.sourceDir, "config/game-config.json", false, false);
+        const bool givenConfig = config != nullptr;
         if (!config) config = SourceFile::parse("{}", "config/game-config.json", false);
         auto resources = sourcesIn(b.sourceDir, "resources");
         auto behaviors = sourcesIn(b.sourceDir, "behaviors");
@@ -342,7 +343,7 @@ void compileInto(const fs::path& sourceDir, const ScriptClasses* classes, FileSi
         writeBehaviors(b, roots(behaviors));
         phase("scenes");
         writeScenes(b, roots(scenes));
-        writeConfig(b, rootOf(config), rootOf(game));
+        writeConfig(b, rootOf(config), rootOf(game), givenConfig);
         phase("drawing and encoding");
         b.collect(true);
     } catch (...) {

@@ -268,7 +268,7 @@ void writeGame(Build& b, const Node& game) {
     b.put("assets/data/game.qel", finish(w, base::Value(root)));
 }
 
-void writeConfig(Build& b, const Node& config, const Node& game) {
+void writeConfig(Build& b, const Node& config, const Node& game, bool given) {
     Json out = config.json();
     Fields f(game);
     auto scene = f.opt("initialScene");
@@ -284,13 +284,23 @@ void writeConfig(Build& b, const Node& config, const Node& game) {
                 value.fail("the controls are given in game.json; a section may not give others");
         }
     });
+    std::int32_t first = 0;
     if (scene) {
-        out["initSceneID"] = b.scenes.resolve(*scene);
+        out["initSceneID"] = first = b.scenes.resolve(*scene);
     } else {
         auto it = config.json().find("initSceneID");
         if (it == config.json().end())
             game.fail("needs \"initialScene\": the scene the game starts in (or the configuration's initSceneID)");
-        b.scenes.resolve(Node(config.fileRef(), &*it, "initSceneID"));
+        first = b.scenes.resolve(Node(config.fileRef(), &*it, "initSceneID"));
+    }
+    if (!given) {
+        // The engine has no stage of its own: without one the game would run on nothing.
+        auto [width, height] = b.sceneSizes.at(first);
+        out["stageWidth"] = width;
+        out["stageHeight"] = height;
+        out["gameScale"] = 1;
+        out["scales"] = Json::array({"1x"});
+        out["scaleMode"] = "SCALE_TO_FIT_LETTERBOX";
     }
     if (controls) out["keys"] = controls->json();
     b.putText("config/game-config.json", out.dump(2) + "\n");

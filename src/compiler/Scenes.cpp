@@ -302,6 +302,7 @@ void writeScene(Build& b, const Node& scene) {
     std::string description = f.text("description");
     Node sizeNode = f.req("size");
     auto [width, height] = sizeNode.asIntPair(1, INT32_MAX);
+    b.sceneSizes[id] = {width, height};
     std::pair<std::int32_t, std::int32_t> tileSize{32, 32};
     if (auto t = f.opt("tileSize")) tileSize = t->asIntPair(1, INT32_MAX);
     std::int32_t columns = width / tileSize.first, rows = height / tileSize.second;

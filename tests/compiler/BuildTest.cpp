@@ -162,13 +162,39 @@ TEST(Build, ASoundLargerThanTheEngineReadsIsRefused) {
               "268435456)");
 }
 
-// A game folder need not carry a configuration: the game runs on the
-// engine's defaults, starting where game.json says.
-TEST(Build, WithoutAConfigurationTheEnginesDefaultsHold) {
-    SourceFolder src;
-    fs::remove(src.path() / "config/game-config.json");
-    GameFiles files = src.compile();
-    EXPECT_EQ(Json::parse(text(files, "config/game-config.json")), Json::parse(R"({"initSceneID": 0})"));
+// A game's sources need not carry a configuration: the game gets one whose
+// stage is its initial scene, shown whole in any window, at 1x. A
+// configuration of its own is kept as it is.
+TEST(Build, WithoutAConfigurationTheInitialSceneIsTheStage) {
+    struct Case {
+        const char* name;
+        std::string game;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string config;
+    } cases[] = {
+        {"the one scene", R"({"initialScene": 0})", {}, R"({"initSceneID": 0, "stageWidth": 64, "stageHeight": 48,
+            "gameScale": 1, "scales": ["1x"], "scaleMode": "SCALE_TO_FIT_LETTERBOX"})"},
+        {"the initial one of two, by name, its size from a template",
+         R"({"initialScene": "Wide"})",
+         {{"templates/wide.json", R"({"name": "Template", "size": [800, 600]})"},
+          {"scenes/wide.json", R"({"id": 3, "name": "Wide", "extends": "../templates/wide.json"})"}},
+         R"({"initSceneID": 3, "stageWidth": 800, "stageHeight": 600, "gameScale": 1, "scales": ["1x"],
+            "scaleMode": "SCALE_TO_FIT_LETTERBOX"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SourceFolder src;
+        fs::remove(src.path() / "config/game-config.json");
+        src.write("game.json", c.game);
+        for (const auto& [file, content] : c.files) src.write(file, content);
+        GameFiles files = src.compile();
+        EXPECT_EQ(Json::parse(text(files, "config/game-config.json")), Json::parse(c.config));
+    }
+    // Given, even without a stage: as it is (the engine refuses a stage of no size).
+    SourceFolder own;
+    own.write("config/game-config.json", R"({"scales": ["1x"]})");
+    EXPECT_EQ(Json::parse(text(own.compile(), "config/game-config.json")),
+              Json::parse(R"({"scales": ["1x"], "initSceneID": 0})"));
 }
 
 // Links lead where they lead: inside the sources they are read, outside they

@@ -222,6 +222,64 @@ TEST(Trelvox, AnInvalidConfigurationIsAnErrorNamingTheFileAndThePlace) {
     }
 }
 
+// A newcomer's first game: sources without a configuration, built and run,
+// show their initial scene whole, on a stage of its size.
+TEST(Trelvox, AGameBuiltWithoutAConfigurationShowsItsScene) {
+    TempDir dir;
+    fs::path sources = dir.path() / "sources";
+    fs::copy(TRELVOX_DEMO_SOURCES, sources, fs::copy_options::recursive);
+    fs::remove(sources / "config" / "game-config.json");
+    writeText(
+        sources / "scenes/demo.json",
+        R"({"id": 0, "name": "Demo", "size": [400, 300], "background": "#1F4E79", "layers": [{"id": 0, "name": "Main"}]})");
+    fs::path game = dir.path() / "first";
+    Result built = run({"build", sources.string(), game.string()}, dir, QEL_EXE);
+    ASSERT_EQ(built.status, 0) << built.err;
+    fs::path shot = dir.path() / "shot.png";
+    Result r = run({game.string(), "--headless", "--frames", "3", "--screenshot", shot.string()}, dir);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    auto png = platform::display::BitmapData::loadPng(shot.string());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width(), 400);
+    EXPECT_EQ(png->height(), 300);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {399, 299}, {200, 150}})
+        EXPECT_EQ(png->getPixel32(x, y), 0xFF1F4E79u) << x << "," << y;
+}
+
+// A game folder whose configuration gives no stage to run on is refused
+// before a window opens, and says which settings it needs.
+TEST(Trelvox, AConfigurationWithoutAStageIsRefused) {
+    TempDir dir;
+    fs::path game = copyDemoGame(dir);
+    const std::string file = (game / "config" / "game-config.json").string();
+    const std::string noStage = "Error : " + file +
+                                ": the game has no stage: \"stageWidth\" and \"stageHeight\" must give the size of "
+                                "the game area in scene pixels, whole numbers above 0 (it gives ";
+    struct C {
+        const char* name;
+        const char* text;
+        std::string expect;
+    };
+    for (const C& c : std::vector<C>{
+             {"none at all", R"({"initSceneID": 0})", noStage + "0 by 0)\n"},
+             {"a width only", R"({"initSceneID": 0, "stageWidth": 640, "gameScale": 1})", noStage + "640 by 0)\n"},
+             {"a negative height", R"({"initSceneID": 0, "stageWidth": 640, "stageHeight": -480, "gameScale": 1})",
+              noStage + "640 by -480)\n"},
+             {"no game scale", R"({"initSceneID": 0, "stageWidth": 640, "stageHeight": 480})",
+              "Error : " + file +
+                  ": \"gameScale\" must be a number above 0, the window's pixels for each pixel of the stage (it "
+                  "gives 0)\n"},
+         }) {
+        SCOPED_TRACE(c.name);
+        writeText(file, c.text);
+        fs::path shot = dir.path() / "never.png";
+        auto r = run({game.string(), "--headless", "--frames", "3", "--screenshot", shot.string()}, dir);
+        EXPECT_EQ(r.status, 255) << r.out << r.err;
+        EXPECT_EQ(r.err, c.expect);
+        EXPECT_FALSE(fs::exists(shot));
+    }
+}
+
 TEST(Trelvox, MissingGameDataIsAnError) {
     TempDir dir;
     fs::path game = dir.path() / "empty";
@@ -648,7 +706,8 @@ TEST(QelTool, TheCatalogueRefusesWhatItCannotShow) {
 void writeSmallGame(const fs::path& src) {
     writeText(src / "game.json", R"({"initialScene": "Start", "controls": {"left": ["LEFT"]},
   "palette": "art/palette.json"})");
-    writeText(src / "config/game-config.json", R"({"stageWidth": 64, "stageHeight": 48, "initSceneID": 0,
+    writeText(src / "config/game-config.json",
+              R"({"stageWidth": 64, "stageHeight": 48, "gameScale": 1, "initSceneID": 0,
   "config-desktop": {"scales": ["1x", "2x"]}})");
     writeText(src / "art/palette.json", R"({"ink": "#2B2340", "sun": "#F2C14E", "sky": "#7FB7E0"})");
     // Raw strings with a delimiter: the SVGs hold ')"'.

@@ -92,7 +92,7 @@ protected:
         ::setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
         const fs::path src = dir.path() / "src";
         writeText(src / "config/game-config.json",
-                  R"({"stageWidth": 64, "stageHeight": 48, "scales": ["1x"], "releaseMode": true})");
+                  R"({"stageWidth": 64, "stageHeight": 48, "gameScale": 1, "scales": ["1x"], "releaseMode": true})");
         writeText(src / "game.json", R"({"initialScene": 0})");
         const auto ogg =
             platform::audio::testing::encodeOgg(platform::audio::testing::sine(440, 0.5, 1000, 1, 22050), 1, 22050);

@@ -39,6 +39,8 @@ public:
     double fullScreenHeight() const override { return w_.screenHeight(); }
     bool isFullScreen() const override { return w_.isFullScreen(); }
     bool isMinimized() const override { return w_.isMinimized(); }
+    int width() const override { return w_.width(); }
+    int height() const override { return w_.height(); }
 
 private:
     platform::app::Window& w_;
@@ -139,6 +141,7 @@ int ApplicationMain::main(const StartOptions& options) {
     };
     try {
         Config::load();
+        Config::checkStage();
     } catch (const ConfigError& e) {
         // Name the file that was read, not only its place in a game folder.
         if (!folderConfig) throw;
@@ -318,6 +321,7 @@ void ApplicationMain::shutdown() {
     app.reset();
     screen.reset();
     Universal::window = nullptr;
+    Universal::followWindow = false;
     Universal::am = nullptr;
     Universal::engineServices = {};
     reloadListeners.clear();

@@ -320,6 +320,21 @@ ConfigChanges Config::detectChanges(const Json& oldData, const Json& newData) {
     return c;
 }
 
+void Config::checkStage(const std::string& fileName) {
+    if (stageWidth <= 0 || stageHeight <= 0)
+        throw ConfigError(fileName, stageWidth <= 0 ? "stageWidth" : "stageHeight",
+                          fileName +
+                              ": the game has no stage: \"stageWidth\" and \"stageHeight\" must give the "
+                              "size of the game area in scene pixels, whole numbers above 0 (it gives " +
+                              std::to_string(stageWidth) + " by " + std::to_string(stageHeight) + ")");
+    if (!(gameScale > 0) || !std::isfinite(gameScale))
+        throw ConfigError(fileName, "gameScale",
+                          fileName +
+                              ": \"gameScale\" must be a number above 0, the window's pixels for each "
+                              "pixel of the stage (it gives " +
+                              base::formatFloat(gameScale) + ")");
+}
+
 ConfigChanges Config::takePendingChanges() {
     ConfigChanges c = pending_ ? std::move(*pending_) : ConfigChanges{};
     pending_.reset();

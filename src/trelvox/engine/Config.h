@@ -125,6 +125,10 @@ public:
     static ConfigChanges takePendingChanges();
     static bool hasPendingChanges() { return pending_.has_value(); }
 
+    // Refuses a configuration that gives the game no stage to run on: a
+    // stage size and a game scale above 0 (a key the file lacks reads as 0).
+    static void checkStage(const std::string& fileName = FILE_NAME);
+
     // Back to the state before the first load (defines and textSource kept).
     static void reset();
 

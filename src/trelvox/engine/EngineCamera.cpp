@@ -103,9 +103,20 @@ bool Engine::isInFullScreen() const { return Universal::window && Universal::win
 
 void Engine::onWindowResize() {
     ScreenDevice* w = Universal::window;
-    // A window that left full screen by other means takes the engine out too;
-    // a resize of the engine's own change, or while minimised, does not.
-    if (isFullScreen && w && !w->isFullScreen() && !w->isMinimized() && !ignoreResize) setFullScreen(false);
+    // A resize of the engine's own change, or while minimised, counts for nothing.
+    if (!w || w->isMinimized() || ignoreResize) return;
+    if (isFullScreen) {
+        // A window that left full screen by other means takes the engine out too.
+        if (!w->isFullScreen()) setFullScreen(false);
+        return;
+    }
+    // The user sized the window (or the window manager did: a maximise, its
+    // own full screen): the game is fitted into it as it now is.
+    if (w->width() != base::truncateToInt(Universal::windowWidth) ||
+        w->height() != base::truncateToInt(Universal::windowHeight)) {
+        Universal::followWindow = true;
+        reloadScreen();
+    }
 }
 
 void Engine::onWindowRestore() {

@@ -37,11 +37,20 @@ Scale chooseAssetScale(double theoretical, const std::vector<Scale>& scales) {
 ScreenLayout computeScreenLayout(const ScreenInput& in) {
     ScreenLayout out;
     const int mode = in.scaleMode;
-    if (!in.fullScreen)
+    const std::optional<WindowSize> own = in.fullScreen ? std::nullopt : in.windowSize;
+    if (!in.fullScreen && !own)
         out.windowResize = WindowSize{base::truncateToInt(in.stageWidth * in.gameScale),
                                       base::truncateToInt(in.stageHeight * in.gameScale)};
-    out.windowWidth = in.fullScreen ? in.fullScreenWidth : in.stageWidth * in.gameScale;
-    out.windowHeight = in.fullScreen ? in.fullScreenHeight : in.stageHeight * in.gameScale;
+    if (in.fullScreen) {
+        out.windowWidth = in.fullScreenWidth;
+        out.windowHeight = in.fullScreenHeight;
+    } else if (own) {
+        out.windowWidth = own->width;
+        out.windowHeight = own->height;
+    } else {
+        out.windowWidth = in.stageWidth * in.gameScale;
+        out.windowHeight = in.stageHeight * in.gameScale;
+    }
 
     out.windowScale = getDesiredScale(out.windowWidth, out.windowHeight, in.stageWidth, in.stageHeight);
     out.screenScale = getDesiredScale(in.fullScreenWidth, in.fullScreenHeight, in.stageWidth, in.stageHeight);
@@ -91,7 +100,9 @@ ScreenLayout computeScreenLayout(const ScreenInput& in) {
         }
     }
 
-    if (in.fullScreen && (mode == ScaleMode::NO_SCALING || mode == ScaleMode::SCALE_TO_FIT_LETTERBOX)) {
+    // A window of the user's size has room around the game area as the whole
+    // screen has: what lies outside the area is hidden there too.
+    if ((in.fullScreen || own) && (mode == ScaleMode::NO_SCALING || mode == ScaleMode::SCALE_TO_FIT_LETTERBOX)) {
         // The bands are drawn in the sprite's coordinates, so a scale below 1
         // shrinks them on screen; widen them by the inverse scale so they
         // still reach the window's edges. At a scale of 1 or more they already do.

@@ -8,6 +8,11 @@
 
 namespace trelvox::engine {
 
+struct WindowSize {
+    int width, height;
+    bool operator==(const WindowSize&) const = default;
+};
+
 // What the screen set-up starts from: the configured game area and the
 // screen it is shown on.
 struct ScreenInput {
@@ -20,16 +25,15 @@ struct ScreenInput {
     std::vector<Scale> scales;  // enabled asset scales; 1x is always possible
     bool forceHiResAssets = false;
     int scaleMode = ScaleMode::NO_SCALING;
+    // Outside full-screen mode, the size of a window that its user sized
+    // (or maximised): the game is fitted into it, and the window is left as
+    // it is. None: the window is sized from the configuration.
+    std::optional<WindowSize> windowSize{};
 };
 
 struct MaskRect {
     double x, y, width, height;
     bool operator==(const MaskRect&) const = default;
-};
-
-struct WindowSize {
-    int width, height;
-    bool operator==(const WindowSize&) const = default;
 };
 
 // Where the game area goes: window size, asset scale, the root sprite's

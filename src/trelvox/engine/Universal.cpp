@@ -18,7 +18,10 @@ void Universal::onAdded() {
     initScreen(Config::startInFullScreen);
 }
 
-void Universal::initWindow(ScreenDevice* w) { window = w; }
+void Universal::initWindow(ScreenDevice* w) {
+    window = w;
+    followWindow = false;
+}
 
 void Universal::setupTracing(std::optional<bool> enable) {
     base::setTraceEnabled(enable.value_or(false) || !Config::releaseMode);
@@ -47,6 +50,7 @@ void Universal::initScreen(bool fullScreen) {
     in.scales = Config::scales;
     in.forceHiResAssets = Config::forceHiResAssets;
     in.scaleMode = Config::scaleMode;
+    if (followWindow && window) in.windowSize = WindowSize{window->width(), window->height()};
     ScreenLayout l = computeScreenLayout(in);
 
     if (l.windowResize && window) window->resize(l.windowResize->width, l.windowResize->height);

@@ -26,6 +26,9 @@ public:
     // The window's own state, which the user may change without the engine.
     virtual bool isFullScreen() const { return false; }
     virtual bool isMinimized() const { return false; }
+    // The window's present size in pixels.
+    virtual int width() const = 0;
+    virtual int height() const = 0;
 };
 
 // The way back to the application for a rebuild of the whole game.
@@ -47,6 +50,10 @@ public:
     static inline double logicalWidth = 0, logicalHeight = 0;
     static inline double windowWidth = 0, windowHeight = 0;
     static inline ApplicationHooks* am = nullptr;
+    // The window's user has sized it (or maximised it): outside full screen
+    // the game is fitted into the window as it is, not sized back to the
+    // configuration's size. Kept across a rebuild of the game, as the window is.
+    static inline bool followWindow = false;
 
     Universal();
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "support/DataFixture.h"
+#include "support/StartupTest.h"
 #include "support/TraceCapture.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/io/data/GameModel.h"
@@ -19,30 +20,9 @@ namespace {
 using namespace trelvox::engine;
 namespace fs = std::filesystem;
 
-class ApplicationMainTest : public ::testing::Test {
+class ApplicationMainTest : public trelvox::testing::StartupTest {
 protected:
-    void SetUp() override {
-        saved_ = Config::defines;
-        Config::defines = Config::buildDefines();
-        Config::reset();
-        dir_ = fs::temp_directory_path() /
-               ("trelvox-start-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_ / "config");
-    }
-    void TearDown() override {
-        ApplicationMain::shutdown();
-        Config::textSource = nullptr;
-        Config::defines = saved_;
-        Config::reset();
-        trelvox::base::setTraceEnabled(true);
-        fs::remove_all(dir_);
-    }
-    void writeConfig(const std::string& text) { std::ofstream(dir_ / "config" / "game-config.json") << text; }
     StartOptions options(std::int64_t frames) { return StartOptions{dir_, true, frames}; }
-
-    std::map<std::string, std::string> saved_;
-    fs::path dir_;
 };
 
 const char* kConfig = R"({"stageWidth":320,"stageHeight":240,"initSceneID":2,"releaseMode":false,
@@ -66,7 +46,7 @@ TEST_F(ApplicationMainTest, HeadlessStartRunsTheEngine) {
 }
 
 TEST_F(ApplicationMainTest, ReleaseModeSilencesTracingAfterTheConfiguration) {
-    writeConfig(R"({"stageWidth":320,"stageHeight":240,"scales":["1x"],"releaseMode":true})");
+    writeConfig(R"({"stageWidth":320,"stageHeight":240,"gameScale":1,"scales":["1x"],"releaseMode":true})");
     trelvox::testing::TraceCapture t;
     EXPECT_EQ(ApplicationMain::run(options(1)), 0);
     EXPECT_FALSE(t.contains("initScreen"));
@@ -146,7 +126,8 @@ TEST_F(ApplicationMainTest, HeadlessRunWithoutAFrameCountStopsAtTheDefault) {
 
 TEST_F(ApplicationMainTest, AMissingInitialSceneEndsTheRunWithAStatus) {
     // Release mode silences the trace; standard error still tells.
-    writeConfig(R"({"stageWidth":320,"stageHeight":240,"initSceneID":7,"releaseMode":true,"scales":["1x"]})");
+    writeConfig(
+        R"({"stageWidth":320,"stageHeight":240,"gameScale":1,"initSceneID":7,"releaseMode":true,"scales":["1x"]})");
     writeTwoScenes(dir_);
     StartOptions o{dir_, true, 100};
     o.gameData = true;

@@ -52,7 +52,8 @@ TEST_F(ConfigTest, ShippedFileOnTheDesktopBuild) {
     EXPECT_EQ(Config::stageHeight, 480);
     EXPECT_EQ(Config::initSceneID, 4);
     EXPECT_EQ(Config::gameScale, 1.0);
-    EXPECT_EQ(Config::scaleMode, ScaleMode::NO_SCALING);
+    // A window larger than the game shows the whole game, centred, its proportions kept.
+    EXPECT_EQ(Config::scaleMode, ScaleMode::SCALE_TO_FIT_LETTERBOX);
     EXPECT_EQ(Config::physicsMode, PhysicsMode::NORMAL_PHYSICS);
     ASSERT_EQ(Config::scales.size(), 2u);
     EXPECT_EQ(Config::scales[0].toString(), "1x");

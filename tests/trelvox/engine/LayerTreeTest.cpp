@@ -417,8 +417,11 @@ TEST_F(LayerTreeTest, ZoomScalesTheRootAndKeepsTheHudItsSize) {
 class FakeWindow : public ScreenDevice {
 public:
     bool full = false, minimized = false;
-    int switches = 0;
-    void resize(int, int) override {}
+    int switches = 0, w = 0, h = 0;
+    void resize(int width, int height) override {
+        w = width;
+        h = height;
+    }
     void setFullScreen(bool f) override {
         full = f;
         ++switches;
@@ -427,6 +430,8 @@ public:
     double fullScreenHeight() const override { return 1080; }
     bool isFullScreen() const override { return full; }
     bool isMinimized() const override { return minimized; }
+    int width() const override { return full ? 1920 : w; }
+    int height() const override { return full ? 1080 : h; }
 };
 
 TEST_F(LayerTreeTest, FullScreenOnAndOffFollowsTheWindow) {

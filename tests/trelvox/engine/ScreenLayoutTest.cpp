@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -23,6 +24,12 @@ struct LayoutCase {
 ScreenInput input(int sw, int sh, double gameScale, bool full, double fw, double fh, std::vector<Scale> scales,
                   bool hiRes, int mode) {
     return ScreenInput{sw, sh, gameScale, full, fw, fh, std::move(scales), hiRes, mode};
+}
+
+// The same, in a window its user sized (or maximised) to width by height.
+ScreenInput sized(ScreenInput in, int width, int height) {
+    in.windowSize = WindowSize{width, height};
+    return in;
 }
 
 TEST(ScreenLayout, InitScreenTable) {
@@ -254,6 +261,105 @@ TEST(ScreenLayout, InitScreenTable) {
          480,
          // 60 pixels above and below the game area are 80 units at scale 0.75.
          {{0, -80, 640, 80}, {0, 0, 0, 480}, {640, 0, 0, 480}, {0, 480, 640, 80}}},
+        {"letterbox in a window sized 1000 x 720: fitted by height, centred, left as it is",
+         sized(input(640, 480, 1, false, 1920, 1080, {x1}, false, ScaleMode::SCALE_TO_FIT_LETTERBOX), 1000, 720),
+         std::nullopt,
+         1000,
+         720,
+         1.5,
+         "1x",
+         1.5,
+         1.5,
+         20,
+         0,
+         640,
+         480,
+         {{-20, 0, 1000, 0}, {-20, 0, 20, 480}, {640, 0, 20, 480}, {-20, 480, 1000, 0}}},
+        {"maximised on a 1024 x 768 screen: hi-res assets from the screen, 1.5x not enabled",
+         sized(input(640, 480, 1, false, 1024, 768, {x1, x2}, true, ScaleMode::SCALE_TO_FIT_LETTERBOX), 1024, 741),
+         std::nullopt,
+         1024,
+         741,
+         1.5,
+         "1x",
+         741.0 / 480,
+         741.0 / 480,
+         (1024 - 640 * 741.0 / 480) / 2,
+         0,
+         640,
+         480,
+         {{-18, 0, 1024, 0}, {-18, 0, 18, 480}, {640, 0, 18, 480}, {-18, 480, 1024, 0}}},
+        {"2x art from a large screen, shown smaller in a window of 960 x 720",
+         sized(input(640, 480, 1, false, 1920, 1080, {x1, x2}, true, ScaleMode::SCALE_TO_FIT_LETTERBOX), 960, 720),
+         std::nullopt,
+         960,
+         720,
+         1.5,
+         "2x",
+         0.75,
+         0.75,
+         0,
+         0,
+         640,
+         480,
+         // At scale 0.75 the bands are widened by 4/3 to reach the window's edges.
+         {{0, 0, 1280, 0}, {0, 0, 0, 960}, {1280, 0, 0, 960}, {0, 960, 1280, 0}}},
+        {"a window narrower than the game: shrunk, bands above and below",
+         sized(input(640, 480, 1, false, 1920, 1080, {x1}, false, ScaleMode::SCALE_TO_FIT_LETTERBOX), 320, 480),
+         std::nullopt,
+         320,
+         480,
+         1,
+         "1x",
+         0.5,
+         0.5,
+         0,
+         120,
+         640,
+         480,
+         {{0, -240, 640, 240}, {0, 0, 0, 480}, {640, 0, 0, 480}, {0, 480, 640, 240}}},
+        {"no scaling in a sized window: the window scale's step, centred, with bands",
+         sized(input(640, 480, 1, false, 1920, 1080, {x1}, false, ScaleMode::NO_SCALING), 1000, 800),
+         std::nullopt,
+         1000,
+         800,
+         1.5,
+         "1x",
+         1.5,
+         1.5,
+         20,
+         40,
+         640,
+         480,
+         {{-20, -40, 1000, 40}, {-20, 0, 20, 480}, {640, 0, 20, 480}, {-20, 480, 1000, 40}}},
+        {"stretch in a sized window fills it, no bands",
+         sized(input(640, 480, 1, false, 1920, 1080, {x1}, false, ScaleMode::STRETCH_TO_FIT), 1000, 800),
+         std::nullopt,
+         1000,
+         800,
+         1.5,
+         "1x",
+         1000.0 / 640,
+         800.0 / 480,
+         0,
+         0,
+         640,
+         480,
+         {}},
+        {"full screen goes by the screen, whatever size the window had",
+         sized(input(640, 480, 1, true, 1920, 1080, {x1, x2}, false, ScaleMode::SCALE_TO_FIT_LETTERBOX), 1000, 720),
+         std::nullopt,
+         1920,
+         1080,
+         2,
+         "2x",
+         1.125,
+         1.125,
+         240,
+         0,
+         640,
+         480,
+         {{-240, 0, 1920, 0}, {-240, 0, 240, 960}, {1280, 0, 240, 960}, {-240, 960, 1920, 0}}},
         {"odd truncation of the window size",
          input(333, 250, 1.5, false, 0, 0, {x1, x15}, false, ScaleMode::NO_SCALING),
          WindowSize{499, 375},
@@ -293,37 +399,49 @@ TEST(ScreenLayout, InitScreenTable) {
     }
 }
 
-// The bands and the game area together cover the whole window, at any scale.
+// The bands and the game area together cover the whole window, at any scale,
+// in full screen and in a window its user sized.
 TEST(ScreenLayout, LetterboxCoversTheWindow) {
-    for (double w : {300.0, 480.0, 800.0, 1366.0, 1920.0, 2560.0})
-        for (double h : {200.0, 480.0, 768.0, 1080.0, 1440.0})
-            for (int mode : {ScaleMode::NO_SCALING, ScaleMode::SCALE_TO_FIT_LETTERBOX}) {
-                ScreenLayout l =
-                    computeScreenLayout(ScreenInput{640, 480, 1, true, w, h, {Scale::X1, Scale::X2}, false, mode});
-                SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " mode " + std::to_string(mode));
-                // Screen-space extents of the four bands.
-                auto sx = [&](double v) { return l.x + l.scaleX * v; };
-                auto sy = [&](double v) { return l.y + l.scaleY * v; };
-                const MaskRect& top = l.mask[0];
-                const MaskRect& left = l.mask[1];
-                const MaskRect& right = l.mask[2];
-                const MaskRect& bottom = l.mask[3];
-                if (l.x >= 0) {
-                    EXPECT_LE(sx(left.x), 1e-9);
-                    EXPECT_GE(sx(right.x + right.width), w - 1e-9);
+    for (int w : {300, 480, 800, 1366, 1920, 2560})
+        for (int h : {200, 480, 768, 1080, 1440})
+            for (int mode : {ScaleMode::NO_SCALING, ScaleMode::SCALE_TO_FIT_LETTERBOX})
+                for (bool full : {true, false}) {
+                    ScreenInput in{640, 480, 1, full, double(w), double(h), {Scale::X1, Scale::X2}, false, mode};
+                    if (!full) in = sized(in, w, h);
+                    ScreenLayout l = computeScreenLayout(in);
+                    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " mode " + std::to_string(mode) +
+                                 (full ? " full screen" : " window"));
+                    // The game area shows whole and centred in letterbox mode.
+                    if (mode == ScaleMode::SCALE_TO_FIT_LETTERBOX) {
+                        EXPECT_GE(l.x, -1e-9);
+                        EXPECT_GE(l.y, -1e-9);
+                        EXPECT_NEAR(l.x * 2 + l.scaleX * l.gameWidth, w, 1e-9);
+                        EXPECT_NEAR(l.y * 2 + l.scaleY * l.gameHeight, h, 1e-9);
+                        EXPECT_TRUE(std::abs(l.x) < 1e-9 || std::abs(l.y) < 1e-9) << "touches two edges";
+                    }
+                    // Screen-space extents of the four bands.
+                    auto sx = [&](double v) { return l.x + l.scaleX * v; };
+                    auto sy = [&](double v) { return l.y + l.scaleY * v; };
+                    const MaskRect& top = l.mask[0];
+                    const MaskRect& left = l.mask[1];
+                    const MaskRect& right = l.mask[2];
+                    const MaskRect& bottom = l.mask[3];
+                    if (l.x >= 0) {
+                        EXPECT_LE(sx(left.x), 1e-9);
+                        EXPECT_GE(sx(right.x + right.width), w - 1e-9);
+                    }
+                    if (l.y >= 0) {
+                        EXPECT_LE(sy(top.y), 1e-9);
+                        EXPECT_GE(sy(bottom.y + bottom.height), h - 1e-9);
+                        EXPECT_LE(sx(top.x), 1e-9);
+                        EXPECT_GE(sx(top.x + top.width), w - 1e-9);
+                    }
+                    // No band reaches into the game area.
+                    EXPECT_LE(left.x + left.width, 1e-9);
+                    EXPECT_GE(right.x, l.gameWidth - 1e-9);
+                    EXPECT_LE(top.y + top.height, 1e-9);
+                    EXPECT_GE(bottom.y, l.gameHeight - 1e-9);
                 }
-                if (l.y >= 0) {
-                    EXPECT_LE(sy(top.y), 1e-9);
-                    EXPECT_GE(sy(bottom.y + bottom.height), h - 1e-9);
-                    EXPECT_LE(sx(top.x), 1e-9);
-                    EXPECT_GE(sx(top.x + top.width), w - 1e-9);
-                }
-                // No band reaches into the game area.
-                EXPECT_LE(left.x + left.width, 1e-9);
-                EXPECT_GE(right.x, l.gameWidth - 1e-9);
-                EXPECT_LE(top.y + top.height, 1e-9);
-                EXPECT_GE(bottom.y, l.gameHeight - 1e-9);
-            }
 }
 
 TEST(ScreenLayout, DesiredScaleThresholdsAreInclusive) {

@@ -17,7 +17,11 @@ public:
     std::vector<std::string> calls;
     double screenW = 1920, screenH = 1080;
     bool full = false, minimized = false;
-    void resize(int w, int h) override { calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h)); }
+    void resize(int width, int height) override {
+        calls.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
+        w = width;
+        h = height;
+    }
     void setFullScreen(bool f) override {
         calls.push_back(f ? "full" : "normal");
         full = f;
@@ -26,6 +30,9 @@ public:
     bool isMinimized() const override { return minimized; }
     double fullScreenWidth() const override { return screenW; }
     double fullScreenHeight() const override { return screenH; }
+    int width() const override { return full ? int(screenW) : w; }
+    int height() const override { return full ? int(screenH) : h; }
+    int w = 640, h = 480;
 };
 
 class UniversalTest : public ::testing::Test {
