@@ -55,18 +55,16 @@ public:
     // when a call gives fewer; an argument with neither is converted from null.
     template <class T, class R, class... A>
     MemberTableOf& method(std::string name, R (T::*fn)(A...), ValueList defaults = {}) {
-        add(Member{
-            std::move(name), {}, {}, [fn, defaults = std::move(defaults)](Self& s, const ValueList& args) {
-                return invoke(static_cast<T&>(s), fn, args, defaults, std::index_sequence_for<A...>{});
-            }});
+        add(Member{std::move(name), {}, {}, [fn, defaults = std::move(defaults)](Self& s, const ValueList& args) {
+                       return invoke(static_cast<T&>(s), fn, args, defaults, std::index_sequence_for<A...>{});
+                   }});
         return *this;
     }
     template <class T, class R, class... A>
     MemberTableOf& method(std::string name, R (T::*fn)(A...) const, ValueList defaults = {}) {
-        add(Member{
-            std::move(name), {}, {}, [fn, defaults = std::move(defaults)](Self& s, const ValueList& args) {
-                return invoke(static_cast<const T&>(s), fn, args, defaults, std::index_sequence_for<A...>{});
-            }});
+        add(Member{std::move(name), {}, {}, [fn, defaults = std::move(defaults)](Self& s, const ValueList& args) {
+                       return invoke(static_cast<const T&>(s), fn, args, defaults, std::index_sequence_for<A...>{});
+                   }});
         return *this;
     }
 
@@ -161,8 +159,7 @@ private:
     }
 
     // Argument i of a call of `arity` arguments: the given one, else its default, else null.
-    static Value argument(std::size_t i, std::size_t arity, const ValueList& args,
-                                const ValueList& defaults) {
+    static Value argument(std::size_t i, std::size_t arity, const ValueList& args, const ValueList& defaults) {
         if (i < args.size()) return args[i];
         std::size_t fromEnd = arity - i;
         if (fromEnd <= defaults.size()) return defaults[defaults.size() - fromEnd];
@@ -171,8 +168,7 @@ private:
 
     // Calls `call` with the converted arguments and gives its result as a Value.
     template <class Fn, class Call, std::size_t... I>
-    static Value apply(Call&& call, const ValueList& args, const ValueList& defaults,
-                             std::index_sequence<I...>) {
+    static Value apply(Call&& call, const ValueList& args, const ValueList& defaults, std::index_sequence<I...>) {
         constexpr std::size_t arity = sizeof...(I);
         using R = decltype(call(std::declval<ArgType<Fn, I>>()...));
         if constexpr (std::is_void_v<R>) {
@@ -186,13 +182,12 @@ private:
 
     template <class Target, class Fn, std::size_t... I>
     static Value invoke(Target& self, Fn fn, const ValueList& args, const ValueList& defaults,
-                              std::index_sequence<I...> seq) {
+                        std::index_sequence<I...> seq) {
         return apply<Fn>([&](auto&&... a) -> decltype(auto) { return (self.*fn)(std::forward<decltype(a)>(a)...); },
                          args, defaults, seq);
     }
     template <class Fn, std::size_t... I>
-    static Value invokeStatic(Fn fn, const ValueList& args, const ValueList& defaults,
-                                    std::index_sequence<I...> seq) {
+    static Value invokeStatic(Fn fn, const ValueList& args, const ValueList& defaults, std::index_sequence<I...> seq) {
         return apply<Fn>([&](auto&&... a) -> decltype(auto) { return fn(std::forward<decltype(a)>(a)...); }, args,
                          defaults, seq);
     }

@@ -12,7 +12,6 @@ using MemberTable = base::MemberTableOf<Script>;
 
 }  // namespace trelvox::behavior
 
-
 // The declarations every script class repeats around its name, written once.
 // TRELVOX_SCRIPT_TABLE() gives the class its own member table: the static
 // table(), defined in the class's source file and chained to its base's, and

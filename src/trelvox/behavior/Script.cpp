@@ -40,9 +40,7 @@ const MemberTable& SceneScript::table() {
     return t;
 }
 
-base::Value Script::getByName(const std::string& name) {
-    return memberTable().getIn(*this, weak_from_this(), name);
-}
+base::Value Script::getByName(const std::string& name) { return memberTable().getIn(*this, weak_from_this(), name); }
 
 base::Value Script::callByName(const std::string& name, const base::ValueList& args, bool& found) {
     return memberTable().callIn(*this, name, args, found);

@@ -33,7 +33,7 @@ const Actor::MemberTable& Actor::table() {
     static const MemberTable t = [] {
         MemberTable m;
         // Plain state that scripts may read and write.
-        m.field("killLeaveScreen", &Actor::killLeaveScreen).field("registry", &Actor::registry);
+        m.field("killLeaveScreen", &Actor::killLeaveScreen);
         // Identity, layers and pausing.
         m.method("getID", &Actor::getID)
             .method("getName", &Actor::getName)

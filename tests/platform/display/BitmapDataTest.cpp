@@ -326,12 +326,23 @@ TEST(BitmapData, AnImageWithoutReadablePixelsDrawsAndReadsAsNothing) {
         {"setPixel32", [&] { b.setPixel32(0, 0, 0xFFFFFFFFu); }},
         {"setPixel", [&] { b.setPixel(0, 0, 0xFFFFFF); }},
         {"fillRect", [&] { b.fillRect(b.rect(), 0xFFFFFFFFu); }},
-        {"copyPixels into", [&] { b.copyPixels(other, other.rect(), {0, 0}); }},
-        {"applyFilter into", [&] { b.applyFilter(other, other.rect(), {0, 0}, ColorMatrixFilter()); }},
-        {"threshold into", [&] { EXPECT_EQ(b.threshold(other, other.rect(), {0, 0}, ">=", 0, 0xFFFFFFFFu), 0); }},
+        {"copyPixels into",
+         [&] {
+             b.copyPixels(other, other.rect(), {0, 0});
+         }},
+        {"applyFilter into",
+         [&] {
+             b.applyFilter(other, other.rect(), {0, 0}, ColorMatrixFilter());
+         }},
+        {"threshold into",
+         [&] {
+             EXPECT_EQ(b.threshold(other, other.rect(), {0, 0}, ">=", 0, 0xFFFFFFFFu), 0);
+         }},
         {"setPixels", [&] { EXPECT_EQ(b.setPixels(b.rect(), std::vector<std::uint8_t>(16, 0xFF)), 0); }},
         {"copyChannel into",
-         [&] { b.copyChannel(other, other.rect(), {0, 0}, BitmapDataChannel::RED, BitmapDataChannel::BLUE); }},
+         [&] {
+             b.copyChannel(other, other.rect(), {0, 0}, BitmapDataChannel::RED, BitmapDataChannel::BLUE);
+         }},
         {"setFromPremultiplied", [&] { b.setFromPremultiplied(other.premultiplied(), 8); }},
     };
     for (const Case& c : writes) {

@@ -94,17 +94,23 @@ TEST_F(ActorMembersTest, IdentityLayersAndPausing) {
         {"moveToLayer", {Value("Back")}, [&](const Value&) { EXPECT_EQ(a->getLayerID(), 5) << "no layer: no move"; }},
         {"moveToLayer", {Value(layerOf(6))}, [&](const Value&) { EXPECT_EQ(a->getLayerID(), 6); }},
         // The layer moves go where the members called directly take actor 2.
-        {"sendToBack", {}, [&](const Value&) {
+        {"sendToBack",
+         {},
+         [&](const Value&) {
              other->sendToBack();
              EXPECT_NE(a->getLayerID(), 6);
              EXPECT_EQ(a->getLayerID(), other->getLayerID());
          }},
-        {"bringForward", {}, [&](const Value&) {
+        {"bringForward",
+         {},
+         [&](const Value&) {
              other->bringForward();
              EXPECT_EQ(a->getLayerID(), 6) << "the middle layer is next";
              EXPECT_EQ(other->getLayerID(), 6);
          }},
-        {"bringToFront", {}, [&](const Value&) {
+        {"bringToFront",
+         {},
+         [&](const Value&) {
              other->bringToFront();
              EXPECT_NE(a->getLayerID(), 6);
              EXPECT_EQ(a->getLayerID(), other->getLayerID());
@@ -133,29 +139,39 @@ TEST_F(ActorMembersTest, MouseQueries) {
 TEST_F(ActorMembersTest, Tweens) {
     const Value notACurve("linear");
     run({
-        {"moveTo", {Value(20), Value(10), Value(0)}, [&](const Value&) {
+        {"moveTo",
+         {Value(20), Value(10), Value(0)},
+         [&](const Value&) {
              EXPECT_EQ(a->getX(), 20);
              EXPECT_EQ(a->getY(), 10);
          }},
-        {"moveBy", {Value(5), Value(-2), Value(0), notACurve}, [&](const Value&) {
+        {"moveBy",
+         {Value(5), Value(-2), Value(0), notACurve},
+         [&](const Value&) {
              EXPECT_EQ(a->getX(), 25);
              EXPECT_EQ(a->getY(), 8);
          }},
         {"spinTo", {Value(90), Value(0)}, [&](const Value&) { EXPECT_DOUBLE_EQ(a->realAngle, 90); }},
         {"spinBy", {Value(-30), Value(0)}, [&](const Value&) { EXPECT_DOUBLE_EQ(a->realAngle, 60); }},
         {"fadeTo", {Value(0.5), Value(0)}, [&](const Value&) { EXPECT_DOUBLE_EQ(a->alpha(), 0.5); }},
-        {"growTo", {Value(2), Value(3), Value(0)}, [&](const Value&) {
+        {"growTo",
+         {Value(2), Value(3), Value(0)},
+         [&](const Value&) {
              EXPECT_EQ(a->realScaleX, 2);
              EXPECT_EQ(a->realScaleY, 3);
          }},
-        {"growTo", {}, [&](const Value&) {
+        {"growTo",
+         {},
+         [&](const Value&) {
              // Back to 1 over one second.
              EXPECT_TRUE(a->tweenProps().realScaleXY.active);
              s.step(50);
              EXPECT_DOUBLE_EQ(a->realScaleX, 1.5);
              EXPECT_DOUBLE_EQ(a->realScaleY, 2);
          }},
-        {"cancelTweens", {}, [&](const Value&) {
+        {"cancelTweens",
+         {},
+         [&](const Value&) {
              EXPECT_FALSE(a->tweenProps().realScaleXY.active);
              s.step(10);
              EXPECT_DOUBLE_EQ(a->realScaleX, 1.5) << "left where it was";
@@ -171,26 +187,34 @@ TEST_F(ActorMembersTest, DrawingFiltersBlendingAndTheScreenAnchor) {
         {"disableActorDrawing", {}, [&](const Value&) { EXPECT_FALSE(a->drawActor); }},
         {"drawsImage", {}, [&](const Value& r) { EXPECT_EQ(r, Value(false)); }},
         {"enableActorDrawing", {}, [&](const Value&) { EXPECT_TRUE(a->drawActor); }},
-        {"getCurrentImage", {}, [&](const Value& r) {
+        {"getCurrentImage",
+         {},
+         [&](const Value& r) {
              auto image = r.as<trelvox::base::Boxed<platform::display::BitmapData>>();
              ASSERT_TRUE(image);
              EXPECT_EQ(image->ref, a->getCurrentImage());
              EXPECT_EQ(r.toString(), "BitmapData");
          }},
-        {"setFilter", {Value::list({Value(filter), Value(3)})}, [&](const Value&) {
+        {"setFilter",
+         {Value::list({Value(filter), Value(3)})},
+         [&](const Value&) {
              ASSERT_TRUE(a->bitmapFilters);
              ASSERT_EQ(a->bitmapFilters->size(), 1u) << "what is no filter is left out";
              EXPECT_EQ((*a->bitmapFilters)[0], filter->ref);
          }},
         {"clearFilters", {}, [&](const Value&) { EXPECT_FALSE(a->bitmapFilters); }},
-        {"setBlendMode", {Value(0)},
+        {"setBlendMode",
+         {Value(0)},
          [&](const Value&) { EXPECT_EQ(a->blendMode(), platform::display::BlendMode::ADD); }},
-        {"setBlendMode", {Value("multiply")},
+        {"setBlendMode",
+         {Value("multiply")},
          [&](const Value&) { EXPECT_EQ(a->blendMode(), platform::display::BlendMode::MULTIPLY); }},
         {"resetBlendMode", {}, [&](const Value&) { EXPECT_EQ(a->blendMode(), platform::display::BlendMode::NORMAL); }},
         {"anchorToScreen", {}, [&](const Value&) { EXPECT_TRUE(a->isHUD); }},
         {"isAnchoredToScreen", {}, [&](const Value& r) { EXPECT_EQ(r, Value(true)); }},
-        {"unanchorFromScreen", {}, [&](const Value&) {
+        {"unanchorFromScreen",
+         {},
+         [&](const Value&) {
              EXPECT_FALSE(a->isHUD);
              EXPECT_EQ(a->getLayerID(), layer);
          }},
@@ -213,9 +237,11 @@ TEST_F(ActorMembersTest, BehavioursValuesMessagesAndDeath) {
         {"enableAllBehaviors", {}, [&](const Value&) { EXPECT_TRUE(a->isBehaviorEnabled("Helper")); }},
         {"setValue", {Value("Mover"), Value("Speed"), Value(5)}, [&](const Value&) { EXPECT_EQ(mover->_Speed, 5); }},
         {"getValue", {Value("Mover"), Value("Speed")}, [&](const Value& r) { EXPECT_EQ(r, Value(5.0)); }},
-        {"say", {Value("Mover"), Value("_customBlock_Speed"), Value::list()},
+        {"say",
+         {Value("Mover"), Value("_customBlock_Speed"), Value::list()},
          [&](const Value& r) { EXPECT_EQ(r, Value(5.0)); }},
-        {"shout", {Value("_customEvent_Hello"), Value("not a list")},
+        {"shout",
+         {Value("_customEvent_Hello"), Value("not a list")},
          [&](const Value&) { EXPECT_EQ(mover->calls.back(), "Hello") << "taken as no arguments"; }},
         {"setActorValue", {Value("hp"), Value(3)}, [&](const Value&) { EXPECT_EQ(a->registry->get("hp"), Value(3)); }},
         {"getActorValue", {Value("hp")}, [&](const Value& r) { EXPECT_EQ(r, Value(3)); }},

@@ -281,10 +281,25 @@ TEST_F(ActorPhysicsTest, MotionActsOnTheBodyInTheRigidBodyModeAndOnTheFieldsOthe
 struct MotionState {
     std::vector<double> values;
     explicit MotionState(const Actor& a) {
-        values = {a.realX,      a.realY,      a.realAngle, a.realScaleX, a.realScaleY,
-                  a.alpha(),    a.xSpeed,     a.ySpeed,    a.rSpeed,     a.getXVelocity(),
-                  a.getYVelocity(), a.getAngle(), a.getAngularVelocity(), a.getMass(), a.getAngularMass(),
-                  a.getLinearDamping(), a.getAngularDamping(), a.getFriction(), a.getBounciness()};
+        values = {a.realX,
+                  a.realY,
+                  a.realAngle,
+                  a.realScaleX,
+                  a.realScaleY,
+                  a.alpha(),
+                  a.xSpeed,
+                  a.ySpeed,
+                  a.rSpeed,
+                  a.getXVelocity(),
+                  a.getYVelocity(),
+                  a.getAngle(),
+                  a.getAngularVelocity(),
+                  a.getMass(),
+                  a.getAngularMass(),
+                  a.getLinearDamping(),
+                  a.getAngularDamping(),
+                  a.getFriction(),
+                  a.getBounciness()};
         if (const b2Body* b = a.getBody())
             for (double v : {b->GetPosition().x, b->GetPosition().y, b->GetAngle(), b->GetLinearVelocity().x,
                              b->GetLinearVelocity().y, b->GetAngularVelocity()})

@@ -267,18 +267,21 @@ TEST_F(EngineActorsTest, AnActorThatDiedIsNotHeardDyingAgain) {
         std::function<void(const ActorPtr&)> end;
     };
     const Case cases[] = {
-        {"recycled after it died", [&](const ActorPtr& a) {
+        {"recycled after it died",
+         [&](const ActorPtr& a) {
              a->die();
              engine->recycleActor(a);
              frame(11);
          }},
-        {"leaving the screen in the frame it died", [&](const ActorPtr& a) {
+        {"leaving the screen in the frame it died",
+         [&](const ActorPtr& a) {
              a->killSelfAfterLeavingScreen();
              a->setX(700);
              a->die();
              frame(11);
          }},
-        {"dying while it leaves the screen", [&](const ActorPtr& a) {
+        {"dying while it leaves the screen",
+         [&](const ActorPtr& a) {
              a->killSelfAfterLeavingScreen();
              a->xSpeed = 1000;  // 100 pixels a step: off screen in the second
              a->whenUpdatedListeners.add([a](double, Actor::UpdatedListeners&) { a->die(); });

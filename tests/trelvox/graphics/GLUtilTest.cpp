@@ -22,8 +22,7 @@ using trelvox::graphics::GLUtil;
 // 3 by 2: opaque red, half green, clear; blue, a faint white, opaque black.
 BitmapData sample() {
     BitmapData b(3, 2, true, 0);
-    const std::uint32_t straight[] = {0xFFFF0000u, 0x8000FF00u, 0x00000000u,
-                                      0xFF0000FFu, 0x40FFFFFFu, 0xFF000000u};
+    const std::uint32_t straight[] = {0xFFFF0000u, 0x8000FF00u, 0x00000000u, 0xFF0000FFu, 0x40FFFFFFu, 0xFF000000u};
     for (int i = 0; i < 6; ++i) b.setPixel32(i % 3, i / 3, straight[i]);
     return b;
 }
