@@ -235,7 +235,8 @@ TEST_F(ActorMembersTest, BehavioursValuesMessagesAndDeath) {
         {"enableBehavior", {Value("Mover")}, [&](const Value&) { EXPECT_TRUE(a->isBehaviorEnabled("Mover")); }},
         {"disableBehavior", {Value("Helper")}, [&](const Value&) {}},
         {"enableAllBehaviors", {}, [&](const Value&) { EXPECT_TRUE(a->isBehaviorEnabled("Helper")); }},
-        {"setValue", {Value("Mover"), Value("Speed"), Value(5)}, [&](const Value&) { EXPECT_EQ(mover->_Speed, 5); }},
+        // Written under the member's own name, read through the name map.
+        {"setValue", {Value("Mover"), Value("_Speed"), Value(5)}, [&](const Value&) { EXPECT_EQ(mover->_Speed, 5); }},
         {"getValue", {Value("Mover"), Value("Speed")}, [&](const Value& r) { EXPECT_EQ(r, Value(5.0)); }},
         {"say",
          {Value("Mover"), Value("_customBlock_Speed"), Value::list()},

@@ -302,9 +302,11 @@ TEST_F(EnginePhysicsTest, ASlidingJointsMotorRunsAtItsSpeedInPhysicsUnits) {
     b2Body* body = addBox(world(), *a, {.x = 30, .y = 30});
     physics->createSlidingJoint(body, nullptr, b2Vec2(1, 0), -1, false, false, true, 0, 0, 1000, 20);
     steps(100);  // a second
-    EXPECT_NEAR(body->GetLinearVelocity().x, 2, 0.01);
+    // The motor moves the second body (the ground) along the axis against
+    // the first: the box goes the other way.
+    EXPECT_NEAR(body->GetLinearVelocity().x, -2, 0.01);
     EXPECT_NEAR(body->GetLinearVelocity().y, 0, 0.01);
-    EXPECT_NEAR(body->GetPosition().x, 32, 0.05);
+    EXPECT_NEAR(body->GetPosition().x, 28, 0.05);
 }
 
 TEST_F(EnginePhysicsTest, TheScenesJointsJoinTheBodiesOfItsActors) {
