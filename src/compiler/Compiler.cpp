@@ -105,7 +105,8 @@ std::string systemError(const std::string& what, const fs::path& p, int error = 
 
 // The names of the folders a build makes beside its output: ".<name>.<purpose>-XXXXXX".
 std::string besideName(const fs::path& target, const char* purpose) {
-    return "." + target.filename().string() + "." + purpose + "-";
+    // Appended in turn: GCC 12 misreads a literal put before a temporary text.
+    return std::string(".").append(target.filename().string()).append(".").append(purpose).append("-");
 }
 
 // A new empty folder beside `target`, named after it.
@@ -245,7 +246,7 @@ private:
     // The lock file goes when its build is done, so a build that waited for
     // it may hold a file that is gone: it takes the one at the name again.
     void lock() {
-        lockFile_ = out_.parent_path() / ("." + out_.filename().string() + ".lock");
+        lockFile_ = out_.parent_path() / std::string(".").append(out_.filename().string()).append(".lock");
         bool told = false;
         for (;;) {
             lock_ = std::make_unique<Fd>(::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));

@@ -173,9 +173,9 @@ double readNotes(const Recipe& r, const Voice& v, const Node& text, double at, d
             } else if (auto hz = parseNumber(pitch); hz && *hz >= 20 && *hz <= 20000) {
                 n.frequencies.push_back(*hz);
             } else {
-                bad("\"" + std::string(pitch) +
+                bad(std::string("\"").append(pitch).append(
                     "\" is not a note (C4, F#3, Bb2), a frequency from 20 to 20000 Hz, \"x\" (a noise hit) or \"r\" "
-                    "(a rest)");
+                    "(a rest)"));
             }
         }
         if (unpitched && !n.frequencies.empty()) bad("\"x\" is a hit without a pitch; it takes no other notes");

@@ -164,7 +164,9 @@ TEST_F(BoardArt, EveryAnimationHasItsFramesAtBothScalesAndTheSizeOfItsType) {
             EXPECT_EQ(a.looping, want.loops);
             EXPECT_EQ(a.frameWidth, t.width);
             EXPECT_EQ(a.frameHeight, t.height);
-            if (want.name == t.defaultAnimation) EXPECT_EQ(sprite->defaultAnimation, animation->first);
+            if (want.name == t.defaultAnimation) {
+                EXPECT_EQ(sprite->defaultAnimation, animation->first);
+            }
             for (int scale : {1, 2}) {
                 std::string path = "assets/graphics/" + std::to_string(scale) + "x/sprite-" +
                                    std::to_string(type->spriteID) + "-" + std::to_string(animation->first) + ".png";

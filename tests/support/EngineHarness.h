@@ -54,9 +54,10 @@ public:
         // The input state is the process's: each test starts from none.
         input::Input::resetStatics();
         if (engine::Engine::engine) engine::Engine::resetStatics();
-        // The last created actor is a static: kept past the run, it would be
-        // freed at exit after the tween lists its tweens are in.
-        engine::ScriptState::forgetLastCreated();
+        // The scripts' statics too: the last created actor, kept past the
+        // run, would be freed at exit after the tween lists its tweens are
+        // in, and the mouse positions would reach the next test.
+        engine::ScriptState::reset();
         if (universal) stage->removeChild(universal.get());
         universal.reset();
     }

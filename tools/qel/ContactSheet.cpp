@@ -295,7 +295,8 @@ int sheetCommand(const std::string& gameFolder, const std::string& out) {
     for (auto& e : sheet.entries) {
         listing += std::to_string(e.owner) + " \"" + e.ownerName + "\" ";
         listing += e.name.empty() ? std::string("background") : "\"" + e.name + "\"";
-        listing += " " + std::to_string(e.frames) + " x " + std::to_string(e.frameWidth) + "x" +
+        listing += ' ';
+        listing += std::to_string(e.frames) + " x " + std::to_string(e.frameWidth) + "x" +
                    std::to_string(e.frameHeight) + " at " + std::to_string(e.x) + "," + std::to_string(e.y) + " " +
                    e.image + "\n";
     }

@@ -82,7 +82,9 @@ bool readSourceBlock(const BitmapData& src, const geom::Rectangle& srcRect, cons
                      int destH, SourceBlock& b) {
     IRect r = toIRect(srcRect);
     b.sx = r.x, b.sy = r.y, b.w = r.w, b.h = r.h, b.dx = toInt(destPoint.x), b.dy = toInt(destPoint.y);
-    if (!clipCopy(b.sx, b.sy, b.dx, b.dy, b.w, b.h, src.width(), src.height(), destW, destH)) return false;
+    // An image whose pixels were dropped gives nothing to copy.
+    const int srcW = src.readable() ? src.width() : 0, srcH = src.readable() ? src.height() : 0;
+    if (!clipCopy(b.sx, b.sy, b.dx, b.dy, b.w, b.h, srcW, srcH, destW, destH)) return false;
     b.offsetX = b.sx - r.x;
     b.offsetY = b.sy - r.y;
     b.pixels.resize(size_t(b.w) * size_t(b.h));
@@ -132,18 +134,18 @@ void BitmapData::touch() {
 }
 
 std::uint32_t BitmapData::getPixel32(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    if (x < 0 || y < 0 || x >= readWidth() || y >= readHeight()) return 0;
     return pixels_[size_t(y) * size_t(width_) + size_t(x)];
 }
 
 void BitmapData::setPixel32(int x, int y, std::uint32_t argb) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (x < 0 || y < 0 || x >= readWidth() || y >= readHeight()) return;
     pixels_[size_t(y) * size_t(width_) + size_t(x)] = fix(argb);
     touch();
 }
 
 void BitmapData::setPixel(int x, int y, std::uint32_t rgb) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (x < 0 || y < 0 || x >= readWidth() || y >= readHeight()) return;
     std::uint32_t& p = pixels_[size_t(y) * size_t(width_) + size_t(x)];
     p = fix((p & 0xFF000000u) | (rgb & 0xFFFFFF));
     touch();
@@ -152,8 +154,8 @@ void BitmapData::setPixel(int x, int y, std::uint32_t rgb) {
 void BitmapData::fillRect(const geom::Rectangle& r, std::uint32_t argb) {
     IRect ir = toIRect(r);
     int x0 = std::max(ir.x, 0), y0 = std::max(ir.y, 0);
-    int x1 = int(std::min<long long>((long long)ir.x + ir.w, width_));
-    int y1 = int(std::min<long long>((long long)ir.y + ir.h, height_));
+    int x1 = int(std::min<long long>((long long)ir.x + ir.w, readWidth()));
+    int y1 = int(std::min<long long>((long long)ir.y + ir.h, readHeight()));
     if (x1 <= x0 || y1 <= y0) return;
     std::uint32_t v = fix(argb);
     for (int y = y0; y < y1; ++y) std::fill_n(&pixels_[size_t(y) * size_t(width_) + size_t(x0)], x1 - x0, v);
@@ -163,7 +165,7 @@ void BitmapData::fillRect(const geom::Rectangle& r, std::uint32_t argb) {
 void BitmapData::copyPixels(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
                             const BitmapData* alphaBitmap, const geom::Point& alphaPoint, bool mergeAlpha) {
     SourceBlock b;
-    if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return;
+    if (!readSourceBlock(src, srcRect, destPoint, readWidth(), readHeight(), b)) return;
     // The mask is read before anything is written: it may be this image too.
     if (alphaBitmap)
         for (int j = 0; j < b.h; ++j)
@@ -171,7 +173,7 @@ void BitmapData::copyPixels(const BitmapData& src, const geom::Rectangle& srcRec
                 // The alpha source lines up with srcRect's corner at alphaPoint.
                 int ax = toInt(alphaPoint.x) + b.offsetX + i, ay = toInt(alphaPoint.y) + b.offsetY + j;
                 std::uint32_t m = alphaBitmap->getPixel32(ax, ay);
-                if (ax >= 0 && ay >= 0 && ax < alphaBitmap->width_ && ay < alphaBitmap->height_ &&
+                if (ax >= 0 && ay >= 0 && ax < alphaBitmap->readWidth() && ay < alphaBitmap->readHeight() &&
                     !alphaBitmap->transparent_)
                     m |= 0xFF000000u;
                 std::uint32_t& p = b.pixels[size_t(j) * size_t(b.w) + size_t(i)];
@@ -188,7 +190,7 @@ void BitmapData::copyPixels(const BitmapData& src, const geom::Rectangle& srcRec
 void BitmapData::applyFilter(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
                              const BitmapFilter& filter) {
     SourceBlock b;
-    if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return;
+    if (!readSourceBlock(src, srcRect, destPoint, readWidth(), readHeight(), b)) return;
     for (int j = 0; j < b.h; ++j)
         for (int i = 0; i < b.w; ++i)
             pixels_[size_t(b.dy + j) * size_t(width_) + size_t(b.dx + i)] = fix(filter.apply(b.at(i, j)));
@@ -215,7 +217,7 @@ int BitmapData::threshold(const BitmapData& src, const geom::Rectangle& srcRect,
         throw std::invalid_argument("threshold: unknown operation \"" + op + "\"");
 
     SourceBlock b;
-    if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return 0;
+    if (!readSourceBlock(src, srcRect, destPoint, readWidth(), readHeight(), b)) return 0;
     std::uint32_t t = thresholdValue & mask;
     int passed = 0;
     for (int j = 0; j < b.h; ++j)
@@ -259,7 +261,7 @@ std::vector<std::uint8_t> BitmapData::getPixels(const geom::Rectangle& rect) con
     IRect r = toIRect(rect);
     int sx = r.x, sy = r.y, w = r.w, h = r.h, dx = 0, dy = 0;
     std::vector<std::uint8_t> out;
-    if (!clipCopy(sx, sy, dx, dy, w, h, width_, height_, width_, height_)) return out;
+    if (!clipCopy(sx, sy, dx, dy, w, h, readWidth(), readHeight(), readWidth(), readHeight())) return out;
     out.reserve(size_t(w) * size_t(h) * 4);
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) {
@@ -275,7 +277,7 @@ std::vector<std::uint8_t> BitmapData::getPixels(const geom::Rectangle& rect) con
 int BitmapData::setPixels(const geom::Rectangle& rect, const std::vector<std::uint8_t>& bytes) {
     IRect r = toIRect(rect);
     int sx = r.x, sy = r.y, w = r.w, h = r.h, dx = 0, dy = 0;
-    if (!clipCopy(sx, sy, dx, dy, w, h, width_, height_, width_, height_)) return 0;
+    if (!clipCopy(sx, sy, dx, dy, w, h, readWidth(), readHeight(), readWidth(), readHeight())) return 0;
     size_t avail = bytes.size() / 4, n = 0;
     for (int j = 0; j < h && n < avail; ++j)
         for (int i = 0; i < w && n < avail; ++i, ++n) {
@@ -306,7 +308,7 @@ void BitmapData::copyChannel(const BitmapData& src, const geom::Rectangle& srcRe
     if (ss < 0 || ds < 0) return;
     if (ds == 24 && !transparent_) return;  // an opaque image keeps its alpha
     SourceBlock b;
-    if (!readSourceBlock(src, srcRect, destPoint, width_, height_, b)) return;
+    if (!readSourceBlock(src, srcRect, destPoint, readWidth(), readHeight(), b)) return;
     std::uint32_t keep = ~(0xFFu << ds);
     for (int j = 0; j < b.h; ++j)
         for (int i = 0; i < b.w; ++i) {
@@ -320,10 +322,44 @@ void BitmapData::dispose() {
     width_ = height_ = 0;
     std::vector<std::uint32_t>().swap(pixels_);
     std::vector<std::uint32_t>().swap(premul_);
+    texture_.reset();
+    touch();
+}
+
+void BitmapData::keepDrawingCopyOnly() {
+    if (!readable_) return;
+    premultiplied();
+    std::vector<std::uint32_t>().swap(pixels_);
+    readable_ = false;
+    touch();
+}
+
+std::shared_ptr<BitmapData> BitmapData::drawingOnly(int width, int height) {
+    auto out = std::make_shared<BitmapData>(0, 0, true, 0);
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width > kMaxSide || height > kMaxSide || (long long)width * height > kMaxPixels)
+        throw ImageError("bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels is too large");
+    out->width_ = width;
+    out->height_ = height;
+    out->readable_ = false;
+    out->touch();
+    return out;
+}
+
+void BitmapData::clearDrawingCopy() {
+    if (readable_) return;
+    std::vector<std::uint32_t>().swap(premul_);
     touch();
 }
 
 const std::uint32_t* BitmapData::premultiplied() const {
+    if (!readable_) {
+        // Only the drawing copy is left; a cleared one is made again, clear.
+        premul_.resize(std::size_t(width_) * std::size_t(height_), 0);
+        return premul_.data();
+    }
     if (!premulValid_) {
         premul_.resize(pixels_.size());
         for (size_t i = 0; i < pixels_.size(); ++i) premul_[i] = premultiply(pixels_[i]);
@@ -333,6 +369,7 @@ const std::uint32_t* BitmapData::premultiplied() const {
 }
 
 void BitmapData::setFromPremultiplied(const std::uint32_t* data, int strideBytes) {
+    if (!readable_) return;
     const std::uint32_t* before = premultiplied();
     bool changed = false;
     for (int y = 0; y < height_; ++y) {
@@ -391,6 +428,7 @@ std::shared_ptr<BitmapData> BitmapData::loadPng(const std::string& path) {
 
 std::vector<std::uint8_t> BitmapData::encodePng() const {
     if (width_ == 0 || height_ == 0) throw ImageError("cannot encode an empty image as PNG");
+    if (!readable_) throw ImageError("cannot encode an image whose pixels were dropped");
     std::vector<std::uint8_t> argb(pixels_.size() * 4);
     for (size_t i = 0; i < pixels_.size(); ++i) {
         std::uint32_t p = pixels_[i];

@@ -16,6 +16,12 @@ namespace platform::display {
 
 class BitmapFilter;
 
+// What a graphics card holds of an image; the GL layer above defines it.
+class GpuTexture {
+public:
+    virtual ~GpuTexture() = default;
+};
+
 // A failure to read or write an image; the text names the file.
 class ImageError : public std::runtime_error {
 public:
@@ -28,6 +34,10 @@ enum class BitmapDataChannel : std::uint32_t { RED = 1, GREEN = 2, BLUE = 4, ALP
 // the top left. Reads outside give 0 and writes outside are skipped; every
 // rectangle argument is clipped to the image. An opaque image (transparent
 // false) keeps every alpha at 0xFF.
+//
+// An image may give up its readable pixels (keepDrawingCopyOnly) and keep
+// only what drawing needs: it then draws as before, while every read gives
+// what reading outside gives and every write is skipped.
 class BitmapData {
 public:
     // Sizes below 0 count as 0; a size so large that the pixels cannot be held throws ImageError.
@@ -96,13 +106,28 @@ public:
     void copyChannel(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
                      BitmapDataChannel srcChannel, BitmapDataChannel destChannel);
 
-    // Frees the pixels; the image then reads as 0 x 0.
+    // Frees the pixels, and any texture; the image then reads as 0 x 0.
     void dispose();
+
+    // Whether the pixels can be read and changed.
+    bool readable() const { return readable_; }
+    // Drops the readable pixels and keeps the premultiplied copy that the
+    // renderer draws from. Nothing brings them back.
+    void keepDrawingCopyOnly();
+    // An image of that size that cannot be read and draws clear.
+    static std::shared_ptr<BitmapData> drawingOnly(int width, int height);
+    // An image that cannot be read draws clear from here on; a readable one
+    // is left as it is.
+    void clearDrawingCopy();
+    // The texture made of the image on a graphics card, or null.
+    const std::shared_ptr<GpuTexture>& texture() const { return texture_; }
+    void setTexture(std::shared_ptr<GpuTexture> texture) { texture_ = std::move(texture); }
     // Kept for callers that batch writes; writes are always visible at once.
     void lock() {}
     void unlock() {}
 
-    // Raw straight pixels. mutablePixels() counts as a write.
+    // Raw straight pixels (none when the image cannot be read).
+    // mutablePixels() counts as a write.
     const std::uint32_t* pixels() const { return pixels_.data(); }
     std::uint32_t* mutablePixels() {
         touch();
@@ -123,6 +148,9 @@ private:
     // Every write takes a fresh number from one process-wide counter.
     void touch();
     std::uint32_t fix(std::uint32_t argb) const { return transparent_ ? argb : (argb | 0xFF000000u); }
+    // The size that reads and writes reach: none once the pixels are dropped.
+    int readWidth() const { return readable_ ? width_ : 0; }
+    int readHeight() const { return readable_ ? height_ : 0; }
 
     int width_ = 0;
     int height_ = 0;
@@ -131,6 +159,8 @@ private:
     std::uint64_t version_ = 0;
     mutable std::vector<std::uint32_t> premul_;
     mutable bool premulValid_ = false;
+    bool readable_ = true;
+    std::shared_ptr<GpuTexture> texture_;
 };
 
 using BitmapDataPtr = std::shared_ptr<BitmapData>;

@@ -112,8 +112,13 @@ WriteResult replaceFile(const fs::path& target, std::string_view bytes, std::str
     fs::path tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                        std::to_string(unpredictable()));
+        // Appended in turn: GCC 12 misreads a literal put before a temporary text.
+        tmp = folder / std::string(".")
+                           .append(target.filename().string())
+                           .append(".tmp-")
+                           .append(std::to_string(::getpid()))
+                           .append("-")
+                           .append(std::to_string(unpredictable()));
         fd = createExclusive(tmp, options.mode);
         if (fd < 0 && errno != EEXIST) break;
     }

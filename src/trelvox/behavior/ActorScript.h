@@ -7,14 +7,6 @@
 
 namespace trelvox::behavior {
 
-// An actor as a field or an argument: the actor a value holds, null for any
-// other value.
-template <>
-struct Convert<eng::Actor*> {
-    static eng::Actor* from(const base::Value& v) { return v.as<eng::Actor>().get(); }
-    static base::Value to(eng::Actor* a) { return a ? base::Value(a->self()) : base::Value(); }
-};
-
 // The base of actor behaviours and actor event scripts: a script bound to
 // the actor that owns it. Its registrations are recorded on that actor, and
 // its attribute "Actor" is the actor itself.

@@ -1,9 +1,15 @@
 #include "trelvox/behavior/ClassRegistry.h"
 
+#include "trelvox/behavior/NameOnlyClasses.h"
+
 namespace trelvox::behavior {
 
 ClassRegistry& ClassRegistry::scripts() {
-    static ClassRegistry registry;
+    static ClassRegistry registry = [] {
+        ClassRegistry r;
+        registerNameOnlyClasses(r);
+        return r;
+    }();
     return registry;
 }
 

@@ -7,10 +7,15 @@
 
 #include "trelvox/base/Value.h"
 
+namespace trelvox::base {
+template <class Self>
+class MemberTableOf;
+}  // namespace trelvox::base
+
 namespace trelvox::behavior {
 
-class MemberTable;
 class Script;
+using MemberTable = base::MemberTableOf<Script>;
 
 // The script classes the engine can create by name: the full name
 // ("scripts." + class name) to a factory and the class's member table. It is

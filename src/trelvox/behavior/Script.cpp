@@ -40,38 +40,13 @@ const MemberTable& SceneScript::table() {
     return t;
 }
 
-base::Value Script::getByName(const std::string& name) {
-    const MemberTable::Member* m = memberTable().find(name);
-    if (!m) return {};
-    if (m->isField()) return m->get(*this);
-    std::weak_ptr<Script> self = weak_from_this();
-    // Tables live as long as the process: the member outlasts the callable.
-    return base::Value::function([self, m](const base::ValueList& args) {
-        std::shared_ptr<Script> s = self.lock();
-        if (!s) throw base::ScriptText("Null Function Pointer");
-        return m->call(*s, args);
-    });
-}
+base::Value Script::getByName(const std::string& name) { return memberTable().getIn(*this, weak_from_this(), name); }
 
 base::Value Script::callByName(const std::string& name, const base::ValueList& args, bool& found) {
-    found = false;
-    const MemberTable::Member* m = memberTable().find(name);
-    if (!m) return {};
-    if (!m->isField()) {
-        found = true;
-        return m->call(*this, args);
-    }
-    base::Value v = m->get(*this);
-    if (v.isNull()) return {};
-    found = true;
-    return v.call(args);
+    return memberTable().callIn(*this, name, args, found);
 }
 
-void Script::setByName(const std::string& name, const base::Value& value) {
-    const MemberTable::Member* m = memberTable().find(name);
-    if (!m || !m->isField()) throw base::ScriptText("Invalid field:" + name);
-    m->set(*this, value);
-}
+void Script::setByName(const std::string& name, const base::Value& value) { memberTable().setIn(*this, name, value); }
 
 std::string Script::toInternalName(const std::string& name) const {
     if (const std::string* member = nameMap.find(name)) return *member;

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "platform/display/BitmapData.h"
+#include "platform/display/BlendMode.h"
+#include "platform/display/Filters.h"
 #include "platform/display/Sprite.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
 #include "trelvox/base/ListenerList.h"
 #include "trelvox/base/ListenerRegistrations.h"
+#include "trelvox/base/MemberTable.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/ScaleNames.h"
 #include "trelvox/graphics/BitmapAnimation.h"
@@ -132,6 +135,21 @@ public:
     std::string typeName() const override { return "Actor"; }
     std::string toString() const override;
     ActorPtr self() { return std::static_pointer_cast<Actor>(shared_from_this()); }
+
+    // ---- members by name (ActorMembers.cpp) ----
+    // The operations scripts reach by name: identity, layers and pausing,
+    // the mouse queries, tweens, drawing, behaviours and death, and the
+    // simulation flags.
+    using MemberTable = base::MemberTableOf<Actor>;
+    static const MemberTable& table();
+    // A field's value, or a callable bound to this actor for an operation;
+    // null for a name the table does not hold.
+    base::Value getByName(const std::string& name);
+    // Writes a field; any other name throws the text "Invalid field:" + name.
+    void setByName(const std::string& name, const base::Value& value);
+    // The operation called with the arguments, or the callable a field holds;
+    // `found` is false (and nothing is called) when there is neither.
+    base::Value callByName(const std::string& name, const base::ValueList& args, bool& found);
 
     // ---- fields. What every step and frame reads comes first, together,
     // so that walking thousands of actors touches few cache lines. ----
@@ -664,3 +682,24 @@ private:
 };
 
 }  // namespace trelvox::engine
+
+namespace trelvox::base {
+
+// The platform's images and filters as values.
+template <>
+struct ValueName<platform::display::BitmapData> {
+    static constexpr const char* value = "BitmapData";
+};
+template <>
+struct ValueName<platform::display::BitmapFilter> {
+    static constexpr const char* value = "BitmapFilter";
+};
+
+// A blend mode by its number or its name; anything else is the normal mode.
+template <>
+struct Convert<platform::display::BlendMode> {
+    static platform::display::BlendMode from(const Value& v);
+    static Value to(platform::display::BlendMode m) { return Value(int(m)); }
+};
+
+}  // namespace trelvox::base

@@ -100,15 +100,18 @@ void Actor::moveBy(double dx, double dy, double seconds, const utils::motion::Ea
 }
 
 void Actor::spinTo(double angle, double seconds, const utils::motion::EasingFunction* easing) {
+    if (!std::isfinite(angle)) return;
     tweenProps().angle.tween(degreesNow(*this), angle, easing, milliseconds(seconds));
 }
 
 void Actor::spinBy(double angle, double seconds, const utils::motion::EasingFunction* easing) {
+    if (!std::isfinite(angle)) return;
     const double now = degreesNow(*this);
     tweenProps().angle.tween(now, now + angle, easing, milliseconds(seconds));
 }
 
 void Actor::fadeTo(double value, double seconds, const utils::motion::EasingFunction* easing) {
+    if (!std::isfinite(value)) return;
     tweenProps().alpha.tween(alpha(), value, easing, milliseconds(seconds));
 }
 

@@ -25,7 +25,9 @@ void Actor::setFilter(const graphics::FilterList& filters) {
     // A new list each time: a list handed out before stays as it was.
     auto all = std::make_shared<graphics::FilterList>();
     if (bitmapFilters) *all = *bitmapFilters;
-    all->insert(all->end(), filters.begin(), filters.end());
+    // What is no filter (a value by name of another kind) is left out.
+    for (const auto& f : filters)
+        if (f) all->push_back(f);
     bitmapFilters = std::move(all);
     if (currAnimation) currAnimation->set_filter(bitmapFilters);
 }

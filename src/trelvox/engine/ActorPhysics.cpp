@@ -213,6 +213,7 @@ double Actor::getAngleInDegrees() const { return onBody() ? body->GetAngle() * R
 double Actor::getAngle() const { return onBody() ? double(body->GetAngle()) : realAngle * DEG_TO_RAD; }
 
 void Actor::rotate(double angle, bool inRadians) {
+    if (!std::isfinite(angle)) return;
     if (onBody()) {
         if (PhysicsWorld* w = bodyWorld())
             w->setAngle(body, float(body->GetAngle() + (inRadians ? angle : angle * DEG_TO_RAD)));
@@ -232,7 +233,11 @@ void Actor::changeVelocity(double x, double y) {
 double Actor::getXVelocity() const { return onBody() ? double(body->GetLinearVelocity().x) : xSpeed; }
 double Actor::getYVelocity() const { return onBody() ? double(body->GetLinearVelocity().y) : ySpeed; }
 
+// Speeds, forces and amounts that are no number are refused, as places
+// are: on a body they would stay for good.
+
 void Actor::setXVelocity(double v) {
+    if (!std::isfinite(v)) return;
     if (onBody())
         changeVelocity(v, body->GetLinearVelocity().y);
     else
@@ -240,6 +245,7 @@ void Actor::setXVelocity(double v) {
 }
 
 void Actor::setYVelocity(double v) {
+    if (!std::isfinite(v)) return;
     if (onBody())
         changeVelocity(body->GetLinearVelocity().x, v);
     else
@@ -264,6 +270,7 @@ void Actor::accelerate(double angle, double amount) {
 double Actor::getAngularVelocity() const { return onBody() ? double(body->GetAngularVelocity()) : rSpeed * DEG_TO_RAD; }
 
 void Actor::setAngularVelocity(double w) {
+    if (!std::isfinite(w)) return;
     if (onBody()) {
         body->SetAngularVelocity(float(w));
         body->SetAwake(true);
@@ -277,6 +284,7 @@ void Actor::changeAngularVelocity(double dw) { setAngularVelocity(getAngularVelo
 // ---- forces ----
 
 void Actor::push(double dirX, double dirY, double magnitude) {
+    if (!std::isfinite(dirX) || !std::isfinite(dirY) || !std::isfinite(magnitude)) return;
     if (onBody()) {
         if (dirX != 0 || dirY != 0)
             body->ApplyForce(normalised(dirX, dirY).times(magnitude), body->GetWorldCenter(), true);
@@ -292,6 +300,7 @@ void Actor::pushInDirection(double angle, double magnitude) {
 }
 
 void Actor::applyImpulse(double dirX, double dirY, double magnitude) {
+    if (!std::isfinite(dirX) || !std::isfinite(dirY) || !std::isfinite(magnitude)) return;
     if (onBody()) {
         if (dirX != 0 || dirY != 0)
             body->ApplyLinearImpulse(normalised(dirX, dirY).times(magnitude), body->GetWorldCenter(), true);
@@ -307,6 +316,7 @@ void Actor::applyImpulseInDirection(double angle, double magnitude) {
 }
 
 void Actor::applyTorque(double torque) {
+    if (!std::isfinite(torque)) return;
     if (onBody()) {
         body->ApplyTorque(float(torque), true);
     } else if (!fixedRotation) {
@@ -374,24 +384,24 @@ double Actor::getBounciness() const {
 }
 
 void Actor::setFriction(double value) {
-    if (onBody()) PhysicsWorld::setFriction(body, value);
+    if (onBody() && std::isfinite(value)) PhysicsWorld::setFriction(body, value);
 }
 
 void Actor::setBounciness(double value) {
-    if (onBody()) PhysicsWorld::setBounciness(body, value);
+    if (onBody() && std::isfinite(value)) PhysicsWorld::setBounciness(body, value);
 }
 
 double Actor::getMass() const { return onBody() && md ? models::physics::toDouble(md->mass) : 0; }
 double Actor::getAngularMass() const { return onBody() && md ? models::physics::toDouble(md->I) : 0; }
 
 void Actor::setMass(double mass) {
-    if (!onBody() || !md) return;
+    if (!onBody() || !md || !std::isfinite(mass)) return;
     md->mass = float(mass);
     if (PhysicsWorld* w = bodyWorld()) w->setMassData(body, *md);
 }
 
 void Actor::setAngularMass(double inertia) {
-    if (!onBody() || !md) return;
+    if (!onBody() || !md || !std::isfinite(inertia)) return;
     md->I = float(inertia);
     if (PhysicsWorld* w = bodyWorld()) w->setMassData(body, *md);
 }
@@ -400,11 +410,11 @@ double Actor::getLinearDamping() const { return onBody() ? PhysicsWorld::getLine
 double Actor::getAngularDamping() const { return onBody() ? PhysicsWorld::getAngularDamping(body) : 0; }
 
 void Actor::setLinearDamping(double value) {
-    if (onBody()) PhysicsWorld::setLinearDamping(body, value);
+    if (onBody() && std::isfinite(value)) PhysicsWorld::setLinearDamping(body, value);
 }
 
 void Actor::setAngularDamping(double value) {
-    if (onBody()) PhysicsWorld::setAngularDamping(body, value);
+    if (onBody() && std::isfinite(value)) PhysicsWorld::setAngularDamping(body, value);
 }
 
 std::shared_ptr<b2PolygonShape> Actor::createBox(double width, double height) {

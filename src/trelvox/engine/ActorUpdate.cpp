@@ -173,6 +173,10 @@ void Actor::place(std::optional<double> x, std::optional<double> y, bool resetSp
     const double keptY = onBody() ? Engine::toPixelUnits(body->GetPosition().y) : realY;
     const double tx = x ? halfWidth() + *x + currOffset.x : keptX;
     const double ty = y ? halfHeight() + *y + currOffset.y : keptY;
+    // A body's new place is the actor's at its next step: a snap draws it
+    // where the last step left it until then.
+    const bool placedByBody = onBody();
+    const double steppedX = realX, steppedY = realY;
     if (onBody()) {
         moveBodyTo(tx, ty);
         if (resetSpeed) body->SetLinearVelocity(b2Vec2(0, 0));
@@ -186,13 +190,15 @@ void Actor::place(std::optional<double> x, std::optional<double> y, bool resetSp
         recomputeCol();
     }
     if (snapOnSet) {
-        drawX = realX;
-        drawY = realY;
+        drawX = placedByBody ? steppedX : realX;
+        drawY = placedByBody ? steppedY : realY;
     }
     updateMatrix = true;
 }
 
 void Actor::setAngle(double angle, bool inRadians) {
+    // An angle that is no number would stay on the body for good.
+    if (!std::isfinite(angle)) return;
     if (onBody()) {
         if (auto* w = bodyWorld()) w->setAngle(body, float(inRadians ? angle : angle * DEG_TO_RAD));
     } else {
@@ -202,6 +208,7 @@ void Actor::setAngle(double angle, bool inRadians) {
 }
 
 void Actor::growTo(double scaleX, double scaleY, double seconds, const utils::motion::EasingFunction* easing) {
+    if (!std::isfinite(scaleX) || !std::isfinite(scaleY)) return;
     tweenProps().realScaleXY.tween(realScaleX, scaleX, realScaleY, scaleY, easing, base::truncateToInt(seconds * 1000));
 }
 

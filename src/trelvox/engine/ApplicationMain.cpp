@@ -17,6 +17,7 @@
 #include "trelvox/input/Joystick.h"
 #include "trelvox/io/data/Data.h"
 #include "trelvox/models/actor/Collision.h"
+#include "trelvox/models/collision/CollisionInfo.h"
 #include "trelvox/models/physics/ContactBookkeeping.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/utils/SharedObject.h"
@@ -264,9 +265,10 @@ void ApplicationMain::reloadGame() {
 void ApplicationMain::resetStatics() {
     // Each area resets its statics here as it joins, in this order: scripts,
     // drawing, actors, fonts, game model, joystick, sound channels, animations,
-    // collisions, tiles; then tweens and utilities; data and input; the Engine last.
+    // collisions; then tweens and utilities; data and input; the Engine last.
     // The game model and the data registry are dropped together and read
-    // again by the new Engine's begin.
+    // again by the new Engine's begin. The tile layers keep nothing across
+    // scenes.
     ScriptState::reset();
     Actor::resetStatics();
     input::Joystick::resetStatics();
@@ -275,6 +277,7 @@ void ApplicationMain::resetStatics() {
     io::data::resetGameData();
     models::actor::Collision::resetStatics();
     models::actor::CollisionPoint::resetStatics();
+    models::collision::CollisionInfo::resetStatics();
     utils::motion::TweenManager::resetStatics();
     utils::Utils::resetStatics();
     input::Input::resetStatics();

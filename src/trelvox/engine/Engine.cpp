@@ -110,10 +110,15 @@ base::TraceSite Engine::invokeSite(int eventArguments) {
 
 Engine::Engine(Universal& rootSprite, EngineServices services) : services_(std::move(services)) {
     const std::string& kind = services_.renderContextKind;
-    if ((kind == "opengl" || kind == "opengles" || kind == "webgl") && platform::gl::hasCurrentContext())
+    if ((kind == "opengl" || kind == "opengles" || kind == "webgl") && platform::gl::hasCurrentContext()) {
         graphics::GLUtil::initialize();
-    else
+        // Disposed images go to the context's textures as they load.
+        models::actor::Animation::uploadTexture = [](platform::display::BitmapData& frame) {
+            graphics::GLUtil::uploadTexture(frame, true);
+        };
+    } else {
         TRACE("WARNING: Unexpectedly running without a GL context.");
+    }
     shaderLayer = std::make_shared<platform::display::Sprite>();
     rootSprite.setMouseEnabled(false);
     rootSprite.setMouseChildren(false);
@@ -173,6 +178,7 @@ void Engine::detach() {
         engine = nullptr;
         models::actor::Sprite::onReloaded = nullptr;
         models::background::ImageBackground::onReloaded = nullptr;
+        models::actor::Animation::uploadTexture = nullptr;
     }
     if (ScriptState::engine == this) {
         ScriptState::engine = nullptr;

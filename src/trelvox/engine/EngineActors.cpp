@@ -185,7 +185,8 @@ std::shared_ptr<Group> Engine::getGroupByName(const std::string& name) const {
 
 void Engine::recycleActor(const ActorPtr& actor) {
     if (!actor || actor->recycled || actor->destroyed) return;
-    actor->runDeathListeners();
+    // An actor that died has been heard dying already.
+    if (!actor->dying) actor->runDeathListeners();
 
     if (actor->isHUD) actor->unanchorFromScreen();
     if (actor->alwaysSimulate) actor->makeSometimesSimulate(false);

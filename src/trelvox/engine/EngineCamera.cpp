@@ -1,5 +1,6 @@
 // The Engine's view: the camera and its limits, the zoom and full screen.
 #include <algorithm>
+#include <cmath>
 
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/Actor.h"
@@ -25,6 +26,8 @@ void Engine::loadCamera() {
 }
 
 void Engine::moveCamera(double x, double y) {
+    // A view at no number would draw nothing, and the tile layers would cut at it.
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     if (!camera) loadCamera();
     camera->setLocation(x, y);
     // The world keeps the camera's body in floats: read back, a whole pixel

@@ -485,6 +485,8 @@ int32_t EnginePhysics::nextJointID() const { return nextID(joints); }
 // ---- the world's switches ----
 
 void EnginePhysics::setGravity(double x, double y) {
+    // Gravity that is no number would reach every body of the world.
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     engine_.gravityX = x;
     engine_.gravityY = y;
     if (world) world->world().SetGravity(b2Vec2(float(x), float(y)));

@@ -216,7 +216,8 @@ void G::endDrawingPolygon() {
 // ---- images ----
 
 void G::drawImage(const platform::display::BitmapDataPtr& img, double px, double py, double angle) {
-    if (!img) return;
+    // Outside a drawing event there may be no layer to draw on.
+    if (!img || !graphics) return;
     const int w = img->width(), h = img->height();
     point = {px * scaleX + x, py * scaleY + y};
     if (followsCamera()) {
@@ -311,6 +312,7 @@ void G::evictFor(std::size_t pixels) {
 }
 
 void G::drawString(const std::string& text, double px, double py) {
+    if (!graphics) return;
     if (!font) resetFont();
     point = {px * scaleX + x, py * scaleY + y};
     if (followsCamera()) {

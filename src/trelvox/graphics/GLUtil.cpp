@@ -4,9 +4,24 @@
 
 #include <string>
 
+#include "platform/gl/Texture.h"
 #include "trelvox/base/Trace.h"
 
 namespace trelvox::graphics {
+
+namespace {
+
+// A texture of the engine's context, held by the image it was made of.
+struct ContextTexture : platform::display::GpuTexture {
+    ContextTexture(int width, int height, const std::uint32_t* argb) : texture(width, height, argb) {}
+    platform::gl::Texture texture;
+};
+
+void clearErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
+}
+
+}  // namespace
 
 void GLUtil::initialize() {
     if (initialized_) return;
@@ -26,6 +41,55 @@ void GLUtil::initializeWith(std::optional<int> maxTextureSize) {
 void GLUtil::resetForTests() {
     initialized_ = false;
     textureMaxSize_ = 0;
+}
+
+platform::gl::Texture* GLUtil::textureOf(const platform::display::BitmapData& image) {
+    auto* t = dynamic_cast<ContextTexture*>(image.texture().get());
+    return t ? &t->texture : nullptr;
+}
+
+void GLUtil::uploadTexture(platform::display::BitmapData& image, bool disposeSoftwareBuffer) {
+    if (!initialized_) return;
+    platform::gl::Texture* held = textureOf(image);
+    // An image that cannot be read has nothing newer than its texture.
+    if (!held || image.readable()) {
+        clearErrors();
+        // What the renderer draws is what the texture holds: premultiplied.
+        const std::uint32_t* pixels = image.width() > 0 && image.height() > 0 ? image.premultiplied() : nullptr;
+        if (held && held->width() == image.width() && held->height() == image.height())
+            held->specify(pixels);
+        else
+            image.setTexture(std::make_shared<ContextTexture>(image.width(), image.height(), pixels));
+        if (glGetError() != GL_NO_ERROR) {
+            // Too large for the context, or out of its memory: the pixels stay.
+            clearErrors();
+            image.setTexture(nullptr);
+            return;
+        }
+    }
+    if (disposeSoftwareBuffer) GLUtil::disposeSoftwareBuffer(image);
+}
+
+void GLUtil::disposeSoftwareBuffer(platform::display::BitmapData& image) { image.keepDrawingCopyOnly(); }
+
+std::shared_ptr<platform::display::BitmapData> GLUtil::createNewTexture(int size) {
+    auto image = platform::display::BitmapData::drawingOnly(size, size);
+    if (initialized_) {
+        clearErrors();
+        auto texture = std::make_shared<ContextTexture>(image->width(), image->height(), nullptr);
+        texture->texture.clear();
+        if (glGetError() == GL_NO_ERROR) image->setTexture(std::move(texture));
+        clearErrors();
+    }
+    return image;
+}
+
+void GLUtil::clearTexture(platform::display::BitmapData& image) {
+    if (platform::gl::Texture* t = textureOf(image)) {
+        t->specify(nullptr);
+        t->clear();
+    }
+    image.clearDrawingCopy();
 }
 
 }  // namespace trelvox::graphics

@@ -20,8 +20,9 @@ int Key::keyFromName(const std::string& name) {
 
 std::string Key::nameOfKey(int code) {
     if (code >= 97 && code <= 122) return std::string(1, char(code));
-    if (code >= 112 && code <= 126) return "F" + std::to_string(code - 111);
-    if (code >= 96 && code <= 105) return "NUMPAD " + std::to_string(code - 96);
+    // Appended: GCC 12 misreads a literal put before a temporary text.
+    if (code >= 112 && code <= 126) return std::string("F").append(std::to_string(code - 111));
+    if (code >= 96 && code <= 105) return std::string("NUMPAD ").append(std::to_string(code - 96));
     switch (code) {
         case 8:
             return "BACKSPACE";

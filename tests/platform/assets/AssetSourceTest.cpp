@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/assets/AssetSource.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -177,18 +178,19 @@ TEST(FileAssetSource, RefusesWhatIsNotARegularFileOfAnAssetsSize) {
 }
 
 TEST(FileAssetSource, AFileThatMayNotBeReadIsAnErrorNotAMissingAsset) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     GameFolder folder;
     const fs::path file = folder.game() / "assets/secret.qel";
     folder.write(file, "qel");
     fs::permissions(file, fs::perms::none);
-    FileAssetSource src(folder.game());
-    try {
-        src.bytes("assets/secret.qel");
-        ADD_FAILURE() << "not refused";
-    } catch (const AssetReadError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open asset " + file.string() + ": Permission denied");
-    }
+    trelvox::testing::expectAsOrdinaryUser(folder.outside(), [&] {
+        FileAssetSource src(folder.game());
+        try {
+            src.bytes("assets/secret.qel");
+            ADD_FAILURE() << "not refused";
+        } catch (const AssetReadError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open asset " + file.string() + ": Permission denied");
+        }
+    });
     fs::permissions(file, fs::perms::owner_all);
 }
 

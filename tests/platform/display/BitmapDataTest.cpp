@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,70 @@ TEST(BitmapData, DisposeEmptiesTheImage) {
     b.setPixel32(0, 0, 1);
     b.fillRect({0, 0, 5, 5}, 1);
     EXPECT_TRUE(b.getPixels({0, 0, 5, 5}).empty());
+}
+
+// An image that kept only its drawing copy: every read and write acts as on
+// the outside of an image, while what is drawn stays.
+TEST(BitmapData, AnImageWithoutReadablePixelsDrawsAndReadsAsNothing) {
+    BitmapData b = numbered(2, 2);
+    b.setPixel32(1, 1, 0x80FF0000u);
+    const std::vector<std::uint32_t> drawing(b.premultiplied(), b.premultiplied() + 4);
+    BitmapData other = numbered(2, 2);
+    b.keepDrawingCopyOnly();
+    EXPECT_FALSE(b.readable());
+    EXPECT_EQ(b.width(), 2);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case writes[] = {
+        {"setPixel32", [&] { b.setPixel32(0, 0, 0xFFFFFFFFu); }},
+        {"setPixel", [&] { b.setPixel(0, 0, 0xFFFFFF); }},
+        {"fillRect", [&] { b.fillRect(b.rect(), 0xFFFFFFFFu); }},
+        {"copyPixels into",
+         [&] {
+             b.copyPixels(other, other.rect(), {0, 0});
+         }},
+        {"applyFilter into",
+         [&] {
+             b.applyFilter(other, other.rect(), {0, 0}, ColorMatrixFilter());
+         }},
+        {"threshold into",
+         [&] {
+             EXPECT_EQ(b.threshold(other, other.rect(), {0, 0}, ">=", 0, 0xFFFFFFFFu), 0);
+         }},
+        {"setPixels", [&] { EXPECT_EQ(b.setPixels(b.rect(), std::vector<std::uint8_t>(16, 0xFF)), 0); }},
+        {"copyChannel into",
+         [&] {
+             b.copyChannel(other, other.rect(), {0, 0}, BitmapDataChannel::RED, BitmapDataChannel::BLUE);
+         }},
+        {"setFromPremultiplied", [&] { b.setFromPremultiplied(other.premultiplied(), 8); }},
+    };
+    for (const Case& c : writes) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_EQ(std::vector<std::uint32_t>(b.premultiplied(), b.premultiplied() + 4), drawing);
+        EXPECT_EQ(b.getPixel32(1, 1), 0u);
+        EXPECT_TRUE(b.getPixels(b.rect()).empty());
+    }
+    other.copyPixels(b, b.rect(), {0, 0});
+    EXPECT_EQ(other.getPixel32(0, 0), tag(0, 0)) << "nothing is copied out of it";
+    EXPECT_THROW(b.encodePng(), ImageError);
+    BitmapData copy = b;
+    EXPECT_FALSE(copy.readable());
+    EXPECT_EQ(std::vector<std::uint32_t>(copy.premultiplied(), copy.premultiplied() + 4), drawing);
+
+    b.clearDrawingCopy();
+    EXPECT_EQ(std::vector<std::uint32_t>(b.premultiplied(), b.premultiplied() + 4), std::vector<std::uint32_t>(4, 0));
+    other.clearDrawingCopy();
+    EXPECT_EQ(other.getPixel32(0, 0), tag(0, 0)) << "a readable image keeps its pixels";
+
+    auto made = BitmapData::drawingOnly(3, 2);
+    EXPECT_EQ(made->width(), 3);
+    EXPECT_FALSE(made->readable());
+    EXPECT_EQ(std::vector<std::uint32_t>(made->premultiplied(), made->premultiplied() + 6),
+              std::vector<std::uint32_t>(6, 0));
+    EXPECT_THROW(BitmapData::drawingOnly(100000, 100000), ImageError);
 }
 
 // ---- PNG ----

@@ -2,6 +2,11 @@
 // the keyed tables, and the lists' end with their scene.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "support/ScriptEngine.h"
 #include "trelvox/event/NativeListener.h"
 
@@ -221,6 +226,129 @@ TEST_F(ListenerRegistrationTest, ARegionsMouseListenerHearsInjectedMouseEvents) 
     s.traces.clear();
     probe->addMouseOverActorListener(static_cast<eng::Region*>(nullptr), [](int, auto&) {});
     EXPECT_TRUE(s.traces.contains("Error in scripts.Probe: Cannot add listener function to null region."));
+}
+
+// Every registration by name puts its function value on the list its name
+// says, where the list's walk reaches it with the event's arguments.
+TEST(ListenerRegistrationByName, EachMemberReachesItsOwnList) {
+    ScriptEngine s;
+    s.sceneWithActors(R"([{"id": 1, "type": "Walker", "x": 4, "y": 4, "layer": "Main"}])",
+                      R"([{"behavior": "Probe"}])");
+    s.start();
+    auto probe = s.probe("Probe");
+    SceneListeners& l = *s.engine->listeners;
+    eng::ActorPtr actor = s.engine->getActor(1);
+    ASSERT_TRUE(actor);
+    auto region = Script::createBoxRegion(20, 20, 16, 12);
+    ASSERT_TRUE(region);
+    auto type = std::make_shared<trelvox::models::Resource>(5, "AType", 0);
+    const Value who("who"), hit("hit"), touch("touch"), key("key"), g("g");
+    using eng::Engine;
+    struct Case {
+        const char* name;
+        trelvox::base::ValueList targets;  // the arguments before the function
+        std::function<void()> walk;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"addWhenCreatedListener", {Value(actor)}, [&] { Engine::invokeListeners(actor->whenCreatedListeners); }, ""},
+        {"addWhenKilledListener", {Value(actor)}, [&] { Engine::invokeListeners(actor->whenKilledListeners); }, ""},
+        {"addWhenUpdatedListener",
+         {Value(actor)},
+         [&] { Engine::invokeListeners2(actor->whenUpdatedListeners, 10.0); },
+         " 10"},
+        {"addWhenDrawingListener",
+         {Value(actor)},
+         [&] { Engine::invokeListeners4(actor->whenDrawingListeners, g, 1.0, 2.0); },
+         " g 1 2"},
+        {"addActorPositionListener",
+         {Value(actor)},
+         [&] { Engine::invokeListeners5(actor->positionListeners, true, false, false, true); },
+         " true false false true"},
+        {"addMouseOverActorListener",
+         {Value(actor)},
+         [&] { Engine::invokeListeners2(actor->mouseOverListeners, 3); },
+         " 3"},
+        {"addCollisionListener",
+         {Value(actor)},
+         [&] { Engine::invokeListeners2(actor->collisionListeners, hit); },
+         " hit"},
+        {"addActorEntersRegionListener",
+         {Value(region)},
+         [&] { Engine::invokeListeners2(region->whenActorEntersListeners, who); },
+         " who"},
+        {"addActorExitsRegionListener",
+         {Value(region)},
+         [&] { Engine::invokeListeners2(region->whenActorExitsListeners, who); },
+         " who"},
+        {"addSwipeListener", {}, [&] { Engine::invokeListeners(l.whenSwipedListeners); }, ""},
+        {"addMultiTouchStartListener", {}, [&] { Engine::invokeListeners2(l.whenMTStartListeners, touch); }, " touch"},
+        {"addMultiTouchMoveListener", {}, [&] { Engine::invokeListeners2(l.whenMTDragListeners, touch); }, " touch"},
+        {"addMultiTouchEndListener", {}, [&] { Engine::invokeListeners2(l.whenMTEndListeners, touch); }, " touch"},
+        {"addAnyKeyPressedListener", {}, [&] { Engine::invokeListeners2(l.whenAnyKeyPressedListeners, key); }, " key"},
+        {"addAnyKeyReleasedListener",
+         {},
+         [&] { Engine::invokeListeners2(l.whenAnyKeyReleasedListeners, key); },
+         " key"},
+        {"addAnyGamepadPressedListener",
+         {},
+         [&] { Engine::invokeListeners2(l.whenAnyGamepadPressedListeners, std::string("0, 4")); },
+         " 0, 4"},
+        {"addAnyGamepadReleasedListener",
+         {},
+         [&] { Engine::invokeListeners2(l.whenAnyGamepadReleasedListeners, std::string("0, 5")); },
+         " 0, 5"},
+        {"addMousePressedListener", {}, [&] { Engine::invokeListeners(l.whenMousePressedListeners); }, ""},
+        {"addMouseReleasedListener", {}, [&] { Engine::invokeListeners(l.whenMouseReleasedListeners); }, ""},
+        {"addMouseMovedListener", {}, [&] { Engine::invokeListeners(l.whenMouseMovedListeners); }, ""},
+        {"addMouseDraggedListener", {}, [&] { Engine::invokeListeners(l.whenMouseDraggedListeners); }, ""},
+        {"addFocusChangeListener", {}, [&] { Engine::invokeListeners2(l.whenFocusChangedListeners, true); }, " true"},
+        {"addPauseListener", {}, [&] { Engine::invokeListeners2(l.whenPausedListeners, false); }, " false"},
+        {"addFullscreenListener", {}, [&] { Engine::invokeListeners(l.fullscreenListeners); }, ""},
+        {"addGameScaleListener", {}, [&] { Engine::invokeListeners(l.gameScaleListeners); }, ""},
+        {"addScreenSizeListener", {}, [&] { Engine::invokeListeners(l.screenSizeListeners); }, ""},
+        {"addKeyStateListener",
+         {Value("jump")},
+         [&] { Engine::invokeListeners3(l.keyStateList("jump"), false, true); },
+         " false true"},
+        {"addWhenTypeGroupCreatedListener",
+         {Value(type)},
+         [&] { Engine::invokeListeners2(l.whenTypeGroupCreatedListeners.get(type), who); },
+         " who"},
+        {"addWhenTypeGroupKilledListener",
+         {Value(type)},
+         [&] { Engine::invokeListeners2(l.whenTypeGroupDiesListeners.get(type), who); },
+         " who"},
+        {"addActorTypeGroupPositionListener",
+         {Value(eng::groupKey(4))},
+         [&] { Engine::invokeListeners6(l.typeGroupPositionListeners.get(1000004), who, false, true, true, false); },
+         " who false true true false"},
+        {"addSceneCollisionListener",
+         {Value(21), Value(eng::groupKey(3))},
+         [&] { Engine::invokeListeners2(l.collisionList(21, 1000003), hit); },
+         " hit"},
+        {"addSoundListener", {Value(6)}, [&] { Engine::invokeListeners(l.channelListeners.get(6)); }, ""},
+    };
+    // What each member's function heard, by the member's name.
+    std::map<std::string, std::vector<std::string>> heard;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trelvox::base::ValueList args = c.targets;
+        args.push_back(Value::function([&heard, name = std::string(c.name)](const trelvox::base::ValueList& a) {
+            std::string line = name;
+            for (const Value& v : a) line += " " + v.toString();
+            heard[name].push_back(line);
+            return Value();
+        }));
+        bool found = false;
+        probe->callByName(c.name, args, found);
+        ASSERT_TRUE(found);
+        for (const Case& other : cases)
+            if (&other != &c) other.walk();
+        EXPECT_TRUE(heard[c.name].empty()) << "on another member's list";
+        c.walk();
+        EXPECT_EQ(heard[c.name], (std::vector<std::string>{std::string(c.name) + c.heard}));
+    }
 }
 
 // Each registration is a member by name: the callable is a function value

@@ -180,4 +180,17 @@ TEST(ClassRegistry, ClassesAreFoundByTheirFullName) {
     EXPECT_EQ(r.size(), 1u);
 }
 
+// Two classes exist only so that a lookup of their names succeeds.
+TEST(ClassRegistry, TheProcessRegistryFindsTheClassesThatOnlyHaveAName) {
+    for (const char* name : {"SplashBox", "MyScripts"}) {
+        SCOPED_TRACE(name);
+        const ClassRegistry::Class* c = ClassRegistry::scripts().find(std::string("scripts.") + name);
+        ASSERT_TRUE(c);
+        std::shared_ptr<Script> made = c->create({Value(0), Value()});
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->typeName(), name);
+        EXPECT_TRUE(c->members->members().empty()) << "no members of its own";
+    }
+}
+
 }  // namespace

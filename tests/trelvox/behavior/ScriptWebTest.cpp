@@ -74,11 +74,12 @@ TEST_F(ScriptWebTest, OnlyWebLinksReachTheBrowser) {
         recorded.push_back(std::string("\"event\":\"") + (c.opened ? "urlOpened" : "urlRefused") +
                            "\",\"url\":" + trelvox::base::Record::quote(c.url) + "}");
         // Quoted, so that what a script wrote cannot reach the terminal raw.
-        if (!c.opened)
+        if (!c.opened) {
             EXPECT_EQ(s.traces.count("Refused to open " + trelvox::base::Record::quote(c.url) +
                                      ": only http and https links are opened"),
                       1u)
                 << c.url;
+        }
     }
     EXPECT_EQ(opener->opened(), opened);
     EXPECT_EQ(opener->refused(), refused);

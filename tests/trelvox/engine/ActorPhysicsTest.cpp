@@ -1,6 +1,9 @@
 // Actors of the rigid-body mode in a running scene: their bodies through
 // the engine's step, groups, pausing, regions, collision records, recycling
 // and teardown, and the members that act on the body.
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include "trelvox/engine/Actor.h"
@@ -273,6 +276,103 @@ TEST_F(ActorPhysicsTest, MotionActsOnTheBodyInTheRigidBodyModeAndOnTheFieldsOthe
     EXPECT_NEAR(rigid->getXVelocity(), 3, 1e-4);
 }
 
+// What no number would spoil for good: the body, the actor's own motion and
+// its drawing. A refused call leaves all of it as it was.
+struct MotionState {
+    std::vector<double> values;
+    explicit MotionState(const Actor& a) {
+        values = {a.realX,
+                  a.realY,
+                  a.realAngle,
+                  a.realScaleX,
+                  a.realScaleY,
+                  a.alpha(),
+                  a.xSpeed,
+                  a.ySpeed,
+                  a.rSpeed,
+                  a.getXVelocity(),
+                  a.getYVelocity(),
+                  a.getAngle(),
+                  a.getAngularVelocity(),
+                  a.getMass(),
+                  a.getAngularMass(),
+                  a.getLinearDamping(),
+                  a.getAngularDamping(),
+                  a.getFriction(),
+                  a.getBounciness()};
+        if (const b2Body* b = a.getBody())
+            for (double v : {b->GetPosition().x, b->GetPosition().y, b->GetAngle(), b->GetLinearVelocity().x,
+                             b->GetLinearVelocity().y, b->GetAngularVelocity()})
+                values.push_back(v);
+    }
+    bool operator==(const MotionState&) const = default;
+};
+
+TEST_F(ActorPhysicsTest, NoNumberReachesTheBodyTheMotionOrTheDrawing) {
+    start();
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(Actor&)> act;
+    };
+    const Case cases[] = {
+        {"setAngle", [&](Actor& a) { a.setAngle(nan); }},
+        {"setAngle in degrees", [&](Actor& a) { a.setAngle(inf, false); }},
+        {"rotate", [&](Actor& a) { a.rotate(nan); }},
+        {"setAngularVelocity", [&](Actor& a) { a.setAngularVelocity(nan); }},
+        {"changeAngularVelocity", [&](Actor& a) { a.changeAngularVelocity(nan); }},
+        {"setXVelocity", [&](Actor& a) { a.setXVelocity(nan); }},
+        {"setYVelocity", [&](Actor& a) { a.setYVelocity(-inf); }},
+        {"setVelocity's direction", [&](Actor& a) { a.setVelocity(nan, 5); }},
+        {"setVelocity's speed", [&](Actor& a) { a.setVelocity(0, nan); }},
+        {"accelerate", [&](Actor& a) { a.accelerate(90, nan); }},
+        {"push's magnitude", [&](Actor& a) { a.push(1, 0, nan); }},
+        {"push's direction", [&](Actor& a) { a.push(nan, 1, 1); }},
+        {"pushInDirection", [&](Actor& a) { a.pushInDirection(nan, 10); }},
+        {"applyImpulse", [&](Actor& a) { a.applyImpulse(0, 1, nan); }},
+        {"applyImpulseInDirection", [&](Actor& a) { a.applyImpulseInDirection(0, inf); }},
+        {"applyTorque", [&](Actor& a) { a.applyTorque(nan); }},
+        {"spinTo", [&](Actor& a) { a.spinTo(nan, 0); }},
+        {"spinBy", [&](Actor& a) { a.spinBy(inf, 0); }},
+        {"growTo", [&](Actor& a) { a.growTo(nan, 1, 0); }},
+        {"growTo upright", [&](Actor& a) { a.growTo(1, inf, 0); }},
+        {"fadeTo", [&](Actor& a) { a.fadeTo(nan, 0); }},
+        {"setMass", [&](Actor& a) { a.setMass(nan); }},
+        {"setAngularMass", [&](Actor& a) { a.setAngularMass(nan); }},
+        {"setLinearDamping", [&](Actor& a) { a.setLinearDamping(nan); }},
+        {"setAngularDamping", [&](Actor& a) { a.setAngularDamping(nan); }},
+        {"setFriction", [&](Actor& a) { a.setFriction(nan); }},
+        {"setBounciness", [&](Actor& a) { a.setBounciness(nan); }},
+    };
+    ActorPtr rigid = actor({.x = 300, .y = 200});
+    rigid->md = b2MassData{2, b2Vec2(0, 0), 1};
+    ActorSpec spec;
+    spec.physicsMode = PhysicsMode::SIMPLE_PHYSICS;
+    ActorPtr simple = Actor::make(engine, spec);
+    for (const ActorPtr& a : {rigid, simple}) {
+        a->setXVelocity(1);
+        a->setAngularVelocity(0.5);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(a == rigid ? "rigid " : "simple ") + c.name);
+            const MotionState before(*a);
+            c.act(*a);
+            EXPECT_EQ(MotionState(*a), before);
+        }
+    }
+    steps(2);
+    for (const ActorPtr& a : {rigid, simple})
+        for (double v : MotionState(*a).values) EXPECT_TRUE(std::isfinite(v)) << "still numbers after the steps";
+
+    engine->moveCamera(120, 80);
+    const double cameraX = Engine::cameraX, cameraY = Engine::cameraY;
+    engine->moveCamera(nan, 0);
+    engine->moveCamera(0, inf);
+    EXPECT_EQ(Engine::cameraX, cameraX);
+    EXPECT_EQ(Engine::cameraY, cameraY);
+    physics->setGravity(nan, 1);
+    EXPECT_EQ(physics->getGravity().x, 0) << "the scene's gravity stays";
+}
+
 TEST_F(ActorPhysicsTest, PlacingOneAxisKeepsTheOtherWhereTheBodyIsNow) {
     start(fallScene());
     ActorPtr a = actor({.x = 300, .y = 20});
@@ -292,6 +392,16 @@ TEST_F(ActorPhysicsTest, PlacingOneAxisKeepsTheOtherWhereTheBodyIsNow) {
     a->setY(40);
     EXPECT_FLOAT_EQ(a->body->GetPosition().x, later.x);
     EXPECT_NEAR(a->getY(false), 40, 1e-4);
+
+    // A snap draws a body where the last step left it; the new place is the
+    // actor's from its next step on.
+    steps(1);
+    const double steppedX = a->realX, steppedY = a->realY;
+    a->snapOnSet = true;
+    a->setXY(200, 10);
+    EXPECT_EQ(a->drawX, steppedX);
+    EXPECT_EQ(a->drawY, steppedY);
+    EXPECT_NEAR(a->getX(false), 200, 1e-4);
 }
 
 TEST_F(ActorPhysicsTest, GroupAndSceneQueriesFollowTheBody) {

@@ -11,8 +11,10 @@
 #include "support/DataFixture.h"
 #include "support/StartupTest.h"
 #include "support/TraceCapture.h"
+#include "support/Unprivileged.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/io/data/GameModel.h"
+#include "trelvox/models/collision/CollisionInfo.h"
 #include "trelvox/io/data/Scene.h"
 
 namespace {
@@ -86,16 +88,17 @@ TEST_F(ApplicationMainTest, AnEscapingErrorPrintsAndGives255) {
 }
 
 TEST_F(ApplicationMainTest, AConfigurationThatMayNotBeReadIsAnError) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     writeConfig(kConfig);
     const fs::path config = dir_ / "config" / "game-config.json";
     fs::permissions(config, fs::perms::none);
-    trelvox::testing::TraceCapture t;
-    ::testing::internal::CaptureStderr();
-    int status = ApplicationMain::run(options(1));
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 255);
-    EXPECT_EQ(err, "Error : Cannot open asset " + config.string() + ": Permission denied\n");
+    trelvox::testing::expectAsOrdinaryUser(dir_, [&] {
+        trelvox::testing::TraceCapture t;
+        ::testing::internal::CaptureStderr();
+        int status = ApplicationMain::run(options(1));
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 255);
+        EXPECT_EQ(err, "Error : Cannot open asset " + config.string() + ": Permission denied\n");
+    });
 }
 
 // A game folder whose data holds scenes 2 and 5.
@@ -222,17 +225,22 @@ TEST_F(ApplicationMainTest, AReloadOfTheGamePutsTheStaticsOfScriptsAndActorsBack
     writeConfig(kConfig);
     trelvox::testing::TraceCapture t;
     ASSERT_EQ(ApplicationMain::run(options(2)), 0);
-    Engine* first = Engine::engine;
+    // Held weakly: the new engine may well take the old one's memory.
+    std::weak_ptr<Engine> first = ApplicationMain::universal->engine();
+    ASSERT_FALSE(first.expired());
     ScriptState::mpx = 4;
     ScriptState::mry = 2;
     ScriptState::imageApiAutoscale = false;
     ScriptState::lastCreatedRegion = trelvox::base::Value(1);
     ActorPtr hit = Actor::make(nullptr, ActorSpec{});
     Actor::lastCollided = hit;
+    trelvox::models::collision::CollisionInfo::recycle(std::make_shared<trelvox::models::collision::CollisionInfo>());
     ApplicationMain::reloadGame();
     ASSERT_NE(Engine::engine, nullptr);
-    EXPECT_NE(Engine::engine, first);
+    EXPECT_TRUE(first.expired()) << "the old engine is gone";
+    EXPECT_EQ(Engine::engine, ApplicationMain::universal->engine().get());
     EXPECT_EQ(ScriptState::engine, Engine::engine) << "the new engine is the one scripts reach";
+    EXPECT_TRUE(trelvox::models::collision::CollisionInfo::infoArray.empty()) << "no spare collision records";
     EXPECT_EQ(ScriptState::mpx, 0);
     EXPECT_EQ(ScriptState::mry, 0);
     EXPECT_TRUE(ScriptState::imageApiAutoscale);

@@ -256,6 +256,56 @@ TEST_F(EngineActorsTest, RecyclingThenAskingForTheTypeReusesTheActor) {
     EXPECT_EQ(engine->getRecycledActorsOfType(type)->size(), 2u);
 }
 
+// The own, type's and group's death listeners hear an actor once, whatever
+// path its end takes after it died.
+TEST_F(EngineActorsTest, AnActorThatDiedIsNotHeardDyingAgain) {
+    auto cards = std::make_shared<Group>(4, "Cards");
+    engine->actors->groups[4] = cards;
+    auto type = addType(1, 2, 4);
+    struct Case {
+        const char* name;
+        std::function<void(const ActorPtr&)> end;
+    };
+    const Case cases[] = {
+        {"recycled after it died",
+         [&](const ActorPtr& a) {
+             a->die();
+             engine->recycleActor(a);
+             frame(11);
+         }},
+        {"leaving the screen in the frame it died",
+         [&](const ActorPtr& a) {
+             a->killSelfAfterLeavingScreen();
+             a->setX(700);
+             a->die();
+             frame(11);
+         }},
+        {"dying while it leaves the screen",
+         [&](const ActorPtr& a) {
+             a->killSelfAfterLeavingScreen();
+             a->xSpeed = 1000;  // 100 pixels a step: off screen in the second
+             a->whenUpdatedListeners.add([a](double, Actor::UpdatedListeners&) { a->die(); });
+             frame(21);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> heard;
+        auto note = [&heard](const char* who) {
+            return [&heard, who](const Value&, EventListeners&) { heard.push_back(who); };
+        };
+        engine->listeners->whenTypeGroupDiesListeners.get(type).add(note("type"));
+        engine->listeners->whenTypeGroupDiesListeners.get(cards).add(note("group"));
+        auto a = engine->createActorOfType(type, 560, 100, -1);
+        a->whenKilledListeners.add([&heard](Actor::KilledListeners&) { heard.push_back("own"); });
+        c.end(a);
+        EXPECT_EQ(heard, (std::vector<std::string>{"own", "type", "group"}));
+        EXPECT_FALSE(engine->getActor(a->ID)) << "gone from the scene either way";
+        engine->listeners->whenTypeGroupDiesListeners.get(type).clear();
+        engine->listeners->whenTypeGroupDiesListeners.get(cards).clear();
+    }
+}
+
 TEST_F(EngineActorsTest, RemovedActorsAreNeverHandedOutAgain) {
     auto type = addType(1, 2);
     auto live = engine->createActorOfType(type, 0, 0, -1);

@@ -294,6 +294,21 @@ TEST_F(EnginePhysicsTest, JointsTakeTheirIdsAndTheirUnits) {
     EXPECT_EQ(physics->getJoint(5), nullptr);
 }
 
+// A sliding joint's motor speed is given in pixels a second: 20 drives its
+// body at 2 physics units a second.
+TEST_F(EnginePhysicsTest, ASlidingJointsMotorRunsAtItsSpeedInPhysicsUnits) {
+    start();
+    auto a = owner(1, 3);
+    b2Body* body = addBox(world(), *a, {.x = 30, .y = 30});
+    physics->createSlidingJoint(body, nullptr, b2Vec2(1, 0), -1, false, false, true, 0, 0, 1000, 20);
+    steps(100);  // a second
+    // The motor moves the second body (the ground) along the axis against
+    // the first: the box goes the other way.
+    EXPECT_NEAR(body->GetLinearVelocity().x, -2, 0.01);
+    EXPECT_NEAR(body->GetLinearVelocity().y, 0, 0.01);
+    EXPECT_NEAR(body->GetPosition().x, 28, 0.05);
+}
+
 TEST_F(EnginePhysicsTest, TheScenesJointsJoinTheBodiesOfItsActors) {
     start();
     auto a = owner(5, 3), b = owner(6, 3);

@@ -416,7 +416,9 @@ TEST_F(EngineTest, ConfigurationChangesWaitForTheNextFrame) {
 TEST_F(EngineTest, GameReloadRetiresTheEngineForTheFrame) {
     std::vector<std::function<void()>> reloadListeners;
     int reloads = 0;
-    ApplicationHooks hooks{[&] { ++reloads; }, &reloadListeners};
+    ApplicationHooks hooks;
+    hooks.reloadGame = [&] { ++reloads; };
+    hooks.reloadListeners = &reloadListeners;
     Universal::am = &hooks;
     Config::loadFromString(R"({"stageWidth":640,"stageHeight":480,"scales":["1x"],"physicsMode":"NORMAL_PHYSICS"})");
     Config::loadFromString(R"({"stageWidth":640,"stageHeight":480,"scales":["1x"],"physicsMode":"SIMPLE_PHYSICS"})",

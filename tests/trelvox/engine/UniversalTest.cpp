@@ -154,7 +154,9 @@ TEST_F(UniversalTest, PreloaderCompleteCreatesTheEngineAndTellsItTheSize) {
 TEST_F(UniversalTest, ReloadHooksReachTheApplication) {
     std::vector<std::function<void()>> listeners;
     int reloads = 0;
-    ApplicationHooks hooks{[&] { ++reloads; }, &listeners};
+    ApplicationHooks hooks;
+    hooks.reloadGame = [&] { ++reloads; };
+    hooks.reloadListeners = &listeners;
     Universal::reloadGame();  // no application yet: nothing happens
     Universal::am = &hooks;
     Universal::addReloadListener([] {});

@@ -43,12 +43,10 @@ protected:
             s.assetScale = 1;
             s.imgBase = "1x";
         });
-        TileLayer::resetStatics();
     }
     void TearDown() override {
         models::GameAssets::setSource(nullptr);
         resetLoadSettings();
-        TileLayer::resetStatics();
     }
     // A tileset of 32-pixel tiles: tile i sits at sheet cell i.
     std::shared_ptr<Tileset> tileset(int32_t id, std::vector<std::shared_ptr<const std::vector<int32_t>>> tiles,
@@ -192,18 +190,18 @@ TEST_F(TileLayerTest, AnimatedCellsShowTheirTileClockInAMapAboveTheSheet) {
     EXPECT_FALSE(water.updateSource) << "a drawn tile's change is taken";
 }
 
-TEST_F(TileLayerTest, TileKindsOfLargeTilesetIdsKeepTheirOwnCacheEntries) {
-    // With the key id * 1000000 + tile in 32 bits, these two pairs met at one key.
-    EXPECT_NE(TileLayer::cacheKey(6443, 0), TileLayer::cacheKey(2148, 32704));
-    EXPECT_NE(TileLayer::cacheKey(-1, 5), TileLayer::cacheKey(0, 5));
+// Tile kinds of large tileset ids (which a key of id * 1000000 + tile in 32
+// bits would have met at one key) are placed each from its own sheet.
+TEST_F(TileLayerTest, TileKindsOfLargeTilesetIdsKeepTheirOwnSheets) {
     auto low = tileset(2148, {frames({0})});
     auto high = tileset(6443, {frames({0})});
     TileLayer layer(0, nullptr, 2, 1, 32, 32);
     layer.setTileAt(0, 0, low->tiles[0], false);
     layer.setTileAt(0, 1, high->tiles[0], false);
     layer.draw(view(2, 1), 0, 0);
-    EXPECT_EQ(TileLayer::cacheSource.size(), 2u);
-    EXPECT_EQ(layer.numTilemaps(), 2);
+    ASSERT_EQ(layer.numTilemaps(), 2);
+    EXPECT_EQ(layer.getTilemap(low->flTileset, view(2, 1)).numTiles(), 1);
+    EXPECT_EQ(layer.getTilemap(high->flTileset, view(2, 1)).numTiles(), 1);
 }
 
 // The neighbour pattern around cells of one autotile, everything else empty

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "support/TraceCapture.h"
+#include "support/Unprivileged.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/utils/SaveFormat.h"
 #include "trelvox/utils/SharedObject.h"
@@ -516,17 +517,18 @@ TEST_F(StoreTest, UnreadableFileThatCannotMoveIsNeverOverwritten) {
     // Once the file is in place, any rename in the folder fails: the file
     // stays, unreadable, and must survive a flush.
     fs::permissions(store->files().folder(), fs::perms::owner_read | fs::perms::owner_exec);
-    bool renameBlocked = ::access(store->files().folder().c_str(), W_OK) != 0;  // root ignores modes
-    TraceCapture trace;
-    SharedObject& so = store->getLocal("s");
-    if (renameBlocked) {
+    trelvox::testing::expectAsOrdinaryUser(tmp.path(), [&] {
+        ASSERT_NE(::access(store->files().folder().c_str(), W_OK), 0) << "the folder takes no new names";
+        TraceCapture trace;
+        SharedObject& so = store->getLocal("s");
         Utils::saveToSharedObject(so, "x", Value(1));
         auto r = so.flush();
         EXPECT_FALSE(r.flushed);
         EXPECT_NE(r.message.find("not overwritten"), std::string::npos) << r.message;
-    }
+        std::ifstream kept(store->files().slotPath("s"));
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "bad");
+    });
     fs::permissions(store->files().folder(), fs::perms::owner_all);
-    if (!renameBlocked) GTEST_SKIP() << "running as root: folder modes are not enforced";
 }
 
 TEST_F(StoreTest, SaveMapThenLoadMap) {

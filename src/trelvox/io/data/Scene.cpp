@@ -305,6 +305,9 @@ void Scene::load() {
     auto newWireframes = L.readWireframes(record->getTerrain());
 
     auto tileBytes = GameAssets::bytes(tilePath());
+    // The scene still runs, with its tile layers empty: the tiles are lost.
+    if (!tileBytes && depth > 0)
+        TRACE_ERROR(L.label + ": Could not load " + tilePath() + "; its tile layers are empty.");
     TileFileReader tileFile(this, L.label, geometry, [](int32_t id) {
         return std::dynamic_pointer_cast<models::scene::Tileset>(Data::get().resources.get(id));
     });

@@ -120,7 +120,8 @@ void Animation::loadGraphics() {
 void Animation::unloadGraphics() {
     if (!graphicsLoaded) return;
     for (auto& f : frames) {
-        if (f && f != UNLOADED() && isReadable(f.get())) f->dispose();
+        // A frame handed to the GPU goes too: its drawing copy and its texture.
+        if (f && f != UNLOADED()) f->dispose();
         f = UNLOADED();
     }
     fillPlaceholders();

@@ -61,13 +61,14 @@ public:
     static std::shared_ptr<platform::display::BitmapData> UNLOADED();
 
     // Hands a frame to the GPU when images are disposed and the sprite does
-    // not ask for readable ones: a GPU backend makes the frame's texture and
-    // drops its pixels. The software renderer draws from the pixels, so it
-    // installs no hook and such frames simply stay readable.
+    // not ask for readable ones: where there is a GL context the engine
+    // installs it, and it makes the frame's texture and drops the frame's
+    // readable pixels (the frame still draws). Without a context there is
+    // no hook and such frames simply stay readable.
     static inline std::function<void(platform::display::BitmapData&)> uploadTexture;
     // An image still holding its pixels (not disposed, not handed to the GPU).
     static bool isReadable(const platform::display::BitmapData* image) {
-        return image && image->width() > 0 && image->height() > 0;
+        return image && image->readable() && image->width() > 0 && image->height() > 0;
     }
 
     // "assets/graphics/<scale>/sprite-<sprite id>-<animation id>.png"

@@ -8,6 +8,7 @@
 
 #include "platform/display/BlendMode.h"
 #include "platform/display/Sprite.h"
+#include "trelvox/base/Value.h"
 #include "trelvox/models/ViewSettings.h"
 #include "trelvox/models/scene/TileLayer.h"
 #include "trelvox/utils/motion/Tween.h"
@@ -17,7 +18,8 @@ namespace trelvox::models::scene {
 // A scene layer: a display container with the place in the stack and the
 // share of the camera motion it follows. The opacity and the blend mode
 // given at construction are the container's own alpha and blend mode.
-class RegularLayer : public platform::display::Sprite {
+// Scripts hold layers as values.
+class RegularLayer : public platform::display::Sprite, public base::Object {
 public:
     // The opacity is held within 0 and 1 (NaN counts as 1); no blend mode is normal.
     RegularLayer(int32_t ID, std::string layerName, int32_t order, double scrollFactorX, double scrollFactorY,
@@ -32,6 +34,7 @@ public:
     // same one for every fade of the layer.
     std::shared_ptr<utils::motion::TweenFloat> alphaTween;
 
+    std::string typeName() const override { return "RegularLayer"; }
     // Once a step, with the view's top-left corner in screen pixels.
     virtual void updatePosition(const ViewSettings& view, double x, double y, double elapsed);
 };
@@ -43,6 +46,8 @@ public:
     // tiles may be null (the HUD layer); its blend mode becomes the layer's.
     Layer(int32_t ID, std::string layerName, int32_t order, double scrollFactorX, double scrollFactorY, double opacity,
           std::optional<platform::display::BlendMode> blendMode, std::shared_ptr<TileLayer> tiles);
+
+    std::string typeName() const override { return "Layer"; }
 
     std::shared_ptr<TileLayer> tiles;
     std::shared_ptr<platform::display::Sprite> actorContainer;

@@ -124,16 +124,9 @@ void TileLayer::draw(const ViewSettings& view, int32_t viewX, int32_t viewY) {
             Tile* tile = cells_[index(row, col)].get();
             if (!tile) continue;
             Tileset* parent = tile->parent;
-            const uint64_t key = cacheKey(parent ? parent->ID : -1, tile->tileID);
-            auto cached = cacheSource.find(key);
-            if (cached == cacheSource.end() || tile->updateSource) {
-                tile->updateSource = false;
-                platform::geom::Rectangle source =
-                    tile->pixels || !tile->autotiles.empty() || !parent
-                        ? tile->getSource(tileWidth, tileHeight)
-                        : parent->getImageSourceForTile(tile->tileID, tileWidth, tileHeight);
-                cacheSource.insert_or_assign(key, source);
-            }
+            // Placing the cell takes the tile's change: its frame is placed
+            // by number below.
+            tile->updateSource = false;
             const Tile* shown = tile;
             if (!tile->autotiles.empty()) {
                 const int32_t variant = autotileData[index(row, col)];

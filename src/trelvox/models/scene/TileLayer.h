@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/display/Sprite.h"
@@ -81,15 +80,6 @@ public:
         {Autotile::CORNER_TL, {-1, -1}}, {Autotile::CORNER_TR, {1, -1}}, {Autotile::CORNER_BR, {1, 1}},
         {Autotile::CORNER_BL, {-1, 1}},  {Autotile::SIDE_L, {-1, 0}},    {Autotile::SIDE_T, {0, -1}},
         {Autotile::SIDE_R, {1, 0}},      {Autotile::SIDE_B, {0, 1}}};
-
-    // The source rectangle of each tile kind drawn so far, shared by every
-    // tile layer and kept across scenes. The key holds the tileset id and the
-    // tile id whole, 32 bits each, so no two kinds share one.
-    static uint64_t cacheKey(int32_t tilesetID, int32_t tileID) {
-        return uint64_t(uint32_t(tilesetID)) << 32 | uint32_t(tileID);
-    }
-    static inline std::unordered_map<uint64_t, platform::geom::Rectangle> cacheSource;
-    static void resetStatics() { cacheSource.clear(); }
 
 private:
     std::size_t index(int32_t row, int32_t col) const {

@@ -417,8 +417,9 @@ TEST(CardsShowTest, ShowsTheCardsOfTheStyleOneAfterAnotherThenLetsPlayBegin) {
         EXPECT_EQ(p.heard(), c.heard);
         // Without a time to stay up the phase lasts until the player clicks.
         EXPECT_EQ(p.g.show()->_customBlock_CanPlay_Show(), c.heard.size() > 0);
-        if (!c.types.empty() && c.duration > 0)
+        if (!c.types.empty() && c.duration > 0) {
             for (const ActorPtr& card : p.shown) EXPECT_EQ(p.g.turn(card)->_CardStatus, 0);
+        }
     }
 }
 

@@ -199,9 +199,12 @@ TEST(BoardInfectionTest, TheSpreadFollowsTheInfectionKind) {
         EXPECT_EQ(s.say("_customBlock_CountInfectedCards").asNumber(), c.infectedAfter);
         for (const ActorPtr& card : s.g.cards()) {
             if (card == first || !s.infected(card)) continue;
-            if (c.kind == 4) EXPECT_EQ(card, s.g.twinOf(first));
-            if (c.kind == 0 || c.kind == 1)
+            if (c.kind == 4) {
+                EXPECT_EQ(card, s.g.twinOf(first));
+            }
+            if (c.kind == 0 || c.kind == 1) {
                 EXPECT_TRUE(game::scripts::board::listContains(s.g.infection(first)->_Neighbours, Value(card)));
+            }
         }
     }
 }
@@ -217,9 +220,11 @@ TEST(BoardInfectionTest, ASeriousSpreadInfectsEachNeighbourWithAChanceOfOneInThr
         s.g.harness.random.seed(std::uint64_t(run));
         s.say("_customEvent_Propagate");
         infected += s.countInfected() - 1;
-        for (const ActorPtr& c : s.g.cards())
-            if (s.infected(c) && c != first)
+        for (const ActorPtr& c : s.g.cards()) {
+            if (s.infected(c) && c != first) {
                 EXPECT_TRUE(game::scripts::board::listContains(s.g.infection(first)->_Neighbours, Value(c)));
+            }
+        }
         s.keepOnly(first);
     }
     EXPECT_NEAR(double(infected) / (3.0 * runs), 1.0 / 3, 0.08);

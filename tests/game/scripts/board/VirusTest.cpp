@@ -137,10 +137,12 @@ TEST(VirusCodeTest, TheDeathPaysTheTokenBonusTheLevelGrants) {
         EXPECT_EQ(v->getAnimation(), "BeninHeal");
         EXPECT_EQ(s.g.live(201).size(), c.heard.empty() ? 0u : (c.full ? 3u : 1u));
         // The shown score point is one plain point, given at once.
-        for (const auto& call : game::scripts::StubState::log())
-            if (call.member == "_customBlock___AddOneToScore")
+        for (const auto& call : game::scripts::StubState::log()) {
+            if (call.member == "_customBlock___AddOneToScore") {
                 EXPECT_TRUE(call.args.size() == 2 && call.args[0].equals(Value(false)) && call.args[1].isInt() &&
                             call.args[1].equals(Value(0)));
+            }
+        }
     }
 }
 

@@ -145,7 +145,9 @@ TEST_F(HelpDisplayTest, APanelFindsItsPlaceInItsOwnLists) {
         EXPECT_NE(p->_VirusExplanationsList, p->_RulesExplanationsList);
         EXPECT_EQ(p->_CurrentExplanationsList == p->_VirusExplanationsList, c.virus);
         EXPECT_EQ(p->_CurrentExplanationsList == p->_RulesExplanationsList, c.rules);
-        if (!c.virus && !c.rules) EXPECT_FALSE(p->_CurrentExplanationsList);
+        if (!c.virus && !c.rules) {
+            EXPECT_FALSE(p->_CurrentExplanationsList);
+        }
         EXPECT_EQ(p->_PositionInList, c.position);
         EXPECT_EQ(p->_TempNumber, c.rules ? c.position : 7)
             << "the rules lookup runs last and counts to its end unless it finds the panel";

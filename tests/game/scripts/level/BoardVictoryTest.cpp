@@ -219,7 +219,9 @@ TEST(BoardVictory, TheDefeatTimeline) {
             if (turned[i] < 0 && stars[i]->getAnimation() == "Insidious") turned[i] = ms;
         if (ms > 600) lowest = std::min(lowest, b.retry->realScaleX);
         highest = std::max(highest, b.retry->realScaleX);
-        if (ms == 200) EXPECT_EQ(b.gauge->_JaugeHeight, before - 10) << "1 pixel every 20 ms";
+        if (ms == 200) {
+            EXPECT_EQ(b.gauge->_JaugeHeight, before - 10) << "1 pixel every 20 ms";
+        }
     }
     EXPECT_EQ(turned, (std::vector<int>{10, 100, 200})) << "the stars become the level's virus one by one";
     EXPECT_EQ(b.gauge->_JaugeHeight, 0);

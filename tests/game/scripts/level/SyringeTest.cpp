@@ -137,7 +137,9 @@ TEST(Syringe, TheScoreLineShowsFromGoldWithThePreviousBest) {
         EXPECT_EQ(bool(g.gauge->_HighScoreDipslay), best > 0);
         auto styles = g.e.callsOf("TestTextHelp", "_customBlock_SetTypeAndText");
         EXPECT_EQ(styles.front(), (ValueList{Value(18), Value("")}));
-        if (best > 0) EXPECT_EQ(styles.back(), (ValueList{Value(19), Value("")}));
+        if (best > 0) {
+            EXPECT_EQ(styles.back(), (ValueList{Value(19), Value("")}));
+        }
 
         g.set(20, 0);
         EXPECT_TRUE(g.e.callsOf("TestTextHelp", "_customBlock_SetText").empty()) << "below gold";

@@ -55,7 +55,9 @@ TEST_F(AchievementBannerTest, ItSlidesInAndOutAndGoesAfterFourAndAHalfSeconds) {
         g.until(r.ms);
         SCOPED_TRACE(r.ms);
         EXPECT_EQ(b->recycled, r.gone);
-        if (!r.gone) EXPECT_NEAR(b->getXCenter(), r.centre, 1e-6);
+        if (!r.gone) {
+            EXPECT_NEAR(b->getXCenter(), r.centre, 1e-6);
+        }
     }
     // The texts stay, 1280 pixels left of where they came.
     EXPECT_TRUE(s->_AchievementTitle->isAlive());

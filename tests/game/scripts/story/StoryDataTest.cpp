@@ -32,7 +32,9 @@ TEST(StoryData, EveryDefinitionMatchesItsClass) {
         auto script = c->create({Value(0), Value(), Value()});
         ASSERT_TRUE(script);
         EXPECT_EQ(ClassRegistry::PREFIX + script->typeName(), def->classname);
-        if (def->isEvent) EXPECT_EQ(def->name, script->typeName()) << "an event script is named by its class";
+        if (def->isEvent) {
+            EXPECT_EQ(def->name, script->typeName()) << "an event script is named by its class";
+        }
         for (const auto& [attrKey, a] : def->attributes) {
             SCOPED_TRACE(a->fieldName);
             const std::string field = script->toInternalName(a->fieldName);

@@ -213,7 +213,9 @@ TEST(Doctor, ItsLookEntranceAndBreath) {
         SCOPED_TRACE(ms);
         EXPECT_TRUE(popping->drawsImage());
         EXPECT_NEAR(popping->realScaleX, pop, 0.01);
-        if (ms >= 1510) EXPECT_NEAR(shrinking->realScaleX, shrink, 0.01);
+        if (ms >= 1510) {
+            EXPECT_NEAR(shrinking->realScaleX, shrink, 0.01);
+        }
     }
 }
 
@@ -230,7 +232,9 @@ TEST(Doctor, OkDuringPlayTakesItAway) {
         EXPECT_FALSE(doctor->recycled);
         g.wait(20);
         EXPECT_EQ(doctor->recycled, play);
-        if (!play) EXPECT_EQ(doctor->alpha(), 1);
+        if (!play) {
+            EXPECT_EQ(doctor->alpha(), 1);
+        }
     }
 }
 

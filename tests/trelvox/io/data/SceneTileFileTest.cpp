@@ -206,5 +206,32 @@ TEST(SceneTileFileTest, Table) {
     for (auto& c : cases) runCase(c);
 }
 
+// A scene whose record counts layer blocks but whose tile file is gone still
+// loads, with empty tile layers; the loss reaches standard error in any mode.
+TEST(SceneTileFileTest, AMissingTileFileForLayerBlocksIsReported) {
+    for (int32_t depth : {2, 0}) {
+        SCOPED_TRACE(depth);
+        GameFixture f;
+        addSceneResources(f);
+        f.load();
+        f.assets->put(scenePath(1), sceneFile(1, 320, 240, 32, [&](const Writer& w, rq::scene::QelScene& s) {
+                          s.setDepth(depth);
+                          writeInteractiveLayers(w, s, {7});
+                      }));
+        auto& scene = *io::data::GameModel::get().scenes.at(1);
+        ErrorCapture errors;
+        scene.load();
+        EXPECT_TRUE(scene.isLoaded());
+        EXPECT_EQ(tilesOf(scene, 7)->tileCount(), 0);
+        if (depth > 0) {
+            EXPECT_EQ(errors.errors(), (std::vector<std::string>{
+                                           "Scene 1 (Tiles): Could not load assets/data/scene-1.scn; its tile layers "
+                                           "are empty."}));
+        } else {
+            EXPECT_TRUE(errors.errors().empty()) << "no layer blocks, no file to miss";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace trelvox::testing

@@ -26,6 +26,7 @@ public:
     BackgroundLayer(int32_t ID, std::string layerName, int32_t order, double scrollFactorX, double scrollFactorY,
                     double opacity, std::optional<platform::display::BlendMode> blendMode, int32_t resourceID,
                     bool customScroll);
+    std::string typeName() const override { return "BackgroundLayer"; }
 
     std::shared_ptr<background::ImageBackground> model;
     std::shared_ptr<platform::display::Bitmap> bitmap;  // the plain image, made by every load

@@ -1,16 +1,16 @@
-#include "trelvox/behavior/ValueConvert.h"
+#include "trelvox/base/ValueConvert.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
 
-namespace trelvox::behavior {
+namespace trelvox::base {
 
 namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-[[noreturn]] void invalidCast() { throw base::ScriptText("Invalid Cast"); }
+[[noreturn]] void invalidCast() { throw ScriptText("Invalid Cast"); }
 
 }  // namespace
 
@@ -42,22 +42,22 @@ std::optional<int> leadingInteger(std::string_view text) {
     return int(v);
 }
 
-bool Convert<bool>::from(const base::Value& v) {
+bool Convert<bool>::from(const Value& v) {
     if (v.isBool()) return v.boolValue();
     if (v.isInt()) return v.intValue() != 0;
-    if (v.isFloat()) return base::truncateToInt(v.floatValue()) != 0;
+    if (v.isFloat()) return truncateToInt(v.floatValue()) != 0;
     return false;
 }
 
-double Convert<double>::from(const base::Value& v) {
+double Convert<double>::from(const Value& v) {
     switch (v.kind()) {
-        case base::Value::Kind::Null:
+        case Value::Kind::Null:
             return 0;
-        case base::Value::Kind::Bool:
-        case base::Value::Kind::Int:
-        case base::Value::Kind::Float:
+        case Value::Kind::Bool:
+        case Value::Kind::Int:
+        case Value::Kind::Float:
             return v.asNumber();
-        case base::Value::Kind::Text:
+        case Value::Kind::Text:
             if (auto d = leadingNumber(v.text())) return *d;
             invalidCast();
         default:
@@ -65,6 +65,6 @@ double Convert<double>::from(const base::Value& v) {
     }
 }
 
-int Convert<int>::from(const base::Value& v) { return base::truncateToInt(Convert<double>::from(v)); }
+int Convert<int>::from(const Value& v) { return truncateToInt(Convert<double>::from(v)); }
 
-}  // namespace trelvox::behavior
+}  // namespace trelvox::base
