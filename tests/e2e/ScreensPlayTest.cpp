@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,6 +20,7 @@
 #include "trelvox/behavior/BehaviorManager.h"
 #include "trelvox/behavior/Script.h"
 #include "trelvox/engine/Actor.h"
+#include "trelvox/engine/SceneActors.h"
 #include "trelvox/graphics/fonts/Label.h"
 
 namespace {
@@ -122,6 +124,45 @@ TEST(LevelSelect, ShowsTheAchievementOfAGoldLevelUnderThePointer) {
     run.harness.mouse("mouseMove", 600, 460, false);
     run.wait(1000);
     EXPECT_EQ(cards[0]->alpha(), 0);
+}
+
+// ---- gravity ----
+
+// Where a scene has gravity only what it throws falls, and it is rigid
+// bodies: every actor of the simple physics (texts, bubbles, buttons) stays
+// where it is.
+TEST(Gravity, MovesNoActorOfTheSimplePhysics) {
+    std::vector<int> scenes;
+    {
+        game::testing::CompiledGame game;
+        for (const auto& [id, header] : game.model().scenes) {
+            auto scene = game.scene(id);
+            if (scene->gravityX != 0 || scene->gravityY != 0) scenes.push_back(id);
+        }
+    }
+    EXPECT_FALSE(scenes.empty()) << "the special ending throws its tokens up and they fall back";
+    for (int id : scenes) {
+        SCOPED_TRACE("scene " + std::to_string(id));
+        GameRun run(id, 1);
+        std::map<const trelvox::engine::Actor*, std::pair<double, double>> placed;
+        auto simple = [&](auto each) {
+            run.engine->actors->allActors.walk([&](trelvox::engine::Actor& a) {
+                if (a.physicsMode == trelvox::engine::PhysicsMode::SIMPLE_PHYSICS) each(a);
+            });
+        };
+        simple([&](trelvox::engine::Actor& a) { placed[&a] = {a.getX(false), a.getY(false)}; });
+        EXPECT_FALSE(placed.empty());
+        for (int second = 1; second <= 4; ++second) {
+            run.wait(1000);
+            simple([&](trelvox::engine::Actor& a) {
+                const std::string what = a.getType() ? a.getType()->name : "an actor";
+                EXPECT_EQ(a.getYVelocity(), 0) << what << " at " << second << " s";
+                EXPECT_EQ(a.getXVelocity(), 0) << what << " at " << second << " s";
+                if (auto at = placed.find(&a); at != placed.end())
+                    EXPECT_EQ(a.getY(false), at->second.second) << what << " at " << second << " s";
+            });
+        }
+    }
 }
 
 // ---- cinematics pressed on at any time ----
