@@ -163,6 +163,23 @@ public:
         return best >= 0;
     }
 
+    // The pairs left, played by a player who remembers every card; what
+    // stood in the way, or nothing.
+    std::string playTheRest() {
+        for (int turns = 0; !onBoard().empty(); ++turns) {
+            if (turns >= 40) return "more than 40 turns";
+            ActorPtr a, b;
+            if (!choose(a, b)) return "no pair left to play:" + describe();
+            click(a);
+            click(b);
+            if (!waitFor([&] { return onBoard().empty() || ready(); }, 8000))
+                return "the board did not take a card again:" + describe();
+        }
+        return "";
+    }
+    // "victoire" or "defaite": the board's end, or "defaite" while it is played.
+    static std::string state() { return trelvox::behavior::Script::getGameAttribute("Etat").toString(); }
+
     std::string describe() {
         std::ostringstream s;
         for (const ActorPtr& c : onBoard())
@@ -245,17 +262,8 @@ TEST(BoardsPlayed, ACutShortMemorisingLeavesNoCardToPairWithItself) {
     EXPECT_FALSE(p.turn(last)->_OnBoard);
     EXPECT_FALSE(p.turn(twin)->_OnBoard);
 
-    for (int turns = 0; !p.onBoard().empty(); ++turns) {
-        ASSERT_LT(turns, 40);
-        ActorPtr a, b;
-        ASSERT_TRUE(p.choose(a, b)) << "no pair left to play:" << p.describe();
-        p.click(a);
-        p.click(b);
-        ASSERT_TRUE(p.waitFor([&] { return p.onBoard().empty() || p.ready(); }, 8000))
-            << "the board did not take a card again:" << p.describe();
-    }
-    const auto state = [] { return trelvox::behavior::Script::getGameAttribute("Etat").toString(); };
-    EXPECT_TRUE(p.waitFor([&] { return state() == "victoire"; }, 5000)) << "the board never ended";
+    ASSERT_EQ(p.playTheRest(), "");
+    EXPECT_TRUE(p.waitFor([&] { return Player::state() == "victoire"; }, 5000)) << "the board never ended";
 }
 
 // One board on one seed a case, so that the cases run side by side.
@@ -265,21 +273,12 @@ TEST_P(BoardsPlay, ThePerfectMemoryWinsAtTheTarget) {
     const auto [scene, seed] = GetParam();
     Player p(scene, seed);
     ASSERT_TRUE(p.start()) << "the board never opened";
-    for (int turns = 0; !p.onBoard().empty(); ++turns) {
-        ASSERT_LT(turns, 40);
-        ActorPtr a, b;
-        ASSERT_TRUE(p.choose(a, b)) << "no pair left to play:" << p.describe();
-        p.click(a);
-        p.click(b);
-        ASSERT_TRUE(p.waitFor([&] { return p.onBoard().empty() || p.ready(); }, 8000))
-            << "the board did not take a card again:" << p.describe();
-    }
-    const auto state = [] { return trelvox::behavior::Script::getGameAttribute("Etat").toString(); };
-    ASSERT_TRUE(p.waitFor([&] { return state() != "defaite"; }, 5000)) << "the board never ended";
+    ASSERT_EQ(p.playTheRest(), "");
+    ASSERT_TRUE(p.waitFor([&] { return Player::state() != "defaite"; }, 5000)) << "the board never ended";
     auto lm = p.scene<game::scripts::LevelManager>("Board_LevelManager");
     ASSERT_TRUE(lm);
     EXPECT_GE(lm->_ScoreReal, lm->_TargetScore);
-    EXPECT_EQ(state(), "victoire");
+    EXPECT_EQ(Player::state(), "victoire");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBoard, BoardsPlay,
