@@ -163,6 +163,23 @@ public:
         return best >= 0;
     }
 
+    // The pairs left, played by a player who remembers every card; what
+    // stood in the way, or nothing.
+    std::string playTheRest() {
+        for (int turns = 0; !onBoard().empty(); ++turns) {
+            if (turns >= 40) return "more than 40 turns";
+            ActorPtr a, b;
+            if (!choose(a, b)) return "no pair left to play:" + describe();
+            click(a);
+            click(b);
+            if (!waitFor([&] { return onBoard().empty() || ready(); }, 8000))
+                return "the board did not take a card again:" + describe();
+        }
+        return "";
+    }
+    // "victoire" or "defaite": the board's end, or "defaite" while it is played.
+    static std::string state() { return trelvox::behavior::Script::getGameAttribute("Etat").toString(); }
+
     std::string describe() {
         std::ostringstream s;
         for (const ActorPtr& c : onBoard())
@@ -183,6 +200,72 @@ TEST(BoardsPlayed, AreTheGamesBoards) {
     EXPECT_EQ(boards, std::vector<int>(std::begin(kScenes), std::end(kScenes)));
 }
 
+// Cut short, the memorising leaves no timed turn-down behind: the last card
+// shown, turned by the player as soon as the board opens, stays face up as
+// the first card of the turn, a second click on it is refused, and the board
+// is still played to its end.
+TEST(BoardsPlayed, ACutShortMemorisingLeavesNoCardToPairWithItself) {
+    Player p(80, 1);
+    p.run.wait(300);
+    ActorPtr ok = p.first(kOkButton);
+    ASSERT_TRUE(ok);
+    p.clickOn(ok);
+    auto show = p.scene<game::scripts::CardsShow>("Board_CardsShow");
+    ASSERT_TRUE(show);
+    std::vector<ActorPtr> shown;  // in the order they turned face up
+    const auto allUp = [&] {
+        for (const ActorPtr& c : p.onBoard()) {
+            if (p.turn(c)->_CardStatus != 0 && std::find(shown.begin(), shown.end(), c) == shown.end())
+                shown.push_back(c);
+            if (p.turn(c)->_CardStatus != 1) return false;
+        }
+        return show->_InAnimation;
+    };
+    // The help is closed once: a later release would cut the phase short.
+    bool helpClosed = false;
+    for (int t = 0; t < 20000 && !allUp(); t += 10) {
+        if (ActorPtr close = p.first(kCloseHelp); close && !helpClosed) {
+            p.run.wait(1500);
+            p.clickOn(close);
+            helpClosed = true;
+        }
+        p.run.wait(10);
+    }
+    ASSERT_TRUE(allUp()) << "the cards were never all shown: " << shown.size() << " shown," << p.describe()
+                         << (show->_InAnimation ? " in the phase" : "");
+    // The click beside the cards cuts the phase short.
+    p.run.clickAt(248, 472);
+    ASSERT_TRUE(p.waitReady(8000)) << "the board never opened:" << p.describe();
+
+    // The last card shown that can make a pair now.
+    ActorPtr last, twin;
+    for (auto it = shown.rbegin(); it != shown.rend() && !last; ++it) {
+        if (p.infection(*it)->_Infected) continue;
+        for (const ActorPtr& d : p.onBoard())
+            if (d != *it && !p.infection(d)->_Infected && p.turn(d)->_CharacType == p.turn(*it)->_CharacType) {
+                last = *it;
+                twin = d;
+            }
+    }
+    ASSERT_TRUE(last);
+    auto selection = p.scene<game::scripts::CardSelection>("Board_CardSelection");
+    p.click(last);
+    // Past the time it was shown for: it is still face up, the first card.
+    p.run.wait(3500);
+    EXPECT_EQ(p.turn(last)->_CardStatus, 1) << "turned face down by the memorising";
+    EXPECT_EQ(selection->_FirstCard, last);
+    p.click(last);
+    p.run.wait(400);
+    EXPECT_EQ(selection->_MemoryCardsStatus, 1) << "the card was taken as its own pair";
+    p.click(twin);
+    ASSERT_TRUE(p.waitFor([&] { return p.onBoard().empty() || p.ready(); }, 8000));
+    EXPECT_FALSE(p.turn(last)->_OnBoard);
+    EXPECT_FALSE(p.turn(twin)->_OnBoard);
+
+    ASSERT_EQ(p.playTheRest(), "");
+    EXPECT_TRUE(p.waitFor([&] { return Player::state() == "victoire"; }, 5000)) << "the board never ended";
+}
+
 // One board on one seed a case, so that the cases run side by side.
 class BoardsPlay : public ::testing::TestWithParam<std::tuple<int, std::uint64_t>> {};
 
@@ -190,21 +273,12 @@ TEST_P(BoardsPlay, ThePerfectMemoryWinsAtTheTarget) {
     const auto [scene, seed] = GetParam();
     Player p(scene, seed);
     ASSERT_TRUE(p.start()) << "the board never opened";
-    for (int turns = 0; !p.onBoard().empty(); ++turns) {
-        ASSERT_LT(turns, 40);
-        ActorPtr a, b;
-        ASSERT_TRUE(p.choose(a, b)) << "no pair left to play:" << p.describe();
-        p.click(a);
-        p.click(b);
-        ASSERT_TRUE(p.waitFor([&] { return p.onBoard().empty() || p.ready(); }, 8000))
-            << "the board did not take a card again:" << p.describe();
-    }
-    const auto state = [] { return trelvox::behavior::Script::getGameAttribute("Etat").toString(); };
-    ASSERT_TRUE(p.waitFor([&] { return state() != "defaite"; }, 5000)) << "the board never ended";
+    ASSERT_EQ(p.playTheRest(), "");
+    ASSERT_TRUE(p.waitFor([&] { return Player::state() != "defaite"; }, 5000)) << "the board never ended";
     auto lm = p.scene<game::scripts::LevelManager>("Board_LevelManager");
     ASSERT_TRUE(lm);
     EXPECT_GE(lm->_ScoreReal, lm->_TargetScore);
-    EXPECT_EQ(state(), "victoire");
+    EXPECT_EQ(Player::state(), "victoire");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBoard, BoardsPlay,

@@ -303,6 +303,10 @@ void BoardInfection::_customBlock_ResurectVirus() {
 
 void BoardInfection::_customBlock_FindNextRandomHeal() {
     if (!askScene(LEVEL_MANAGER, "_customBlock_GetPillBonus")) return;
+    // A pill still waiting (a later match resolved before the earlier one's
+    // follow-up placed it) is taken back first: one pill at a time, never
+    // one left on the board that nothing would take away.
+    if (_NextRandomHeal) _customBlock_ReleaseNextRandomHeal();
     const std::size_t n = sizeOf(_InfectedCards);
     if ((_InfectionType == 3 && n < 2) || (_InfectionType != 3 && n == 0)) {
         _BonusButNoVirus = true;

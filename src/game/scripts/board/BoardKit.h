@@ -31,6 +31,9 @@ inline constexpr int TEXT_LABEL_TYPE = 537;
 inline constexpr int SPARKLE_TYPE = 263;
 inline constexpr int TOKEN_TYPE = 201;
 
+// The animation of a card's face.
+inline constexpr const char* CARD_FACE = "Recto";
+
 // Behaviour names the board talks to.
 inline constexpr const char* SELECTION = "Board_CardSelection";
 inline constexpr const char* PLACEMENT = "Board_CardsPlacement";

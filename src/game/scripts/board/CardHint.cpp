@@ -122,7 +122,9 @@ void CardHint::longPress() {
 void CardHint::_customBlock_UpdateHints() {
     if (askScene(PLACEMENT, "_customBlock_SetHasSimilaritiesHint")) {
         _customBlock_AddToSimilarShapeList();
-        _customBlock_SetVersoAnimation();
+        // A card showing its face keeps it: it takes the new back when it
+        // turns face down.
+        if (actor && actor->getAnimation() != CARD_FACE) _customBlock_SetVersoAnimation();
     }
     if (ask(card(), CARD_INFECTION, "_customBlock_IsSickButUninfected")) {
         _customBlock_AddToOtherSickList();

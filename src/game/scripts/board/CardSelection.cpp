@@ -99,6 +99,9 @@ void CardSelection::_customBlock_PlayerTurnedCard(ActorPtr card) {
         return;
     }
     if (_MemoryCardsStatus != 1) return;
+    // The first card again (it went face down by itself and was turned once
+    // more) is still the first card: a card never pairs with itself.
+    if (card && card == _FirstCard) return;
 
     sayToScene(INFECTION, "_customBlock_CleanAllJustHealedStatus");
     _SecondCard = std::move(card);

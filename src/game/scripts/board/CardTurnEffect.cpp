@@ -174,6 +174,8 @@ void CardTurnEffect::_customBlock_TurnToRecto() {
     sayToScene(SELECTION, "_customBlock_AddOneCardShown");
     shoutToScene("_customEvent_SoundCardFlip");
     _CardStatus = 3;
+    turningUp_ = true;
+    hideWhenUp_ = false;
     moveToLayerNamed(*actor, "bulle");
     growBoth(*actor, _CharacterActor, 0, 1, kPhase);
     _Xinitial = actor->getX();
@@ -186,7 +188,7 @@ void CardTurnEffect::_customBlock_TurnToRecto() {
         const ActorPtr& character = s._CharacterActor;
         a.moveTo(s._Xinitial, s._Yinitial, kPhase, kLinear);
         if (character) character->moveTo(s._Xinitial, s._Yinitial, kPhase, kLinear);
-        a.setAnimation("Recto");
+        a.setAnimation(CARD_FACE);
         // The first card of a turn shows its character's sickness.
         if (!s._ShowingTheSick && number(sayToScene(SELECTION, "_customBlock_GetCardShownNumber")) == 1 &&
             ask(s.card(), HINT, "_customBlock_HasSickHintToShow"))
@@ -200,13 +202,19 @@ void CardTurnEffect::_customBlock_TurnToRecto() {
     later(100, [](CardTurnEffect& s) { growBoth(*s.actor, s._CharacterActor, 1, 1, 0.2); });
     later(300, [](CardTurnEffect& s) {
         s._CardStatus = 1;
+        s.turningUp_ = false;
         moveToLayerNamed(*s.actor, "TILES");
+        if (s.hideWhenUp_) {
+            s.hideWhenUp_ = false;
+            s._customBlock_TurnToVerso();
+        }
     });
 }
 
 void CardTurnEffect::_customBlock_TurnToVerso() {
     if (_CardStatus != 1 || !actor) return;
     _CardStatus = 3;
+    hideWhenUp_ = false;
     growBoth(*actor, _CharacterActor, 0, 1, kPhase);
     later(50, [](CardTurnEffect& s) {
         sayTo(s.card(), HINT, "_customBlock_SetVersoAnimation");
@@ -226,7 +234,33 @@ void CardTurnEffect::_customBlock_TurnToVerso() {
 
 void CardTurnEffect::_customBlock_ShowCard(double seconds) {
     _customBlock_TurnToRecto();
-    if (seconds >= 0) later(seconds * 1000, [](CardTurnEffect& s) { s._customBlock_TurnToVerso(); });
+    if (!(seconds >= 0)) return;
+    std::weak_ptr<CardTurnEffect> self = weakSelf<CardTurnEffect>();
+    showEnds_.push_back(runLater(
+        seconds * 1000,
+        [self](TimedTask& task) {
+            auto s = self.lock();
+            if (!s || !s->actor) return;
+            std::erase_if(s->showEnds_, [&](const auto& t) { return t.get() == &task; });
+            s->_customBlock_TurnToVerso();
+        },
+        actor));
+}
+
+void CardTurnEffect::_customBlock_HideCard() {
+    // The memorising is cut short: its own turn-down must not come later, on
+    // a card the player may have turned by then. A card still turning face up
+    // goes down once it is up.
+    dropShowEnds();
+    if (_CardStatus == 3 && turningUp_)
+        hideWhenUp_ = true;
+    else
+        _customBlock_TurnToVerso();
+}
+
+void CardTurnEffect::dropShowEnds() {
+    for (const auto& task : showEnds_) task->done = true;
+    showEnds_.clear();
 }
 
 void CardTurnEffect::_customBlock_ShowTheSick() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game/scripts/kit/GameHelpers.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/ClassRegistry.h"
+#include "trelvox/engine/TimedTask.h"
 
 namespace game::scripts {
 
@@ -49,7 +51,9 @@ public:
     bool _customBlock_IsCardTurned() { return _CardStatus == 1 && _OnBoard; }
     void _customBlock_TurnToRecto();
     void _customBlock_TurnToVerso();
-    void _customBlock_HideCard() { _customBlock_TurnToVerso(); }
+    // The early end of the memorising: the card goes face down, and its
+    // pending timed turn-down goes.
+    void _customBlock_HideCard();
     void _customEvent_TurnToVerso() { _customBlock_TurnToVerso(); }
     void _customBlock_ShowCard(double seconds);
     void _customBlock_ShowTheSick();
@@ -57,6 +61,13 @@ public:
     void _customBlock_CreateBubble();
 
 private:
+    // The memorising's timed turn-downs of this card still pending.
+    std::vector<trelvox::engine::TimedTaskPtr> showEnds_;
+    bool turningUp_ = false;
+    // Hidden while it turned face up: it goes down once it is up.
+    bool hideWhenUp_ = false;
+
+    void dropShowEnds();
     void released();
     bool mayTurn();
     void closeBubble();

@@ -59,8 +59,7 @@ void CinematicControl::init() {
     runLater(START_MS, [self](trelvox::engine::TimedTask&) {
         auto s = self.lock();
         if (!s || !s->isEnabled()) return;
-        const auto boxes = game::scripts::liveActorsOfType(TEXT_BOX_TYPE);
-        if (!boxes.empty()) s->_TextBox = boxes.back();
+        s->takeTextBox();
         s->_customBlock_PrintNextText();
         if (hasValue(Value(s->_CinematicSound)))
             sayToScene("Sound_Manager", "_customBlock__PlayLoop",
@@ -68,7 +67,16 @@ void CinematicControl::init() {
     });
 }
 
+void CinematicControl::takeTextBox() {
+    const auto boxes = game::scripts::liveActorsOfType(TEXT_BOX_TYPE);
+    if (!boxes.empty()) _TextBox = boxes.back();
+}
+
 void CinematicControl::_customBlock_PrintNextText() {
+    // A press before the start finds no box chosen yet: it is a press like
+    // any other, on the box the start would have chosen, so the texts and
+    // the slides' phase stay in step.
+    if (!_TextBox) takeTextBox();
     // Without a box to show them on, the texts would wait for presses that
     // show nothing: the sequence ends at once instead.
     if (!_TextBox) {
@@ -117,7 +125,7 @@ void CinematicControl::_customBlock_GoToNextLevel() {
             TRACE("The cinematic names no next scene: it stays");
             return;
         }
-        switchScene(s->_NextScene->getID(), createFadeOut(FADE_SECONDS, 0), createFadeIn(FADE_SECONDS, 0));
+        story::switchWhenSettled(s->_NextScene->getID(), FADE_SECONDS, FADE_SECONDS);
     });
 }
 

@@ -40,8 +40,8 @@ public:
     // Shows the next text; a scene without a text box or with no text left
     // in the player's language ends its sequence.
     void _customBlock_PrintNextText();
-    // The music's exit, then the next scene 500 ms later; a scene that names
-    // none is traced and stays.
+    // The music's exit, then the next scene 500 ms later (or once the scene
+    // has faded in); a scene that names none is traced and stays.
     void _customBlock_GoToNextLevel();
     void _customBlock_KillButtonOk();
     double _customBlock_GetPhase();
@@ -49,6 +49,8 @@ public:
     void _customEvent_ButtonOk();
 
 private:
+    // The last live text actor becomes the box, when there is one.
+    void takeTextBox();
     void endSequence();
 };
 

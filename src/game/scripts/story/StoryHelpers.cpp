@@ -2,6 +2,7 @@
 
 #include "trelvox/base/Trace.h"
 #include "trelvox/behavior/Script.h"
+#include "trelvox/engine/Engine.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
 #include "trelvox/models/scene/Layers.h"
@@ -35,6 +36,20 @@ void later(trelvox::engine::Actor* actor, double ms, std::function<void(trelvox:
 void fadeLayer(const std::string& name, double alpha, double seconds) {
     if (!Script::engine) return;
     if (auto layer = Script::engine->getLayerByName(name)) Script::fadeTileLayerTo(*layer, alpha, seconds);
+}
+
+void switchWhenSettled(int sceneID, double outSeconds, double inSeconds) {
+    // Asked again this often; a task of one step made by a task would run in
+    // the same step, again and again.
+    constexpr double kRetryMs = 100;
+    if (Script::engine && Script::engine->isTransitioningOut()) return;
+    if (Script::isTransitioning()) {
+        Script::runLater(kRetryMs, [sceneID, outSeconds, inSeconds](trelvox::engine::TimedTask&) {
+            switchWhenSettled(sceneID, outSeconds, inSeconds);
+        });
+        return;
+    }
+    Script::switchScene(sceneID, Script::createFadeOut(outSeconds, 0), Script::createFadeIn(inSeconds, 0));
 }
 
 }  // namespace game::scripts::story

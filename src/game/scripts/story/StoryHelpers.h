@@ -34,4 +34,10 @@ void later(trelvox::engine::Actor* actor, double ms, std::function<void(trelvox:
 // a name the scene lacks) to alpha over seconds, linearly.
 void fadeLayer(const std::string& name, double alpha, double seconds);
 
+// Switches to the scene through black, `outSeconds` out and `inSeconds` in.
+// The engine drops a switch asked for while a transition runs: while this
+// scene is still fading in, the switch waits for the fade's end and is asked
+// for then; while the scene is already leaving, the switch under way stands.
+void switchWhenSettled(int sceneID, double outSeconds, double inSeconds);
+
 }  // namespace game::scripts::story

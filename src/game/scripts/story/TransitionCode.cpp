@@ -1,5 +1,6 @@
 #include "game/scripts/story/TransitionCode.h"
 
+#include "game/scripts/story/StoryHelpers.h"
 #include "trelvox/io/data/Scene.h"
 
 namespace game::scripts {
@@ -69,7 +70,7 @@ void TransitionCode::init() {
         auto s = self.lock();
         // Without a next scene the transition scene stays.
         if (!s || !s->_NextScene) return;
-        switchScene(s->_NextScene->getID(), createFadeOut(FADE_SECONDS, 0), createFadeIn(FADE_SECONDS, 0));
+        story::switchWhenSettled(s->_NextScene->getID(), FADE_SECONDS, FADE_SECONDS);
     });
 }
 

@@ -471,3 +471,60 @@ TEST(CardsShowTest, AClickOutsideAGameOrWithoutTheBehaviourCutsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CardsShowTest, ACutShortPhaseLeavesNoTimedTurnDownBehind) {
+    // Clicks while the first cards still turn face up, while the later ones
+    // are shown, and once all of them are up; every card is shown for 2 s.
+    for (int clickAt : {150, 370, 750}) {
+        SCOPED_TRACE("click at " + std::to_string(clickAt) + " ms");
+        Phase p;
+        p.run(0.1, 2, 2);
+        p.until(clickAt - 30);
+        p.g.clickAt(60, 44);
+        // Every card goes face down before its own time is up (the first at 2 s).
+        p.until(1800);
+        ASSERT_EQ(p.shown.size(), 8u);
+        EXPECT_TRUE(p.g.show()->_customBlock_CanPlay_Show());
+        for (const ActorPtr& c : p.g.cards()) EXPECT_EQ(p.g.turn(c)->_CardStatus, 0);
+
+        // The last card shown is turned by the player, past its own time.
+        const ActorPtr last = p.shown.back();
+        const ActorPtr twin = p.g.twinOf(last);
+        ASSERT_TRUE(twin);
+        p.g.click(last);
+        p.until(3000);
+        EXPECT_EQ(p.g.turn(last)->_CardStatus, 1) << "turned down by the memorising";
+        EXPECT_EQ(p.g.selection()->_FirstCard, last);
+        // Clicked again: refused, it is face up; then its twin makes the pair.
+        const int refusals = BoardGame::count("_customEvent_SoundClickFalse");
+        p.g.click(last);
+        EXPECT_EQ(BoardGame::count("_customEvent_SoundClickFalse"), refusals + 1);
+        p.g.click(twin);
+        p.until(3800);
+        EXPECT_FALSE(p.g.turn(last)->_OnBoard);
+        EXPECT_FALSE(p.g.turn(twin)->_OnBoard);
+    }
+}
+
+TEST(CardSelectionTest, TheFirstCardReportedAgainIsNoPairOfItself) {
+    Referee r;
+    const ActorPtr card = r.g.cards()[0];
+    const ActorPtr twin = r.g.twinOf(card);
+    ASSERT_TRUE(twin);
+    r.report(card, card);
+    EXPECT_EQ(r.status(), 1);
+    EXPECT_EQ(r.g.selection()->_FirstCard, card);
+    r.g.wait(1200);
+    EXPECT_TRUE(r.g.turn(card)->_OnBoard);
+    EXPECT_EQ(r.g.selection()->_NumberOfChainedSuccess, 0);
+    // Its twin still pairs with it.
+    Script::sayToScene("Board_CardSelection", "_customBlock_PlayerTurnedCard", {Value(twin)});
+    EXPECT_EQ(r.status(), 2);
+    r.g.wait(700);
+    EXPECT_FALSE(r.g.turn(card)->_OnBoard);
+    EXPECT_FALSE(r.g.turn(twin)->_OnBoard);
+}
+
+}  // namespace

@@ -483,3 +483,27 @@ TEST(CardHintTest, ALongPressOnAFaceUpSickCardTiltsTheOtherSickCardsTheOtherWay)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CardHintTest, ARefreshLeavesACardShowingItsFaceAsItIsAndItTakesItsBackWhenItTurns) {
+    // Set 3 shows the hint; every character of one shape.
+    Play p(3, [](int) { return 1; });
+    const ActorPtr card = p.plainCards()[0];
+    p.g.click(card);
+    // The refresh of the hints comes while the card turns (its face is up
+    // from 50 ms) and when it rests face up, as after a match whose viruses
+    // take long to die.
+    for (int wait : {60, 400}) {
+        SCOPED_TRACE(wait);
+        p.g.wait(wait);
+        Script::sayToScene("Board_CardSelection", "_customBlock_DsiplayHints");
+        EXPECT_EQ(card->getAnimation(), "Recto");
+    }
+    EXPECT_EQ(p.g.hint(card)->_HasHintType, 1);
+    p.g.turn(card)->_customBlock_TurnToVerso();
+    p.g.wait(100);
+    EXPECT_EQ(card->getAnimation(), "Verso Vert");
+}
+
+}  // namespace

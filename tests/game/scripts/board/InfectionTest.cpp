@@ -420,3 +420,30 @@ TEST(BoardInfectionTest, ThePillLiesOnAnInfectedCardAndHealsItAtTheNextMatch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoardInfectionTest, ASecondPillTakesTheFirstAwaySoThatOneAtMostStaysOnTheBoard) {
+    Sick s(twoRows(), 0);
+    s.g.stubAnswer(kLM, "_customBlock_GetPillBonus", Value(true));
+    s.infect(s.g.live(6)[0]);
+    s.infect(s.g.live(6)[1]);
+    auto& board = *s.g.boardInfection();
+    // Two placements with no match between them, as when a later match is
+    // resolved before the follow-up of the earlier one.
+    s.say("_customBlock_FindNextRandomHeal");
+    const ActorPtr first = board._Pill;
+    ASSERT_TRUE(first);
+    s.say("_customBlock_FindNextRandomHeal");
+    const ActorPtr second = board._Pill;
+    ASSERT_TRUE(second && second != first);
+    s.g.wait(510);
+    EXPECT_TRUE(first->isRecycled());
+    EXPECT_EQ(s.g.live(711), std::vector<ActorPtr>{second});
+    // The one left is the one the next mismatch takes away.
+    s.say("_customBlock_ReleaseNextRandomHeal");
+    s.g.wait(510);
+    EXPECT_TRUE(s.g.live(711).empty());
+}
+
+}  // namespace

@@ -163,6 +163,56 @@ TEST(Cinematic, WithoutANextSceneTheSceneIsTracedAndStays) {
     }
 }
 
+TEST(Cinematic, APressBeforeTheFirstTextIsAnOkLikeAnyOther) {
+    // Pressed in the first 100 ms, before the start has chosen the box: the
+    // texts and the slide's phase go on in step, and the story goes on.
+    for (int pressAt : {0, 50, 90}) {
+        SCOPED_TRACE(pressAt);
+        StoryGame g;
+        g.type(338, {}, true, "simple", 6);
+        cinematic(g, R"({"NextScene": "Next", "TextSequence_En": ["Zero", "One", "Two"]})", true,
+                  R"(, {"type": "T338", "layer": "Main", "x": 20, "y": 2})");
+        g.start();
+        g.wait(pressAt);
+        StoryGame::ok();
+        EXPECT_FALSE(g.live(101).empty()) << "the sequence goes on";
+        g.until(110);
+        auto control = g.script<CinematicControl>("Cine_Control");
+        EXPECT_EQ(shown(g), "One");
+        EXPECT_EQ(control->_phase, 1);
+        StoryGame::ok();
+        EXPECT_EQ(shown(g), "Two");
+        StoryGame::ok();
+        EXPECT_TRUE(g.live(101).empty());
+        g.wait(600);
+        ASSERT_TRUE(g.engine->leave);
+        EXPECT_EQ(g.engine->sceneToEnter, 7);
+    }
+}
+
+TEST(Cinematic, AnEndWhileTheSceneStillFadesInLeavesOnceTheFadeIsOver) {
+    StoryGame g;
+    cinematic(g, R"({"NextScene": "Next", "TextSequence_En": ["Zero"]})");
+    g.start();
+    // Entered as the story enters it, through black.
+    Script::switchScene(0, nullptr, Script::createFadeIn(1.5, 0));
+    g.tick();
+    ASSERT_FALSE(g.engine->leave);
+    ASSERT_TRUE(Script::isTransitioning());
+    const int entered = g.ms;
+    g.wait(110);
+    StoryGame::ok();
+    ASSERT_TRUE(g.live(101).empty()) << "the texts are over";
+    // The switch waits for the fade-in, which the engine would not cut short.
+    g.until(entered + 1400);
+    EXPECT_FALSE(g.engine->leave);
+    g.until(entered + 1700);
+    ASSERT_TRUE(g.engine->leave);
+    EXPECT_EQ(g.engine->sceneToEnter, 7);
+    g.until(entered + 3400);
+    EXPECT_EQ(StoryGame::sceneID(), 7);
+}
+
 TEST(Cinematic, TextsAndTheSlidePhaseMoveInStep) {
     StoryGame g;
     g.type(338, {}, true, "simple", 6);
