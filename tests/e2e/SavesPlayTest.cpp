@@ -172,7 +172,9 @@ TEST(SavedProgress, ADamagedSaveKeepsWhatCanBeKept) {
         ASSERT_NO_FATAL_FAILURE(load(run));
         const Value now = Script::getGameAttribute(c.name);
         EXPECT_EQ(c.index < 0 ? now.asNumber() : entry(now, c.index), c.loaded);
-        if (c.index >= 0) EXPECT_EQ(entry(now, c.index + 1), 1) << "its neighbour kept";
+        if (c.index >= 0) {
+            EXPECT_EQ(entry(now, c.index + 1), 1) << "its neighbour kept";
+        }
         int changes = 0;
         for (const auto& m : traces.messages()) changes += m.rfind("Saved ", 0) == 0;
         EXPECT_EQ(changes, c.saved.isNumber() && c.saved.asNumber() == c.loaded ? 0 : 1);

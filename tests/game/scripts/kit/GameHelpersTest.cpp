@@ -191,7 +191,9 @@ TEST_F(GameHelpersTest, ALoadedProgressOutOfRangeIsBroughtIntoItWithOneTraceEach
         gs::checkLoadedProgress();
         Value now = Script::getGameAttribute(c.name);
         EXPECT_TRUE(now.isNumber());
-        if (c.traces) EXPECT_TRUE(now.isInt()) << "a whole number, as the data's are";
+        if (c.traces) {
+            EXPECT_TRUE(now.isInt()) << "a whole number, as the data's are";
+        }
         EXPECT_EQ(now, c.expected);
         EXPECT_EQ(int(g.traces.messages().size()), c.traces);
     }
