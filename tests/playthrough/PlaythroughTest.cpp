@@ -356,6 +356,33 @@ TEST_F(Playthrough, TheSaveHoldsTheFinishedStory) {
     EXPECT_TRUE(shown.isBool() && shown.asNumber() != 0) << shown.toString();
 }
 
+// The same play, its run ended a few frames after the first board is won,
+// long before the second the board's save waits: the save holds the win.
+TEST_F(Playthrough, AWinIsSavedWhenTheRunEndsRightAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(expectRunOk(first_));
+    long won = -1;
+    for (const Event& e : events(*first_))
+        if (isSound(e, 615, 18)) {
+            won = e.frame;
+            break;
+        }
+    ASSERT_GE(won, 0) << "no board was won";
+    Script cut = *whole_;
+    cut.frames = won + 5;
+    const fs::path data = workDir() / "data-cut";
+    const Outcome r = play(cut, "won-then-ended", data);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto record = events(r);
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(record.back().event(), "saveWritten") << record.back().line.dump();
+    const auto saved = save(data);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(attribute(saved, "LevelNumber").asNumber(), 1);
+    const Value scores = attribute(saved, "ScorePerLevel");
+    ASSERT_TRUE(scores.isList());
+    EXPECT_GE((*scores.listRef())[0].asNumber(), 3);
+}
+
 // A new game on the finished story's save: it asks first, then clears.
 TEST_F(Playthrough, ANewGameOnTheSaveClearsTheProgress) {
     ASSERT_NO_FATAL_FAILURE(expectRunOk(first_));

@@ -186,6 +186,9 @@ public:
     void addFullscreenListener(eng::NoArgListeners::Callable fn);
     void addGameScaleListener(eng::NoArgListeners::Callable fn);
     void addScreenSizeListener(eng::NoArgListeners::Callable fn);
+    // Once, when the scene goes: before a switch or a reload tears it down,
+    // or when the run ends with it.
+    void addSceneEndListener(eng::NoArgListeners::Callable fn);
     // Native events of one kind (a TrelvoxEvent constant): keyboard and game
     // service events call fn with their text, ad events with nothing.
     void addMobileKeyboardListener(int kind, base::Function fn);

@@ -191,6 +191,9 @@ void Script::addFullscreenListener(eng::NoArgListeners::Callable fn) {
 void Script::addGameScaleListener(eng::NoArgListeners::Callable fn) {
     addTo(sceneList(&SceneListeners::gameScaleListeners), std::move(fn));
 }
+void Script::addSceneEndListener(eng::NoArgListeners::Callable fn) {
+    addTo(sceneList(&SceneListeners::whenSceneEndsListeners), std::move(fn));
+}
 void Script::addScreenSizeListener(eng::NoArgListeners::Callable fn) {
     addTo(sceneList(&SceneListeners::screenSizeListeners), std::move(fn));
 }
@@ -264,6 +267,7 @@ void Script::addListenerMembers(MemberTable& m) {
     sceneMember<eng::NoArgListeners>(m, "addFullscreenListener", &Script::addFullscreenListener);
     sceneMember<eng::NoArgListeners>(m, "addGameScaleListener", &Script::addGameScaleListener);
     sceneMember<eng::NoArgListeners>(m, "addScreenSizeListener", &Script::addScreenSizeListener);
+    sceneMember<eng::NoArgListeners>(m, "addSceneEndListener", &Script::addSceneEndListener);
     // Keyed members.
     m.call("addKeyStateListener",
            [](Script& s, Args a) {

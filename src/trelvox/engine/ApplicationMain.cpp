@@ -254,6 +254,7 @@ void ApplicationMain::reloadGame() {
     auto listeners = reloadListeners;
     for (auto& f : listeners)
         if (f) f();
+    if (Engine::engine) Engine::engine->announceSceneEnd();
     resetStatics();
     if (universal && universal->parent()) universal->parent()->removeChild(universal.get());
     input::Input::loadInputConfig();
@@ -308,6 +309,9 @@ void ApplicationMain::openSaveStore(const std::filesystem::path& gameFolder) {
 void ApplicationMain::uncaughtErrorHandler(const std::exception& error) { TRACE(error.what()); }
 
 void ApplicationMain::shutdown() {
+    // The scene hears that the run ends while its saves and the record are
+    // still open: what it has yet to write is written.
+    if (Engine::engine) Engine::engine->announceSceneEnd();
     base::Record::setSink(nullptr);
     base::Record::setFrameSource(nullptr);
     recordFile.reset();

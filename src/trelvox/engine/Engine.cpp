@@ -403,7 +403,18 @@ void Engine::loadScene(int sceneID) {
     base::Record::event("sceneEntered", {{"scene", std::int64_t(id)}});
 }
 
+void Engine::announceSceneEnd() {
+    if (!listeners) return;
+    // Kept alive and emptied after the walk: a second announcement (the
+    // end of the run after a teardown's) calls nobody again.
+    std::shared_ptr<SceneListeners> lists = listeners;
+    invokeListeners(lists->whenSceneEndsListeners);
+    lists->whenSceneEndsListeners.clear();
+}
+
 void Engine::cleanup() {
+    // While everything of the scene still stands.
+    announceSceneEnd();
     if (physics->debugDrawer && debugLayer) debugLayer->graphics().clear();
     for (const auto& layer : interactiveLayers) layer->clear();
     if (hudLayer) hudLayer->clear();

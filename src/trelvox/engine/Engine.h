@@ -347,6 +347,9 @@ public:
     // False once no scene could be loaded: the stage no longer drives the engine.
     bool isRunning() const { return running_; }
     void loadScene(int sceneID);
+    // Tells the scene's end listeners, once, that the scene goes; the
+    // teardown does it first, and the end of the run with the scene still up.
+    void announceSceneEnd();
     void cleanup();
 
     // ---- actors (EngineActors.cpp) ----

@@ -99,6 +99,8 @@ struct SceneListeners {
     EventListeners whenMTDragListeners;
     EventListeners whenMTEndListeners;
     BoolListeners whenFocusChangedListeners;
+    // The scene goes: a switch or a reload tears it down, or the run ends.
+    NoArgListeners whenSceneEndsListeners;
     std::vector<std::shared_ptr<event::NativeListener>> nativeListeners;  // walked by Engine::events
 
     // addSceneCollisionListener's table work: the inner tables of both keys,

@@ -53,6 +53,7 @@ void Engine::loadGame(const std::string& fileName, const std::function<void(bool
                     ", expected " + wanted->kindName() + "; " + (aside.empty() ? why : "kept as " + aside.string()) +
                     ", the game starts from its defaults");
         // Nothing of it is applied; the next save starts the slot afresh.
+        utils::Utils::breakCycles(Value(so->data));
         so->data = std::make_shared<base::ValueMap>();
         if (onComplete) onComplete(false);
         return;

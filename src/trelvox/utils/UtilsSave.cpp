@@ -74,7 +74,11 @@ SharedObject* Utils::openSharedObject(const std::string& name) {
 }
 
 void Utils::saveToSharedObject(SharedObject& store, const std::string& name, const Value& value) {
+    Value old = store.data->get(name);
     store.data->set(name, clone(value));
+    // The store's values are copies of its own: one replaced goes whole,
+    // though it held itself.
+    breakCycles(old);
 }
 
 Value Utils::loadFromSharedObject(const SharedObject& store, const std::string& name) {

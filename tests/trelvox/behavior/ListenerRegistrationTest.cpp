@@ -77,6 +77,8 @@ TEST_F(ListenerRegistrationTest, EachMemberAppendsToItsList) {
          [](SceneListeners& l) { return l.gameScaleListeners.size(); }},
         {"screen size", [&](Probe& p) { p.addScreenSizeListener(none); },
          [](SceneListeners& l) { return l.screenSizeListeners.size(); }},
+        {"scene end", [&](Probe& p) { p.addSceneEndListener(none); },
+         [](SceneListeners& l) { return l.whenSceneEndsListeners.size(); }},
         {"key state", [&](Probe& p) { p.addKeyStateListener("jump", none); },
          [](SceneListeners& l) { return l.whenKeyPressedListeners.get("jump").size(); }},
         {"type position", [&](Probe& p) { p.addActorTypeGroupPositionListener(Value(4), none); },
@@ -143,6 +145,33 @@ TEST_F(ListenerRegistrationTest, ListenersGoWithTheirScene) {
     EXPECT_FALSE(lists().hasKeyPressedListeners);
     s.step();
     EXPECT_EQ(calls, 1) << "the new scene's lists are new";
+}
+
+// The scene hears that it goes once, while its behaviours still stand: at a
+// reload or a switch, or when the run ends; never the next scene's end.
+TEST_F(ListenerRegistrationTest, TheSceneHearsItsEndOnceWhileItStillStands) {
+    std::vector<std::string> heard;
+    auto listen = [&](Probe& p, std::string who) {
+        p.addSceneEndListener([&heard, who, &s = s](eng::NoArgListeners&) {
+            heard.push_back(who + (s.engine->behaviors->hasBehavior("Probe") ? " standing" : " gone"));
+        });
+    };
+    listen(*probe, "first");
+    Script::reloadCurrentScene();
+    for (int i = 0; i < 3; ++i) s.frame();
+    EXPECT_EQ(heard, std::vector<std::string>{"first standing"});
+
+    listen(*s.probe("Probe"), "reloaded");
+    Script::switchScene(0);
+    for (int i = 0; i < 3; ++i) s.frame();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first standing", "reloaded standing"}));
+
+    // The end of the run, told twice (after a teardown's own telling), calls once.
+    listen(*s.probe("Probe"), "last");
+    s.engine->announceSceneEnd();
+    s.engine->announceSceneEnd();
+    s.engine->cleanup();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first standing", "reloaded standing", "last standing"}));
 }
 
 TEST(NativeListenerRegistration, EventsReachTheirListenersOnTheStepAndRegistrationsEndWithTheirOwner) {

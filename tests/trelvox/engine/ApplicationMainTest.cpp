@@ -7,15 +7,20 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "support/DataFixture.h"
 #include "support/StartupTest.h"
 #include "support/TraceCapture.h"
 #include "support/Unprivileged.h"
+#include "trelvox/base/Record.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/models/collision/CollisionInfo.h"
 #include "trelvox/io/data/Scene.h"
+#include "trelvox/utils/Utils.h"
 
 namespace {
 
@@ -187,6 +192,27 @@ TEST_F(ApplicationMainTest, ScreenshotOfTheLastHeadlessFrame) {
     EXPECT_EQ(ApplicationMain::app->stage().color(), 0x000000u);
     EXPECT_EQ(png->getPixel32(0, 0), 0xFF000000u);
     EXPECT_EQ(png->getPixel32(639, 479), 0xFF000000u);
+}
+
+// The end of the run tells the scene first, while the saves and the record
+// are still open: what the scene has yet to write reaches them.
+TEST_F(ApplicationMainTest, TheEndOfTheRunTellsTheSceneWhileSavesAndRecordAreOpen) {
+    writeConfig(kConfig);
+    StartOptions o = options(2);
+    o.record = dir_ / "record.jsonl";
+    ASSERT_EQ(ApplicationMain::run(o), 0);
+    ASSERT_TRUE(Engine::engine && Engine::engine->listeners);
+    std::vector<std::string> heard;
+    Engine::engine->listeners->whenSceneEndsListeners.add([&](NoArgListeners&) {
+        heard.push_back(std::string(trelvox::utils::Utils::sharedObjectStore() ? "saves" : "no saves") +
+                        (trelvox::base::Record::enabled() ? ", record" : ", no record"));
+        trelvox::base::Record::event("ending");
+    });
+    ApplicationMain::shutdown();
+    EXPECT_EQ(heard, std::vector<std::string>{"saves, record"});
+    std::ifstream in(dir_ / "record.jsonl");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(R"("event":"ending")"), std::string::npos) << text;
 }
 
 TEST_F(ApplicationMainTest, LiveReloadRebuildsTheGameOnce) {

@@ -1,14 +1,19 @@
 #include "game/scripts/kit/GameHelpers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "trelvox/base/Trace.h"
 #include "trelvox/behavior/Script.h"
+#include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Group.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
 #include "trelvox/models/actor/ActorType.h"
+#include "trelvox/utils/Utils.h"
 
 namespace game::scripts {
 
@@ -107,51 +112,76 @@ bool switchToScene(int sceneID, double outSeconds, double inSeconds) {
     return true;
 }
 
-namespace {
-
-// The game data's value of an attribute; null without data.
-Value dataDefault(const std::string& name) {
+Value gameDataValue(const std::string& name) {
     using trelvox::io::data::GameModel;
     if (!GameModel::exists() || !GameModel::get().gameAttributes) return {};
     return GameModel::get().gameAttributes->get(name);
 }
 
-bool isWholeIn(const Value& v, double low, double high) {
-    if (!v.isNumber()) return false;
-    double d = v.asNumber();
-    return std::isfinite(d) && d == std::trunc(d) && d >= low && d <= high;
+namespace {
+
+// The values one saved number may take.
+struct Range {
+    double low, high;
+    bool whole;
+};
+constexpr double kNoEnd = std::numeric_limits<double>::infinity();
+constexpr Range kLevelNumber{0, LEVELS, true}, kLanguage{0, 1, true}, kMedal{0, 3, true}, kScore{0, kNoEnd, false};
+
+// A whole number as such, so that a fixed value saves as the data's do.
+Value numberValue(double d) {
+    if (d == std::trunc(d) && std::abs(d) <= std::numeric_limits<int>::max()) return Value(int(d));
+    return Value(d);
 }
 
-bool isScore(const Value& v) { return v.isNumber() && std::isfinite(v.asNumber()) && v.asNumber() >= 0; }
+// A finite number brought into the range: truncated toward zero where it
+// must be whole, then held at the ends. None for anything else.
+std::optional<double> intoRange(const Value& v, const Range& r) {
+    if (!v.isNumber() || !std::isfinite(v.asNumber())) return std::nullopt;
+    const double d = r.whole ? std::trunc(v.asNumber()) : v.asNumber();
+    return std::clamp(d, r.low, r.high);
+}
 
-void outOfRange(const std::string& what, const Value& was, const Value& now) {
+bool inRange(const Value& v, const Range& r) {
+    auto d = intoRange(v, r);
+    return d && *d == v.asNumber();
+}
+
+void changed(const std::string& what, const Value& was, const Value& now) {
     TRACE("Saved " + what + " " + (was.isNull() ? std::string("null") : was.toString()) + " is out of range, set to " +
           now.toString());
 }
 
-// A number attribute: kept when the rule holds, else its default.
-void checkNumber(const std::string& name, bool (*ok)(const Value&), Value fallback) {
+// A saved value kept in range: brought into it where it is a number, else
+// the fallback, with a trace. Whether it changed.
+bool check(const std::string& what, Value& v, const Range& r, const Value& fallback) {
+    if (inRange(v, r)) return false;
+    auto d = intoRange(v, r);
+    Value now = d ? numberValue(*d) : fallback;
+    changed(what, v, now);
+    v = std::move(now);
+    return true;
+}
+
+void checkNumber(const std::string& name, const Range& r) {
+    Value d = gameDataValue(name);
     Value v = Script::getGameAttribute(name);
-    if (ok(v)) return;
-    Value d = dataDefault(name);
-    Value now = ok(d) ? d : fallback;
-    outOfRange(name, v, now);
-    Script::setGameAttribute(name, now);
+    if (check(name, v, r, inRange(d, r) ? d : Value(0))) Script::setGameAttribute(name, v);
 }
 
 // A list of one entry per level, fixed in place so that whoever holds it
 // sees the fix.
-void checkLevels(const std::string& name, bool (*ok)(const Value&)) {
+void checkLevels(const std::string& name, const Range& r) {
     Value v = Script::getGameAttribute(name);
-    Value d = dataDefault(name);
+    Value d = gameDataValue(name);
     auto entryDefault = [&](std::size_t i) {
-        if (d.isList() && i < d.listRef()->size() && ok((*d.listRef())[i])) return (*d.listRef())[i];
+        if (d.isList() && i < d.listRef()->size() && inRange((*d.listRef())[i], r)) return (*d.listRef())[i];
         return Value(0);
     };
     if (!v.isList()) {
         auto fresh = std::make_shared<ValueList>();
         for (std::size_t i = 0; i < LEVELS; ++i) fresh->push_back(entryDefault(i));
-        outOfRange(name, v, Value("a list of " + std::to_string(LEVELS) + " defaults"));
+        changed(name, v, Value("a list of " + std::to_string(LEVELS) + " defaults"));
         Script::setGameAttribute(name, Value(fresh));
         return;
     }
@@ -162,23 +192,26 @@ void checkLevels(const std::string& name, bool (*ok)(const Value&)) {
         if (list.size() > LEVELS) list.resize(LEVELS);
         while (list.size() < LEVELS) list.push_back(entryDefault(list.size()));
     }
-    for (std::size_t i = 0; i < LEVELS; ++i) {
-        if (ok(list[i])) continue;
-        Value now = entryDefault(i);
-        outOfRange(name + "[" + std::to_string(i) + "]", list[i], now);
-        list[i] = now;
-    }
+    for (std::size_t i = 0; i < LEVELS; ++i) check(name + "[" + std::to_string(i) + "]", list[i], r, entryDefault(i));
 }
 
 }  // namespace
 
 void checkLoadedProgress() {
-    checkNumber(
-        "LevelNumber", [](const Value& v) { return isWholeIn(v, 0, LEVELS); }, Value(0));
-    checkNumber(
-        "Langage", [](const Value& v) { return isWholeIn(v, 0, 1); }, Value(0));
-    checkLevels("MedalsPerLevel", [](const Value& v) { return isWholeIn(v, 0, 3); });
-    checkLevels("ScorePerLevel", isScore);
+    // A save may hold a list inside itself; the game's values never do, and
+    // one replaced later would never be freed.
+    if (Script::engine && Script::engine->gameAttributes)
+        trelvox::utils::Utils::breakCycles(Value(Script::engine->gameAttributes));
+    for (const char* name : {GAME_PAGE_ATTRIBUTE, DEVLOG_ATTRIBUTE, SOCIAL_PAGE_ATTRIBUTE}) {
+        Value d = gameDataValue(name);
+        if (Script::getGameAttribute(name).equals(d)) continue;
+        TRACE(std::string("Saved ") + name + " ignored: the game's own holds");
+        Script::setGameAttribute(name, d);
+    }
+    checkNumber("LevelNumber", kLevelNumber);
+    checkNumber("Langage", kLanguage);
+    checkLevels("MedalsPerLevel", kMedal);
+    checkLevels("ScorePerLevel", kScore);
 }
 
 }  // namespace game::scripts

@@ -82,10 +82,22 @@ void saveProgress(const std::function<void(bool)>& onComplete = nullptr);
 // progress a save may bring back into the ranges the game works with.
 // "LevelNumber" a whole number 0 to 37, "Langage" 0 or 1, "MedalsPerLevel"
 // 37 whole numbers 0 to 3, "ScorePerLevel" 37 numbers of 0 or more; a short
-// list is padded and a long one cut, in place. A value out of range takes
-// its default (the game data's when that is in range, else 0), each with
-// one trace.
+// list is padded and a long one cut, in place. A finite number out of range
+// is brought into it (truncated toward zero where it must be whole, then
+// held at the range's ends); anything else takes its default (the game
+// data's when that is in range, else 0); each change with one trace. The
+// settings take the data's values again, and no loaded list or map holds
+// itself, however deep: nothing of a save outlives its last holder.
 void checkLoadedProgress();
+
+// ---- settings of the game ----
+// The pages of the web-link buttons, game attributes of the data. The data
+// decides them whatever a save holds.
+inline constexpr const char* GAME_PAGE_ATTRIBUTE = "WebLinkGamePage";
+inline constexpr const char* DEVLOG_ATTRIBUTE = "WebLinkDevlogArticle";
+inline constexpr const char* SOCIAL_PAGE_ATTRIBUTE = "WebLinkSocialPage";
+// The game data's value of an attribute; null without data.
+trelvox::base::Value gameDataValue(const std::string& name);
 
 inline constexpr int LEVELS = 37;
 

@@ -84,6 +84,12 @@ void LevelNumber::init() {
         auto s = self.lock();
         if (s && s->isEnabled() && pressed) sayToScene(flow::LEVEL_NUMBER, "_customEvent_NextScene");
     });
+    // A board left (a retry, any switch) or a run ended before the delayed
+    // save would lose the win it recorded: it is written first.
+    addSceneEndListener([self](auto&) {
+        auto s = self.lock();
+        if (s && s->recorded_) s->saveOnce();
+    });
 }
 
 void LevelNumber::_customBlock_CheckMedalFromScore(double score) {
@@ -105,6 +111,7 @@ void LevelNumber::_customBlock_CheckMedalFromScore(double score) {
 }
 
 void LevelNumber::_customBlock_SetMedalLevelToGlobal() {
+    recorded_ = true;
     const int i = whole(_LevelNumero);
     const double medal = _Medal;
     ListRef medals = levelList("MedalsPerLevel");

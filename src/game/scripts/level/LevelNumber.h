@@ -46,6 +46,9 @@ public:
 
 private:
     void saveOnce();
+    // A result is recorded: the board's one save is due, at the latest
+    // when the board goes.
+    bool recorded_ = false;
 };
 
 void registerLevelNumber(trelvox::behavior::ClassRegistry& registry);

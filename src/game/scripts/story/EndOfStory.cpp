@@ -34,8 +34,10 @@ void EndOfStory::init() {
     });
     if (number(getGameAttribute("LevelNumber")) < LAST_ACHIEVEMENT) return;
     if (flag(getGameAttribute("DisplayedLastAchievment"))) return;
-    // Marked and saved only once the banner is there: a player who leaves
-    // within the half second sees it on the next visit.
+    // The finished story is written at once, whatever comes of the banner.
+    saveProgress();
+    // The banner is marked seen, and saved so, only once it is there: a
+    // player who leaves within the half second sees it on the next visit.
     runLater(BANNER_MS, [](trelvox::engine::TimedTask&) {
         Script::createRecycledActor(Script::getActorType(BANNER_TYPE), 960, 333, Script::FRONT);
         ActorPtr banner = Script::getLastCreatedActor();

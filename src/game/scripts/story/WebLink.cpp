@@ -1,5 +1,6 @@
 #include "game/scripts/story/WebLink.h"
 
+#include "game/scripts/kit/GameHelpers.h"
 #include "game/scripts/story/StoryHelpers.h"
 #include "trelvox/utils/motion/Easing.h"
 
@@ -39,7 +40,7 @@ void addLink(trelvox::behavior::ClassRegistry& registry, const std::string& name
 WebLink::WebLink(Actor* actor, std::string className, std::string addressAttribute)
     : ActorScript(actor), className_(std::move(className)), addressAttribute_(std::move(addressAttribute)) {}
 
-void WebLink::openPage() const { openURLInBrowser(story::textOf(getGameAttribute(addressAttribute_))); }
+void WebLink::openPage() const { openURLInBrowser(story::textOf(gameDataValue(addressAttribute_))); }
 
 // ---- hover ----
 
@@ -106,6 +107,8 @@ void PulsingWebLink::init() {
         actor);
 }
 
+// The pages: the game's page and a development-log article on a
+// game-distribution site, and its page on a social network.
 void registerWebLinks(trelvox::behavior::ClassRegistry& registry) {
     addLink<HoverWebLink>(registry, "ActorEvents_611", GAME_PAGE_ATTRIBUTE);
     addLink<HoverWebLink>(registry, "ActorEvents_619", DEVLOG_ATTRIBUTE);

@@ -8,8 +8,8 @@
 namespace game::scripts {
 
 // A button that opens one of the game's web pages, whose address is the
-// game attribute it names. The opening goes through the engine, which opens
-// only http and https links.
+// game data's value of the attribute it names (a save's never counts). The
+// opening goes through the engine, which opens only http and https links.
 class WebLink : public trelvox::behavior::ActorScript {
 public:
     WebLink(trelvox::engine::Actor* actor, std::string className, std::string addressAttribute);
@@ -40,12 +40,6 @@ public:
     TRELVOX_SCRIPT_TABLE()
     void init() override;
 };
-
-// The pages, by game attribute: the game's page and a development-log
-// article on a game-distribution site, and its page on a social network.
-inline constexpr const char* GAME_PAGE_ATTRIBUTE = "WebLinkGamePage";
-inline constexpr const char* DEVLOG_ATTRIBUTE = "WebLinkDevlogArticle";
-inline constexpr const char* SOCIAL_PAGE_ATTRIBUTE = "WebLinkSocialPage";
 
 void registerWebLinks(trelvox::behavior::ClassRegistry& registry);
 

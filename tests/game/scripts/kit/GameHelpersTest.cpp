@@ -160,7 +160,9 @@ constexpr const char* kProgressAttributes = R"({
   "ScorePerLevel": {"type": "list", "default": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]}
 })";
 
-TEST_F(GameHelpersTest, ALoadedProgressOutOfRangeTakesItsDefaultsWithOneTraceEach) {
+// A number out of its range is brought into it (truncated toward zero, held
+// at the ends); only what is no finite number takes the default.
+TEST_F(GameHelpersTest, ALoadedProgressOutOfRangeIsBroughtIntoItWithOneTraceEach) {
     g.attributes(kProgressAttributes);
     g.start();
     struct Case {
@@ -171,12 +173,16 @@ TEST_F(GameHelpersTest, ALoadedProgressOutOfRangeTakesItsDefaultsWithOneTraceEac
     };
     const Case cases[] = {
         {"LevelNumber", Value(12), Value(12), 0},   {"LevelNumber", Value(0), Value(0), 0},
-        {"LevelNumber", Value(37.0), Value(37), 0}, {"LevelNumber", Value(38), Value(0), 1},
-        {"LevelNumber", Value(-1), Value(0), 1},    {"LevelNumber", Value(2.5), Value(0), 1},
+        {"LevelNumber", Value(37.0), Value(37), 0}, {"LevelNumber", Value(38), Value(37), 1},
+        {"LevelNumber", Value(1e9), Value(37), 1},  {"LevelNumber", Value(7.5), Value(7), 1},
+        {"LevelNumber", Value(2.5), Value(2), 1},   {"LevelNumber", Value(-1), Value(0), 1},
+        {"LevelNumber", Value(-0.5), Value(0), 1},  {"LevelNumber", Value(-1e300), Value(0), 1},
         {"LevelNumber", Value(kNaN), Value(0), 1},  {"LevelNumber", Value(kInf), Value(0), 1},
-        {"LevelNumber", Value(), Value(0), 1},      {"Langage", Value(0), Value(0), 0},
-        {"Langage", Value(1), Value(1), 0},         {"Langage", Value(2), Value(1), 1},  // the data's default
-        {"Langage", Value(0.5), Value(1), 1},       {"Langage", Value(-1), Value(1), 1},
+        {"LevelNumber", Value(-kInf), Value(0), 1}, {"LevelNumber", Value(), Value(0), 1},
+        {"LevelNumber", Value("7"), Value(0), 1},   {"LevelNumber", Value(true), Value(0), 1},
+        {"Langage", Value(0), Value(0), 0},         {"Langage", Value(1), Value(1), 0},
+        {"Langage", Value(2), Value(1), 1},         {"Langage", Value(0.5), Value(0), 1},
+        {"Langage", Value(-1), Value(0), 1},        {"Langage", Value(kNaN), Value(1), 1},  // the data's default
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.loaded.toString());
@@ -185,9 +191,16 @@ TEST_F(GameHelpersTest, ALoadedProgressOutOfRangeTakesItsDefaultsWithOneTraceEac
         gs::checkLoadedProgress();
         Value now = Script::getGameAttribute(c.name);
         EXPECT_TRUE(now.isNumber());
+        if (c.traces) {
+            EXPECT_TRUE(now.isInt()) << "a whole number, as the data's are";
+        }
         EXPECT_EQ(now, c.expected);
         EXPECT_EQ(int(g.traces.messages().size()), c.traces);
     }
+    g.traces.clear();
+    Script::setGameAttribute("LevelNumber", Value(7.5));
+    gs::checkLoadedProgress();
+    EXPECT_TRUE(g.traces.contains("Saved LevelNumber 7.5 is out of range, set to 7"));
 }
 
 TEST_F(GameHelpersTest, LoadedListsOfLevelsArePaddedCutAndPutInRangeInPlace) {
@@ -205,16 +218,18 @@ TEST_F(GameHelpersTest, LoadedListsOfLevelsArePaddedCutAndPutInRangeInPlace) {
     };
     const Case cases[] = {
         {"MedalsPerLevel", levels(Value(3)), {{0, Value(3)}, {36, Value(3)}}, 0},
-        {"MedalsPerLevel", with(levels(Value(1)), 4, Value(4)), {{3, Value(1)}, {4, Value(0)}}, 1},
+        {"MedalsPerLevel", with(levels(Value(1)), 4, Value(4)), {{3, Value(1)}, {4, Value(3)}}, 1},
         {"MedalsPerLevel", with(levels(Value(1)), 4, Value(-1)), {{4, Value(0)}}, 1},
-        {"MedalsPerLevel", with(levels(Value(1)), 4, Value(2.5)), {{4, Value(0)}}, 1},
+        {"MedalsPerLevel", with(levels(Value(1)), 4, Value(2.5)), {{4, Value(2)}}, 1},
+        {"MedalsPerLevel", with(levels(Value(1)), 4, Value(kNaN)), {{4, Value(0)}}, 1},
         {"MedalsPerLevel", with(levels(Value(1)), 4, Value("3")), {{4, Value(0)}}, 1},
         {"MedalsPerLevel", with(levels(Value(1)), 4, Value()), {{4, Value(0)}}, 1},
-        {"MedalsPerLevel", listOf({Value(3), Value(2), Value(9)}), {{0, Value(3)}, {2, Value(0)}, {36, Value(0)}}, 2},
+        {"MedalsPerLevel", listOf({Value(3), Value(2), Value(9)}), {{0, Value(3)}, {2, Value(3)}, {36, Value(0)}}, 2},
         {"MedalsPerLevel", listOf(ValueList(40, Value(2))), {{36, Value(2)}}, 1},
         {"ScorePerLevel", with(levels(Value(0)), 0, Value(1e9)), {{0, Value(1e9)}}, 0},
         {"ScorePerLevel", with(levels(Value(0)), 1, Value(12.5)), {{1, Value(12.5)}}, 0},
         {"ScorePerLevel", with(levels(Value(0)), 2, Value(-5)), {{2, Value(0)}}, 1},
+        {"ScorePerLevel", with(levels(Value(0)), 2, Value(-0.5)), {{2, Value(0)}}, 1},
         {"ScorePerLevel", with(levels(Value(0)), 2, Value(kInf)), {{2, Value(0)}}, 1},
         {"ScorePerLevel", with(levels(Value(0)), 2, Value(kNaN)), {{2, Value(0)}}, 1},
         {"ScorePerLevel", listOf({}), {{0, Value(0)}, {36, Value(0)}}, 1},
@@ -254,12 +269,12 @@ TEST_F(GameHelpersTest, AProgressLoadedFromTheSlotComesBackInRange) {
     Script::loadGame(gs::SAVE_SLOT, [&](bool ok) { loaded = ok; });
     ASSERT_TRUE(loaded);
     gs::checkLoadedProgress();
-    EXPECT_EQ(Script::getGameAttribute("LevelNumber"), Value(0));
+    EXPECT_EQ(Script::getGameAttribute("LevelNumber"), Value(37));
     EXPECT_EQ(Script::getGameAttribute("Langage"), Value(0));
     ListRef medals = Script::getGameAttribute("MedalsPerLevel").listRef();
     ASSERT_EQ(medals->size(), std::size_t(gs::LEVELS));
     EXPECT_EQ((*medals)[0], Value(3));
-    EXPECT_EQ((*medals)[1], Value(0));
+    EXPECT_EQ((*medals)[1], Value(3));
     EXPECT_EQ(Script::getGameAttribute("ScorePerLevel").listRef()->size(), std::size_t(gs::LEVELS));
 
     // Saved and loaded again, nothing is left to fix.

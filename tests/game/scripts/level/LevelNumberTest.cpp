@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LevelFlowFixture.h"
@@ -204,6 +206,51 @@ TEST(LevelNumber, ABoardSavesOnceAfterItsFirstRecordingWithAnEmptyScratchList) {
     EXPECT_EQ(b.e.engine->sceneToEnter, 1);
     EXPECT_EQ(b.e.engine->leave->getDuration(), 1);
     EXPECT_EQ(b.e.engine->enter->getDuration(), 1);
+}
+
+// However a board goes before its delayed save, the result it recorded is
+// written first; a board left unwon, or after its save, writes nothing more.
+TEST(LevelNumber, ABoardLeftBeforeItsSaveWritesItsRecordedResultFirst) {
+    struct Case {
+        const char* how;
+        std::function<void(Board&)> leave;
+    };
+    const Case cases[] = {
+        {"a retry", [](Board&) { Script::reloadCurrentScene(); }},
+        {"a switch", [](Board&) { Script::switchScene(1); }},
+        {"the end of the run", [](Board& b) { b.e.engine->announceSceneEnd(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Board b(4);
+        b.manager->_ScoreReal = 9;
+        b.number->_Medal = 2;
+        Script::sayToScene("Level_Number", "_customBlock_SetMedalLevelToGlobal");
+        b.e.after(300);
+        ASSERT_FALSE(b.e.saved().has("ScorePerLevel"));
+        c.leave(b);
+        for (int i = 0; i < 3; ++i) b.e.frame();
+        auto saved = b.e.saved();
+        ASSERT_TRUE(saved.has("ScorePerLevel"));
+        EXPECT_EQ((*saved.get("ScorePerLevel").listRef())[4].asNumber(), 9);
+        EXPECT_EQ((*saved.get("MedalsPerLevel").listRef())[4].asNumber(), 2);
+        EXPECT_EQ(saved.get("LevelNumber").asNumber(), 5);
+    }
+
+    const std::pair<const char*, int> quiet[] = {{"unwon", -1}, {"after its save", 1000}};
+    for (const auto& [what, savedAfter] : quiet) {
+        SCOPED_TRACE(what);
+        Board b(4);
+        if (savedAfter >= 0) {
+            Script::sayToScene("Level_Number", "_customBlock_SetMedalLevelToGlobal");
+            b.e.after(savedAfter);
+            ASSERT_TRUE(b.e.saved().has("LevelNumber"));
+        }
+        Script::setGameAttribute("Marker", Value(1));
+        Script::reloadCurrentScene();
+        for (int i = 0; i < 3; ++i) b.e.frame();
+        EXPECT_FALSE(b.e.saved().has("Marker"));
+    }
 }
 
 TEST(LevelNumber, TheRightKeySavesTheBoardAsItStandsAndLeaves) {

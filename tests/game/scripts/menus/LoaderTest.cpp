@@ -91,12 +91,13 @@ TEST(Loader, ProgressThatASaveBringsBackOutOfRangeIsPutRight) {
         const char* what;
         ValueMap save;  // empty: no save yet
         Value level;
-        std::size_t medals;
+        Value secondMedal;  // the others are 0
     };
     ValueMap bad;
     bad.set("LevelNumber", Value(1e9));
     bad.set("MedalsPerLevel", Value(std::make_shared<ValueList>(ValueList{Value("abc"), Value(7)})));
-    const Case cases[] = {{"no save yet", {}, Value(0), 37}, {"a damaged save", bad, Value(0), 37}};
+    // A number beyond its range is held at its end; what is no number takes its default.
+    const Case cases[] = {{"no save yet", {}, Value(0), Value(0)}, {"a damaged save", bad, Value(37), Value(3)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Loader l;
@@ -105,8 +106,8 @@ TEST(Loader, ProgressThatASaveBringsBackOutOfRangeIsPutRight) {
         EXPECT_EQ(Script::getGameAttribute("LevelNumber"), c.level);
         Value medals = Script::getGameAttribute("MedalsPerLevel");
         ASSERT_TRUE(medals.isList());
-        EXPECT_EQ(medals.listRef()->size(), c.medals);
-        for (const Value& m : *medals.listRef()) EXPECT_EQ(m, Value(0));
+        ASSERT_EQ(medals.listRef()->size(), 37u);
+        for (std::size_t i = 0; i < 37; ++i) EXPECT_EQ((*medals.listRef())[i], i == 1 ? c.secondMedal : Value(0)) << i;
         EXPECT_EQ(MenusGame::heard("SoundClick").size(), 1u) << "the click sounds without a save too";
     }
 }

@@ -127,6 +127,9 @@ TEST_F(EndOfStoryTest, AFinishedStoryShowsTheLastBannerOnceAndSavesWithIt) {
     g.until(entered + 480);
     EXPECT_TRUE(g.live(722).empty());
     EXPECT_FALSE(flagSet());
+    // The finished story is in the slot from the start, the banner not yet seen.
+    EXPECT_FALSE(savedFlag() && savedFlag()->asBoolean());
+    EXPECT_EQ(saved.get("LevelNumber"), Value(37));
     // The step in which the banner comes, before it slides.
     while (g.live(722).empty() && g.ms < entered + 540) g.tick();
     auto banners = g.live(722);
@@ -155,7 +158,8 @@ TEST_F(EndOfStoryTest, LeavingBeforeTheBannerKeepsItForTheNextVisit) {
     enter(g, 7);
     g.wait(500);
     EXPECT_FALSE(flagSet());
-    EXPECT_FALSE(savedFlag()) << "nothing saved for a banner never shown";
+    EXPECT_FALSE(savedFlag() && savedFlag()->asBoolean()) << "a banner never shown is not marked seen";
+    EXPECT_EQ(saved.get("LevelNumber"), Value(37)) << "the finished story is saved on arrival";
     enter(g, 5);
     g.wait(520);
     EXPECT_EQ(g.live(722).size(), 1u);

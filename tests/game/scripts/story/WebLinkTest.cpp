@@ -16,7 +16,7 @@ using trelvox::behavior::Script;
 using trelvox::engine::ActorPtr;
 
 // The three buttons on a scene as wide as the test's screen, their pages the
-// game attributes given.
+// game data's values of the attributes given.
 void links(StoryGame& g, const std::string& game, const std::string& devlog, const std::string& social) {
     g.game(R"({"WebLinkGamePage": {"type": "text", "default": ")" + game +
            R"("}, "WebLinkDevlogArticle": {"type": "text", "default": ")" + devlog +
@@ -34,6 +34,9 @@ TEST(WebLink, EachButtonOpensItsPage) {
     links(g, "https://trelvox.example/game", "https://trelvox.example/devlog/telling-the-early-epidemic",
           "https://trelvox.example/social");
     g.start();
+    // What the attributes hold now (a save's, say) is not what opens: the data's pages are.
+    for (const char* name : {"WebLinkGamePage", "WebLinkDevlogArticle", "WebLinkSocialPage"})
+        Script::setGameAttribute(name, Value("https://elsewhere.example/"));
     trelvox::testing::RecordCapture record;
     for (int id : {611, 619, 435}) g.click(g.live(id).front());
     EXPECT_EQ(record.of("urlOpened").size(), 3u);
