@@ -55,7 +55,10 @@ double blep(double t, double dt) {
     return 0;
 }
 
-// Each wave starts at 0, so a note with no attack still starts without a step.
+// Each wave is centred on 0: a pulse high for a share d of its period
+// averages 2d - 1, which is taken off, so that a narrow pulse adds no constant
+// to the mix. Every wave but that pulse starts at 0, so a note with no attack
+// starts without a step.
 double oscillate(const Instrument& ins, double p, double dt) {
     switch (ins.wave) {
         case Wave::Sine:
@@ -63,10 +66,15 @@ double oscillate(const Instrument& ins, double p, double dt) {
         case Wave::Saw:
             return 2 * p - 1 - blep(p, dt);
         case Wave::Square: {
-            double v = p < ins.duty ? 1.0 : -1.0;
-            double q = p + 1 - ins.duty;
-            if (q >= 1) q -= 1;
-            return v + blep(p, dt) - blep(q, dt);
+            // The falling edge's phase decides the level too: testing p
+            // against the duty apart could round the other way, and a sample
+            // at the edge would then jump to twice full scale.
+            double q = p + 1 - ins.duty, v = 1;
+            if (q >= 1) {
+                q -= 1;
+                v = -1;
+            }
+            return v - (2 * ins.duty - 1) + blep(p, dt) - blep(q, dt);
         }
         case Wave::Triangle:
             return p < 0.25 ? 4 * p : p < 0.75 ? 2 - 4 * p : 4 * p - 4;

@@ -61,6 +61,7 @@ struct Stats {
     // Per channel, the largest step between neighbouring samples, and the
     // step from the last sample back to the first.
     std::vector<double> largestStep, seamStep;
+    std::vector<double> mean;  // per channel: the constant the sound carries
 };
 
 Stats statsOf(const Sound& s) {
@@ -79,8 +80,11 @@ Stats statsOf(const Sound& s) {
     out.firstHeard = double(first / c) / s.sampleRate();
     out.largestStep.assign(c, 0);
     out.seamStep.assign(c, 0);
+    out.mean.assign(c, 0);
     for (std::size_t ch = 0; ch < c && n > 0; ++ch) {
-        double largest = 0;
+        double largest = 0, sum = 0;
+        for (std::size_t i = 0; i < n; ++i) sum += x[i * c + ch];
+        out.mean[ch] = sum / double(n);
         for (std::size_t i = 1; i < n; ++i)
             largest = std::max(largest, double(std::fabs(x[i * c + ch] - x[(i - 1) * c + ch])));
         out.largestStep[ch] = largest;
@@ -195,6 +199,14 @@ void levelsAreInTheirBand(const Built& b) {
     }
 }
 
+void noSoundCarriesAConstant(const Built& b) {
+    for (const Entry& e : b.entries) {
+        SCOPED_TRACE(e.name);
+        const Stats& s = b.stats.at(e.id);
+        for (std::size_t ch = 0; ch < s.mean.size(); ++ch) EXPECT_LE(std::fabs(s.mean[ch]), 0.01) << ch;
+    }
+}
+
 void effectsAreShortAndPrompt(const Built& b) {
     for (const Entry& e : b.entries) {
         if (e.music) continue;
@@ -223,6 +235,10 @@ TEST(GameSounds, EverySoundBuildsAndMeasuresAsItsKindAsks) {
     {
         SCOPED_TRACE("peaks below full scale, loops neither silent nor loud, effects heard");
         levelsAreInTheirBand(b);
+    }
+    {
+        SCOPED_TRACE("every sound is centred on 0, in every channel");
+        noSoundCarriesAConstant(b);
     }
     {
         SCOPED_TRACE("effects are short and start at once");

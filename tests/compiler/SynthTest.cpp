@@ -73,6 +73,26 @@ TEST(Synth, EachWaveSoundsAtItsNotesFrequency) {
         ASSERT_NEAR(out.samples[k], 0.5 * std::sin(2 * std::numbers::pi * 440 * double(k) / kSampleRate), 1e-4) << k;
 }
 
+// A pulse of any duty is centred: over whole periods its samples average 0,
+// and it still swings the full 2 (times its level) from its low to its high.
+TEST(Synth, APulseOfAnyDutyIsCentredOnZero) {
+    for (double duty : {0.1, 0.25, 0.3, 0.5, 0.7, 0.9}) {
+        SCOPED_TRACE(duty);
+        Instrument ins = plain(Wave::Square);
+        ins.duty = duty;
+        Recipe r;
+        // 441 Hz: a period of exactly 100 samples, a second of 441 of them.
+        r.voices = {voice(ins, {note(0, 1, {441})}, 0.4)};
+        const Rendered out = render(r);
+        double sum = 0;
+        for (float v : out.samples) sum += v;
+        EXPECT_NEAR(sum / double(out.samples.size()), 0.0, 1e-3);
+        auto [lo, hi] = std::minmax_element(out.samples.begin(), out.samples.end());
+        EXPECT_NEAR(double(*hi - *lo), 0.8, 0.05);
+        EXPECT_NEAR(double(*hi), 0.4 * 2 * (1 - duty), 0.05);
+    }
+}
+
 TEST(Synth, EnvelopeLevelsAtGivenTimes) {
     const Envelope adsr{0.1, 0.2, 0.5, 0.4};
     const Envelope gateOnly{0, 0, 1, 0};
