@@ -26,6 +26,7 @@
 // the ending; the rest (the title and its menus) is the title.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -60,6 +61,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The process's peak resident memory so far, in MB.
+double peakMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
 double cpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -78,6 +86,7 @@ struct Visit {
     int scene = -1;
     std::string kind;  // before the last board is known: "board", "transition", "story", "other"
     int presses = 0;
+    double peakMB = 0;  // the process's peak memory at the visit's last frame
 };
 
 struct Run {
@@ -167,6 +176,7 @@ Run play(const fs::path& game, const std::shared_ptr<trelvox::input::ScriptedInp
             run.visits.push_back(v);
         }
         f.visit = int(run.visits.size()) - 1;
+        run.visits.back().peakMB = peakMB();
         run.frames.push_back(f);
     };
 
@@ -304,6 +314,14 @@ void report(const Run& run, const Figures* demo) {
         std::printf("  frame %zu: %.2f ms, scene %d (%s)%s%s\n", i, f.ms, f.scene, rowOf[std::size_t(f.visit)].c_str(),
                     what.empty() ? "" : ": ", what.c_str());
     }
+    // Memory: the peak once the first board played is left, and at the end.
+    for (std::size_t i = 0; i < run.visits.size(); ++i)
+        if (rowOf[i] == "boards played") {
+            const double first = run.visits[i].peakMB, end = run.visits.back().peakMB;
+            std::printf("peak memory: %.1f MB after the first board played, %.1f MB at the end (%.2fx)\n", first, end,
+                        first > 0 ? end / first : 0.0);
+            break;
+        }
     if (demo) std::printf("demo game: %s\n", line(*demo).c_str());
     std::printf("whole play: %s\n", line(whole(run)).c_str());
 }
