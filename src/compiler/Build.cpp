@@ -63,14 +63,18 @@ void Build::putText(const std::string& path, const std::string& text) {
 
 void Build::putImage(const std::string& path, const BitmapData& image, const Node& at) {
     building(path);
-    std::vector<std::uint8_t> png;
+    // The engine loads the pixel-run form beside the PNG.
+    const std::string runsPath = platform::assets::AssetSource::runsPathOf(path);
+    std::vector<std::uint8_t> png, runs;
     try {
         Timed timed(Phase::ImageEncoding);
         png = image.encodePng();
+        if (!runsPath.empty()) runs = image.encodeRuns();
     } catch (const platform::display::ImageError& e) {
         at.fail(std::string("cannot be written as ") + path + ": " + e.what());
     }
     put(path, std::move(png), &at);
+    if (!runsPath.empty()) put(runsPath, std::move(runs), &at);
 }
 
 std::int32_t Build::atlasIdOf(std::int32_t resource) const {
