@@ -123,8 +123,14 @@ int ApplicationMain::main(const StartOptions& options) {
 
     gameFiles = std::make_shared<platform::assets::FileAssetSource>(
         options.gameFolder.empty() ? platform::assets::FileAssetSource::defaultRoot() : options.gameFolder);
-    // The data files and resource graphics are read from the same folder.
+    // The data files and resource graphics are read from the same folder;
+    // images asked for ahead are decoded on a worker.
     models::GameAssets::setSource(gameFiles);
+    auto preloader = std::make_shared<platform::assets::ImagePreloader>(gameFiles);
+    // About two milliseconds of decoding a frame: the images of a scene
+    // still come in well within the fade that leaves the scene before.
+    preloader->setFrameBudget(std::uint64_t(4) << 20);
+    models::GameAssets::setPreloader(std::move(preloader));
     // A game folder that carries its own configuration replaces the embedded one.
     folderConfig.reset();
     Config::textSource = [](const std::string& path) -> std::optional<std::string> {
