@@ -49,6 +49,7 @@
 #include "FrameBench.h"
 #include "GameScripts.h"
 #include "compiler/Compiler.h"
+#include "platform/display/BitmapData.h"
 #include "platform/render/Surface.h"
 #include "trelvox/behavior/Script.h"
 #include "trelvox/engine/ApplicationMain.h"
@@ -86,7 +87,8 @@ struct Visit {
     int scene = -1;
     std::string kind;  // before the last board is known: "board", "transition", "story", "other"
     int presses = 0;
-    double peakMB = 0;  // the process's peak memory at the visit's last frame
+    double peakMB = 0;        // the process's peak memory at the visit's last frame
+    double peakImagesMB = 0;  // the most the images' pixel blocks held up to then
 };
 
 struct Run {
@@ -163,7 +165,7 @@ Run play(const fs::path& game, const std::shared_ptr<trelvox::input::ScriptedInp
 
     Run run;
     run.frames.reserve(std::size_t(frames));
-    double last = 0;
+    double last = 0, imagesMB = 0;
     bool started = false;
     auto closeFrame = [&](double now) {
         Frame f;
@@ -177,6 +179,8 @@ Run play(const fs::path& game, const std::shared_ptr<trelvox::input::ScriptedInp
         }
         f.visit = int(run.visits.size()) - 1;
         run.visits.back().peakMB = peakMB();
+        imagesMB = std::max(imagesMB, double(platform::display::mappedPixelBytes()) / (1 << 20));
+        run.visits.back().peakImagesMB = imagesMB;
         run.frames.push_back(f);
     };
 
@@ -318,8 +322,10 @@ void report(const Run& run, const Figures* demo) {
     for (std::size_t i = 0; i < run.visits.size(); ++i)
         if (rowOf[i] == "boards played") {
             const double first = run.visits[i].peakMB, end = run.visits.back().peakMB;
-            std::printf("peak memory: %.1f MB after the first board played, %.1f MB at the end (%.2fx)\n", first, end,
-                        first > 0 ? end / first : 0.0);
+            std::printf(
+                "peak memory: %.1f MB after the first board played, %.1f MB at the end (%.2fx); "
+                "of it the images' large pixel blocks %.1f MB and %.1f MB\n",
+                first, end, first > 0 ? end / first : 0.0, run.visits[i].peakImagesMB, run.visits.back().peakImagesMB);
             break;
         }
     if (demo) std::printf("demo game: %s\n", line(*demo).c_str());

@@ -391,11 +391,18 @@ std::shared_ptr<BitmapData> BitmapData::decodePng(const std::uint8_t* bytes, std
 
 // ---- pixel memory ----
 
+namespace {
+std::atomic<std::size_t> gMappedBytes{0};
+}  // namespace
+
+std::size_t mappedPixelBytes() { return gMappedBytes; }
+
 void* allocatePixelBytes(std::size_t bytes) {
     if (bytes < kMappedPixelBytes) return ::operator new(bytes);
     // Populated at once: one call in place of a fault on every page.
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
+    gMappedBytes += bytes;
     return p;
 }
 
@@ -403,8 +410,8 @@ void freePixelBytes(void* p, std::size_t bytes) {
     if (!p) return;
     if (bytes < kMappedPixelBytes)
         ::operator delete(p);
-    else
-        munmap(p, bytes);
+    else if (munmap(p, bytes) == 0)
+        gMappedBytes -= bytes;
 }
 
 // ---- pixel runs ----

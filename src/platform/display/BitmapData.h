@@ -30,6 +30,8 @@ enum class BitmapDataChannel : std::uint32_t { RED = 1, GREEN = 2, BLUE = 4, ALP
 constexpr std::size_t kMappedPixelBytes = std::size_t(256) << 10;
 void* allocatePixelBytes(std::size_t bytes);
 void freePixelBytes(void* p, std::size_t bytes);
+// The bytes held in such mapped blocks now.
+std::size_t mappedPixelBytes();
 
 template <class T>
 struct PixelAllocator {

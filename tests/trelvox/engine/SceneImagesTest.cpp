@@ -76,10 +76,10 @@ TEST_F(SceneImagesTest, TheNextScenesImagesAreDecodedWhileTheOldSceneLeaves) {
 TEST_F(SceneImagesTest, ImagesNoSceneAskedForLatelyAreLetGoAndComeBack) {
     auto& data = io::data::Data::get();
     enter(1);
-    EXPECT_FALSE(data.isReleased(40)) << "the scene before showed it";
-    enter(2);
-    EXPECT_TRUE(data.isReleased(40));
+    EXPECT_TRUE(data.isReleased(40)) << "the scene that showed it has gone";
     EXPECT_FALSE(data.isReleased(41));
+    enter(2);
+    EXPECT_TRUE(data.isReleased(41));
     EXPECT_FALSE(data.isReleased(30)) << "a sprite stays longer";
     enter(2);
     enter(2);

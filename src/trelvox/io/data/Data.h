@@ -80,9 +80,10 @@ public:
     // What the frames of scenes hold: the pixels of sprites and backgrounds
     // that no scene asked for lately are let go, and read again (by
     // resource()) when one does. A background stays while the scene that
-    // asked for it or the next one is shown; a sprite, whose actors scripts
-    // make as they go (the same ones again a few scenes on), for four scenes.
-    static constexpr std::uint64_t kBackgroundScenes = 2, kSpriteScenes = 4;
+    // asked for it is shown (the next scene's are decoded while it leaves);
+    // a sprite, whose actors scripts make as they go, and often the same
+    // ones again a few scenes on, while one of the last four asked for it.
+    static constexpr std::uint64_t kBackgroundScenes = 1, kSpriteScenes = 4;
     //
     // A scene starts to load.
     void beginScene();

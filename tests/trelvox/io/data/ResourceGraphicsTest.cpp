@@ -224,11 +224,10 @@ TEST_F(SceneGraphicsTest, GraphicsNoSceneAskedForLatelyAreLetGoAndComeBackTheSam
     const BitmapData skyBefore = *sky->img, heroBefore = *hero->animations.at(4)->frames.at(0);
 
     enter({13, 12});
-    EXPECT_FALSE(Data::get().isReleased(3)) << "the scene before asked for it";
-    EXPECT_TRUE(sky->graphicsLoaded);
-    enter({13});
-    EXPECT_TRUE(Data::get().isReleased(3)) << "a background stays for the scene after the one that asked";
+    EXPECT_TRUE(Data::get().isReleased(3)) << "a background goes with the scene that asked for it";
     EXPECT_FALSE(sky->graphicsLoaded);
+    EXPECT_FALSE(Data::get().isReleased(13));
+    enter({13});
     EXPECT_FALSE(Data::get().isReleased(2)) << "a sprite stays for four scenes";
     enter({});
     EXPECT_FALSE(Data::get().isReleased(2));
