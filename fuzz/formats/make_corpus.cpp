@@ -1,5 +1,5 @@
 // Writes small seed inputs for the format fuzzers, made in code:
-//   formats_make_corpus <dir>   ->  <dir>/png, ogg, config, save, source, scn and fnt
+//   formats_make_corpus <dir>   ->  <dir>/png, pxr, ogg, config, save, source, scn and fnt
 #include <png.h>
 
 #include <algorithm>
@@ -35,6 +35,17 @@ void write(const fs::path& path, const std::string& bytes) {
 
 void write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     write(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// ---- pixel runs: runs, literals and both across rows ----
+
+void pxrSeeds(const fs::path& dir) {
+    using platform::display::BitmapData;
+    write(dir / "1x1.pxr", BitmapData(1, 1, true, 0x80FF0000).encodeRuns());
+    BitmapData mixed(7, 3, true, 0xFF102030);
+    for (int x = 0; x < 7; x += 2) mixed.setPixel32(x, 1, std::uint32_t(x * 30) << 24 | 0x00405060u);
+    write(dir / "7x3-mixed.pxr", mixed.encodeRuns());
+    write(dir / "4x4-opaque.pxr", BitmapData(4, 4, false, 0xFF336699).encodeRuns());
 }
 
 // ---- PNG: our own encoder, plus the other pixel layouts a reader meets ----
@@ -286,9 +297,10 @@ int main(int argc, char** argv) {
     }
     try {
         fs::path root = argv[1];
-        for (const char* sub : {"png", "ogg", "config", "save", "source", "scn", "fnt"})
+        for (const char* sub : {"png", "pxr", "ogg", "config", "save", "source", "scn", "fnt"})
             fs::create_directories(root / sub);
         pngSeeds(root / "png");
+        pxrSeeds(root / "pxr");
         oggSeeds(root / "ogg");
         configSeeds(root / "config");
         saveSeeds(root / "save");

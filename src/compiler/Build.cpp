@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "compiler/Fonts.h"
 #include "compiler/Progress.h"
@@ -203,16 +204,44 @@ void Build::putText(const std::string& path, const std::string& text) {
 }
 
 void Build::putImage(const std::string& path, std::function<BitmapData()> draw, const Node& at) {
+    // The engine loads the pixel-run form beside the PNG: both are encoded
+    // from one drawing, each on its own job.
+    const std::string runsPath = platform::assets::AssetSource::runsPathOf(path);
+    struct Drawn {
+        std::once_flag once;
+        std::function<BitmapData()> draw;
+        BitmapData image;
+        const BitmapData& get() {
+            std::call_once(once, [this] {
+                image = draw();
+                draw = nullptr;
+            });
+            return image;
+        }
+    };
+    auto drawn = std::make_shared<Drawn>();
+    drawn->draw = std::move(draw);
+    auto encode = [path, at](const char* what, auto how) {
+        Timed timed(Phase::ImageEncoding);
+        try {
+            return FileBytes(how());
+        } catch (const platform::display::ImageError& e) {
+            at.fail(std::string("cannot be written as ") + what + ": " + e.what());
+        }
+    };
     putLater(
         path, path,
-        [draw = std::move(draw), path, at] {
-            BitmapData image = draw();
-            Timed timed(Phase::ImageEncoding);
-            try {
-                return FileBytes(image.encodePng());
-            } catch (const platform::display::ImageError& e) {
-                at.fail(std::string("cannot be written as ") + path + ": " + e.what());
-            }
+        [drawn, encode, path] {
+            const BitmapData& image = drawn->get();
+            return encode(path.c_str(), [&] { return image.encodePng(); });
+        },
+        at);
+    if (runsPath.empty()) return;
+    putLater(
+        runsPath, runsPath,
+        [drawn, encode, runsPath] {
+            const BitmapData& image = drawn->get();
+            return encode(runsPath.c_str(), [&] { return image.encodeRuns(); });
         },
         at);
 }

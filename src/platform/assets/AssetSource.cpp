@@ -40,7 +40,17 @@ std::optional<std::string> AssetSource::text(const std::string& path) const {
     return std::string(b->begin(), b->end());
 }
 
+std::string AssetSource::runsPathOf(const std::string& path) {
+    const std::string png = ".png";
+    if (path.size() <= png.size() || path.compare(path.size() - png.size(), png.size(), png) != 0) return {};
+    return path.substr(0, path.size() - png.size()) + ".pxr";
+}
+
 std::shared_ptr<display::BitmapData> AssetSource::image(const std::string& path) const {
+    checkPath(path);
+    const std::string runs = runsPathOf(path);
+    if (!runs.empty())
+        if (auto b = bytes(runs)) return display::BitmapData::decodeRuns(*b, runs);
     auto b = bytes(path);
     if (!b) return nullptr;
     return display::BitmapData::decodePng(*b, path);

@@ -33,7 +33,9 @@ bool isSafeAssetPath(const std::string& path);
 // Game files by their path relative to the game folder ("assets/data/game.qel").
 // A missing asset is nothing (nullopt or nullptr); a refused path throws
 // AssetError; a file that cannot be read throws AssetReadError; a PNG that
-// cannot be decoded throws display::ImageError.
+// cannot be decoded throws display::ImageError. An image "X.png" is read from
+// "X.pxr", its pixel-run form (display::BitmapData::decodeRuns), where the
+// game compiler wrote one beside it: the same pixels, loaded faster.
 class AssetSource {
 public:
     virtual ~AssetSource() = default;
@@ -43,6 +45,8 @@ public:
 
     std::optional<std::string> text(const std::string& path) const;
     std::shared_ptr<display::BitmapData> image(const std::string& path) const;
+    // "X.pxr" for "X.png"; empty for a path that does not end in ".png".
+    static std::string runsPathOf(const std::string& path);
 
 protected:
     // Throws AssetError for a path isSafeAssetPath refuses.

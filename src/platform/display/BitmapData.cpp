@@ -1,6 +1,7 @@
 #include "platform/display/BitmapData.h"
 
 #include <png.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "platform/display/Filters.h"
 #include "platform/display/Premultiplied.h"
@@ -320,8 +322,8 @@ void BitmapData::copyChannel(const BitmapData& src, const geom::Rectangle& srcRe
 
 void BitmapData::dispose() {
     width_ = height_ = 0;
-    std::vector<std::uint32_t>().swap(pixels_);
-    std::vector<std::uint32_t>().swap(premul_);
+    Pixels().swap(pixels_);
+    Pixels().swap(premul_);
     texture_.reset();
     touch();
 }
@@ -329,7 +331,12 @@ void BitmapData::dispose() {
 void BitmapData::keepDrawingCopyOnly() {
     if (!readable_) return;
     premultiplied();
-    std::vector<std::uint32_t>().swap(pixels_);
+    // Opaque pixels are their own premultiplied form: they become the copy.
+    if (premulIsPixels_) {
+        premul_ = std::move(pixels_);
+        premulIsPixels_ = false;
+    }
+    Pixels().swap(pixels_);
     readable_ = false;
     touch();
 }
@@ -350,7 +357,7 @@ std::shared_ptr<BitmapData> BitmapData::drawingOnly(int width, int height) {
 
 void BitmapData::clearDrawingCopy() {
     if (readable_) return;
-    std::vector<std::uint32_t>().swap(premul_);
+    Pixels().swap(premul_);
     touch();
 }
 
@@ -361,11 +368,17 @@ const std::uint32_t* BitmapData::premultiplied() const {
         return premul_.data();
     }
     if (!premulValid_) {
-        premul_.resize(pixels_.size());
-        for (size_t i = 0; i < pixels_.size(); ++i) premul_[i] = premultiply(pixels_[i]);
+        premulIsPixels_ = !transparent_ ||
+                          std::all_of(pixels_.begin(), pixels_.end(), [](std::uint32_t p) { return p >= 0xFF000000u; });
+        if (premulIsPixels_) {
+            Pixels().swap(premul_);
+        } else {
+            premul_.resize(pixels_.size());
+            for (size_t i = 0; i < pixels_.size(); ++i) premul_[i] = premultiply(pixels_[i]);
+        }
         premulValid_ = true;
     }
-    return premul_.data();
+    return premulIsPixels_ ? pixels_.data() : premul_.data();
 }
 
 void BitmapData::setFromPremultiplied(const std::uint32_t* data, int strideBytes) {
@@ -415,6 +428,141 @@ std::shared_ptr<BitmapData> BitmapData::decodePng(const std::uint8_t* bytes, std
     auto out = std::make_shared<BitmapData>(int(img.width), int(img.height), true, 0);
     if (!png_image_finish_read(&img, nullptr, out->mutablePixels(), 0, nullptr))
         throw ImageError("image '" + name + "' is a damaged PNG: " + img.message);
+    return out;
+}
+
+// ---- pixel memory ----
+
+namespace {
+std::atomic<std::size_t> gMappedBytes{0};
+}  // namespace
+
+std::size_t mappedPixelBytes() { return gMappedBytes; }
+
+void* allocatePixelBytes(std::size_t bytes) {
+    if (bytes < kMappedPixelBytes) return ::operator new(bytes);
+    // Populated at once: one call in place of a fault on every page.
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    gMappedBytes += bytes;
+    return p;
+}
+
+void freePixelBytes(void* p, std::size_t bytes) {
+    if (!p) return;
+    if (bytes < kMappedPixelBytes)
+        ::operator delete(p);
+    else if (munmap(p, bytes) == 0)
+        gMappedBytes -= bytes;
+}
+
+// ---- pixel runs ----
+
+namespace {
+
+constexpr std::uint8_t kRunsMagic[4] = {'T', 'V', 'P', 'R'};
+constexpr std::size_t kRunsHeader = 12;
+constexpr std::uint32_t kRunBit = 0x80000000u;
+
+std::uint32_t readWord(const std::uint8_t* at) {
+    return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24;
+}
+
+void writeWord(std::vector<std::uint8_t>& out, std::uint32_t w) {
+    out.insert(out.end(), {std::uint8_t(w), std::uint8_t(w >> 8), std::uint8_t(w >> 16), std::uint8_t(w >> 24)});
+}
+
+}  // namespace
+
+std::shared_ptr<BitmapData> BitmapData::decodeRuns(const std::uint8_t* bytes, std::size_t size,
+                                                   const std::string& name) {
+    if (size < kRunsHeader || !std::equal(kRunsMagic, kRunsMagic + 4, bytes))
+        throw ImageError("image '" + name + "' is not a pixel-run file");
+    const std::uint32_t w = readWord(bytes + 4), h = readWord(bytes + 8);
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide || (long long)w * h > kMaxPixels)
+        throw ImageError("image '" + name + "' has a size a pixel-run file cannot have (" + std::to_string(w) + " x " +
+                         std::to_string(h) + ")");
+    auto damaged = [&](std::size_t at, const char* what) {
+        return ImageError("image '" + name + "' is a damaged pixel-run file at byte " + std::to_string(at) + ": " +
+                          what);
+    };
+    // The whole stream is checked before anything is allocated, and tells
+    // whether the image is opaque.
+    const std::uint64_t total = std::uint64_t(w) * h;
+    std::uint64_t filled = 0;
+    bool opaque = true;
+    for (std::size_t at = kRunsHeader; at < size;) {
+        if (size - at < 4) throw damaged(at, "a token is cut short");
+        const std::uint32_t token = readWord(bytes + at), count = token & ~kRunBit;
+        if (count == 0) throw damaged(at, "a token of no pixels");
+        if (count > total - filled) throw damaged(at, "more pixels than the image holds");
+        const std::size_t words = token & kRunBit ? 1 : count;
+        at += 4;
+        if ((size - at) / 4 < words) throw damaged(at, "its pixels are cut short");
+        for (std::size_t i = 0; i < words && opaque; ++i) opaque = bytes[at + i * 4 + 3] == 0xFF;
+        at += words * 4;
+        filled += count;
+    }
+    if (filled != total) throw damaged(size, "fewer pixels than the image holds");
+
+    // Each pixel is written once, and the premultiplied form with it (once a
+    // run) unless the image is opaque.
+    Pixels pixels, premul;
+    pixels.reserve(total);
+    if (!opaque) premul.reserve(total);
+    for (std::size_t at = kRunsHeader; at < size;) {
+        const std::uint32_t token = readWord(bytes + at), count = token & ~kRunBit;
+        at += 4;
+        if (token & kRunBit) {
+            const std::uint32_t p = readWord(bytes + at);
+            at += 4;
+            pixels.insert(pixels.end(), count, p);
+            if (!opaque) premul.insert(premul.end(), count, premultiply(p));
+        } else {
+            for (std::uint32_t i = 0; i < count; ++i, at += 4) {
+                const std::uint32_t p = readWord(bytes + at);
+                pixels.push_back(p);
+                if (!opaque) premul.push_back(premultiply(p));
+            }
+        }
+    }
+    auto out = std::make_shared<BitmapData>(0, 0, true, 0);
+    out->width_ = int(w);
+    out->height_ = int(h);
+    out->pixels_ = std::move(pixels);
+    out->premul_ = std::move(premul);
+    out->premulIsPixels_ = opaque;
+    out->premulValid_ = true;
+    // Not through touch(): that would drop the premultiplied pixels just made.
+    out->version_ = ++gVersion;
+    return out;
+}
+
+std::vector<std::uint8_t> BitmapData::encodeRuns() const {
+    if (width_ == 0 || height_ == 0) throw ImageError("cannot encode an empty image as pixel runs");
+    std::vector<std::uint8_t> out(kRunsMagic, kRunsMagic + 4);
+    writeWord(out, std::uint32_t(width_));
+    writeWord(out, std::uint32_t(height_));
+    const std::size_t n = pixels_.size();
+    std::size_t literals = 0;  // where the pending literal pixels start
+    auto flush = [&](std::size_t end) {
+        if (end == literals) return;
+        writeWord(out, std::uint32_t(end - literals));
+        for (std::size_t i = literals; i < end; ++i) writeWord(out, pixels_[i]);
+    };
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        while (j < n && pixels_[j] == pixels_[i]) ++j;
+        // Two equal pixels cost as much either way; three or more are a run.
+        if (j - i >= 3) {
+            flush(i);
+            writeWord(out, kRunBit | std::uint32_t(j - i));
+            writeWord(out, pixels_[i]);
+            literals = j;
+        }
+        i = j;
+    }
+    flush(n);
     return out;
 }
 

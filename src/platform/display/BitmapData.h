@@ -30,6 +30,30 @@ public:
 
 enum class BitmapDataChannel : std::uint32_t { RED = 1, GREEN = 2, BLUE = 4, ALPHA = 8 };
 
+// Where pixels live: a block of kMappedPixelBytes or more is mapped from the
+// system on its own and given back whole when freed, so that images of scenes
+// long gone leave no holes in the heap that keep the process's memory up.
+constexpr std::size_t kMappedPixelBytes = std::size_t(256) << 10;
+void* allocatePixelBytes(std::size_t bytes);
+void freePixelBytes(void* p, std::size_t bytes);
+// The bytes held in such mapped blocks now.
+std::size_t mappedPixelBytes();
+
+template <class T>
+struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
+    template <class U>
+    PixelAllocator(const PixelAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(allocatePixelBytes(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { freePixelBytes(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PixelAllocator<U>&) const {
+        return true;
+    }
+};
+using Pixels = std::vector<std::uint32_t, PixelAllocator<std::uint32_t>>;
+
 // A rectangle of straight (not premultiplied) ARGB pixels, row by row from
 // the top left. Reads outside give 0 and writes outside are skipped; every
 // rectangle argument is clipped to the image. An opaque image (transparent
@@ -54,6 +78,19 @@ public:
         return decodePng(bytes.data(), bytes.size(), name);
     }
     std::vector<std::uint8_t> encodePng() const;
+    // The pixel-run form, which loads several times faster than a PNG: "TVPR",
+    // the width and the height, then tokens up to the end, each a word whose top
+    // bit marks a run (the next word is its pixel, repeated) or literal pixels
+    // (that many words follow); the low 31 bits count the pixels, 1 or more.
+    // Words are little-endian, pixels straight 0xAARRGGBB, row after row. A
+    // damaged file throws ImageError naming it and the byte where it goes wrong.
+    static std::shared_ptr<BitmapData> decodeRuns(const std::uint8_t* bytes, std::size_t size,
+                                                  const std::string& name = "<memory>");
+    static std::shared_ptr<BitmapData> decodeRuns(const std::vector<std::uint8_t>& bytes,
+                                                  const std::string& name = "<memory>") {
+        return decodeRuns(bytes.data(), bytes.size(), name);
+    }
+    std::vector<std::uint8_t> encodeRuns() const;
     // Written to a new temporary file next to path, then renamed over it; a
     // path that is there and is not a regular file is refused (ImageError).
     void savePng(const std::string& path) const;
@@ -134,7 +171,8 @@ public:
         return pixels_.data();
     }
     // The pixels premultiplied by alpha (stride width * 4 bytes), computed on
-    // demand and cached until the next write.
+    // demand and cached until the next write; opaque pixels are their own
+    // premultiplied form, so for them this is pixels() and nothing is copied.
     const std::uint32_t* premultiplied() const;
     // Changes on every write, so caches built from the pixels can tell they are stale.
     std::uint64_t version() const { return version_; }
@@ -155,12 +193,13 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool transparent_ = true;
-    std::vector<std::uint32_t> pixels_;
+    Pixels pixels_;
     std::uint64_t version_ = 0;
-    mutable std::vector<std::uint32_t> premul_;
+    mutable Pixels premul_;
     mutable bool premulValid_ = false;
     bool readable_ = true;
     std::shared_ptr<GpuTexture> texture_;
+    mutable bool premulIsPixels_ = false;  // every pixel opaque: premul_ is left empty
 };
 
 using BitmapDataPtr = std::shared_ptr<BitmapData>;

@@ -126,8 +126,14 @@ int ApplicationMain::main(const StartOptions& options) {
 
     gameFiles = std::make_shared<platform::assets::FileAssetSource>(
         options.gameFolder.empty() ? platform::assets::FileAssetSource::defaultRoot() : options.gameFolder);
-    // The data files and resource graphics are read from the same folder.
+    // The data files and resource graphics are read from the same folder;
+    // images asked for ahead are decoded on a worker.
     models::GameAssets::setSource(gameFiles);
+    auto preloader = std::make_shared<platform::assets::ImagePreloader>(gameFiles);
+    // About two milliseconds of decoding a frame: the images of a scene
+    // still come in well within the fade that leaves the scene before.
+    preloader->setFrameBudget(std::uint64_t(4) << 20);
+    models::GameAssets::setPreloader(std::move(preloader));
     // A game folder that carries its own configuration replaces the embedded one.
     folderConfig.reset();
     Config::textSource = [](const std::string& path) -> std::optional<std::string> {
@@ -160,13 +166,15 @@ int ApplicationMain::create(const StartOptions& options) {
     platform::app::WindowConfig config = windowConfig();
     if (options.headless) {
         platform::app::HeadlessOptions headless;
-        headless.renderEveryFrame = false;  // only the frame a screenshot needs is drawn
+        // Only the frame a screenshot needs is drawn, unless every frame is asked for.
+        headless.renderEveryFrame = options.paintEveryFrame;
         headless.touch = options.input && options.input->usesTouch();
         app = platform::app::Application::createHeadless(config, headless);
     } else {
         app = platform::app::Application::createWindowed(config);
     }
     input::Input::application = app.get();
+    if (options.onApplication) options.onApplication(*app);
     if (options.input) options.input->attach(*app);
     errorListenerAdded = !Config::releaseMode;
     // The platform reads assets by path from the game folder; there is no manifest to load.

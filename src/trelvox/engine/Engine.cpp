@@ -1,9 +1,11 @@
 #include "trelvox/engine/Engine.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <utility>
 
 #include "platform/gl/HeadlessContext.h"
 #include "trelvox/base/Record.h"
@@ -364,7 +366,15 @@ void Engine::loadScene(int sceneID) {
         if (services_.stopped) services_.stopped(sceneID);
         return;
     }
+    // What was decoded ahead for the scene before, which it did not take and
+    // this one was not asked for, goes.
+    std::vector<std::string> leftover = std::exchange(preloadedForScene_, std::exchange(preloading_, {}));
+    std::erase_if(leftover, [&](const std::string& p) {
+        return std::find(preloadedForScene_.begin(), preloadedForScene_.end(), p) != preloadedForScene_.end();
+    });
+    models::GameAssets::forgetPreloaded(leftover);
     if (services_.readsData) {
+        io::data::Data::get().beginScene();
         std::shared_ptr<io::data::Scene> model = io::data::GameModel::get().scenes.at(id);
         model->load();
         scene = std::move(model);
@@ -399,6 +409,10 @@ void Engine::loadScene(int sceneID) {
     // The scene's behaviours start before the actors' own.
     startSceneBehaviors();
     startSceneActors();
+    if (services_.readsData) {
+        // What the scenes before it showed and it does not goes now.
+        io::data::Data::get().releaseUnusedGraphics();
+    }
     sceneLoaded_ = true;
     base::Record::event("sceneEntered", {{"scene", std::int64_t(id)}});
 }
@@ -450,6 +464,7 @@ void Engine::onUpdate() {
 }
 
 void Engine::advanceFrame(double currentTime) {
+    models::GameAssets::frameStarted();
     if (Config::hasPendingChanges() && !applyConfigChanges(Config::takePendingChanges())) return;
     if (services_.http) services_.http->deliver();
     double elapsed = currentTime - lastTime;

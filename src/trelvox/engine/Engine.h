@@ -587,6 +587,9 @@ private:
     bool actorsMayDraw_ = true;
     std::unique_ptr<platform::render::ThreadPool> sideBySide_;
     int loadedSceneID_ = -1;
+    // The images asked of the preloader for the scene being switched to, and
+    // for the scene shown, which may take them as it goes.
+    std::vector<std::string> preloading_, preloadedForScene_;
     bool running_ = true;
     std::vector<std::pair<std::string, platform::display::EventDispatcher::ListenerId>> stageListeners_;
     base::ListenerList<>::Entry tilesetListener_;

@@ -3,6 +3,8 @@
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/SceneActors.h"
 #include "trelvox/graphics/transitions/Transition.h"
+#include "trelvox/io/data/Data.h"
+#include "trelvox/models/GameAssets.h"
 
 namespace trelvox::engine {
 
@@ -19,6 +21,12 @@ void Engine::switchScene(int sceneID, std::shared_ptr<TransitionPort> out, std::
     enter = std::move(in);
     if (!leave->isComplete()) leave->start();
     sceneToEnter = sceneID;
+    // Its images are decoded while the leave transition runs.
+    if (services_.readsData && knowsScene(sceneID)) {
+        models::GameAssets::forgetPreloaded(preloading_);
+        preloading_ = io::data::Data::get().sceneImages(sceneID);
+        models::GameAssets::preload(preloading_);
+    }
 }
 
 void Engine::enterScene() {

@@ -14,6 +14,10 @@ LoadSettings::Source& settingsSource() {
     static LoadSettings::Source s;
     return s;
 }
+std::shared_ptr<platform::assets::ImagePreloader>& preloaderSlot() {
+    static std::shared_ptr<platform::assets::ImagePreloader> p;
+    return p;
+}
 LoadSettings& fixedSettings() {
     static LoadSettings s;
     return s;
@@ -32,7 +36,28 @@ void LoadSettings::use(const LoadSettings& fixed) {
     settingsSource() = nullptr;
 }
 
-void GameAssets::setSource(std::shared_ptr<const platform::assets::AssetSource> source) { slot() = std::move(source); }
+void GameAssets::setSource(std::shared_ptr<const platform::assets::AssetSource> source) {
+    preloaderSlot() = nullptr;
+    slot() = std::move(source);
+}
+
+void GameAssets::setPreloader(std::shared_ptr<platform::assets::ImagePreloader> preloader) {
+    preloaderSlot() = std::move(preloader);
+}
+
+const std::shared_ptr<platform::assets::ImagePreloader>& GameAssets::preloader() { return preloaderSlot(); }
+
+void GameAssets::preload(const std::vector<std::string>& paths) {
+    if (preloaderSlot() && !paths.empty()) preloaderSlot()->request(paths);
+}
+
+void GameAssets::frameStarted() {
+    if (preloaderSlot()) preloaderSlot()->frameStarted();
+}
+
+void GameAssets::forgetPreloaded(const std::vector<std::string>& paths) {
+    if (preloaderSlot() && !paths.empty()) preloaderSlot()->drop(paths);
+}
 
 const std::shared_ptr<const platform::assets::AssetSource>& GameAssets::source() { return slot(); }
 
@@ -52,6 +77,8 @@ std::optional<std::vector<std::uint8_t>> GameAssets::bytes(const std::string& pa
 
 std::shared_ptr<platform::display::BitmapData> GameAssets::image(const std::string& path) {
     try {
+        if (const auto& p = preloaderSlot(); p && p->source() == slot())
+            if (auto taken = p->take(path)) return *taken;
         return get().image(path);
     } catch (const platform::display::ImageError& e) {
         TRACE_ERROR(std::string("Could not decode image: ") + e.what());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/assets/AssetSource.h"
+#include "platform/assets/ImagePreloader.h"
 #include "platform/display/BitmapData.h"
 
 namespace trelvox::models {
@@ -38,9 +39,20 @@ struct LoadSettings {
 
 // The asset source every data file and resource graphic is read through. The
 // Engine's start (or a test) installs it; reading without one is an error.
+// With a preloader over the same source, images asked for ahead come decoded.
 class GameAssets {
 public:
+    // Drops the preloader too: it read the source before.
     static void setSource(std::shared_ptr<const platform::assets::AssetSource> source);
+    static void setPreloader(std::shared_ptr<platform::assets::ImagePreloader> preloader);
+    static const std::shared_ptr<platform::assets::ImagePreloader>& preloader();
+    // Has the preloader decode these images (paths as image() takes them)
+    // ahead of their use; without one, nothing.
+    static void preload(const std::vector<std::string>& paths);
+    // Lets the preloader drop what it holds of these images.
+    static void forgetPreloaded(const std::vector<std::string>& paths);
+    // A frame starts: the preloader's budget for it is whole again.
+    static void frameStarted();
     static const std::shared_ptr<const platform::assets::AssetSource>& source();
     // Throws a ScriptText when no source is installed.
     static const platform::assets::AssetSource& get();
@@ -50,7 +62,7 @@ public:
     // platform::assets::AssetReadError.
     static std::optional<std::vector<std::uint8_t>> bytes(const std::string& path);
     // A decoded image, or null when it is missing, cannot be read or cannot be
-    // decoded (traced).
+    // decoded (traced); the preloader's when it has decoded it already.
     static std::shared_ptr<platform::display::BitmapData> image(const std::string& path);
 
     // "assets/graphics/" + the asset-scale folder + "/".

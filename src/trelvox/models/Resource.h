@@ -32,6 +32,10 @@ public:
     virtual void loadGraphics() {}
     virtual void unloadGraphics() {}
     virtual void reloadGraphics(int32_t subID);
+    // Lets go of the graphics when nothing outside this resource holds any of
+    // its images, keeping everything else, so that loadGraphics reads them
+    // again as they were; true when it let go of some. The base holds none.
+    virtual bool releaseGraphics() { return false; }
 };
 
 // A set of resources whose graphics load and unload together.

@@ -62,6 +62,16 @@ void fill(const GameFolder& folder, MemoryAssetSource& memory) {
     folder.write(folder.game() / "assets/bad.png", "not a png");
     memory.put("assets/bad.png", "not a png");
     folder.write(folder.outside() / "secret.txt", "outside");
+    // An image with its pixel-run form beside it: different pixels, to tell which was read.
+    const BitmapData runs(2, 2, true, 0xFF0000FF);
+    folder.write(folder.game() / "assets/graphics/1x/both.png", testImage().encodePng());
+    memory.putImage("assets/graphics/1x/both.png", testImage());
+    folder.write(folder.game() / "assets/graphics/1x/both.pxr", runs.encodeRuns());
+    memory.put("assets/graphics/1x/both.pxr", runs.encodeRuns());
+    folder.write(folder.game() / "assets/graphics/1x/broken.png", testImage().encodePng());
+    memory.putImage("assets/graphics/1x/broken.png", testImage());
+    folder.write(folder.game() / "assets/graphics/1x/broken.pxr", "TVPR");
+    memory.put("assets/graphics/1x/broken.pxr", "TVPR");
 }
 
 // Both sources answer the same way; each case runs on both.
@@ -135,6 +145,25 @@ TEST_F(AssetSources, PngAsBitmapData) {
             ADD_FAILURE() << "a broken PNG gave no error";
         } catch (const platform::display::ImageError& e) {
             EXPECT_NE(std::string(e.what()).find("assets/bad.png"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(AssetSources, PixelRunsBesideAPngAreReadInItsPlace) {
+    EXPECT_EQ(AssetSource::runsPathOf("assets/graphics/1x/a.png"), "assets/graphics/1x/a.pxr");
+    EXPECT_EQ(AssetSource::runsPathOf("assets/a.txt"), "");
+    EXPECT_EQ(AssetSource::runsPathOf(".png"), "");
+    for (const auto& src : sources) {
+        auto both = src->image("assets/graphics/1x/both.png");
+        ASSERT_NE(both, nullptr);
+        EXPECT_EQ(both->width(), 2);
+        EXPECT_EQ(both->getPixel32(1, 1), 0xFF0000FFu);
+        // A damaged pixel-run file is an error of its own, not a silent PNG.
+        try {
+            src->image("assets/graphics/1x/broken.png");
+            ADD_FAILURE() << "a broken pixel-run file gave no error";
+        } catch (const platform::display::ImageError& e) {
+            EXPECT_NE(std::string(e.what()).find("assets/graphics/1x/broken.pxr"), std::string::npos) << e.what();
         }
     }
 }

@@ -297,6 +297,23 @@ TEST(BitmapData, PremultipliedCacheFollowsWrites) {
     EXPECT_EQ(b.premultiplied()[0], 0u);
 }
 
+TEST(BitmapData, OpaquePixelsAreTheirOwnPremultipliedForm) {
+    BitmapData opaque(2, 2, true, 0xFF336699);
+    EXPECT_EQ(opaque.premultiplied(), opaque.pixels());
+    // One faint pixel and the form is a copy again, premultiplied.
+    opaque.setPixel32(1, 1, 0x80FF0000);
+    ASSERT_NE(opaque.premultiplied(), opaque.pixels());
+    EXPECT_EQ(opaque.premultiplied()[0], 0xFF336699u);
+    EXPECT_EQ(opaque.premultiplied()[3], 0x80800000u);
+    // A copy of an opaque image reads its own pixels, not the original's.
+    BitmapData solid(1, 1, false, 0x00123456);
+    EXPECT_EQ(solid.premultiplied()[0], 0xFF123456u);
+    BitmapData copy = solid;
+    solid.setPixel32(0, 0, 0xFF000000);
+    EXPECT_EQ(copy.premultiplied(), copy.pixels());
+    EXPECT_EQ(copy.premultiplied()[0], 0xFF123456u);
+}
+
 TEST(BitmapData, DisposeEmptiesTheImage) {
     BitmapData b(3, 3);
     b.dispose();
@@ -436,6 +453,95 @@ TEST(BitmapDataPng, DamagedFilesAreErrorsNamingTheFile) {
     std::uint32_t crc = crc32(&huge[12], 17);
     for (int i = 0; i < 4; ++i) huge[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
     expectImageError(huge, "huge.png");
+}
+
+// ---- pixel runs ----
+
+std::vector<std::uint8_t> runsFile(std::uint32_t w, std::uint32_t h, const std::vector<std::uint32_t>& words) {
+    std::vector<std::uint8_t> out = {'T', 'V', 'P', 'R'};
+    auto put = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    put(w);
+    put(h);
+    for (std::uint32_t v : words) put(v);
+    return out;
+}
+
+constexpr std::uint32_t kRun = 0x80000000u;
+
+TEST(BitmapDataRuns, RoundTripKeepsEveryPixelAndItsPremultipliedForm) {
+    struct Case {
+        const char* name;
+        int w, h;
+        std::vector<std::uint32_t> pixels;
+    };
+    const std::vector<Case> cases = {
+        {"one pixel", 1, 1, {0x80FF8000}},
+        {"a run across rows", 3, 2, {0xFF010203, 0xFF010203, 0xFF010203, 0xFF010203, 0xFF010203, 0xFF0000FF}},
+        {"no two alike", 2, 2, {0x00000000, 0x01020304, 0xFFFFFFFF, 0x7F7F7F7F}},
+        {"pairs stay literal", 4, 1, {5, 5, 0xFF000000, 0xFF000000}},
+        {"runs and literals mixed", 5, 2, {0, 0, 0, 0, 1, 2, 2, 2, 0xC0A0B0C0, 0xC0A0B0C0}},
+    };
+    for (const Case& c : cases) {
+        BitmapData b(c.w, c.h, true, 0);
+        for (int i = 0; i < c.w * c.h; ++i) b.setPixel32(i % c.w, i / c.w, c.pixels[std::size_t(i)]);
+        auto back = BitmapData::decodeRuns(b.encodeRuns(), c.name);
+        ASSERT_EQ(back->width(), c.w) << c.name;
+        ASSERT_EQ(back->height(), c.h) << c.name;
+        EXPECT_TRUE(back->transparent()) << c.name;
+        for (int i = 0; i < c.w * c.h; ++i) {
+            EXPECT_EQ(back->pixels()[i], b.pixels()[i]) << c.name << " pixel " << i;
+            EXPECT_EQ(back->premultiplied()[i], b.premultiplied()[i]) << c.name << " pixel " << i;
+        }
+        // The decoded image is as writable as any other.
+        const auto v = back->version();
+        back->setPixel32(0, 0, 0x80FFFFFF);
+        EXPECT_NE(back->version(), v) << c.name;
+        EXPECT_EQ(back->premultiplied()[0], 0x80808080u) << c.name;
+    }
+}
+
+TEST(BitmapDataRuns, ReadsTheFormAsWritten) {
+    // A run of three, then two literal pixels.
+    auto image = BitmapData::decodeRuns(runsFile(5, 1, {kRun | 3, 0xFF112233, 2, 0x00000000, 0x80FF0000}));
+    const std::uint32_t expected[] = {0xFF112233, 0xFF112233, 0xFF112233, 0x00000000, 0x80FF0000};
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(image->getPixel32(x, 0), expected[x]) << x;
+    EXPECT_EQ(BitmapData(2, 1, true, 0xFF00FF00).encodeRuns(), runsFile(2, 1, {2, 0xFF00FF00, 0xFF00FF00}));
+}
+
+TEST(BitmapDataRuns, DamagedFilesAreErrorsNamingTheFileAndTheByte) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* says;
+    };
+    std::vector<std::uint8_t> cutToken = runsFile(2, 1, {kRun | 2, 0xFF000000});
+    cutToken.push_back(1);
+    const std::vector<Case> cases = {
+        {"empty", {}, "not a pixel-run file"},
+        {"png", BitmapData(1, 1).encodePng(), "not a pixel-run file"},
+        {"no width", runsFile(0, 1, {}), "size"},
+        {"too wide", runsFile(40000, 1, {kRun | 40000, 0}), "size"},
+        {"too many pixels", runsFile(20000, 20000, {kRun | 1, 0}), "size"},
+        {"token of none", runsFile(2, 1, {kRun | 0, 0, kRun | 2, 0}), "at byte 12: a token of no pixels"},
+        {"run past the end", runsFile(2, 1, {kRun | 3, 0}), "at byte 12: more pixels"},
+        {"run without its pixel", runsFile(2, 1, {kRun | 2}), "at byte 16: its pixels are cut short"},
+        {"literals cut short", runsFile(3, 1, {3, 1, 2}), "at byte 16: its pixels are cut short"},
+        {"token cut short", cutToken, "at byte 20: a token is cut short"},
+        {"too few pixels", runsFile(3, 1, {kRun | 2, 0}), "at byte 20: fewer pixels"},
+        {"nothing after the size", runsFile(1, 1, {}), "at byte 12: fewer pixels"},
+    };
+    for (const Case& c : cases) {
+        try {
+            BitmapData::decodeRuns(c.bytes, std::string(c.name) + ".pxr");
+            ADD_FAILURE() << "no error for " << c.name;
+        } catch (const ImageError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(std::string(c.name) + ".pxr"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.says), std::string::npos) << c.name << ": " << what;
+        }
+    }
 }
 
 TEST(BitmapDataPng, MissingFileIsAnErrorNamingIt) {

@@ -1,10 +1,12 @@
 #include "trelvox/io/data/Data.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/io/data/GameModel.h"
+#include "trelvox/io/data/Scene.h"
 #include "trelvox/io/readers/BehaviorReader.h"
 #include "trelvox/io/readers/ResourceReaders.h"
 #include "trelvox/io/readers/SpriteReader.h"
@@ -13,6 +15,7 @@
 #include "trelvox/models/Sound.h"
 #include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/actor/Sprite.h"
+#include "trelvox/models/background/Backgrounds.h"
 
 namespace trelvox::io::data {
 
@@ -37,7 +40,113 @@ Data::~Data() {
     if (models::ResourceRegistry::installed() == this) models::ResourceRegistry::install(nullptr);
 }
 
-std::shared_ptr<Resource> Data::resource(int32_t id) { return resources.get(id); }
+std::shared_ptr<Resource> Data::resource(int32_t id) {
+    std::shared_ptr<Resource> r = resources.get(id);
+    if (!r) return r;
+    lastAsked_[id] = scene_;
+    if (released_.erase(id) && r->isAtlasActive()) r->loadGraphics();
+    return r;
+}
+
+void Data::beginScene() { ++scene_; }
+
+int Data::releaseUnusedGraphics() {
+    int released = 0;
+    for (const int& id : resources.keys()) {
+        if (released_.count(id)) continue;
+        std::shared_ptr<Resource> r = resources.get(id);
+        auto* sprite = dynamic_cast<models::actor::Sprite*>(r.get());
+        if (!sprite && !dynamic_cast<models::background::ImageBackground*>(r.get())) continue;
+        auto asked = lastAsked_.find(id);
+        if (asked != lastAsked_.end() && asked->second + (sprite ? kSpriteScenes : kBackgroundScenes) > scene_)
+            continue;
+        // Held by the two tables and here, and by nothing else.
+        const std::string key = sprite ? "Sprite_" + r->name : r->name;
+        const long tables = 1 + (resourceMap.exists(key) && resourceMap.get(key) == r ? 1 : 0);
+        if (r.use_count() > tables + 1) continue;
+        if (r->releaseGraphics()) {
+            released_.insert(id);
+            ++released;
+        }
+    }
+    return released;
+}
+
+std::shared_ptr<::trelvox::qel::core::QelObject> Data::recordOf(int32_t id) {
+    auto it = resourceLookup.find(id);
+    if (it == resourceLookup.end()) return nullptr;
+    base::Value v = qio::QelDynamicHelper::readDynamicUsingPool(resourceListQel, it->second, resourceReaderPool);
+    return v.as<::trelvox::qel::core::QelObject>();
+}
+
+void Data::imagesOfRecord(int32_t id, std::vector<std::string>& out) {
+    // A resource whose graphics are loaded needs nothing decoded.
+    const bool loaded = resources.exists(id) && !released_.count(id);
+    auto record = recordOf(id);
+    if (auto* bg = dynamic_cast<rq::QelBackground*>(record.get())) {
+        if (loaded) return;
+        const int32_t frames = bg->getNumFrames() > 0 ? std::max(bg->getDurations().length(), 1) : 1;
+        for (int32_t f = 0; f < frames; ++f) out.push_back(models::background::ImageBackground::framePathOf(id, f));
+    } else if (auto* sprite = dynamic_cast<rq::actortype::QelSprite*>(record.get())) {
+        if (loaded) return;
+        auto& list = sprite->getAnimations();
+        const int32_t n = list.length();
+        for (int32_t i = 0; i < n; ++i)
+            out.push_back(models::actor::Animation::imagePathOf(id, list.getNextObject().getId()));
+    } else if (auto* type = dynamic_cast<rq::actortype::QelActorType*>(record.get())) {
+        const int32_t spriteID = type->getSprite();
+        record.reset();
+        imagesOfRecord(spriteID, out);
+    }
+}
+
+std::vector<std::string> Data::sceneImages(int32_t sceneID) {
+    std::vector<std::string> out;
+    auto& scenes = GameModel::get().scenes;
+    auto scene = scenes.find(sceneID);
+    if (scene == scenes.end() || !scene->second) return out;
+    auto bytes = GameAssets::bytes(scene->second->recordPath());
+    if (!bytes) return out;
+    std::vector<int32_t> ids;
+    try {
+        auto reader = std::make_shared<qio::QelReader>(rq::Typedefs::get(), false, true);
+        reader->readData(std::move(*bytes), scene->second->recordPath());
+        auto record = reader->getRoot().as<rq::scene::QelScene>();
+        if (!record) return out;
+        auto& layers = record->getLayers();
+        for (int32_t i = 0, n = layers.length(); i < n; ++i)
+            if (auto bg = layers.readObject().as<rq::scene::layers::QelImageBackground>())
+                ids.push_back(bg->getResourceID());
+        // The actor types its behaviours and its actors' name, which scripts make actors of.
+        auto namedTypes = [&](qio::QelTypedList<rq::snippet::QelSnippet>& snippets) {
+            for (int32_t i = 0, n = snippets.length(); i < n; ++i) {
+                auto& snippet = snippets.getNextObject();
+                if (!snippet.getEnabled()) continue;
+                auto& attributes = snippet.getProperties();
+                for (int32_t k = 0, m = attributes.length(); k < m; ++k) {
+                    auto& a = attributes.getNextObject();
+                    if (a.getType() != "actortype") continue;
+                    const base::Value v = a.getValue();
+                    if (v.isNumber()) ids.push_back(base::truncateToInt(v.asNumber()));
+                }
+            }
+        };
+        auto& actors = record->getActorInstances();
+        for (int32_t i = 0, n = actors.length(); i < n; ++i) {
+            auto& a = actors.getNextObject();
+            ids.push_back(a.getId());
+            namedTypes(a.getSnippets());
+        }
+        namedTypes(record->getSnippets());
+    } catch (const std::exception&) {
+        // A damaged scene is the scene load's to report.
+        return out;
+    }
+    std::set<int32_t> seen;
+    for (int32_t id : ids)
+        if (seen.insert(id).second) imagesOfRecord(id, out);
+    return out;
+}
 
 bool Data::isAtlasActive(int32_t atlasID) const { return GameModel::isAtlasActive(atlasID); }
 
@@ -195,8 +304,10 @@ void Data::loadAtlas(int32_t id) {
     auto it = atlases.find(id);
     if (it == atlases.end() || it->second->active) return;
     it->second->active = true;
-    for (int32_t member : std::vector<int32_t>(it->second->members))
+    for (int32_t member : std::vector<int32_t>(it->second->members)) {
+        released_.erase(member);
         if (auto r = resources.get(member)) r->loadGraphics();
+    }
 }
 
 void Data::unloadAtlas(int32_t id) {
@@ -205,14 +316,19 @@ void Data::unloadAtlas(int32_t id) {
     auto it = atlases.find(id);
     if (it == atlases.end() || !it->second->active) return;
     it->second->active = false;
-    for (int32_t member : std::vector<int32_t>(it->second->members))
+    for (int32_t member : std::vector<int32_t>(it->second->members)) {
+        released_.erase(member);
         if (auto r = resources.get(member)) r->unloadGraphics();
+    }
 }
 
 void Data::reloadScaledResources() {
     for (auto& r : resources.values()) {
         if (!r || dynamic_cast<models::Sound*>(r.get()) || dynamic_cast<models::actor::ActorType*>(r.get())) continue;
-        if (r->isAtlasActive()) r->reloadGraphics(-1);
+        if (r->isAtlasActive()) {
+            released_.erase(r->ID);
+            r->reloadGraphics(-1);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -76,6 +77,30 @@ public:
     void unloadAtlas(int32_t id);
     void reloadScaledResources();
 
+    // What the frames of scenes hold: the pixels of sprites and backgrounds
+    // that no scene asked for lately are let go, and read again (by
+    // resource()) when one does. A background stays while the scene that
+    // asked for it is shown (the next scene's are decoded while it leaves);
+    // a sprite, whose actors scripts make as they go, and often the same
+    // ones again a few scenes on, while one of the last four asked for it.
+    static constexpr std::uint64_t kBackgroundScenes = 1, kSpriteScenes = 4;
+    //
+    // A scene starts to load.
+    void beginScene();
+    // The scene has loaded: the images of sprites and backgrounds that no
+    // scene asked for lately, and that nothing but the registry holds, are
+    // let go. Gives how many resources let go.
+    int releaseUnusedGraphics();
+    // Whether the resource's graphics were let go, to be read on its next request.
+    bool isReleased(int32_t id) const { return released_.count(id) != 0; }
+    // The images a scene shows, as far as its data tells, in the paths
+    // GameAssets reads: the frames of its backgrounds and the animations of
+    // the actors placed in it and of the actor types that its behaviours and
+    // its actors' behaviours name, leaving out those of resources whose
+    // graphics are loaded. Read from the data alone: no resource is made.
+    // Empty for a scene the game lacks.
+    std::vector<std::string> sceneImages(int32_t sceneID);
+
 private:
     // Reads the file unless its bytes are given.
     std::shared_ptr<::trelvox::qel::io::QelReader> open(const char* path, bool initStringList,
@@ -84,6 +109,14 @@ private:
 
     // The game file as the construction read it, until loadAll takes it.
     std::optional<std::vector<std::uint8_t>> gameBytes_;
+    // The record of a resource, or null when the data holds none of that id.
+    std::shared_ptr<::trelvox::qel::core::QelObject> recordOf(int32_t id);
+    // The image paths of a resource that shows images, from its record.
+    void imagesOfRecord(int32_t id, std::vector<std::string>& out);
+    // Scene loads so far, and the one in which each resource was last asked for.
+    std::uint64_t scene_ = 0;
+    std::unordered_map<int32_t, std::uint64_t> lastAsked_;
+    std::set<int32_t> released_;
     static inline std::unique_ptr<Data> instance_;
 };
 

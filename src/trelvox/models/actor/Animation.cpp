@@ -71,9 +71,10 @@ Animation::Animation(int32_t animID, std::string animName, Sprite* parent, Simpl
 
 void Animation::fillPlaceholders() { frames.assign(std::size_t(std::max(frameCount, 0)), UNLOADED()); }
 
-std::string Animation::imagePath() const {
-    return GameAssets::graphicsFolder() + "sprite-" + std::to_string(parent ? parent->ID : -1) + "-" +
-           std::to_string(animID) + ".png";
+std::string Animation::imagePath() const { return imagePathOf(parent ? parent->ID : -1, animID); }
+
+std::string Animation::imagePathOf(int32_t spriteID, int32_t animID) {
+    return GameAssets::graphicsFolder() + "sprite-" + std::to_string(spriteID) + "-" + std::to_string(animID) + ".png";
 }
 
 void Animation::loadGraphics() {
@@ -126,6 +127,20 @@ void Animation::unloadGraphics() {
     }
     fillPlaceholders();
     graphicsLoaded = false;
+}
+
+bool Animation::imagesUnshared() const {
+    const auto placeholder = UNLOADED();
+    for (const auto& f : frames)
+        if (f && f != placeholder && f.use_count() > std::count(frames.begin(), frames.end(), f)) return false;
+    return true;
+}
+
+bool Animation::releaseGraphics() {
+    if (!graphicsLoaded) return false;
+    fillPlaceholders();
+    graphicsLoaded = false;
+    return true;
 }
 
 bool Animation::checkImageReadable() const {

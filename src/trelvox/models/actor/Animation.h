@@ -73,8 +73,14 @@ public:
 
     // "assets/graphics/<scale>/sprite-<sprite id>-<animation id>.png"
     std::string imagePath() const;
+    static std::string imagePathOf(int32_t spriteID, int32_t animID);
     void loadGraphics();
     void unloadGraphics();
+    // Whether no frame is held outside this animation.
+    bool imagesUnshared() const;
+    // Drops the frames without disposing of them (loadGraphics reads them
+    // again); the shared timer runs on. True when they were loaded.
+    bool releaseGraphics();
     // True when the first frame can still be read; otherwise traces which
     // sprite's image is gone. An animation without frames has none to read.
     bool checkImageReadable() const;

@@ -22,6 +22,14 @@ void Sprite::unloadGraphics() {
     for (auto& [id, a] : animations) a->unloadGraphics();
 }
 
+bool Sprite::releaseGraphics() {
+    for (const auto& [id, a] : animations)
+        if (a.use_count() > 1 || !a->imagesUnshared()) return false;
+    bool released = false;
+    for (auto& [id, a] : animations) released = a->releaseGraphics() || released;
+    return released;
+}
+
 void Sprite::reloadGraphics(int32_t subID) {
     if (subID == -1) {
         unloadGraphics();

@@ -21,8 +21,11 @@ ImageBackground::ImageBackground(int32_t ID, int32_t atlasID, std::string name, 
     repeated = false;
 }
 
-std::string ImageBackground::framePath(int32_t frame) const {
-    return GameAssets::graphicsFolder() + "background-" + std::to_string(ID) + "-" + std::to_string(frame) + ".png";
+std::string ImageBackground::framePath(int32_t frame) const { return framePathOf(ID, frame); }
+
+std::string ImageBackground::framePathOf(int32_t backgroundID, int32_t frame) {
+    return GameAssets::graphicsFolder() + "background-" + std::to_string(backgroundID) + "-" + std::to_string(frame) +
+           ".png";
 }
 
 void ImageBackground::loadGraphics() {
@@ -84,6 +87,22 @@ void ImageBackground::unloadGraphics() {
     repeated = false;
     frames.assign(durations.size(), img);
     graphicsLoaded = false;
+}
+
+bool ImageBackground::releaseGraphics() {
+    if (!graphicsLoaded) return false;
+    auto heldHere = [&](const std::shared_ptr<platform::display::BitmapData>& f) {
+        return std::count(frames.begin(), frames.end(), f) + (img == f ? 1 : 0);
+    };
+    if (img && img.use_count() > heldHere(img)) return false;
+    for (const auto& f : frames)
+        if (f && f.use_count() > heldHere(f)) return false;
+    const auto keepFrame = currFrame;
+    const auto keepTime = currTime;
+    unloadGraphics();
+    currFrame = keepFrame;
+    currTime = keepTime;
+    return true;
 }
 
 void ImageBackground::reloadGraphics(int32_t) {

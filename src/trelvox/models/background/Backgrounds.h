@@ -44,8 +44,12 @@ public:
 
     // "assets/graphics/<scale>/background-<id>-<frame>.png"
     std::string framePath(int32_t frame) const;
+    static std::string framePathOf(int32_t backgroundID, int32_t frame);
     void loadGraphics() override;
     void unloadGraphics() override;
+    // Only when no layer or other holder has its images; its frame and
+    // time stay as they are.
+    bool releaseGraphics() override;
     // Unloads and loads the frames, then lets the layers that show this
     // background take the new ones.
     void reloadGraphics(int32_t subID) override;

@@ -6,6 +6,7 @@
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/io/data/SceneSummary.h"
 #include "trelvox/models/Sound.h"
+#include "trelvox/models/actor/Animation.h"
 #include "trelvox/models/actor/Sprite.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/scene/Tileset.h"
@@ -146,6 +147,125 @@ TEST_F(ResourceGraphicsTest, AbsurdFrameCountsShareOneBlankFrame) {
     EXPECT_EQ(anim.frames[0]->getPixel32(0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(anim.frames[1], anim.frames[59999]);
     EXPECT_EQ(anim.frames[1]->getPixel32(0, 0), 0u);
+}
+
+// Two scenes, each with a background layer and actors: 1 shows background 3
+// and actor type 1 (sprite 2, two animations), 2 shows background 13 (two
+// frames) and actor type 11 (sprite 12). Resources of the default atlas,
+// whose graphics load as they are made.
+class SceneGraphicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        f.addActorType({.id = 1, .name = "Hero", .sprite = 2});
+        f.addActorType({.id = 11, .name = "Foe", .sprite = 12});
+        f.addSprite(2, "Hero", {AnimSpec{.id = 0}, AnimSpec{.id = 4}});
+        f.addSprite(12, "Foe", {AnimSpec{.id = 0}});
+        f.addBackground(3, "Sky", 0, 0, 1, {100});
+        f.addBackground(13, "Sea", 0, 0, 2, {100, 100});
+        f.sceneHeaders = {{1, "Land"}, {2, "Water"}, {3, "Empty"}};
+        f.load();
+        scene(1, 3, {1, 1});
+        scene(2, 13, {11});
+        for (const char* path :
+             {"sprite-2-0", "sprite-2-4", "sprite-12-0", "background-3-0", "background-13-0", "background-13-1"}) {
+            BitmapData image(4, 4, true, 0xFF000000u | std::uint32_t(std::hash<std::string>()(path) & 0xFFFFFF));
+            image.setPixel32(1, 2, 0x80FFFFFF);
+            f.assets->putImage(std::string("assets/graphics/1x/") + path + ".png", image);
+        }
+    }
+    void TearDown() override { GameFixture::reset(); }
+    void scene(int32_t id, int32_t background, const std::vector<int32_t>& types) {
+        f.assets->put(scenePath(id), sceneFile(id, 640, 480, 32, [&](const Writer& w, rq::scene::QelScene& s) {
+                          auto layer = std::make_shared<rq::scene::layers::QelImageBackground>(w);
+                          layer->allocateNew();
+                          layer->setId(0);
+                          layer->setResourceID(background);
+                          auto& layers = s.createLayers(1);
+                          layers.writeObject(base::Value(base::ObjectRef(layer)));
+                          auto& actors = s.createActorInstances(int32_t(types.size()));
+                          for (std::size_t i = 0; i < types.size(); ++i) {
+                              auto& a = actors.getNextObject();
+                              a.setAid(int32_t(i));
+                              a.setId(types[i]);
+                          }
+                      }));
+    }
+    // A scene load that asks for these resources, as the engine's does.
+    void enter(const std::vector<int32_t>& resources) {
+        Data::get().beginScene();
+        for (int32_t id : resources) Data::get().resource(id);
+        Data::get().releaseUnusedGraphics();
+    }
+    GameFixture f;
+};
+
+TEST_F(SceneGraphicsTest, TheImagesAScenesStartShowsAreReadFromItsData) {
+    using Paths = std::vector<std::string>;
+    EXPECT_EQ(Data::get().sceneImages(1),
+              (Paths{"assets/graphics/1x/background-3-0.png", "assets/graphics/1x/sprite-2-0.png",
+                     "assets/graphics/1x/sprite-2-4.png"}));
+    EXPECT_EQ(Data::get().sceneImages(2),
+              (Paths{"assets/graphics/1x/background-13-0.png", "assets/graphics/1x/background-13-1.png",
+                     "assets/graphics/1x/sprite-12-0.png"}));
+    EXPECT_TRUE(Data::get().sceneImages(3).empty()) << "a scene whose record is missing";
+    EXPECT_TRUE(Data::get().sceneImages(9).empty()) << "a scene the game lacks";
+    EXPECT_FALSE(Data::get().resources.exists(2)) << "no resource is made to tell";
+    // Loaded graphics need no decoding ahead.
+    Data::get().resource(3);
+    Data::get().resource(2);
+    EXPECT_TRUE(Data::get().sceneImages(1).empty());
+}
+
+TEST_F(SceneGraphicsTest, GraphicsNoSceneAskedForLatelyAreLetGoAndComeBackTheSame) {
+    enter({3, 2});
+    auto sky = std::dynamic_pointer_cast<models::background::ImageBackground>(Data::get().resources.get(3));
+    auto hero = std::dynamic_pointer_cast<models::actor::Sprite>(Data::get().resources.get(2));
+    ASSERT_TRUE(sky && hero);
+    const BitmapData skyBefore = *sky->img, heroBefore = *hero->animations.at(4)->frames.at(0);
+
+    enter({13, 12});
+    EXPECT_TRUE(Data::get().isReleased(3)) << "a background goes with the scene that asked for it";
+    EXPECT_FALSE(sky->graphicsLoaded);
+    EXPECT_FALSE(Data::get().isReleased(13));
+    enter({13});
+    EXPECT_FALSE(Data::get().isReleased(2)) << "a sprite stays for four scenes";
+    enter({});
+    EXPECT_FALSE(Data::get().isReleased(2));
+    enter({});
+    EXPECT_TRUE(Data::get().isReleased(2));
+    EXPECT_FALSE(Data::get().isReleased(12)) << "asked for three scenes ago";
+    EXPECT_EQ(hero->animations.at(4)->frames.at(0), models::actor::Animation::UNLOADED());
+
+    // Asked for again, they are read again, pixel for pixel.
+    ASSERT_EQ(Data::get().resource(3), sky);
+    ASSERT_EQ(Data::get().resource(2), hero);
+    EXPECT_FALSE(Data::get().isReleased(3));
+    ASSERT_TRUE(sky->graphicsLoaded && sky->img);
+    EXPECT_EQ(sky->img->getPixels(sky->img->rect()), skyBefore.getPixels(skyBefore.rect()));
+    const auto& frame = *hero->animations.at(4)->frames.at(0);
+    EXPECT_EQ(frame.getPixels(frame.rect()), heroBefore.getPixels(heroBefore.rect()));
+}
+
+TEST_F(SceneGraphicsTest, GraphicsHeldOutsideTheRegistryStay) {
+    enter({3, 2, 12});
+    auto shown = Data::get().resources.get(12);                     // an actor's sprite
+    auto frame = std::dynamic_pointer_cast<models::actor::Sprite>(  // a frame kept by a script
+                     Data::get().resources.get(2))
+                     ->animations.at(0)
+                     ->frames.at(0);
+    auto sky = std::dynamic_pointer_cast<models::background::ImageBackground>(Data::get().resources.get(3));
+    auto layerImage = sky->img;  // what a background layer shows
+    for (int i = 0; i < 4; ++i) enter({});
+    EXPECT_FALSE(Data::get().isReleased(12));
+    EXPECT_FALSE(Data::get().isReleased(2));
+    EXPECT_FALSE(Data::get().isReleased(3));
+    EXPECT_TRUE(sky->graphicsLoaded);
+    frame.reset();
+    layerImage.reset();
+    enter({});
+    EXPECT_TRUE(Data::get().isReleased(2));
+    EXPECT_TRUE(Data::get().isReleased(3));
+    EXPECT_FALSE(Data::get().isReleased(12));
 }
 
 TEST_F(ResourceGraphicsTest, SummaryOfAnUnknownScene) {

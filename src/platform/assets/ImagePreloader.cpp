@@ -1,0 +1,124 @@
+#include "platform/assets/ImagePreloader.h"
+
+#include <algorithm>
+#include <set>
+
+namespace platform::assets {
+
+ImagePreloader::ImagePreloader(std::shared_ptr<const AssetSource> source) : source_(std::move(source)) {
+    worker_ = std::thread([this] { work(); });
+}
+
+ImagePreloader::~ImagePreloader() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+void ImagePreloader::request(const std::vector<std::string>& paths) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const std::string& p : paths)
+            if (p != decoding_ && !done_.count(p) && std::find(queue_.begin(), queue_.end(), p) == queue_.end())
+                queue_.push_back(p);
+    }
+    wake_.notify_one();
+}
+
+std::optional<std::shared_ptr<display::BitmapData>> ImagePreloader::take(const std::string& path) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (auto it = std::find(queue_.begin(), queue_.end(), path); it != queue_.end()) {
+        queue_.erase(it);
+        decoded_.notify_all();
+        return std::nullopt;
+    }
+    decoded_.wait(lock, [&] { return decoding_ != path; });
+    auto it = done_.find(path);
+    if (it == done_.end()) return std::nullopt;
+    Result r = std::move(it->second);
+    done_.erase(it);
+    lock.unlock();
+    if (r.error) std::rethrow_exception(r.error);
+    return r.image;
+}
+
+void ImagePreloader::drop(const std::vector<std::string>& paths) {
+    const std::set<std::string> gone(paths.begin(), paths.end());
+    std::vector<Result> dropped;  // freed outside the lock
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (gone.count(decoding_)) discardDecoding_ = true;
+    for (const std::string& p : gone)
+        if (auto it = done_.find(p); it != done_.end()) {
+            dropped.push_back(std::move(it->second));
+            done_.erase(it);
+        }
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&](const std::string& p) { return gone.count(p) != 0; }),
+                 queue_.end());
+    decoded_.notify_all();
+}
+
+void ImagePreloader::setFrameBudget(std::uint64_t bytes) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        frameBudget_ = bytes;
+        budgetLeft_ = std::int64_t(bytes);
+    }
+    wake_.notify_one();
+}
+
+void ImagePreloader::frameStarted() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (frameBudget_ == 0) return;
+        budgetLeft_ = std::int64_t(frameBudget_);
+    }
+    wake_.notify_one();
+}
+
+void ImagePreloader::waitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    decoded_.wait(lock, [&] { return queue_.empty() && decoding_.empty(); });
+}
+
+std::size_t ImagePreloader::held() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return done_.size();
+}
+
+std::uint64_t ImagePreloader::heldBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::uint64_t bytes = 0;
+    for (const auto& [path, r] : done_)
+        if (r.image) bytes += std::uint64_t(r.image->width()) * std::uint64_t(r.image->height()) * 4;
+    return bytes;
+}
+
+void ImagePreloader::work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || (!queue_.empty() && (frameBudget_ == 0 || budgetLeft_ > 0)); });
+        if (stop_) return;
+        decoding_ = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        Result r;
+        try {
+            r.image = source_->image(decoding_);
+            // Drawing needs the premultiplied pixels: made here too.
+            if (r.image) r.image->premultiplied();
+        } catch (...) {
+            r.error = std::current_exception();
+        }
+        lock.lock();
+        if (r.image) budgetLeft_ -= std::int64_t(r.image->width()) * r.image->height() * 4;
+        if (!discardDecoding_) done_[decoding_] = std::move(r);
+        discardDecoding_ = false;
+        decoding_.clear();
+        decoded_.notify_all();
+    }
+}
+
+}  // namespace platform::assets

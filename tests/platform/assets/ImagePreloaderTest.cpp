@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets/AssetSource.h"
+#include "platform/assets/ImagePreloader.h"
+
+namespace {
+
+using namespace platform::assets;
+using platform::display::BitmapData;
+using platform::display::ImageError;
+
+// A source whose images are counted as they are decoded.
+class CountingSource final : public AssetSource {
+public:
+    MemoryAssetSource files;
+    mutable std::atomic<int> reads{0};
+    std::optional<std::vector<std::uint8_t>> bytes(const std::string& path) const override {
+        ++reads;
+        return files.bytes(path);
+    }
+    bool exists(const std::string& path) const override { return files.exists(path); }
+};
+
+std::shared_ptr<CountingSource> source() {
+    auto s = std::make_shared<CountingSource>();
+    BitmapData faint(3, 2, true, 0x80FF0000);
+    faint.setPixel32(2, 1, 0xFF00FF00);
+    s->files.putImage("a.png", faint);
+    s->files.putImage("b.png", BitmapData(2, 2, true, 0xFF0000FF));
+    s->files.put("bad.png", "not a png");
+    return s;
+}
+
+bool samePixels(const BitmapData& a, const BitmapData& b) {
+    const std::size_t n = std::size_t(a.width()) * std::size_t(a.height());
+    return a.width() == b.width() && a.height() == b.height() && std::memcmp(a.pixels(), b.pixels(), n * 4) == 0 &&
+           std::memcmp(a.premultiplied(), b.premultiplied(), n * 4) == 0;
+}
+
+TEST(ImagePreloader, HandsOutWhatItDecodedOnceAndTheSameAsTheSource) {
+    auto src = source();
+    const auto direct = src->image("a.png");
+    ImagePreloader preloader(src);
+    preloader.request({"a.png", "b.png", "missing.png", "a.png"});
+    preloader.waitIdle();
+    EXPECT_EQ(preloader.held(), 3u) << "a.png asked for twice is decoded once";
+    const int reads = src->reads;
+    auto a = preloader.take("a.png");
+    ASSERT_TRUE(a && *a);
+    EXPECT_TRUE(samePixels(**a, *direct));
+    auto missing = preloader.take("missing.png");
+    ASSERT_TRUE(missing.has_value()) << "a missing image was asked for: it is known to be missing";
+    EXPECT_EQ(*missing, nullptr);
+    // Taken once: the second time the caller decodes it.
+    EXPECT_FALSE(preloader.take("a.png").has_value());
+    EXPECT_FALSE(preloader.take("never-asked.png").has_value());
+    auto b = preloader.take("b.png");
+    ASSERT_TRUE(b && *b);
+    EXPECT_EQ((*b)->getPixel32(1, 1), 0xFF0000FFu);
+    EXPECT_EQ(preloader.held(), 0u);
+    EXPECT_EQ(src->reads, reads) << "what was decoded ahead is not read again";
+}
+
+TEST(ImagePreloader, APathStillQueuedIsLeftToTheCaller) {
+    auto src = source();
+    ImagePreloader preloader(src);
+    // Whichever the worker reached: taken decoded, or left queued and given up.
+    preloader.request({"a.png", "b.png"});
+    const auto b = preloader.take("b.png");
+    preloader.waitIdle();
+    EXPECT_EQ(preloader.held(), 1u) << "a.png, decoded; b.png taken or given up";
+    if (b) EXPECT_TRUE(*b);
+    EXPECT_FALSE(preloader.take("b.png").has_value());
+}
+
+TEST(ImagePreloader, AnImageThatCannotBeDecodedThrowsItsErrorWhenTaken) {
+    auto src = source();
+    ImagePreloader preloader(src);
+    preloader.request({"bad.png"});
+    preloader.waitIdle();
+    std::string direct;
+    try {
+        src->image("bad.png");
+    } catch (const ImageError& e) {
+        direct = e.what();
+    }
+    ASSERT_FALSE(direct.empty());
+    try {
+        preloader.take("bad.png");
+        ADD_FAILURE() << "no error";
+    } catch (const ImageError& e) {
+        EXPECT_EQ(std::string(e.what()), direct);
+    }
+}
+
+TEST(ImagePreloader, DroppedImagesAreNotHeldAndAskedAgainAreDecodedAgain) {
+    auto src = source();
+    ImagePreloader preloader(src);
+    preloader.request({"a.png", "b.png"});
+    preloader.waitIdle();
+    auto b = preloader.take("b.png");
+    ASSERT_TRUE(b && *b);
+    EXPECT_EQ(preloader.held(), 1u);
+    EXPECT_EQ(preloader.heldBytes(), 3u * 2u * 4u);
+    preloader.drop({"a.png", "never-asked.png"});
+    EXPECT_EQ(preloader.held(), 0u);
+    EXPECT_FALSE(preloader.take("a.png").has_value());
+    preloader.request({"a.png"});
+    preloader.waitIdle();
+    auto a = preloader.take("a.png");
+    ASSERT_TRUE(a && *a);
+    EXPECT_EQ((*a)->getPixel32(2, 1), 0xFF00FF00u);
+}
+
+TEST(ImagePreloader, StopsWithWorkQueued) {
+    auto src = source();
+    std::vector<std::string> many;
+    for (int i = 0; i < 200; ++i) many.push_back(i % 2 ? "a.png" : "b.png" + std::to_string(i));
+    {
+        ImagePreloader preloader(src);
+        preloader.request(many);
+    }
+    // Nothing to assert beyond a clean stop: the destructor joined the worker.
+    SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The images of scenes as the engine switches between them: those of the
+// scene switched to are decoded ahead while the leave transition runs, and
+// those no scene asked for lately are let go and come back as they were.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/assets/ImagePreloader.h"
+#include "support/ScriptEngine.h"
+#include "trelvox/io/data/Data.h"
+#include "trelvox/models/GameAssets.h"
+#include "trelvox/models/background/Backgrounds.h"
+#include "trelvox/models/scene/layers/BackgroundLayer.h"
+
+namespace {
+
+using namespace trelvox;
+using platform::display::BitmapData;
+
+class SceneImagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g.src.writePng("art/sky-1x.png", sky);
+        g.src.writePng("art/sea-1x.png", BitmapData(8, 8, true, 0xFF0000FF));
+        g.src.writePng("art/fish-1x.png", BitmapData(4, 4, true, 0x8000FF00));
+        g.src.write("resources/world.json", R"({"backgrounds": [
+            {"id": 40, "name": "Sky", "image": "../art/sky-{scale}.png"},
+            {"id": 41, "name": "Sea", "image": "../art/sea-{scale}.png"}],
+          "actorTypes": [{"id": 42, "name": "Fish", "physics": "simple",
+            "sprite": {"id": 43, "animations": [{"id": 0, "name": "swim", "image": "../art/fish-{scale}.png"}]}}]})");
+        g.src.write("scenes/start.json", R"({"id": 0, "name": "Start", "size": [64, 48],
+            "layers": [{"id": 0, "name": "Main"}, {"id": 1, "name": "Sky", "background": "Sky"}],
+            "actors": [{"type": "Box", "layer": "Main", "x": 0, "y": 0}]})");
+        g.src.write("scenes/water.json", R"({"id": 1, "name": "Water", "size": [64, 48],
+            "layers": [{"id": 0, "name": "Main"}, {"id": 1, "name": "Sea", "background": "Sea"}],
+            "actors": [{"type": "Fish", "layer": "Main", "x": 0, "y": 0}]})");
+        g.src.write("scenes/empty.json", R"({"id": 2, "name": "Empty", "size": [64, 48]})");
+        g.start();
+        preloader = std::make_shared<platform::assets::ImagePreloader>(models::GameAssets::source());
+        models::GameAssets::setPreloader(preloader);
+    }
+    void TearDown() override { models::GameAssets::setPreloader(nullptr); }
+
+    void enter(int scene) {
+        g.engine->switchScene(scene);
+        ASSERT_TRUE(g.engine->isTransitioning());
+        for (int i = 0; i < 3 && g.engine->isTransitioning(); ++i) g.frame();
+        ASSERT_EQ(g.engine->loadedSceneID(), scene);
+    }
+    std::shared_ptr<models::background::ImageBackground> background(int id) {
+        return std::dynamic_pointer_cast<models::background::ImageBackground>(io::data::Data::get().resources.get(id));
+    }
+
+    BitmapData sky{8, 8, true, 0xFFFF8000};
+    testing::ScriptEngine g;
+    std::shared_ptr<platform::assets::ImagePreloader> preloader;
+};
+
+TEST_F(SceneImagesTest, TheNextScenesImagesAreDecodedWhileTheOldSceneLeaves) {
+    ASSERT_FALSE(io::data::Data::get().resources.exists(41));
+    g.engine->switchScene(1);
+    // Asked for at the switch: the background and the sprite of the placed actor.
+    preloader->waitIdle();
+    EXPECT_EQ(preloader->held(), 2u);
+    EXPECT_EQ(preloader->heldBytes(), 8u * 8u * 4u + 4u * 4u * 4u);
+    for (int i = 0; i < 3 && g.engine->loadedSceneID() != 1; ++i) g.frame();
+    ASSERT_EQ(g.engine->loadedSceneID(), 1);
+    // The scene took what was decoded for it.
+    EXPECT_EQ(preloader->held(), 0u);
+    ASSERT_TRUE(background(41) && background(41)->img);
+    EXPECT_EQ(background(41)->img->getPixel32(7, 7), 0xFF0000FFu);
+    EXPECT_TRUE(g.failures().empty());
+}
+
+TEST_F(SceneImagesTest, ImagesNoSceneAskedForLatelyAreLetGoAndComeBack) {
+    auto& data = io::data::Data::get();
+    enter(1);
+    EXPECT_TRUE(data.isReleased(40)) << "the scene that showed it has gone";
+    EXPECT_FALSE(data.isReleased(41));
+    enter(2);
+    EXPECT_TRUE(data.isReleased(41));
+    EXPECT_FALSE(data.isReleased(30)) << "a sprite stays longer";
+    enter(2);
+    enter(2);
+    EXPECT_TRUE(data.isReleased(30)) << "the sprite of the start scene's actor";
+    enter(0);
+    EXPECT_FALSE(data.isReleased(30));
+    EXPECT_FALSE(data.isReleased(40));
+    ASSERT_TRUE(background(40)->graphicsLoaded);
+    EXPECT_EQ(background(40)->img->getPixels(background(40)->img->rect()), sky.getPixels(sky.rect()));
+    EXPECT_TRUE(g.failures().empty());
+}
+
+}  // namespace
