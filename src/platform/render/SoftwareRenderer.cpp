@@ -54,6 +54,10 @@ struct SoftwareRenderer::State {
     // Per quad of the list: the sprite it is (pixels set), drawn without looking at the quad again.
     std::vector<Sprite> sprites;
     int lastBands = 1;
+    // The repaint's pieces of the list, what changed, and the boxes drawn.
+    std::vector<Piece> pieces;
+    Region damage;
+    std::vector<PixelBox> repainted;
 
     // Threads drawing, the caller's included: those asked for until the pool
     // is made, then those it could start.
@@ -211,11 +215,62 @@ void SoftwareRenderer::render(const display::BitmapData& image, Surface& target,
     execute(target);
 }
 
+const std::vector<PixelBox>& SoftwareRenderer::lastRepainted() const { return state_->repainted; }
+
+void SoftwareRenderer::repaint(const display::DisplayObject& root, Surface& target, std::uint32_t background,
+                               PaintedFrame& painted) {
+    State& s = *state_;
+    Parallel parallel = [&s](int count, const std::function<void(int)>& task) {
+        s.pool->run(count, [&](int index, int) { task(index); });
+    };
+    if (s.settings.bands != 1 && s.threads() > 1) s.makePool();
+    const bool threaded = s.settings.bands != 1 && s.threads() > 1;
+    const PixelBox frame{0, 0, target.width(), target.height()};
+    buildDrawList(s.list, frame, root, {}, RenderOptions{}, threaded ? &parallel : nullptr);
+    s.lastBands = 1;
+    const long long quadWork = prepare();
+    listPieces(s.list, s.direct, s.pieces);
+    const bool known = painted.valid_ && painted.target_ == &target && painted.width_ == target.width() &&
+                       painted.height_ == target.height() && painted.background_ == background;
+    s.repainted.clear();
+    if (known) damageBetween(painted.pieces_, s.pieces, frame, s.damage);
+    // Much of the frame is drawn anyway: once, in bands.
+    if (!known || 2 * s.damage.area() > area(frame)) {
+        target.clear(background);
+        if (!s.list.commands.empty()) drawAll(target, quadWork);
+        s.repainted.push_back(frame);
+    } else if (!s.damage.empty()) {
+        const DrawList& list = s.list;
+        DirectCache& cache = s.cache(0);
+        cache.beginFrame(list);
+        for (const PixelBox& box : s.damage.boxes()) {
+            target.clear(background, box.x0, box.y0, box.x1, box.y1);
+            PixelTarget pt{target.data(), target.width(), target.height(), target.strideBytes(),
+                           target.cairoSurface()};
+            Canvas canvas(pt, list, box, true, cache, s.direct);
+            canvas.draw(0, std::uint32_t(list.commands.size()));
+            canvas.finish();
+            s.repainted.push_back(box);
+        }
+    }
+    painted.pieces_.swap(s.pieces);
+    painted.target_ = &target;
+    painted.width_ = target.width();
+    painted.height_ = target.height();
+    painted.background_ = background;
+    painted.valid_ = true;
+}
+
 void SoftwareRenderer::execute(Surface& target) {
     State& s = *state_;
-    const DrawList& list = s.list;
     s.lastBands = 1;
-    if (list.commands.empty()) return;
+    if (s.list.commands.empty()) return;
+    drawAll(target, prepare());
+}
+
+long long SoftwareRenderer::prepare() {
+    State& s = *state_;
+    const DrawList& list = s.list;
     // One pass over the quads: which go straight to pixman, which rows they reach.
     const std::size_t nq = list.quads.size();
     s.direct.resize(s.settings.directCompositing ? nq : 0);
@@ -249,6 +304,12 @@ void SoftwareRenderer::execute(Surface& target) {
     } else {
         quadWork = prepare(0, nq);
     }
+    return quadWork;
+}
+
+void SoftwareRenderer::drawAll(Surface& target, long long quadWork) {
+    State& s = *state_;
+    const DrawList& list = s.list;
     const auto& direct = s.direct;
     // Taken here, on the calling thread: it flushes cairo's view of the target.
     PixelTarget pt{target.data(), target.width(), target.height(), target.strideBytes(), target.cairoSurface()};
