@@ -22,9 +22,7 @@ class ActorScript : public Script {
 public:
     explicit ActorScript(eng::Actor* actor) : actor(actor) {}
 
-    std::string typeName() const override { return "ActorScript"; }
-    const MemberTable& memberTable() const override { return table(); }
-    static const MemberTable& table();
+    TRELVOX_SCRIPT_CLASS("ActorScript")
 
     // The owning actor, which owns this script through its behaviours.
     eng::Actor* actor;

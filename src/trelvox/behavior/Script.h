@@ -587,9 +587,7 @@ private:
 // answers every message with nothing.
 class SceneScript : public Script {
 public:
-    std::string typeName() const override { return "SceneScript"; }
-    const MemberTable& memberTable() const override { return table(); }
-    static const MemberTable& table();
+    TRELVOX_SCRIPT_CLASS("SceneScript")
 };
 
 }  // namespace trelvox::behavior

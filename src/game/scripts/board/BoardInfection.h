@@ -16,13 +16,9 @@ namespace game::scripts {
 // its "Card_Infection"; this behaviour reaches the cards by message only.
 class BoardInfection : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_91_91_BoardInfection";
+    TRELVOX_SCRIPT_CLASS("Design_91_91_BoardInfection")
 
     BoardInfection();
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     // 0 benign, 1 normal, 2 omnipresent, 3 serious, 4 insidious.
     double _InfectionType = 0;

@@ -15,13 +15,9 @@ namespace game::scripts {
 // infected, tilts the other sick cards the other way.
 class CardHint : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_235_235_CardHint";
+    TRELVOX_SCRIPT_CLASS("Design_235_235_CardHint")
 
     explicit CardHint(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     trelvox::base::ListRef _SimilarShapeList;
     bool _ShowingHint = false;

@@ -14,15 +14,11 @@ namespace game::scripts {
 // the twin, the board's lists and the infection ratio.
 class CardInfection : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_90_90_CardInfection";
+    TRELVOX_SCRIPT_CLASS("Design_90_90_CardInfection")
     // Cards closer than this many card widths are neighbours (strictly).
     static constexpr double NEIGHBOUR_FACTOR = 1.4142135623730951;
 
     explicit CardInfection(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _Infected = false;
     bool _Sick = false;

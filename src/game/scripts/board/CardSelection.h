@@ -15,13 +15,9 @@ namespace game::scripts {
 // speech bubble, and refreshes the hints of the cards.
 class CardSelection : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_92_92_BoardCardSelection";
+    TRELVOX_SCRIPT_CLASS("Design_92_92_BoardCardSelection")
 
     CardSelection();
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     ActorPtr _FirstCard;
     ActorPtr _SecondCard;

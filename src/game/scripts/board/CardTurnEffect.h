@@ -16,13 +16,9 @@ namespace game::scripts {
 // board and carries the card's character.
 class CardTurnEffect : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_95_95_CardTurnEffect";
+    TRELVOX_SCRIPT_CLASS("Design_95_95_CardTurnEffect")
 
     explicit CardTurnEffect(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     ActorTypePtr _CharacType;
     // -1 no character, 0 face down, 3 turning, 1 face up, 2 off the board.

@@ -16,13 +16,9 @@ namespace game::scripts {
 // card of one set. The "enter" control restarts the board.
 class CardsPlacement : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_96_96_BoardCardsPlacement";
+    TRELVOX_SCRIPT_CLASS("Design_96_96_BoardCardsPlacement")
 
     CardsPlacement();
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     trelvox::base::ListRef _CharactersStockHome;
     trelvox::base::ListRef _CharactersStockWork;

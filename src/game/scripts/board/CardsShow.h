@@ -14,13 +14,9 @@ namespace game::scripts {
 // another. No card may be turned by the player while it runs.
 class CardsShow : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_287_287_BoardCardsShow";
+    TRELVOX_SCRIPT_CLASS("Design_287_287_BoardCardsShow")
 
     CardsShow();
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     double _IterationNumber = 0;
     bool _InAnimation = false;

@@ -13,13 +13,9 @@ namespace game::scripts {
 // sickness (its twin's card is infected) and, while sick, its sick hint.
 class CharacterCode : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_69_69_CharacterCode";
+    TRELVOX_SCRIPT_CLASS("Design_69_69_CharacterCode")
 
     explicit CharacterCode(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     ActorPtr _TwinCharacter;
     ActorPtr _AttachedCard;
@@ -51,13 +47,9 @@ public:
 // takes both away on request.
 class CharacterBulle : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_297_297_CharacterBulle";
+    TRELVOX_SCRIPT_CLASS("Design_297_297_CharacterBulle")
 
     explicit CharacterBulle(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     ActorPtr _textActor;
 

@@ -12,13 +12,9 @@ namespace game::scripts {
 // and shrinks away.
 class Pill : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_711";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_711")
 
     explicit Pill(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _dying = false;
 

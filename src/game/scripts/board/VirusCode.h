@@ -13,14 +13,10 @@ namespace game::scripts {
 // optional burst of sparkles before it and the red token bonus after it.
 class VirusCode : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_76_76_VirusCode";
+    TRELVOX_SCRIPT_CLASS("Design_76_76_VirusCode")
     static constexpr const char* MOVER = "Back and Forth Horizontally";
 
     explicit VirusCode(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _DeathAnimationPlaying = false;
     bool _SpecialDeath = false;
@@ -62,13 +58,9 @@ private:
 // The bubble's appearance and its endless idle pulse.
 class VirusBubbleEvents : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_88";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_88")
 
     explicit VirusBubbleEvents(trelvox::engine::Actor* actor) : ActorScript(actor) {}
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}

@@ -19,8 +19,7 @@ public:
     void init() override {}
     void forwardMessage(const std::string& /*msg*/) override {}
 
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
+    TRELVOX_SCRIPT_TABLE()
 
 private:
     std::string className_;
@@ -37,8 +36,7 @@ public:
     void init() override {}
     void forwardMessage(const std::string& /*msg*/) override {}
 
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
+    TRELVOX_SCRIPT_TABLE()
 
 private:
     std::string className_;
@@ -51,8 +49,7 @@ public:
 
     std::string _TextValue = "Hello !";
 
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
+    TRELVOX_SCRIPT_TABLE()
 };
 
 // An empty actor event script that holds the one flag its data gives it.
@@ -62,8 +59,7 @@ public:
 
     bool _Activated = false;
 
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
+    TRELVOX_SCRIPT_TABLE()
 };
 
 // Enters every empty event script of the game into the registry.

@@ -15,14 +15,10 @@ namespace game::scripts {
 // longer grows.
 class HelpControl : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_255_255_HelpControlCode";
+    TRELVOX_SCRIPT_CLASS("Design_255_255_HelpControlCode")
     static constexpr double REST_SCALE = 0.5;
 
     explicit HelpControl(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     std::shared_ptr<trelvox::engine::Actor> _HelpDisplay;
     bool _Activated = true;
@@ -46,13 +42,9 @@ private:
 // the carousel moves.
 class HelpControlMove : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_256_256_HelpControlMoveCode";
+    TRELVOX_SCRIPT_CLASS("Design_256_256_HelpControlMoveCode")
 
     explicit HelpControlMove(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _MoveForward = false;
 
@@ -67,13 +59,9 @@ private:
 // the button is switched on or not.
 class CloseHelpEvents : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_547";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_547")
 
     explicit CloseHelpEvents(trelvox::engine::Actor* actor) : ActorScript(actor) {}
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}

@@ -28,15 +28,11 @@ namespace game::scripts {
 // and takes its whole group away when the player closes the help.
 class HelpDisplay : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_257_257_HelpDisplayCode";
+    TRELVOX_SCRIPT_CLASS("Design_257_257_HelpDisplayCode")
     using ActorTypePtr = std::shared_ptr<trelvox::models::actor::ActorType>;
     using ActorPtr = std::shared_ptr<trelvox::engine::Actor>;
 
     explicit HelpDisplay(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     // ---- what the game data gives each panel type ----
     // 2 shows two sketches, 1 one, any other value none.

@@ -18,13 +18,9 @@ namespace game::scripts {
 // the two lists the game data may give.
 class HelpDisplayTools : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_274_274_HelpDisplayTools";
+    TRELVOX_SCRIPT_CLASS("Design_274_274_HelpDisplayTools")
 
     explicit HelpDisplayTools(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     trelvox::base::ListRef _VirusNamesEN;
     trelvox::base::ListRef _VirusNamesFR;

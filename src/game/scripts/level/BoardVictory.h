@@ -16,13 +16,9 @@ namespace game::scripts {
 // breaks the syringe. A board ends once: a second outcome is ignored.
 class BoardVictory : public flow::Timed<BoardVictory, trelvox::behavior::SceneScript> {
 public:
-    static constexpr const char* CLASS_NAME = "Design_163_163_OskelnBoardVictory";
+    TRELVOX_SCRIPT_CLASS("Design_163_163_OskelnBoardVictory")
 
     BoardVictory();
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     trelvox::base::Value _ZelkovSequence;
     double _artifice1x = 0;

@@ -13,13 +13,9 @@ namespace game::scripts {
 // another layer drift to a new random opacity every four seconds.
 class LayerManager : public flow::Timed<LayerManager, trelvox::behavior::SceneScript> {
 public:
-    static constexpr const char* CLASS_NAME = "Design_232_232_LayerManager";
+    TRELVOX_SCRIPT_CLASS("Design_232_232_LayerManager")
 
     LayerManager();
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _play = false;
     std::string _sceneFade;

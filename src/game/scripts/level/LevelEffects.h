@@ -15,17 +15,14 @@ template <class Self>
 class LevelEffect : public flow::Timed<Self, trelvox::behavior::ActorScript> {
 public:
     using flow::Timed<Self, trelvox::behavior::ActorScript>::Timed;
-    const trelvox::behavior::MemberTable& memberTable() const override { return Self::table(); }
     void forwardMessage(const std::string& /*msg*/) override {}
 };
 
 // Shows the level's virus kind.
 class VirusIcon : public LevelEffect<VirusIcon> {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_586";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_586")
     explicit VirusIcon(trelvox::engine::Actor* actor);
-    std::string typeName() const override { return CLASS_NAME; }
-    static const trelvox::behavior::MemberTable& table();
 
     double _VirusType = 0;
 
@@ -35,50 +32,40 @@ public:
 // Drifts between opacities 0.7 and 0.9.
 class GentleFlicker : public LevelEffect<GentleFlicker> {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_362";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_362")
     using LevelEffect::LevelEffect;
-    std::string typeName() const override { return CLASS_NAME; }
-    static const trelvox::behavior::MemberTable& table();
     void init() override;
 };
 
 // A firework particle: pushed off, faded and recycled after 1.2 s.
 class BurstParticle : public LevelEffect<BurstParticle> {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_447";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_447")
     using LevelEffect::LevelEffect;
-    std::string typeName() const override { return CLASS_NAME; }
-    static const trelvox::behavior::MemberTable& table();
     void init() override;
 };
 
 // A sparkle where a token ends: it grows in, fades and is recycled at 0.4 s.
 class Sparkle : public LevelEffect<Sparkle> {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_263";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_263")
     using LevelEffect::LevelEffect;
-    std::string typeName() const override { return CLASS_NAME; }
-    static const trelvox::behavior::MemberTable& table();
     void init() override;
 };
 
 // Pops in from nothing over 0.2 s.
 class PopInPiece : public LevelEffect<PopInPiece> {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_155";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_155")
     using LevelEffect::LevelEffect;
-    std::string typeName() const override { return CLASS_NAME; }
-    static const trelvox::behavior::MemberTable& table();
     void init() override;
 };
 
 // Fades in over a second: the syringe's graduation marks.
 class FadeInPiece : public LevelEffect<FadeInPiece> {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_459";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_459")
     using LevelEffect::LevelEffect;
-    std::string typeName() const override { return CLASS_NAME; }
-    static const trelvox::behavior::MemberTable& table();
     void init() override;
 };
 

@@ -16,13 +16,9 @@ namespace game::scripts {
 // texts, and shouts victory or defeat once no healthy card is left.
 class LevelManager : public flow::Timed<LevelManager, trelvox::behavior::SceneScript> {
 public:
-    static constexpr const char* CLASS_NAME = "Design_94_94_BoardLevelManager";
+    TRELVOX_SCRIPT_CLASS("Design_94_94_BoardLevelManager")
 
     LevelManager();
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     double _CardsSuccession = 0.2;
     double _CardsDuration = 3;

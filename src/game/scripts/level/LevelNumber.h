@@ -19,13 +19,9 @@ namespace game::scripts {
 // next scene.
 class LevelNumber : public flow::Timed<LevelNumber, trelvox::behavior::SceneScript> {
 public:
-    static constexpr const char* CLASS_NAME = "Design_72_72_LevelNumber";
+    TRELVOX_SCRIPT_CLASS("Design_72_72_LevelNumber")
 
     LevelNumber();
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     double _LevelNumero = 0;
     std::shared_ptr<trelvox::io::data::Scene> _NEXTscene;

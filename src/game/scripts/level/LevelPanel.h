@@ -14,13 +14,9 @@ namespace game::scripts {
 // help button and the row naming the level's virus kind).
 class SpeechBubble : public flow::Timed<SpeechBubble, trelvox::behavior::ActorScript> {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_103";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_103")
 
     explicit SpeechBubble(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _Alone = false;
     bool _Done = false;
@@ -40,13 +36,9 @@ private:
 // green, pulses, and its press leaves for the next level.
 class NextLevelButton : public flow::Timed<NextLevelButton, trelvox::behavior::ActorScript> {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_163";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_163")
 
     explicit NextLevelButton(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _Active = false;
     bool _Entered = false;
@@ -62,13 +54,9 @@ private:
 // Opens the help panel of the level's virus kind while the board is played.
 class HelpButton : public flow::Timed<HelpButton, trelvox::behavior::ActorScript> {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_582";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_582")
 
     explicit HelpButton(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     ActorPtr _TempActor;
     bool _Entered = false;
@@ -83,13 +71,9 @@ private:
 // A decoration whose opacity drifts between 0.5 and 1.
 class FlickeringDecoration : public flow::Timed<FlickeringDecoration, trelvox::behavior::ActorScript> {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_360";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_360")
 
     using Timed::Timed;
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}

@@ -14,13 +14,9 @@ namespace game::scripts {
 // count never falls below 0, however the losses overlap.
 class RedZelkovCounter : public flow::Timed<RedZelkovCounter, trelvox::behavior::ActorScript> {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_688";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_688")
 
     explicit RedZelkovCounter(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     ActorPtr _TextCount;
     double _RedZelkovCount = 0;

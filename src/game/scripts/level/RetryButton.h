@@ -13,13 +13,9 @@ namespace game::scripts {
 // lost.
 class RetryButton : public flow::Timed<RetryButton, trelvox::behavior::ActorScript> {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_161";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_161")
 
     explicit RetryButton(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _jeu = false;
     bool _Entered = false;
@@ -37,13 +33,9 @@ private:
 // shrinks to nothing over it and goes away.
 class TimeBar : public flow::Timed<TimeBar, trelvox::behavior::ActorScript> {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_379";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_379")
 
     explicit TimeBar(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     double _InitialTime = 0;
     double _RemainingTime = 0;

@@ -13,13 +13,9 @@ namespace game::scripts {
 // and takes the look of the level's virus when the board is lost.
 class StarMarker : public flow::Timed<StarMarker, trelvox::behavior::ActorScript> {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_486";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_486")
 
     explicit StarMarker(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _created = false;
     bool _YChanged = false;

@@ -17,13 +17,9 @@ namespace game::scripts {
 // turn into viruses.
 class Syringe : public flow::Timed<Syringe, trelvox::behavior::ActorScript> {
 public:
-    static constexpr const char* CLASS_NAME = "Design_249_249_SyringeCode";
+    TRELVOX_SCRIPT_CLASS("Design_249_249_SyringeCode")
 
     explicit Syringe(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     double _Jauge_X_BottomLeft = 8;
     double _JaugeXBottomRight = 24;

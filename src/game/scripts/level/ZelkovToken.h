@@ -15,13 +15,9 @@ namespace game::scripts {
 // the end of every movement but the pop-up. It counts no score itself.
 class ZelkovToken : public flow::Timed<ZelkovToken, trelvox::behavior::ActorScript> {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_201";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_201")
 
     explicit ZelkovToken(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     double _randomGrow = 0;
     ActorPtr _Syringe;

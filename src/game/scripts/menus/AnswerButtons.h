@@ -13,14 +13,10 @@ namespace game::scripts {
 // back, or during play shrinks away and is recycled.
 class OkButton : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_101";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_101")
     static constexpr int RECEIVERS_GROUP = 6;
 
     using ActorScript::ActorScript;
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     void _customBlock_ActivateButton();
 
@@ -32,13 +28,9 @@ public:
 // "ButtonBack" to the scene's behaviours, with the OK button's motions.
 class BackButton : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_267";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_267")
 
     using ActorScript::ActorScript;
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}

@@ -13,7 +13,7 @@ namespace game::scripts {
 // otherwise; a press on the clear one asks the title to switch.
 class LanguageFlag : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_241_241_FlagCode";
+    TRELVOX_SCRIPT_CLASS("Design_241_241_FlagCode")
     static constexpr int FRENCH_TYPE = 437;
     static constexpr int ENGLISH_TYPE = 440;
     static constexpr double OFFSET = 25;
@@ -21,10 +21,6 @@ public:
     static constexpr double INACTIVE_ALPHA = 0.5;
 
     explicit LanguageFlag(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _Activated = false;
     double _Langage = 0;
@@ -39,13 +35,9 @@ public:
 // A picture that shows its "english" or "french" animation by the language.
 class LanguageAnimation : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_242_242_SwitchLangageAnimation";
+    TRELVOX_SCRIPT_CLASS("Design_242_242_SwitchLangageAnimation")
 
     explicit LanguageAnimation(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     // 0 (or none) English, 1 French; any other value changes nothing.
     void _customBlock_SetLangage(trelvox::base::Value language);
@@ -58,13 +50,9 @@ public:
 // whatever the language.
 class NamedAnimation : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_239_239_DrapeauCode";
+    TRELVOX_SCRIPT_CLASS("Design_239_239_DrapeauCode")
 
     explicit NamedAnimation(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     std::string _Langue;
 

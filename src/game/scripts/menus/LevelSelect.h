@@ -15,16 +15,12 @@ namespace game::scripts {
 // lives with the scene and is never saved.
 class LevelSelect : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "SceneEvents_6";
+    TRELVOX_SCRIPT_CLASS("SceneEvents_6")
     static constexpr int PROMPT_TYPE = 660;
     static constexpr int CARD_TYPE = 720;
     static constexpr int PROMPT_STYLE = 7;
 
     LevelSelect();
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     std::shared_ptr<trelvox::engine::Actor> _TempActor;
     std::shared_ptr<trelvox::engine::Actor> _ActorAchievment;
@@ -42,14 +38,10 @@ public:
 // a press switches the restore on and opens a help panel.
 class ProgressPrompt : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_660";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_660")
     static constexpr int HELP_PANEL_TYPE = 657;
 
     using ActorScript::ActorScript;
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}

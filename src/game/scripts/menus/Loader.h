@@ -13,16 +13,12 @@ namespace game::scripts {
 // swelling to half volume.
 class Loader : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "SceneEvents_4";
+    TRELVOX_SCRIPT_CLASS("SceneEvents_4")
     static constexpr int FIRST_MUSIC_CHANNEL = 9;
     static constexpr int FIRST_MUSIC_SOUND = 325;
     static constexpr int MUSIC_LAYERS = 4;
     static constexpr double MUSIC_LEVEL = 50;  // percent
     static constexpr double MUSIC_SWELL_SECONDS = 6;
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
@@ -32,15 +28,11 @@ public:
 // six seconds in; on the about screen it only grows to its size and fades in.
 class Logo : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_112";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_112")
     static constexpr int TITLE_SCENE = 3;
     static constexpr int SWITCH_MS = 6000;
 
     using ActorScript::ActorScript;
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}

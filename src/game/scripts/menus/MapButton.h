@@ -20,14 +20,10 @@ namespace game::scripts {
 // three medals and every help page.
 class MapButton : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_64_64_SelectionLevel";
+    TRELVOX_SCRIPT_CLASS("Design_64_64_SelectionLevel")
     static constexpr int MEDAL_TYPE = 478;
 
     explicit MapButton(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     std::shared_ptr<trelvox::io::data::Scene> _SCENE;
     double _level = 0;

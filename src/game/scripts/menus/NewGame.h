@@ -12,13 +12,9 @@ namespace game::scripts {
 // was and the title returns. Back returns to the title.
 class NewGame : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "SceneEvents_7";
+    TRELVOX_SCRIPT_CLASS("SceneEvents_7")
     static constexpr int STORY_START_SCENE = 78;
     static constexpr int TITLE_SCENE = 3;
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     void _customEvent_ButtonOk();
     void _customEvent_ButtonBack();

@@ -29,8 +29,7 @@ public:
     SceneButton(trelvox::engine::Actor* actor, const Kind& kind) : ActorScript(actor), kind_(&kind) {}
 
     std::string typeName() const override { return kind_->className; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
+    TRELVOX_SCRIPT_TABLE()
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
@@ -43,13 +42,9 @@ private:
 // A button that only grows while the pointer is over it.
 class HoverGrowButton : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_332";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_332")
 
     using ActorScript::ActorScript;
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}

@@ -15,7 +15,7 @@ namespace game::scripts {
 // "enter" starts the title over.
 class TitleScreen : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "SceneEvents_3";
+    TRELVOX_SCRIPT_CLASS("SceneEvents_3")
     static constexpr int FRENCH_FLAG_TYPE = 437;
     static constexpr int ENGLISH_FLAG_TYPE = 440;
     static constexpr int TEXT_TYPE = 537;
@@ -23,10 +23,6 @@ public:
     static constexpr int VERSION_STYLE = 7;
 
     TitleScreen();
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _play = false;
     std::shared_ptr<trelvox::engine::Actor> _FrenchFlag;
@@ -49,15 +45,11 @@ private:
 // question.
 class PlayButton : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_108";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_108")
     static constexpr int STORY_START_SCENE = 78;
     static constexpr int NEW_GAME_SCENE = 7;
 
     using ActorScript::ActorScript;
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
@@ -66,13 +58,9 @@ public:
 // The title text: springs open, then pulses once a second.
 class TitleText : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_110";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_110")
 
     using ActorScript::ActorScript;
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}

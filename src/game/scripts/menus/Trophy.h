@@ -17,15 +17,11 @@ namespace game::scripts {
 // achievement's card under the pointer and replays the special ending.
 class Trophy : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_771";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_771")
     static constexpr int LAST_ACHIEVEMENT = 37;
     static constexpr int SPECIAL_ENDING_SCENE = 124;
 
     explicit Trophy(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     std::shared_ptr<trelvox::io::data::Scene> _SCENE;
     double _level = 0;

@@ -12,16 +12,12 @@ namespace game::scripts {
 // pointer leaves.
 class SketchHover : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_312_312_SketchCode";
+    TRELVOX_SCRIPT_CLASS("Design_312_312_SketchCode")
     static constexpr double HOVER_SCALE = 1.0;
     static constexpr double REST_SCALE = 0.65;
     static constexpr double SECONDS = 0.3;
 
     explicit SketchHover(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
@@ -31,11 +27,7 @@ public:
 // top-left corner was.
 class Tools : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_276_276_Tools";
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
+    TRELVOX_SCRIPT_CLASS("Design_276_276_Tools")
 
     static void _customBlock_GlobalCenterActor(trelvox::engine::Actor* actor);
 

@@ -12,13 +12,9 @@ namespace game::scripts {
 // scene starts, fades and stops by a small index.
 class SoundManager : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_84_84_SoundManager";
+    TRELVOX_SCRIPT_CLASS("Design_84_84_SoundManager")
 
     SoundManager();
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _play = false;
     bool _StartWithoutLevelMusic = false;

@@ -13,9 +13,7 @@ class TextCode : public trelvox::behavior::ActorScript {
 public:
     explicit TextCode(trelvox::engine::Actor* actor);
 
-    std::string typeName() const override { return "Design_93_93_TextCode"; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
+    TRELVOX_SCRIPT_CLASS("Design_93_93_TextCode")
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
@@ -32,9 +30,7 @@ class TextHelpCode : public trelvox::behavior::ActorScript {
 public:
     explicit TextHelpCode(trelvox::engine::Actor* actor);
 
-    std::string typeName() const override { return "Design_258_258_TextHelpCode"; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
+    TRELVOX_SCRIPT_CLASS("Design_258_258_TextHelpCode")
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}

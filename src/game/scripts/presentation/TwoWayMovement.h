@@ -13,13 +13,9 @@ namespace game::scripts {
 // the actor at its starting height and stop its turning while it moves.
 class TwoWayHorizontalMovement : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_3_3_2WayHorizontalMovement";
+    TRELVOX_SCRIPT_CLASS("Design_3_3_2WayHorizontalMovement")
 
     explicit TwoWayHorizontalMovement(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     std::string _LeftControl;
     std::string _RightControl;
@@ -51,13 +47,9 @@ private:
 // Keeps its actor simulated off screen, for the rest of the actor's life.
 class AlwaysSimulate : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_245_245_AlwaysSimulate";
+    TRELVOX_SCRIPT_CLASS("Design_245_245_AlwaysSimulate")
 
     explicit AlwaysSimulate(trelvox::engine::Actor* actor) : ActorScript(actor) { nameMap.set("Actor", "actor"); }
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}

@@ -13,17 +13,13 @@ namespace game::scripts {
 // and takes itself away; a press leads to the level select.
 class AchievementBanner : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_722";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_722")
     static constexpr int TEXT_TYPE = 537;
     static constexpr int LEVEL_SELECT = 6;
     static constexpr int SHOWN_MS = 4000;
     static constexpr int GONE_MS = 500;
 
     explicit AchievementBanner(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     std::shared_ptr<trelvox::engine::Actor> _AchievementTitle;
     std::shared_ptr<trelvox::engine::Actor> _Unlocked;

@@ -14,7 +14,7 @@ namespace game::scripts {
 // card closes when the pointer leaves it.
 class AchievementCard : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_720";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_720")
     static constexpr int TEXT_TYPE = 537;
     static constexpr int LINK_TYPE = 760;
     static constexpr int FACEBOOK_TYPE = 837;
@@ -24,10 +24,6 @@ public:
     static constexpr int HIDE_DELAY_MS = 20;
 
     explicit AchievementCard(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     std::shared_ptr<trelvox::engine::Actor> _ActorDate;
     std::shared_ptr<trelvox::engine::Actor> _ActorTitle;
@@ -67,13 +63,9 @@ private:
 // has a link, which a press opens.
 class AchievementLink : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_760";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_760")
 
     explicit AchievementLink(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _LinkActive = false;
     std::string _link;

@@ -14,14 +14,10 @@ namespace game::scripts {
 // The lists below are the defaults; the game data gives its own.
 class AchievementTexts : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_302_302_AchievmentText";
+    TRELVOX_SCRIPT_CLASS("Design_302_302_AchievmentText")
     static constexpr int ENTRIES = 37;
 
     explicit AchievementTexts(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     trelvox::base::ListRef _TitleEN;
     trelvox::base::ListRef _DateEN;

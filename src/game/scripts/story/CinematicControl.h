@@ -15,7 +15,7 @@ namespace game::scripts {
 // scene through black or hands over to the special ending.
 class CinematicControl : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_210_210_CineDestination";
+    TRELVOX_SCRIPT_CLASS("Design_210_210_CineDestination")
     static constexpr int TEXT_BOX_TYPE = 219;
     static constexpr int OK_BUTTON_TYPE = 101;
     static constexpr int START_MS = 100;
@@ -23,10 +23,6 @@ public:
     static constexpr double FADE_SECONDS = 1.5;
 
     CinematicControl();
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     std::shared_ptr<trelvox::io::data::Scene> _NextScene;
     trelvox::base::ListRef _TextSequence_En;

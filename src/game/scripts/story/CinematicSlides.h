@@ -31,11 +31,8 @@ protected:
 // Four pictures behind folds, then the two background layers go and come back.
 class ComputerSlide : public FlickeringSlide {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_335";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_335")
     using FlickeringSlide::FlickeringSlide;
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
     void init() override;
     void _customEvent_ButtonOk();
 };
@@ -44,11 +41,8 @@ public:
 // then folds away for good.
 class ProjectorSlide : public FlickeringSlide {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_97";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_97")
     using FlickeringSlide::FlickeringSlide;
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
     void init() override;
     void _customEvent_ButtonOk();
 };
@@ -56,11 +50,8 @@ public:
 // Two pictures behind a fade and a fold, chosen at the press.
 class FadingSlide : public FlickeringSlide {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_316";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_316")
     explicit FadingSlide(trelvox::engine::Actor* actor);
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
     double _alignementDroite = 0;
     void init() override;
     void _customEvent_ButtonOk();
@@ -69,11 +60,8 @@ public:
 // Raises the phase only, and flickers slowly.
 class FlickerSlide : public FlickeringSlide {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_338";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_338")
     using FlickeringSlide::FlickeringSlide;
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
     void init() override;
     void _customEvent_ButtonOk();
 };
@@ -81,11 +69,8 @@ public:
 // Grows to full size at phase 2 and back to 75 % at phase 4.
 class GrowingSlide : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_330";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_330")
     explicit GrowingSlide(trelvox::engine::Actor* actor);
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
     bool _SetBig = false;
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
@@ -95,11 +80,8 @@ public:
 // The picture of the player's language, popping in.
 class LanguagePicture : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_450";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_450")
     using ActorScript::ActorScript;
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
@@ -107,12 +89,9 @@ public:
 // Dimmed behind the shop window of one scene.
 class ShowcasePicture : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_340";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_340")
     static constexpr const char* DIMMED_SCENE = "CINE6Vitrine";
     using ActorScript::ActorScript;
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };

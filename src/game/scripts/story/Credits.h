@@ -13,14 +13,10 @@ namespace game::scripts {
 // from the screen's main music.
 class Credits : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_286_286_DevelopperCode";
+    TRELVOX_SCRIPT_CLASS("Design_286_286_DevelopperCode")
     static constexpr int MAIN_MUSIC = 1;
 
     explicit Credits(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     std::shared_ptr<trelvox::models::Sound> _Music;
     double _SpecialChannel = 1;

@@ -11,14 +11,10 @@ namespace game::scripts {
 // OK during play, and dies in the special ending, which it then tells.
 class Doctor : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_179_179_DoctorCode";
+    TRELVOX_SCRIPT_CLASS("Design_179_179_DoctorCode")
     static constexpr int BUBBLE_TYPE = 103;
 
     explicit Doctor(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     double _AnimationType = 1;
     double _InitialEffect = 0;

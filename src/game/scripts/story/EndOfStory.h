@@ -12,17 +12,13 @@ namespace game::scripts {
 // achievement, which the saved progress then remembers.
 class EndOfStory : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "SceneEvents_5";
+    TRELVOX_SCRIPT_CLASS("SceneEvents_5")
     static constexpr int MUSIC = 616;
     static constexpr int BANNER_TYPE = 722;
     static constexpr int LAST_ACHIEVEMENT = 37;
     static constexpr int BANNER_MS = 500;
 
     EndOfStory();
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _DisplayedAchievment = false;
 

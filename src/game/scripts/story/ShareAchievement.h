@@ -12,15 +12,11 @@ namespace game::scripts {
 // texts in the address, for the player to post.
 class ShareAchievement : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_331_331_ShareAchievementCode";
+    TRELVOX_SCRIPT_CLASS("Design_331_331_ShareAchievementCode")
     static constexpr const char* FACEBOOK_SHARE = "https://www.facebook.com/sharer/sharer.php?u=";
     static constexpr const char* TWITTER_SHARE = "https://twitter.com/intent/tweet?text=";
 
     explicit ShareAchievement(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _IsActive = false;
     std::string _sharedURL;

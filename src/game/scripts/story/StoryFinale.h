@@ -14,7 +14,7 @@ namespace game::scripts {
 // itself, so that it never hangs.
 class StoryFinale : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "SceneEvents_124";
+    TRELVOX_SCRIPT_CLASS("SceneEvents_124")
     static constexpr int DOCTOR_TYPE = 99;
     static constexpr int BUBBLE_TYPE = 103;
     static constexpr int TOKEN_TYPE = 428;
@@ -25,10 +25,6 @@ public:
     static constexpr int DOCTOR_WAIT_MS = 11000;
 
     StoryFinale();
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     bool _EndAnimation = false;
     double _ZelkovNumber = 50;

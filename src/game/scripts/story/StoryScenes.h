@@ -14,8 +14,7 @@ public:
     explicit StoryScene(std::string className);
 
     std::string typeName() const override { return className_; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
+    TRELVOX_SCRIPT_TABLE()
 
     bool _play = false;
 
@@ -33,8 +32,7 @@ public:
     static constexpr const char* LAYER = "backTele";
 
     FlickeringStoryScene() : StoryScene(CLASS_NAME) {}
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
+    TRELVOX_SCRIPT_TABLE()
 
     void init() override;
 };
@@ -42,11 +40,7 @@ public:
 // The scene that opens the slide show with its sound.
 class SlideShowScene : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "SceneEvents_2";
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
+    TRELVOX_SCRIPT_CLASS("SceneEvents_2")
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
@@ -55,12 +49,8 @@ public:
 // The closing story scene, with its music loop.
 class ClosingStoryScene : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "SceneEvents_126";
+    TRELVOX_SCRIPT_CLASS("SceneEvents_126")
     static constexpr int MUSIC = 616;
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}

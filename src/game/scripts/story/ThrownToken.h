@@ -11,13 +11,9 @@ namespace game::scripts {
 // toss, size and opacity, gone from sight two seconds later.
 class ThrownToken : public trelvox::behavior::ActorScript {
 public:
-    static constexpr const char* CLASS_NAME = "ActorEvents_428";
+    TRELVOX_SCRIPT_CLASS("ActorEvents_428")
 
     explicit ThrownToken(trelvox::engine::Actor* actor);
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     double _randomGrow = 0;
     double _size = 0;

@@ -12,16 +12,12 @@ namespace game::scripts {
 // language over the scene for 2.5 seconds, then black fades to the next scene.
 class TransitionCode : public trelvox::behavior::SceneScript {
 public:
-    static constexpr const char* CLASS_NAME = "Design_306_306_TransitionCode";
+    TRELVOX_SCRIPT_CLASS("Design_306_306_TransitionCode")
     static constexpr int TEXT_ACTOR_TYPE = 537;
     static constexpr int SHOW_MS = 2500;
     static constexpr double FADE_SECONDS = 1.5;
 
     TransitionCode();
-
-    std::string typeName() const override { return CLASS_NAME; }
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
 
     std::shared_ptr<trelvox::engine::Actor> _DateActor;
     std::shared_ptr<trelvox::engine::Actor> _TitleActor;

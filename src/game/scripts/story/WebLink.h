@@ -29,8 +29,7 @@ private:
 class HoverWebLink : public WebLink {
 public:
     using WebLink::WebLink;
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
+    TRELVOX_SCRIPT_TABLE()
     void init() override;
 };
 
@@ -38,8 +37,7 @@ public:
 class PulsingWebLink : public WebLink {
 public:
     using WebLink::WebLink;
-    const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
-    static const trelvox::behavior::MemberTable& table();
+    TRELVOX_SCRIPT_TABLE()
     void init() override;
 };
 
