@@ -65,6 +65,9 @@ private:
     int width_ = 0, height_ = 0;
     std::uint32_t background_ = 0;
     bool valid_ = false;
+    // A large list whose frames keep changing nearly all over is drawn whole
+    // without comparing it for this many frames, and more after each miss.
+    int wait_ = 0, backOff_ = 0;
 };
 
 // Draws with pixman and cairo. It keeps, from frame to frame, the draw

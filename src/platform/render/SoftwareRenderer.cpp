@@ -19,6 +19,11 @@ constexpr long long kBandWork = 150000;
 constexpr int kBandRows = 16;
 // The fewest quads one thread looks over before the bands are drawn.
 constexpr std::size_t kPrepareChunk = 2048;
+// Lists of this many quads and paths cost a repaint a noticeable time to
+// compare with the last frame's; when most of their frame changed, they are
+// drawn whole without comparing for up to this many frames.
+constexpr std::size_t kComparedPieces = 4096;
+constexpr int kLongestWait = 31;
 
 long long area(const PixelBox& b) { return b.empty() ? 0 : (long long)(b.x1 - b.x0) * (b.y1 - b.y0); }
 
@@ -229,13 +234,27 @@ void SoftwareRenderer::repaint(const display::DisplayObject& root, Surface& targ
     buildDrawList(s.list, frame, root, {}, RenderOptions{}, threaded ? &parallel : nullptr);
     s.lastBands = 1;
     const long long quadWork = prepare();
+    s.repainted.clear();
+    const bool large = s.list.quads.size() + s.list.paths.size() >= kComparedPieces;
+    if (large && painted.wait_ > 0) {
+        // Comparing costs more than it saves here: drawn whole, and compared again later.
+        --painted.wait_;
+        painted.valid_ = false;
+        target.clear(background);
+        drawAll(target, quadWork);
+        s.repainted.push_back(frame);
+        return;
+    }
     listPieces(s.list, s.direct, s.pieces);
     const bool known = painted.valid_ && painted.target_ == &target && painted.width_ == target.width() &&
                        painted.height_ == target.height() && painted.background_ == background;
-    s.repainted.clear();
     if (known) damageBetween(painted.pieces_, s.pieces, frame, s.damage);
     // Much of the frame is drawn anyway: once, in bands.
     if (!known || 2 * s.damage.area() > area(frame)) {
+        if (known && large) {
+            painted.backOff_ = std::min(2 * painted.backOff_ + 1, kLongestWait);
+            painted.wait_ = painted.backOff_;
+        }
         target.clear(background);
         if (!s.list.commands.empty()) drawAll(target, quadWork);
         s.repainted.push_back(frame);
@@ -253,6 +272,7 @@ void SoftwareRenderer::repaint(const display::DisplayObject& root, Surface& targ
             s.repainted.push_back(box);
         }
     }
+    if (known && 2 * s.damage.area() <= area(frame)) painted.backOff_ = 0;
     painted.pieces_.swap(s.pieces);
     painted.target_ = &target;
     painted.width_ = target.width();

@@ -249,6 +249,43 @@ TEST(Repaint, DrawsOnlyAroundWhatChanged) {
     EXPECT_EQ(renderer.lastRepainted(), (std::vector<PixelBox>{{0, 0, 200, 150}}));
 }
 
+// A crowd that moves all over is drawn whole, and compared with the last
+// frame only now and then; once it stands still, only what changes is drawn.
+TEST(Repaint, ACrowdMovingAllOverIsDrawnWholeUntilItStops) {
+    auto root = std::make_shared<Sprite>();
+    auto image = std::make_shared<BitmapData>(3, 3, true, 0xFF80FF80);
+    std::vector<std::shared_ptr<Bitmap>> crowd;
+    for (int i = 0; i < 5000; ++i) {
+        crowd.push_back(std::make_shared<Bitmap>(image));
+        root->addChild(crowd.back());
+    }
+    SoftwareRenderer renderer;
+    PaintedFrame painted;
+    Surface target(160, 120), whole(160, 120);
+    auto place = [&](int frame) {
+        for (int i = 0; i < int(crowd.size()); ++i) {
+            crowd[std::size_t(i)]->setX((i * 7 + frame * 3) % 157);
+            crowd[std::size_t(i)]->setY((i * 13 + frame * 5) % 117);
+        }
+    };
+    for (int frame = 0; frame < 40; ++frame) {
+        place(frame);
+        renderer.repaint(*root, target, kBackground, painted);
+        EXPECT_EQ(areaOf(renderer.lastRepainted()), 160 * 120) << frame;
+    }
+    int still = 0;
+    while (still < 40 && !renderer.lastRepainted().empty()) {
+        renderer.repaint(*root, target, kBackground, painted);
+        ++still;
+    }
+    EXPECT_LT(still, 40) << "a still crowd keeps being drawn whole";
+    crowd[10]->setAlpha(0.5);
+    renderer.repaint(*root, target, kBackground, painted);
+    EXPECT_LT(areaOf(renderer.lastRepainted()), 160 * 120 / 2);
+    drawWhole(*root, whole, true);
+    EXPECT_EQ(firstDifference(target, whole), "");
+}
+
 TEST(Repaint, RegionMergesNearBoxesAndKeepsFewBoxes) {
     struct Case {
         const char* name;
