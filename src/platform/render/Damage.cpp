@@ -96,8 +96,8 @@ void addGraphics(Key& k, const display::Graphics& g) {
 
 Key quadKey(const DrawList& list, const Quad& q) {
     Key k;
-    k << list.images[std::size_t(q.image)].bitmap << q.sx << q.sy << q.sw << q.sh << q.ox << q.oy << q.matrix
-      << q.alpha << q.smooth << q.colorTransform << q.bounds;
+    k << list.images[std::size_t(q.image)].bitmap << q.sx << q.sy << q.sw << q.sh << q.ox << q.oy << q.matrix << q.alpha
+      << q.smooth << q.colorTransform << q.bounds;
     return k;
 }
 

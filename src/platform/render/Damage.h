@@ -51,7 +51,6 @@ private:
 // same order. Outside them every pixel sees the same pieces in the same
 // order, so it comes out as it did. Then grown until every whole piece of
 // `now` that it touches lies inside it.
-void damageBetween(const std::vector<Piece>& before, const std::vector<Piece>& now, const PixelBox& frame,
-                   Region& out);
+void damageBetween(const std::vector<Piece>& before, const std::vector<Piece>& now, const PixelBox& frame, Region& out);
 
 }  // namespace platform::render

@@ -92,8 +92,7 @@ public:
     // the straight ARGB `background`, given that the target holds what the
     // last repaint with `painted` drew and nothing since: only the pixels
     // whose drawing changed are cleared and drawn again, with the same result.
-    void repaint(const display::DisplayObject& root, Surface& target, std::uint32_t background,
-                 PaintedFrame& painted);
+    void repaint(const display::DisplayObject& root, Surface& target, std::uint32_t background, PaintedFrame& painted);
     // The boxes the last repaint drew; the whole frame when it drew everything.
     const std::vector<PixelBox>& lastRepainted() const;
 

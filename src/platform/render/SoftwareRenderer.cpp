@@ -264,8 +264,7 @@ void SoftwareRenderer::repaint(const display::DisplayObject& root, Surface& targ
         cache.beginFrame(list);
         for (const PixelBox& box : s.damage.boxes()) {
             target.clear(background, box.x0, box.y0, box.x1, box.y1);
-            PixelTarget pt{target.data(), target.width(), target.height(), target.strideBytes(),
-                           target.cairoSurface()};
+            PixelTarget pt{target.data(), target.width(), target.height(), target.strideBytes(), target.cairoSurface()};
             Canvas canvas(pt, list, box, true, cache, s.direct);
             canvas.draw(0, std::uint32_t(list.commands.size()));
             canvas.finish();

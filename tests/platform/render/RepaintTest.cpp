@@ -78,7 +78,8 @@ const std::vector<Change>& changes() {
              o.setAlpha(o.alpha() * 0.5);
              return true;
          }},
-        {"hide", [](DisplayObject& o) {
+        {"hide",
+         [](DisplayObject& o) {
              o.setVisible(!o.visible());
              return true;
          }},

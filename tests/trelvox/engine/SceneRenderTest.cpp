@@ -178,8 +178,8 @@ TEST_F(SceneRenderTest, DrawingOnlyWhatChangedDrawsAsAWholeFrame) {
         g->setFont(font);
         g->drawString(text, 60, 4);
     });
-    auto type = std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(
-        trelvox::io::data::Data::get().resources.get(30));
+    auto type =
+        std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(trelvox::io::data::Data::get().resources.get(30));
     ASSERT_TRUE(type);
     ActorPtr walker = e.createActorOfType(type, 20, 30, 0);
     ActorPtr still = e.createActorOfType(type, 70, 40, 0);
@@ -202,7 +202,8 @@ TEST_F(SceneRenderTest, DrawingOnlyWhatChangedDrawsAsAWholeFrame) {
         {"a text change", [&] { text = "345"; }},
         {"a scale", [&] { walker->growTo(1.5, 1.5, 0); }},
         {"a death", [&] { e.recycleActor(still); }},
-        {"the transition's start", [&] { e.switchScene(1, std::make_shared<trelvox::graphics::FadeOutTransition>(0.1)); }},
+        {"the transition's start",
+         [&] { e.switchScene(1, std::make_shared<trelvox::graphics::FadeOutTransition>(0.1)); }},
         {"the transition's middle", [] {}, 5},
         {"the transition's end", [] {}, 6},
         {"the next scene", [] {}, 3},
@@ -214,8 +215,8 @@ TEST_F(SceneRenderTest, DrawingOnlyWhatChangedDrawsAsAWholeFrame) {
         EXPECT_EQ(repaintDiffers(), "");
         if (std::string(c.name) == "nothing") EXPECT_TRUE(renderer.lastRepainted().empty());
         if (std::string(c.name) == "the transition's middle")
-            EXPECT_TRUE(trelvox::testing::matchesGolden(keptImage(),
-                                                        "tests/trelvox/engine/golden/scene-repainted-fading.png"));
+            EXPECT_TRUE(
+                trelvox::testing::matchesGolden(keptImage(), "tests/trelvox/engine/golden/scene-repainted-fading.png"));
     }
 }
 
