@@ -203,7 +203,7 @@ TEST_F(SceneRenderTest, DrawingOnlyWhatChangedDrawsAsAWholeFrame) {
         {"a scale", [&] { walker->growTo(1.5, 1.5, 0); }},
         {"a death", [&] { e.recycleActor(still); }},
         {"the transition's start",
-         [&] { e.switchScene(1, std::make_shared<trelvox::graphics::FadeOutTransition>(0.1)); }},
+         [&] { e.switchScene(1, std::make_shared<trelvox::graphics::transitions::FadeOutTransition>(0.1)); }},
         {"the transition's middle", [] {}, 5},
         {"the transition's end", [] {}, 6},
         {"the next scene", [] {}, 3},
