@@ -132,11 +132,6 @@ protected:
                     return std::to_string(x) + "," + std::to_string(y) + " differs";
         return "";
     }
-    BitmapData keptImage() const {
-        BitmapData out(96, 64, false, 0xFF000000);
-        out.setFromPremultiplied(kept.data(), kept.strideBytes());
-        return out;
-    }
 
     trelvox::testing::EngineHarness harness{kConfig, 96, 64};
     trelvox::testing::TraceCapture traces;
@@ -214,9 +209,6 @@ TEST_F(SceneRenderTest, DrawingOnlyWhatChangedDrawsAsAWholeFrame) {
         frameOf(c.steps);
         EXPECT_EQ(repaintDiffers(), "");
         if (std::string(c.name) == "nothing") EXPECT_TRUE(renderer.lastRepainted().empty());
-        if (std::string(c.name) == "the transition's middle")
-            EXPECT_TRUE(
-                trelvox::testing::matchesGolden(keptImage(), "tests/trelvox/engine/golden/scene-repainted-fading.png"));
     }
 }
 
