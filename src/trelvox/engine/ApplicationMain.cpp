@@ -156,13 +156,15 @@ int ApplicationMain::create(const StartOptions& options) {
     platform::app::WindowConfig config = windowConfig();
     if (options.headless) {
         platform::app::HeadlessOptions headless;
-        headless.renderEveryFrame = false;  // only the frame a screenshot needs is drawn
+        // Only the frame a screenshot needs is drawn, unless every frame is asked for.
+        headless.renderEveryFrame = options.paintEveryFrame;
         headless.touch = options.input && options.input->usesTouch();
         app = platform::app::Application::createHeadless(config, headless);
     } else {
         app = platform::app::Application::createWindowed(config);
     }
     input::Input::application = app.get();
+    if (options.onApplication) options.onApplication(*app);
     if (options.input) options.input->attach(*app);
     errorListenerAdded = !Config::releaseMode;
     // The platform reads assets by path from the game folder; there is no manifest to load.

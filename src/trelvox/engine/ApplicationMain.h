@@ -47,6 +47,10 @@ struct StartOptions {
     // The seed of the random source the scripts draw from; none: a fixed
     // one, so that runs repeat.
     std::optional<std::uint64_t> seed{};
+    // Headless: every frame painted as a window paints it (frame benchmarks).
+    bool paintEveryFrame = false;
+    // Given the application once it is made, before the Engine and its first frame.
+    std::function<void(platform::app::Application&)> onApplication{};
 };
 
 // The process start-up: configuration, window, root sprite, preloader, and

@@ -1,0 +1,410 @@
+// links: trelvox_engine trelvox_behavior trelvox_game platform_app platform_assets compiler
+// Whole-play benchmark of the game's own frames: the trelvox start-up runs a
+// game folder headless on its input, each frame painted as a window paints
+// it, and each frame's process CPU (clock_gettime(CLOCK_PROCESS_CPUTIME_ID),
+// so the render workers count) is taken from the start of one frame to the
+// start of the next. It prints, for each kind of screen, the median, 95th
+// percentile and worst frame; the five worst frames with their scene and
+// what the run's record says happened in them; and last
+// "whole play: frames N, median X ms, p95 Y ms, max Z ms".
+//
+//   bench_game_frames GAME INPUT [--frames N] [--record FILE] [--hashes FILE]
+//   bench_game_frames
+//
+// Without --frames the run lasts until 5 s after the input's last event.
+// --hashes writes a hash of every painted frame, one a line, so that two
+// builds can be shown to paint the same frames (its time is not counted).
+// Without arguments it plays the whole scripted play of the build's game
+// (the input the playthrough generator writes) and then the demo game for as
+// many frames, whose figures it prints beside.
+//
+// The kinds, from the game's data as the run enters each scene: the first
+// scene is the loader; a board (its Board_LevelManager) is "played" when the
+// input presses on it more than twice (its intro's button and a help's close
+// are not play), else "entered"; a scene of Transition_Code is a transition,
+// one of Cine_Control a story; a scene first seen after the last board is
+// the ending; the rest (the title and its menus) is the title.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "FrameBench.h"
+#include "GameScripts.h"
+#include "compiler/Compiler.h"
+#include "platform/render/Surface.h"
+#include "trelvox/behavior/Script.h"
+#include "trelvox/engine/ApplicationMain.h"
+#include "trelvox/engine/Engine.h"
+#include "trelvox/input/ScriptedInput.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// One frame as the run went through it.
+struct Frame {
+    double ms = 0;
+    int scene = -1;
+    int visit = -1;  // index into the run's visits
+};
+
+// A stay in one scene, from its entry to the next.
+struct Visit {
+    int scene = -1;
+    std::string kind;  // before the last board is known: "board", "transition", "story", "other"
+    int presses = 0;
+};
+
+struct Run {
+    std::vector<Frame> frames;
+    std::vector<Visit> visits;
+    std::map<std::int64_t, std::vector<std::string>> happened;  // frame -> what the record says
+};
+
+// Standard output goes nowhere while the game runs: its traces are not the report.
+class QuietOutput {
+public:
+    QuietOutput() {
+        std::fflush(stdout);
+        saved_ = dup(1);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            close(null);
+        }
+    }
+    ~QuietOutput() {
+        std::fflush(stdout);
+        if (saved_ >= 0) {
+            dup2(saved_, 1);
+            close(saved_);
+        }
+    }
+    QuietOutput(const QuietOutput&) = delete;
+    QuietOutput& operator=(const QuietOutput&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+std::string kindOfLoadedScene() {
+    using trelvox::behavior::Script;
+    if (Script::sceneHasBehavior("Board_LevelManager")) return "board";
+    if (Script::sceneHasBehavior("Transition_Code")) return "transition";
+    if (Script::sceneHasBehavior("Cine_Control")) return "story";
+    return "other";
+}
+
+// "soundStarted Click Sound", "sceneEntered 80", "channelVolume 9", "saveWritten mySave".
+std::string describe(const nlohmann::json& e) {
+    std::string out = e.value("event", "?");
+    const char* key = e.contains("scene")  ? "scene"
+                      : e.contains("name") ? "name"
+                      : e.contains("slot") ? "slot"
+                      : e.contains("url")  ? "url"
+                                           : "channel";
+    if (e.contains(key)) out += " " + (e[key].is_string() ? e[key].get<std::string>() : e[key].dump());
+    return out;
+}
+
+// A line with an FNV-1a hash over the pixels of the frame's rows.
+std::string hashLine(const platform::render::Surface& s) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < s.height(); ++y) {
+        const std::uint32_t* row = s.data() + std::size_t(y) * std::size_t(s.strideBytes() / 4);
+        for (int x = 0; x < s.width(); ++x) h = (h ^ row[x]) * 1099511628211ull;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx\n", static_cast<unsigned long long>(h));
+    return text;
+}
+
+Run play(const fs::path& game, const std::shared_ptr<trelvox::input::ScriptedInput>& input, std::int64_t frames,
+         const fs::path& record, const std::string& hashes = {}) {
+    using trelvox::engine::ApplicationMain;
+    using trelvox::engine::Engine;
+    const fs::path saves = fs::temp_directory_path() / ("trelvox-bench-frames-" + std::to_string(getpid()));
+    fs::remove_all(saves);
+    setenv("XDG_DATA_HOME", saves.c_str(), 1);
+
+    Run run;
+    run.frames.reserve(std::size_t(frames));
+    double last = 0;
+    bool started = false;
+    auto closeFrame = [&](double now) {
+        Frame f;
+        f.ms = now - last;
+        if (Engine* e = Engine::engine) f.scene = e->loadedSceneID();
+        if (run.visits.empty() || run.visits.back().scene != f.scene) {
+            Visit v;
+            v.scene = f.scene;
+            v.kind = Engine::engine ? kindOfLoadedScene() : "other";
+            run.visits.push_back(v);
+        }
+        f.visit = int(run.visits.size()) - 1;
+        run.frames.push_back(f);
+    };
+
+    trelvox::engine::StartOptions start;
+    start.gameFolder = game;
+    start.headless = true;
+    start.paintEveryFrame = true;
+    start.frames = frames;
+    start.record = record;
+    start.gameData = true;
+    start.input = input;
+    std::ofstream hashOut;
+    if (!hashes.empty()) hashOut.open(hashes);
+    start.onApplication = [&](platform::app::Application& app) {
+        app.onFrameStart.add([&](std::int64_t) {
+            double now = cpuMs();
+            if (started) closeFrame(now);
+            started = true;
+            if (hashOut.is_open() && app.frame()) {
+                hashOut << hashLine(*app.frame());
+                now = cpuMs();
+            }
+            last = now;
+        });
+        app.onMouse.add([&](const platform::app::MouseEvent& m) {
+            if (m.type == platform::app::MouseEvent::Type::Down && !run.visits.empty()) ++run.visits.back().presses;
+        });
+    };
+    int status = 0;
+    {
+        QuietOutput quiet;
+        status = ApplicationMain::run(start);
+        if (started) closeFrame(cpuMs());
+        if (hashOut.is_open() && ApplicationMain::app && ApplicationMain::app->frame())
+            hashOut << hashLine(*ApplicationMain::app->frame());
+        ApplicationMain::shutdown();
+    }
+    fs::remove_all(saves);
+    if (status != 0)
+        throw std::runtime_error("the run of " + game.string() + " ended with status " + std::to_string(status));
+
+    std::ifstream in(record);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        const auto e = nlohmann::json::parse(line);
+        run.happened[e.value("frame", std::int64_t(-1))].push_back(describe(e));
+    }
+    return run;
+}
+
+// The row each visit's frames go in.
+std::vector<std::string> rows(const Run& run) {
+    int firstBoard = -1, lastBoard = -1;
+    for (int i = 0; i < int(run.visits.size()); ++i)
+        if (run.visits[std::size_t(i)].kind == "board") {
+            if (firstBoard < 0) firstBoard = i;
+            lastBoard = i;
+        }
+    std::set<int> seenBefore;
+    for (int i = 0; i < (firstBoard < 0 ? int(run.visits.size()) : firstBoard); ++i)
+        seenBefore.insert(run.visits[std::size_t(i)].scene);
+    std::vector<std::string> out;
+    for (int i = 0; i < int(run.visits.size()); ++i) {
+        const Visit& v = run.visits[std::size_t(i)];
+        std::string row;
+        if (i == 0)
+            row = "loader";
+        else if (v.kind == "board")
+            row = v.presses > 2 ? "boards played" : "boards entered";
+        else if (lastBoard >= 0 && i > lastBoard && !seenBefore.count(v.scene))
+            row = "ending";
+        else if (v.kind == "transition")
+            row = "transitions";
+        else if (v.kind == "story")
+            row = "stories";
+        else
+            row = "title";
+        out.push_back(row);
+    }
+    return out;
+}
+
+struct Figures {
+    std::size_t frames = 0;
+    double median = 0, p95 = 0, max = 0;
+};
+
+Figures figures(std::vector<double> ms) {
+    Figures f;
+    f.frames = ms.size();
+    if (ms.empty()) return f;
+    std::sort(ms.begin(), ms.end());
+    f.median = bench::percentile(ms, 0.5);
+    f.p95 = bench::percentile(ms, 0.95);
+    f.max = ms.back();
+    return f;
+}
+
+std::string line(const Figures& f) {
+    char text[160];
+    std::snprintf(text, sizeof text, "frames %zu, median %.2f ms, p95 %.2f ms, max %.2f ms", f.frames, f.median, f.p95,
+                  f.max);
+    return text;
+}
+
+Figures whole(const Run& run) {
+    std::vector<double> all;
+    for (const Frame& f : run.frames) all.push_back(f.ms);
+    return figures(all);
+}
+
+void report(const Run& run, const Figures* demo) {
+    const std::vector<std::string> rowOf = rows(run);
+    const char* order[] = {"loader", "title", "stories", "boards played", "boards entered", "transitions", "ending"};
+    std::map<std::string, std::vector<double>> byRow;
+    for (const Frame& f : run.frames) byRow[rowOf[std::size_t(f.visit)]].push_back(f.ms);
+    std::printf("%-16s %8s %10s %10s %10s\n", "screen", "frames", "median ms", "p95 ms", "max ms");
+    for (const char* row : order) {
+        const Figures f = figures(byRow[row]);
+        if (f.frames == 0) continue;
+        std::printf("%-16s %8zu %10.2f %10.2f %10.2f\n", row, f.frames, f.median, f.p95, f.max);
+    }
+    std::vector<std::size_t> worst(run.frames.size());
+    for (std::size_t i = 0; i < worst.size(); ++i) worst[i] = i;
+    const std::size_t shown = std::min<std::size_t>(5, worst.size());
+    std::partial_sort(worst.begin(), worst.begin() + long(shown), worst.end(),
+                      [&](std::size_t a, std::size_t b) { return run.frames[a].ms > run.frames[b].ms; });
+    std::printf("worst frames:\n");
+    for (std::size_t k = 0; k < shown; ++k) {
+        const std::size_t i = worst[k];
+        const Frame& f = run.frames[i];
+        std::string what;
+        if (auto it = run.happened.find(std::int64_t(i)); it != run.happened.end())
+            for (const auto& e : it->second) what += (what.empty() ? "" : "; ") + e;
+        std::printf("  frame %zu: %.2f ms, scene %d (%s)%s%s\n", i, f.ms, f.scene, rowOf[std::size_t(f.visit)].c_str(),
+                    what.empty() ? "" : ": ", what.c_str());
+    }
+    if (demo) std::printf("demo game: %s\n", line(*demo).c_str());
+    std::printf("whole play: %s\n", line(whole(run)).c_str());
+}
+
+// The frame of the input's last event, from its text ("FRAME what ...").
+std::int64_t lastEventFrame(const fs::path& input) {
+    std::ifstream in(input);
+    std::int64_t last = 0;
+    for (std::string text; std::getline(in, text);) {
+        text = text.substr(0, text.find('#'));
+        std::istringstream words(text);
+        std::int64_t frame = 0;
+        if (words >> frame) last = std::max(last, frame);
+    }
+    return last;
+}
+
+// Runs a program with its output thrown away; true when it exits with 0.
+bool runQuietly(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::shared_ptr<trelvox::input::ScriptedInput> loadInput(const fs::path& path) {
+    return std::make_shared<trelvox::input::ScriptedInput>(trelvox::input::ScriptedInput::load(path.string()));
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: bench_game_frames [GAME INPUT] [--frames N] [--record FILE] [--hashes FILE]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> positional;
+    std::int64_t frames = 0;
+    std::string keepRecord, hashes;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--frames" && i + 1 < argc) {
+            frames = std::atoll(argv[++i]);
+            if (frames <= 0) return usage();
+        } else if (a == "--record" && i + 1 < argc) {
+            keepRecord = argv[++i];
+        } else if (a == "--hashes" && i + 1 < argc) {
+            hashes = argv[++i];
+        } else if (!a.empty() && a[0] == '-') {
+            return usage();
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 0 && positional.size() != 2) return usage();
+
+    const fs::path work = fs::temp_directory_path() / ("trelvox-bench-game-frames-" + std::to_string(getpid()));
+    try {
+        fs::create_directories(work);
+        const fs::path record = keepRecord.empty() ? work / "record.jsonl" : fs::path(keepRecord);
+        bench::GameScripts scripts;
+        if (positional.size() == 2) {
+            const fs::path input = positional[1];
+            if (frames == 0) frames = lastEventFrame(input) + 5 * 65;
+            report(play(positional[0], loadInput(input), frames, record, hashes), nullptr);
+        } else {
+            // The whole scripted play of the build's game, then the demo game as long.
+            const fs::path inputs = work / "inputs";
+            if (!runQuietly({TRELVOX_PLAYTHROUGH_INPUTS, TRELVOX_GAME_FOLDER, inputs.string()}))
+                throw std::runtime_error(std::string("cannot write the play's input with ") +
+                                         TRELVOX_PLAYTHROUGH_INPUTS);
+            std::ifstream counts(inputs / "frames.txt");
+            for (std::string name; counts >> name;) {
+                std::int64_t n = 0;
+                counts >> n;
+                if (name == "whole-game" && frames == 0) frames = n;
+            }
+            if (frames <= 0) throw std::runtime_error("no frame count for the whole play in " + inputs.string());
+            const fs::path demo = work / "demo-game";
+            {
+                QuietOutput quiet;
+                compiler::buildGame(fs::path(TRELVOX_SOURCE_DIR) / "tests/fixtures/demo-game", demo);
+            }
+            const Run game = play(TRELVOX_GAME_FOLDER, loadInput(inputs / "whole-game.txt"), frames, record, hashes);
+            const Figures demoFigures = whole(play(demo, nullptr, frames, work / "demo-record.jsonl"));
+            report(game, &demoFigures);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_game_frames: %s\n", e.what());
+        fs::remove_all(work);
+        return 1;
+    }
+    fs::remove_all(work);
+    return 0;
+}
