@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <variant>
@@ -94,6 +95,24 @@ void addGraphics(Key& k, const display::Graphics& g) {
     }
 }
 
+// Whether the path only fills rectangles with colour, neither turned nor
+// skewed. cairo fills those as boxes, the same pixels whatever part of them
+// it is asked to draw; any other outline goes through its scan converter,
+// whose rounding changes with where the drawing is cut.
+bool onlyFilledBoxes(const PathItem& p) {
+    using G = display::Graphics;
+    if (p.matrix.b != 0 || p.matrix.c != 0) return false;
+    for (const G::Command& c : p.graphics->commands()) {
+        if (const auto* line = std::get_if<G::LineStyle>(&c)) {
+            if (!std::isnan(line->thickness)) return false;
+        } else if (!std::holds_alternative<G::SolidFill>(c) && !std::holds_alternative<G::EndFill>(c) &&
+                   !std::holds_alternative<G::Rect>(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 Key quadKey(const DrawList& list, const Quad& q) {
     Key k;
     k << list.images[std::size_t(q.image)].bitmap << q.sx << q.sy << q.sw << q.sh << q.ox << q.oy << q.matrix << q.alpha
@@ -130,23 +149,31 @@ void listPieces(const DrawList& list, const std::vector<std::uint8_t>& direct, s
     out.clear();
     out.reserve(list.quads.size() + list.paths.size() + 2 * list.groups.size());
     auto isDirect = [&direct](std::uint32_t q) { return !direct.empty() && direct[q]; };
+    // The boxes of the groups open at each command: what cairo draws in one
+    // is sampled relative to its layer, which starts at the group's corner
+    // only when all of the group is drawn.
+    std::vector<PixelBox> open;
+    auto wholeOf = [&open](const PixelBox& own) { return open.empty() ? own : open.back(); };
     for (const Command& c : list.commands) {
         switch (c.kind) {
             case CommandKind::QUADS:
                 for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
                     const Quad& q = list.quads[i];
-                    out.push_back({(quadKey(list, q) << std::uint64_t(1)).h, q.bounds, !isDirect(i)});
+                    // A recoloured quad is drawn in a layer of its own bounds.
+                    const PixelBox whole = isDirect(i) ? PixelBox{} : q.colorTransform ? q.bounds : wholeOf(q.bounds);
+                    out.push_back({(quadKey(list, q) << std::uint64_t(1)).h, q.bounds, whole});
                 }
                 break;
             case CommandKind::TILES: {
                 const TileClip& clip = list.clips[c.item];
-                bool whole = !clip.aligned;
-                for (std::uint32_t i = c.first; !whole && i < c.first + c.count; ++i) whole = !isDirect(i);
+                bool parts = clip.aligned;
+                for (std::uint32_t i = c.first; parts && i < c.first + c.count; ++i) parts = isDirect(i);
                 Key ck;
                 ck << clip.matrix << clip.width << clip.height << clip.aligned << clip.box;
                 for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
                     const Quad& q = list.quads[i];
-                    out.push_back({(quadKey(list, q) << std::uint64_t(2) << ck.h).h, q.bounds, whole});
+                    out.push_back({(quadKey(list, q) << std::uint64_t(2) << ck.h).h, q.bounds,
+                                   parts ? PixelBox{} : wholeOf(q.bounds)});
                 }
                 break;
             }
@@ -155,7 +182,8 @@ void listPieces(const DrawList& list, const std::vector<std::uint8_t>& direct, s
                 Key k;
                 k << std::uint64_t(3) << p.matrix << p.alpha << p.smoothBitmaps << p.bounds;
                 addGraphics(k, *p.graphics);
-                out.push_back({k.h, p.bounds, p.patterned});
+                const bool parts = !p.patterned && onlyFilledBoxes(p);
+                out.push_back({k.h, p.bounds, parts ? PixelBox{} : wholeOf(p.bounds)});
                 break;
             }
             case CommandKind::PUSH_GROUP:
@@ -163,7 +191,11 @@ void listPieces(const DrawList& list, const std::vector<std::uint8_t>& direct, s
                 const Group& g = list.groups[c.item];
                 Key k = groupKey(g);
                 k << std::uint64_t(c.kind == CommandKind::PUSH_GROUP ? 4 : 5);
-                out.push_back({k.h, g.box, g.mode == display::BlendMode::ALPHA});
+                out.push_back({k.h, g.box, g.mode == display::BlendMode::ALPHA ? g.box : PixelBox{}});
+                if (c.kind == CommandKind::PUSH_GROUP)
+                    open.push_back(g.box);
+                else
+                    open.pop_back();
                 break;
             }
         }
@@ -274,9 +306,9 @@ void damageBetween(const std::vector<Piece>& before, const std::vector<Piece>& n
     for (bool grew = !out.empty(); grew;) {
         grew = false;
         for (const Piece& p : now) {
-            if (!p.whole) continue;
-            const PixelBox b = p.box.intersect(frame);
-            if (b.empty() || !out.touches(b) || out.holds(b)) continue;
+            if (p.whole.empty()) continue;
+            const PixelBox b = p.whole.intersect(frame);
+            if (b.empty() || !out.touches(p.box) || out.holds(b)) continue;
             out.add(b);
             grew = true;
         }

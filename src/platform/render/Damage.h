@@ -10,14 +10,17 @@ namespace platform::render {
 // One thing a draw list draws (a quad, a path, a group's start or end),
 // reduced to a number that changes with anything that changes its pixels,
 // and the device pixels it can touch. Most pieces touch each pixel of their
-// box on their own; a `whole` one is drawn the same only when all of its box
-// is drawn at once (cairo samples relative to the area it is asked to fill,
-// and the alpha blend mode keeps what lies below within the ink of the whole
-// group).
+// box on their own; others are drawn the same only when all of `whole` is
+// drawn at once: cairo samples images and rasterises outlines relative to
+// the area it is asked to fill and to the layer it fills (so `whole` is then
+// the box of the group it is drawn in, or its own box outside groups), and
+// the alpha blend mode keeps what lies below within the ink of the whole
+// group.
 struct Piece {
     std::uint64_t key = 0;
     PixelBox box;
-    bool whole = false;
+    // Empty for a piece that can be drawn in parts.
+    PixelBox whole;
     bool operator==(const Piece&) const = default;
 };
 

@@ -49,6 +49,9 @@ struct SoftwareSettings {
     int bands = 0;
     // Threads drawing bands, the caller's included: 0 takes one per core, up to 8.
     int threads = 0;
+    // A repaint that would draw more than this share of the frame again
+    // draws all of it, in bands; 1 draws only what changed whenever it can.
+    double repaintShare = 0.5;
 };
 
 // What a target holds of the last repaint into it: the pieces its list drew,

@@ -235,49 +235,46 @@ void SoftwareRenderer::repaint(const display::DisplayObject& root, Surface& targ
     s.lastBands = 1;
     const long long quadWork = prepare();
     s.repainted.clear();
-    const bool large = s.list.quads.size() + s.list.paths.size() >= kComparedPieces;
-    if (large && painted.wait_ > 0) {
-        // Comparing costs more than it saves here: drawn whole, and compared again later.
-        --painted.wait_;
-        painted.valid_ = false;
-        target.clear(background);
-        drawAll(target, quadWork);
-        s.repainted.push_back(frame);
-        return;
-    }
-    listPieces(s.list, s.direct, s.pieces);
     const bool known = painted.valid_ && painted.target_ == &target && painted.width_ == target.width() &&
                        painted.height_ == target.height() && painted.background_ == background;
-    if (known) damageBetween(painted.pieces_, s.pieces, frame, s.damage);
-    // Much of the frame is drawn anyway: once, in bands.
-    if (!known || 2 * s.damage.area() > area(frame)) {
-        if (known && large) {
-            painted.backOff_ = std::min(2 * painted.backOff_ + 1, kLongestWait);
+    // A large list that kept changing nearly all over is not compared for a
+    // while: comparing it costs more than it saves.
+    const bool large = s.list.quads.size() + s.list.paths.size() >= kComparedPieces;
+    const bool compared = !large || painted.wait_ == 0;
+    if (!compared) --painted.wait_;
+    bool all = true;
+    if (compared) {
+        listPieces(s.list, s.direct, s.pieces);
+        if (known) {
+            damageBetween(painted.pieces_, s.pieces, frame, s.damage);
+            all = double(s.damage.area()) > s.settings.repaintShare * double(area(frame));
+            painted.backOff_ = all && large ? std::min(2 * painted.backOff_ + 1, kLongestWait) : 0;
             painted.wait_ = painted.backOff_;
         }
+    }
+    if (all) {
         target.clear(background);
         if (!s.list.commands.empty()) drawAll(target, quadWork);
         s.repainted.push_back(frame);
     } else if (!s.damage.empty()) {
-        const DrawList& list = s.list;
         DirectCache& cache = s.cache(0);
-        cache.beginFrame(list);
+        cache.beginFrame(s.list);
         for (const PixelBox& box : s.damage.boxes()) {
             target.clear(background, box.x0, box.y0, box.x1, box.y1);
             PixelTarget pt{target.data(), target.width(), target.height(), target.strideBytes(), target.cairoSurface()};
-            Canvas canvas(pt, list, box, true, cache, s.direct);
-            canvas.draw(0, std::uint32_t(list.commands.size()));
+            Canvas canvas(pt, s.list, box, true, cache, s.direct);
+            canvas.draw(0, std::uint32_t(s.list.commands.size()));
             canvas.finish();
             s.repainted.push_back(box);
         }
     }
-    if (known && 2 * s.damage.area() <= area(frame)) painted.backOff_ = 0;
+    painted.valid_ = compared;
+    if (!compared) return;
     painted.pieces_.swap(s.pieces);
     painted.target_ = &target;
     painted.width_ = target.width();
     painted.height_ = target.height();
     painted.background_ = background;
-    painted.valid_ = true;
 }
 
 void SoftwareRenderer::execute(Surface& target) {

@@ -132,13 +132,24 @@ protected:
                     return std::to_string(x) + "," + std::to_string(y) + " differs";
         return "";
     }
+    BitmapData keptImage() const {
+        BitmapData out(96, 64, false, 0xFF000000);
+        out.setFromPremultiplied(kept.data(), kept.strideBytes());
+        return out;
+    }
+    // Only what changed is drawn again, however much of the frame that is.
+    static platform::render::SoftwareSettings onlyWhatChanged() {
+        platform::render::SoftwareSettings settings;
+        settings.repaintShare = 1;
+        return settings;
+    }
 
     trelvox::testing::EngineHarness harness{kConfig, 96, 64};
     trelvox::testing::TraceCapture traces;
     SourceFolder src;
     compiler::GameFiles files;
     std::unique_ptr<Installed> installed;
-    platform::render::SoftwareRenderer renderer;
+    platform::render::SoftwareRenderer renderer{onlyWhatChanged()};
     platform::render::Surface kept{96, 64};
     platform::render::PaintedFrame painted;
 };
@@ -209,6 +220,9 @@ TEST_F(SceneRenderTest, DrawingOnlyWhatChangedDrawsAsAWholeFrame) {
         frameOf(c.steps);
         EXPECT_EQ(repaintDiffers(), "");
         if (std::string(c.name) == "nothing") EXPECT_TRUE(renderer.lastRepainted().empty());
+        if (std::string(c.name) == "the transition's middle")
+            EXPECT_TRUE(
+                trelvox::testing::matchesGolden(keptImage(), "tests/trelvox/engine/golden/scene-repainted-fading.png"));
     }
 }
 
