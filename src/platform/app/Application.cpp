@@ -263,22 +263,26 @@ void Application::drawFrame() {
         painted_.forget();
     }
     // The kept frame holds the last one: only what changed since is drawn again.
+    auto paint = [this](render::Surface& target, std::uint32_t background, render::PaintedFrame& painted) {
+        if (!repaintChanges_) painted.forget();
+        renderer_.repaint(*stage_, target, background, painted);
+    };
     const std::uint32_t background = 0xFF000000u | stage_->color();
     const display::DisplayObject* boundary = passBoundary();
     throughPasses_ = boundary != nullptr;
     if (!boundary) {
-        renderer_.repaint(*stage_, *target_, background, painted_);
+        paint(*target_, background, painted_);
     } else {
         std::vector<std::pair<display::DisplayObject*, bool>> changed;
         hideAround(*boundary, true, changed);
-        renderer_.repaint(*stage_, *target_, background, painted_);
+        paint(*target_, background, painted_);
         restore(changed);
         if (!overlay_ || overlay_->width() != w || overlay_->height() != h) {
             overlay_ = std::make_unique<render::Surface>(w, h);
             paintedOverlay_.forget();
         }
         hideAround(*boundary, false, changed);
-        renderer_.repaint(*stage_, *overlay_, 0, paintedOverlay_);
+        paint(*overlay_, 0, paintedOverlay_);
         restore(changed);
     }
     hasFrame_ = true;
