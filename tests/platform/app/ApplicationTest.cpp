@@ -366,7 +366,7 @@ TEST(HeadlessLoop, FramesDrawnOnlyWhereTheyChangedAreTheStageDrawnWhole) {
              bitmaps[3]->setAlpha(0.5);
          },
          true},
-        {"only what changes again", [&] { app->setRepaintChanges(true); }, true},
+        {"only what changes again", [&] { app->setRepaintChanges(true); }, false},
         {"a fade", [&] { bitmaps[4]->setAlpha(0.5); }, false},
     };
     for (const Step& step : steps) {
