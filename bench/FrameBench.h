@@ -14,7 +14,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/app/Application.h"
@@ -77,27 +79,55 @@ inline double percentile(const std::vector<double>& sorted, double p) {
     return sorted[std::min(sorted.size() - 1, std::size_t(p * double(sorted.size() - 1) + 0.5))];
 }
 
-// Runs `frame` warmUp times, then `count` times timed; the milliseconds, sorted.
-template <class Frame>
-std::vector<double> timeFrames(Frame&& frame, int warmUp, int count) {
-    for (int i = 0; i < warmUp; ++i) frame();
+// A run's frames: their milliseconds, sorted, and, where an engine runs in
+// them, the engine steps each frame ran, sorted too. A frame that runs late
+// makes the next one run more steps to catch up (up to 20, the engine's cap
+// of 200 ms on a frame), so a frame time means little without its steps.
+struct FrameRun {
     std::vector<double> ms;
-    ms.reserve(std::size_t(count));
+    std::vector<int> steps;
+};
+
+// Runs `frame` warmUp times, then `count` times timed. `steps()`, given,
+// tells the engine steps run since it was last asked.
+template <class Frame, class Steps>
+FrameRun timeFrames(Frame&& frame, int warmUp, int count, Steps&& steps) {
+    for (int i = 0; i < warmUp; ++i) frame();
+    FrameRun run;
+    run.ms.reserve(std::size_t(count));
+    steps();
     for (int i = 0; i < count; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        run.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (int n = steps(); n >= 0) run.steps.push_back(n);
     }
-    std::sort(ms.begin(), ms.end());
-    return ms;
+    std::sort(run.ms.begin(), run.ms.end());
+    std::sort(run.steps.begin(), run.steps.end());
+    return run;
 }
 
-inline void report(benchmark::State& state, const std::vector<double>& ms) {
+// Without an engine to count the steps of.
+template <class Frame>
+FrameRun timeFrames(Frame&& frame, int warmUp, int count) {
+    return timeFrames(std::forward<Frame>(frame), warmUp, count, [] { return -1; });
+}
+
+inline void report(benchmark::State& state, const FrameRun& run) {
+    const std::vector<double>& ms = run.ms;
     state.SetIterationTime(percentile(ms, 0.5) / 1000);
     state.counters["median_ms"] = percentile(ms, 0.5);
     state.counters["p95_ms"] = percentile(ms, 0.95);
     // A stall of one frame hides in the median and the 95th percentile.
     state.counters["max_ms"] = ms.back();
+    if (run.steps.empty()) return;
+    double total = 0;
+    for (int n : run.steps) total += n;
+    // The frame time over the steps it ran: what one step's frame costs once catch-up is taken out.
+    state.counters["ms_per_step"] = total > 0 ? std::accumulate(ms.begin(), ms.end(), 0.0) / total : 0;
+    state.counters["steps_median"] = run.steps[run.steps.size() / 2];
+    state.counters["steps_max"] = run.steps.back();
+    state.counters["steps_mean"] = total / double(run.steps.size());
 }
 
 // A window that cannot be opened skips the run rather than ending them all.
@@ -119,7 +149,7 @@ template <class Frames>
 int largestN(Frames&& frames) {
     auto fits = [&](int n) {
         for (int attempt = 0; attempt < 2; ++attempt)
-            if (percentile(frames(n, 30, kFrames), 0.95) <= kBudgetMs) return true;
+            if (percentile(frames(n, 30, kFrames).ms, 0.95) <= kBudgetMs) return true;
         return false;
     };
     int lo = 0, hi = 10000;
@@ -136,7 +166,7 @@ int largestN(Frames&& frames) {
 
 // The frame benchmark at N = 1,000 to 50,000 and its largest-N search, as
 // "<name>/<headless|windowed>"; `frames(app, n, warmUp, count)` gives the
-// sorted frame times of N on `app`, and leaves its stage as it found it.
+// FrameRun of N on `app`, and leaves its stage as it found it.
 // Headless, the application's clock moves by `headlessFrameRate` a frame.
 // Windowed runs only where a display is.
 template <class Frames>

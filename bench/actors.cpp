@@ -10,7 +10,11 @@
 // clock moves 1/60 s a frame, so the engine runs the steps of a game at 60
 // frames a second; windowed, the real clock drives it. "Time" is the median
 // of 200 frames after 50 of warm-up, as the LÖVE peer measures; p95_ms the
-// 95th percentile and max_ms the worst of the 200.
+// 95th percentile and max_ms the worst of the 200. Beside them, the engine
+// steps the frames ran (steps_median, steps_mean, steps_max) and the time per
+// step (ms_per_step): on the real clock a slow frame makes the next one run
+// more steps to catch up, up to 20 (the 200 ms cap), so the frame time alone
+// measures the catch-up as much as a frame.
 //
 // BM_ActorEngineFrame: the same actors, the engine's frame alone (its
 // steps, actor pass and drawing listeners), without the frame path.
@@ -30,6 +34,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineRun.h"
@@ -41,6 +46,7 @@
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
+#include "trelvox/engine/EngineListeners.h"
 #include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/Universal.h"
 #include "trelvox/io/data/Data.h"
@@ -121,11 +127,13 @@ void addBunnies(Engine& engine, int n, BunnyRandom& random) {
     }
 }
 
-std::vector<double> bunnymark(platform::app::Application& app, int n, int warmUp, int count) {
+bench::FrameRun bunnymark(platform::app::Application& app, int n, int warmUp, int count) {
     bench::EngineRun run(app.stage(), app.clock(), emptyBunnyGame());
     BunnyRandom random;
     addBunnies(run.engine(), n, random);
-    return bench::timeFrames([&] { app.step(); }, warmUp, count);
+    int steps = 0;
+    run.engine().listeners->whenUpdatedListeners.add([&steps](double, UpdateListeners&) { ++steps; });
+    return bench::timeFrames([&] { app.step(); }, warmUp, count, [&steps] { return std::exchange(steps, 0); });
 }
 
 const bool registered = [] {

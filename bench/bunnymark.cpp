@@ -54,7 +54,7 @@ public:
     Bunnymark(const Bunnymark&) = delete;
     Bunnymark& operator=(const Bunnymark&) = delete;
 
-    std::vector<double> run(int warmUp, int frames) {
+    bench::FrameRun run(int warmUp, int frames) {
         return bench::timeFrames([this] { app_.step(); }, warmUp, frames);
     }
 

@@ -8,8 +8,8 @@
 // what the run's record says happened in them; and last
 // "whole play: frames N, median X ms, p95 Y ms, max Z ms".
 //
-//   bench_game_frames GAME INPUT [--frames N] [--record FILE] [--hashes FILE]
-//   bench_game_frames
+//   bench_game_frames GAME INPUT [--frames N] [--record FILE] [--hashes FILE] [--whole]
+//   bench_game_frames [--whole]
 //
 // Without --frames the run lasts until 5 s after the input's last event.
 // --hashes writes a hash of every painted frame, one a line, so that two
@@ -68,6 +68,9 @@ double peakMB() {
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024;
 }
+
+// Every frame painted whole (--whole).
+bool paintWhole = false;
 
 double cpuMs() {
     timespec t{};
@@ -195,6 +198,7 @@ Run play(const fs::path& game, const std::shared_ptr<trelvox::input::ScriptedInp
     std::ofstream hashOut;
     if (!hashes.empty()) hashOut.open(hashes);
     start.onApplication = [&](platform::app::Application& app) {
+        app.setRepaintChanges(!paintWhole);
         app.onFrameStart.add([&](std::int64_t) {
             double now = cpuMs();
             if (started) closeFrame(now);
@@ -366,7 +370,8 @@ std::shared_ptr<trelvox::input::ScriptedInput> loadInput(const fs::path& path) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: bench_game_frames [GAME INPUT] [--frames N] [--record FILE] [--hashes FILE]\n");
+    std::fprintf(stderr,
+                 "usage: bench_game_frames [GAME INPUT] [--frames N] [--record FILE] [--hashes FILE] [--whole]\n");
     return 2;
 }
 
@@ -385,6 +390,8 @@ int main(int argc, char** argv) {
             keepRecord = argv[++i];
         } else if (a == "--hashes" && i + 1 < argc) {
             hashes = argv[++i];
+        } else if (a == "--whole") {
+            paintWhole = true;
         } else if (!a.empty() && a[0] == '-') {
             return usage();
         } else {

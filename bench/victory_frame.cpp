@@ -4,7 +4,9 @@
 // syringe's three stars, run by the game's own level-flow scripts on the
 // game's own behaviour definitions. A frame is one engine step and the
 // engine's drawing pass (BM_VictoryFrame), and the same with the frame
-// painted by the software renderer (BM_VictoryFramePainted). The peer is the
+// painted whole by the software renderer (BM_VictoryFramePainted) or as a
+// window paints it, only what changed since the frame before
+// (BM_VictoryFrameRepainted, from the frame as the set-up left it). The peer is the
 // engine's frame of an empty scene of the same game, measured alike in the
 // same run (BM_EmptySceneFrame, BM_EmptySceneFramePainted): report the
 // ratio of the two.
@@ -143,6 +145,8 @@ const compiler::GameFiles& board() {
     return files;
 }
 
+enum class Paint { NONE, WHOLE, CHANGES };
+
 // An engine on a 640 x 480 stage running the compiled board game with the
 // game's scripts, on a virtual clock.
 class Run {
@@ -171,15 +175,18 @@ public:
         Script::shoutToScene("_customEvent_Victory");
         steps(50);
     }
-    // One timed frame: a step and the drawing pass, painted or not.
-    void frame(bool painted) {
+    // One timed frame: a step and the drawing pass, painted whole, painted
+    // as a window paints it (only what changed since the last frame) or not.
+    void frame(Paint paint) {
         engine().update(Engine::STEP_SIZE);
         engine().draw();
-        if (painted) {
+        if (paint == Paint::WHOLE) {
             surface.clear(0xFF000000);
             renderer.render(*stage, surface, {});
-            benchmark::DoNotOptimize(surface.pixel(320, 240));
+        } else if (paint == Paint::CHANGES) {
+            renderer.repaint(*stage, surface, 0xFF000000, painted);
         }
+        benchmark::DoNotOptimize(surface.pixel(320, 240));
     }
 
     platform::system::VirtualClock clock;
@@ -188,6 +195,7 @@ public:
     bench::EngineRun run{*stage, clock, board()};
     platform::render::Surface surface{640, 480};
     platform::render::SoftwareRenderer renderer;
+    platform::render::PaintedFrame painted;
 };
 
 constexpr int kTimedFrames = 10;
@@ -195,9 +203,11 @@ constexpr int kTimedFrames = 10;
 constexpr int kIterations = 200;
 
 template <class Setup>
-void timeFrames(benchmark::State& state, Run& run, Setup setup, bool painted) {
+void timeFrames(benchmark::State& state, Run& run, Setup setup, Paint painted) {
     for (auto _ : state) {
         setup();
+        // The frame as it stands, untimed: the timed ones draw what changes from it.
+        if (painted == Paint::CHANGES) run.renderer.repaint(*run.stage, run.surface, 0xFF000000, run.painted);
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kTimedFrames; ++i) run.frame(painted);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -205,7 +215,7 @@ void timeFrames(benchmark::State& state, Run& run, Setup setup, bool painted) {
     }
 }
 
-void victory(benchmark::State& state, bool painted) {
+void victory(benchmark::State& state, Paint painted) {
     Run run;
     timeFrames(
         state, run, [&] { run.toVictory(); }, painted);
@@ -219,21 +229,25 @@ void victory(benchmark::State& state, bool painted) {
     state.counters["stars"] = alive(486);
 }
 
-void empty(benchmark::State& state, bool painted) {
+void empty(benchmark::State& state, Paint painted) {
     Run run;
     timeFrames(
         state, run, [&] { run.load(1); }, painted);
 }
 
-void BM_VictoryFrame(benchmark::State& state) { victory(state, false); }
-void BM_EmptySceneFrame(benchmark::State& state) { empty(state, false); }
-void BM_VictoryFramePainted(benchmark::State& state) { victory(state, true); }
-void BM_EmptySceneFramePainted(benchmark::State& state) { empty(state, true); }
+void BM_VictoryFrame(benchmark::State& state) { victory(state, Paint::NONE); }
+void BM_EmptySceneFrame(benchmark::State& state) { empty(state, Paint::NONE); }
+void BM_VictoryFramePainted(benchmark::State& state) { victory(state, Paint::WHOLE); }
+void BM_EmptySceneFramePainted(benchmark::State& state) { empty(state, Paint::WHOLE); }
+void BM_VictoryFrameRepainted(benchmark::State& state) { victory(state, Paint::CHANGES); }
+void BM_EmptySceneFrameRepainted(benchmark::State& state) { empty(state, Paint::CHANGES); }
 
 BENCHMARK(BM_VictoryFrame)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptySceneFrame)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VictoryFramePainted)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptySceneFramePainted)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VictoryFrameRepainted)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptySceneFrameRepainted)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -258,22 +258,31 @@ void Application::drawFrame() {
         w = std::max(w, 1);
         h = std::max(h, 1);
     }
-    if (!target_ || target_->width() != w || target_->height() != h) target_ = std::make_unique<render::Surface>(w, h);
-    target_->clear(0xFF000000u | stage_->color());
+    if (!target_ || target_->width() != w || target_->height() != h) {
+        target_ = std::make_unique<render::Surface>(w, h);
+        painted_.forget();
+    }
+    // The kept frame holds the last one: only what changed since is drawn again.
+    auto paint = [this](render::Surface& target, std::uint32_t background, render::PaintedFrame& painted) {
+        if (!repaintChanges_) painted.forget();
+        renderer_.repaint(*stage_, target, background, painted);
+    };
+    const std::uint32_t background = 0xFF000000u | stage_->color();
     const display::DisplayObject* boundary = passBoundary();
     throughPasses_ = boundary != nullptr;
     if (!boundary) {
-        renderer_.render(*stage_, *target_, {});
+        paint(*target_, background, painted_);
     } else {
         std::vector<std::pair<display::DisplayObject*, bool>> changed;
         hideAround(*boundary, true, changed);
-        renderer_.render(*stage_, *target_, {});
+        paint(*target_, background, painted_);
         restore(changed);
-        if (!overlay_ || overlay_->width() != w || overlay_->height() != h)
+        if (!overlay_ || overlay_->width() != w || overlay_->height() != h) {
             overlay_ = std::make_unique<render::Surface>(w, h);
-        overlay_->clear(0);
+            paintedOverlay_.forget();
+        }
         hideAround(*boundary, false, changed);
-        renderer_.render(*stage_, *overlay_, {});
+        paint(*overlay_, 0, paintedOverlay_);
         restore(changed);
     }
     hasFrame_ = true;

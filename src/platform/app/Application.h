@@ -118,6 +118,11 @@ public:
     const display::BitmapData* lastFrame() const;
     // The frame itself: premultiplied pixels, or nullptr before the first.
     const render::Surface* frame() const { return hasFrame_ ? target_.get() : nullptr; }
+    // The boxes of the frame the last drawing drew again (all of it, or what changed).
+    const std::vector<render::PixelBox>& lastRepainted() const { return renderer_.lastRepainted(); }
+    // Whether a frame is drawn again only where its drawing changed (the
+    // default) or whole every time, the peer a benchmark measures it against.
+    void setRepaintChanges(bool on) { repaintChanges_ = on; }
 
 private:
     void deliver(const PlatformEvent& event);
@@ -144,6 +149,10 @@ private:
     std::unique_ptr<render::Surface> target_;
     // What is painted from the passes' boundary on, drawn over their result.
     std::unique_ptr<render::Surface> overlay_;
+    // What each of the two holds of the last frame drawn into it.
+    render::PaintedFrame painted_;
+    render::PaintedFrame paintedOverlay_;
+    bool repaintChanges_ = true;
     FramePasses* passes_ = nullptr;
     bool throughPasses_ = false;  // the kept frame was drawn for the passes
     bool shownThroughPasses_ = false;

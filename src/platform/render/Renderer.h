@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/display/BlendMode.h"
 #include "platform/display/ColorTransform.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Rectangle.h"
+#include "platform/render/Damage.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Surface.h"
 
@@ -47,6 +49,28 @@ struct SoftwareSettings {
     int bands = 0;
     // Threads drawing bands, the caller's included: 0 takes one per core, up to 8.
     int threads = 0;
+    // A repaint that would draw more than this share of the frame again
+    // draws all of it, in bands; 1 draws only what changed whenever it can.
+    double repaintShare = 0.5;
+};
+
+// What a target holds of the last repaint into it: the pieces its list drew,
+// so that the next repaint draws only what changed. A new one (or one
+// forgotten) makes the next repaint draw everything.
+class PaintedFrame {
+public:
+    void forget() { valid_ = false; }
+
+private:
+    friend class SoftwareRenderer;
+    std::vector<Piece> pieces_;
+    const Surface* target_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::uint32_t background_ = 0;
+    bool valid_ = false;
+    // A large list whose frames keep changing nearly all over is drawn whole
+    // without comparing it for this many frames, and more after each miss.
+    int wait_ = 0, backOff_ = 0;
 };
 
 // Draws with pixman and cairo. It keeps, from frame to frame, the draw
@@ -67,6 +91,14 @@ public:
     void render(const display::BitmapData& image, Surface& target, const geom::Matrix& matrix,
                 const RenderOptions& options);
 
+    // Draws the tree as render(root, target, identity) over `target` cleared to
+    // the straight ARGB `background`, given that the target holds what the
+    // last repaint with `painted` drew and nothing since: only the pixels
+    // whose drawing changed are cleared and drawn again, with the same result.
+    void repaint(const display::DisplayObject& root, Surface& target, std::uint32_t background, PaintedFrame& painted);
+    // The boxes the last repaint drew; the whole frame when it drew everything.
+    const std::vector<PixelBox>& lastRepainted() const;
+
     // The list the last render drew.
     const DrawList& lastList() const;
     // The bands the last render was drawn in (1 when it was not split).
@@ -75,6 +107,9 @@ public:
 private:
     struct State;
     void execute(Surface& target);
+    // One pass over the quads before drawing; gives the pixels they can touch.
+    long long prepare();
+    void drawAll(Surface& target, long long quadWork);
     std::unique_ptr<State> state_;
 };
 

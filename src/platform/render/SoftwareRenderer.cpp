@@ -19,6 +19,11 @@ constexpr long long kBandWork = 150000;
 constexpr int kBandRows = 16;
 // The fewest quads one thread looks over before the bands are drawn.
 constexpr std::size_t kPrepareChunk = 2048;
+// Lists of this many quads and paths cost a repaint a noticeable time to
+// compare with the last frame's; when most of their frame changed, they are
+// drawn whole without comparing for up to this many frames.
+constexpr std::size_t kComparedPieces = 4096;
+constexpr int kLongestWait = 31;
 
 long long area(const PixelBox& b) { return b.empty() ? 0 : (long long)(b.x1 - b.x0) * (b.y1 - b.y0); }
 
@@ -54,6 +59,10 @@ struct SoftwareRenderer::State {
     // Per quad of the list: the sprite it is (pixels set), drawn without looking at the quad again.
     std::vector<Sprite> sprites;
     int lastBands = 1;
+    // The repaint's pieces of the list, what changed, and the boxes drawn.
+    std::vector<Piece> pieces;
+    Region damage;
+    std::vector<PixelBox> repainted;
 
     // Threads drawing, the caller's included: those asked for until the pool
     // is made, then those it could start.
@@ -211,11 +220,73 @@ void SoftwareRenderer::render(const display::BitmapData& image, Surface& target,
     execute(target);
 }
 
+const std::vector<PixelBox>& SoftwareRenderer::lastRepainted() const { return state_->repainted; }
+
+void SoftwareRenderer::repaint(const display::DisplayObject& root, Surface& target, std::uint32_t background,
+                               PaintedFrame& painted) {
+    State& s = *state_;
+    Parallel parallel = [&s](int count, const std::function<void(int)>& task) {
+        s.pool->run(count, [&](int index, int) { task(index); });
+    };
+    if (s.settings.bands != 1 && s.threads() > 1) s.makePool();
+    const bool threaded = s.settings.bands != 1 && s.threads() > 1;
+    const PixelBox frame{0, 0, target.width(), target.height()};
+    buildDrawList(s.list, frame, root, {}, RenderOptions{}, threaded ? &parallel : nullptr);
+    s.lastBands = 1;
+    const long long quadWork = prepare();
+    s.repainted.clear();
+    const bool known = painted.valid_ && painted.target_ == &target && painted.width_ == target.width() &&
+                       painted.height_ == target.height() && painted.background_ == background;
+    // A large list that kept changing nearly all over is not compared for a
+    // while: comparing it costs more than it saves.
+    const bool large = s.list.quads.size() + s.list.paths.size() >= kComparedPieces;
+    const bool compared = !large || painted.wait_ == 0;
+    if (!compared) --painted.wait_;
+    bool all = true;
+    if (compared) {
+        listPieces(s.list, s.direct, s.pieces);
+        if (known) {
+            damageBetween(painted.pieces_, s.pieces, frame, s.damage);
+            all = double(s.damage.area()) > s.settings.repaintShare * double(area(frame));
+            painted.backOff_ = all && large ? std::min(2 * painted.backOff_ + 1, kLongestWait) : 0;
+            painted.wait_ = painted.backOff_;
+        }
+    }
+    if (all) {
+        target.clear(background);
+        if (!s.list.commands.empty()) drawAll(target, quadWork);
+        s.repainted.push_back(frame);
+    } else if (!s.damage.empty()) {
+        DirectCache& cache = s.cache(0);
+        cache.beginFrame(s.list);
+        for (const PixelBox& box : s.damage.boxes()) {
+            target.clear(background, box.x0, box.y0, box.x1, box.y1);
+            PixelTarget pt{target.data(), target.width(), target.height(), target.strideBytes(), target.cairoSurface()};
+            Canvas canvas(pt, s.list, box, true, cache, s.direct);
+            canvas.draw(0, std::uint32_t(s.list.commands.size()));
+            canvas.finish();
+            s.repainted.push_back(box);
+        }
+    }
+    painted.valid_ = compared;
+    if (!compared) return;
+    painted.pieces_.swap(s.pieces);
+    painted.target_ = &target;
+    painted.width_ = target.width();
+    painted.height_ = target.height();
+    painted.background_ = background;
+}
+
 void SoftwareRenderer::execute(Surface& target) {
     State& s = *state_;
-    const DrawList& list = s.list;
     s.lastBands = 1;
-    if (list.commands.empty()) return;
+    if (s.list.commands.empty()) return;
+    drawAll(target, prepare());
+}
+
+long long SoftwareRenderer::prepare() {
+    State& s = *state_;
+    const DrawList& list = s.list;
     // One pass over the quads: which go straight to pixman, which rows they reach.
     const std::size_t nq = list.quads.size();
     s.direct.resize(s.settings.directCompositing ? nq : 0);
@@ -249,6 +320,12 @@ void SoftwareRenderer::execute(Surface& target) {
     } else {
         quadWork = prepare(0, nq);
     }
+    return quadWork;
+}
+
+void SoftwareRenderer::drawAll(Surface& target, long long quadWork) {
+    State& s = *state_;
+    const DrawList& list = s.list;
     const auto& direct = s.direct;
     // Taken here, on the calling thread: it flushes cairo's view of the target.
     PixelTarget pt{target.data(), target.width(), target.height(), target.strideBytes(), target.cairoSurface()};

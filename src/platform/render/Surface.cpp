@@ -58,12 +58,19 @@ std::uint32_t Surface::pixel(int x, int y) const {
 
 std::uint32_t Surface::straightPixel(int x, int y) const { return display::unpremultiply(pixel(x, y)); }
 
-void Surface::clear(std::uint32_t argb) {
+void Surface::clear(std::uint32_t argb) { clear(argb, 0, 0, width_, height_); }
+
+void Surface::clear(std::uint32_t argb, int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width_);
+    y1 = std::min(y1, height_);
+    if (x1 <= x0 || y1 <= y0) return;
     std::uint32_t v = premultiply(argb);
     auto* base = reinterpret_cast<std::uint8_t*>(data());
-    for (int y = 0; y < height_; ++y) {
+    for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(base + size_t(y) * size_t(stride_));
-        std::fill_n(row, width_, v);
+        std::fill(row + x0, row + x1, v);
     }
     markDirty();
 }

@@ -33,6 +33,8 @@ public:
     std::uint32_t straightPixel(int x, int y) const;
     // Fills with a straight ARGB colour.
     void clear(std::uint32_t argb = 0);
+    // Fills the pixels [x0, x1) x [y0, y1), clipped to the surface, likewise.
+    void clear(std::uint32_t argb, int x0, int y0, int x1, int y1);
     // Copies a bitmap of the same size in (premultiplying); other sizes copy the overlap.
     void copyFrom(const display::BitmapData& bitmap);
 

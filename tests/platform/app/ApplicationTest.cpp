@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,66 @@ TEST(HeadlessLoop, TheFrameIsKeptFromFrameToFrame) {
     EXPECT_EQ(app->lastFrame()->getPixel32(0, 0), 0xFF00FF00u);
     app->stage().setColor(0x0000FF);
     EXPECT_EQ(app->renderFrame().getPixel32(0, 0), 0xFF0000FFu);
+}
+
+// Frame after frame the window's frame is drawn again only where the stage
+// changed, and is the stage drawn whole all the same: after a move, a resize
+// and back, a new stage colour, and while it is drawn whole every time.
+TEST(HeadlessLoop, FramesDrawnOnlyWhereTheyChangedAreTheStageDrawnWhole) {
+    using namespace platform::display;
+    auto app = Application::createHeadless();
+    Stage& stage = app->stage();
+    auto img = std::make_shared<BitmapData>(30, 20, true, 0xC0FF8000);
+    std::vector<std::shared_ptr<Bitmap>> bitmaps;
+    for (int i = 0; i < 8; ++i) {
+        bitmaps.push_back(std::make_shared<Bitmap>(img, i % 2 == 0));
+        bitmaps.back()->setX(70 * i + 5.5);
+        bitmaps.back()->setY(50 * i + 3);
+        stage.addChild(bitmaps.back());
+    }
+    auto differences = [&] {
+        const BitmapData& frame = *app->lastFrame();
+        BitmapData expected(frame.width(), frame.height(), false, 0xFF000000u | stage.color());
+        platform::render::draw(expected, stage);
+        int differ = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) differ += frame.getPixel32(x, y) != expected.getPixel32(x, y);
+        return differ;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool whole;  // drawn all over again
+    } steps[] = {
+        {"the first frame", [] {}, true},
+        {"a move", [&] { bitmaps[2]->setX(bitmaps[2]->x() + 7.25); }, false},
+        {"nothing", [] {}, false},
+        {"smaller", [&] { app->window().resize(320, 200); }, true},
+        {"a move while smaller", [&] { bitmaps[1]->setY(bitmaps[1]->y() + 3); }, false},
+        {"back", [&] { app->window().resize(640, 480); }, true},
+        {"a new stage colour", [&] { stage.setColor(0x336699); }, true},
+        {"drawn whole",
+         [&] {
+             app->setRepaintChanges(false);
+             bitmaps[3]->setAlpha(0.5);
+         },
+         true},
+        {"only what changes again", [&] { app->setRepaintChanges(true); }, false},
+        {"a fade", [&] { bitmaps[4]->setAlpha(0.5); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        app->step();
+        EXPECT_EQ(differences(), 0);
+        long long area = 0;
+        for (const auto& b : app->lastRepainted()) area += (long long)(b.x1 - b.x0) * (b.y1 - b.y0);
+        const BitmapData& frame = *app->lastFrame();
+        if (step.whole)
+            EXPECT_EQ(area, (long long)frame.width() * frame.height());
+        else
+            EXPECT_LT(area, (long long)frame.width() * frame.height() / 10);
+    }
 }
 
 TEST(Signal, RemovalDuringEmitSkipsTheRemovedAndDefersTheAdded) {

@@ -455,12 +455,16 @@ Scene bareImageScaled() {
 
 }  // namespace
 
-const std::vector<Scene>& all() {
-    static const std::vector<Scene> scenes = {
+std::vector<Scene> fresh() {
+    return {
         blendModes(), alphas(),    moved(),           turned(),          recoloured(), vectors(),
         tiles(),      groups(),    clipped(),         smoothedCapture(), crowd(),      turnedCrowd(),
         farAway(),    bareImage(), bareImageScaled(), scrolled(),
     };
+}
+
+const std::vector<Scene>& all() {
+    static const std::vector<Scene> scenes = fresh();
     return scenes;
 }
 

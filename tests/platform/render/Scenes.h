@@ -44,6 +44,8 @@ struct Scene {
 };
 
 const std::vector<Scene>& all();
+// The same scenes built anew, for a test that changes them.
+std::vector<Scene> fresh();
 
 // Fills the target with the scene's background, then draws the scene;
 // returns the bands it was drawn in.
