@@ -210,13 +210,13 @@ void Build::putImage(const std::string& path, std::function<BitmapData()> draw, 
     struct Drawn {
         std::once_flag once;
         std::function<BitmapData()> draw;
-        BitmapData image;
+        std::optional<BitmapData> image;
         const BitmapData& get() {
             std::call_once(once, [this] {
-                image = draw();
+                image.emplace(draw());
                 draw = nullptr;
             });
-            return image;
+            return *image;
         }
     };
     auto drawn = std::make_shared<Drawn>();

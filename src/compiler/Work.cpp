@@ -96,10 +96,7 @@ void Work::work() {
     }
 }
 
-bool Work::done(const JobRef& job) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return job->done;
-}
+bool Work::done(const JobRef& job) { return job->done.load(std::memory_order_acquire); }
 
 void Work::wait(const JobRef& job) {
     std::unique_lock<std::mutex> lock(mutex_);

@@ -4,6 +4,7 @@
 // encoding sounds, checking sound files) on the processors the process may
 // run on. Internal to the compiler.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,9 @@ public:
         std::size_t index = 0;  // in the order added
         std::string label;      // what it builds, for the message when memory runs out
         std::function<FileBytes()> make;
-        bool done = false;
+        // Set once `bytes` or `error` is, and read without the lock: a build
+        // looks over all its pending jobs each time it adds one.
+        std::atomic<bool> done{false};
         FileBytes bytes;
         std::exception_ptr error;
     };
