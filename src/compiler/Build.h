@@ -183,6 +183,9 @@ public:
     // After a fault of the build's own: the fault of a job asked for before
     // it comes first, as on one thread.
     [[noreturn]] void failAfterJobs(std::exception_ptr fault);
+    // Waits for a job, as something the build writes next needs what it
+    // made; a failure is the build's first fault, as in collect().
+    void await(const Work::JobRef& job);
     std::size_t filesWritten() const { return written_; }
     std::size_t filesToWrite() const { return made.size(); }
     void startWork(int threads);
@@ -213,9 +216,11 @@ void writePoints(qio::QelTypedList<rq::shape::QelPoint>& list, const std::vector
 
 // The glyphs of a font source ({"file", "size", "characters"}) written as a
 // descriptor and page at each (path stem, factor): "<stem>.fnt" and
-// "<stem>.png". Gives the line height at the first stem, and the characters.
-int writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::string, double>>& outputs,
-                   std::string* alphabet = nullptr);
+// "<stem>.png", drawn on the build's jobs. Gives the characters, and what
+// gives the line height at the first stem: it waits for that size's drawing
+// (and throws the build's first fault if the drawing failed).
+std::function<int()> writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::string, double>>& outputs,
+                                   std::string* alphabet = nullptr);
 
 // The parts of a build, each over the root nodes of its source files. The
 // declare steps run over every file first, so that any file may refer to
