@@ -233,6 +233,48 @@ void Build::putImage(const std::string& path, std::function<BitmapData()> draw, 
         at);
 }
 
+std::shared_ptr<const Art> Build::art(const Node& path) {
+    const Palette* colours = palette ? &*palette : nullptr;
+    if (path.isString()) {
+        auto it = artAhead_.find({path.file().folder(), path.asString()});
+        if (it != artAhead_.end()) {
+            work_->wait(it->second->job);
+            if (it->second->art) return it->second->art;
+        }
+    }
+    return Art::load(path, sourceDir, scales, colours);
+}
+
+void Build::readArtAhead(const std::vector<Node>& files) {
+    if (!work_ || work_->threads() < 2) return;  // on one thread, art is read as it is named
+    const Palette* colours = palette ? &*palette : nullptr;
+    auto ahead = [&](const Node& path) {
+        if (!path.isString()) return;
+        const std::string& text = path.asString();
+        if (!text.ends_with(".svg") && !text.ends_with(".png")) return;
+        auto& slot = artAhead_[{path.file().folder(), text}];
+        if (slot) return;
+        slot = std::make_shared<ArtAhead>();
+        slot->job = work_->add(text, [slot = slot.get(), path, dir = sourceDir, scales = scales, colours] {
+            slot->art = Art::load(path, dir, scales, colours);
+            return FileBytes();
+        });
+    };
+    std::function<void(const Node&)> walk = [&](const Node& n) {
+        if (n.isArray()) {
+            for (auto& item : n.items()) walk(item);
+        } else if (n.isObject()) {
+            for (auto& [key, value] : n.members()) {
+                if (key == "image") ahead(value);
+                if (key == "frames" && value.isArray())
+                    for (auto& frame : value.items()) ahead(frame);
+                walk(value);
+            }
+        }
+    };
+    for (auto& f : files) walk(f);
+}
+
 std::int32_t Build::atlasIdOf(std::int32_t resource) const {
     auto it = atlasOf.find(resource);
     return it == atlasOf.end() ? 0 : it->second;

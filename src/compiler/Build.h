@@ -153,6 +153,12 @@ private:
         bool linkable;  // more files may come to hold the same bytes
     };
     std::vector<Pending> pending_;
+    struct ArtAhead {
+        Work::JobRef job;
+        std::shared_ptr<const Art> art;  // once the job is done, unless it failed
+    };
+    // By the folder of the naming file and the path as written.
+    std::map<std::pair<std::filesystem::path, std::string>, std::shared_ptr<ArtAhead>> artAhead_;
     bool jobFailed_ = false;
     std::size_t written_ = 0;
     // Last, so that its workers stop before what their jobs use goes.
@@ -199,9 +205,14 @@ public:
     static std::string graphics(const Scale& s) { return "assets/graphics/" + s.name + "/"; }
     // The named colours of the game's SVG art; none when game.json names no palette.
     std::optional<Palette> palette;
-    std::shared_ptr<const Art> art(const Node& path) const {
-        return Art::load(path, sourceDir, scales, palette ? &*palette : nullptr);
-    }
+    // The art a path names; read by a job of readArtAhead where it named it.
+    std::shared_ptr<const Art> art(const Node& path);
+    // Starts reading on jobs the art that the entries of these files name
+    // ("image", "frames"), so that their records find it read. What is no
+    // art, or fails, is left to art(), which meets the fault in its turn.
+    void readArtAhead(const std::vector<Node>& files);
+    // The art read ahead is not needed any more (its drawing jobs hold what they use).
+    void forgetArtAhead() { artAhead_.clear(); }
     std::int32_t atlasIdOf(std::int32_t resource) const;
 };
 

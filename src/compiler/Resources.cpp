@@ -498,6 +498,7 @@ void writeResources(Build& b, const std::vector<Node>& files) {
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) { return x.id < y.id; });
 
+    b.readArtAhead(files);
     Writer w = newWriter("assets/data/resources.qel");
     std::vector<std::function<void()>> later;
     auto list = std::make_shared<qio::QelDynamicList>(w);
@@ -531,6 +532,7 @@ void writeResources(Build& b, const std::vector<Node>& files) {
         f.finish();
         list->writeObject(record);
     }
+    b.forgetArtAhead();
     for (auto& fill : later) fill();
     b.put("assets/data/resources.qel", finish(w, base::Value(base::ObjectRef(list))));
 }
