@@ -394,6 +394,12 @@ std::function<int()> writeFontFiles(Build& b, Fields& font, const std::vector<st
     };
 }
 
+void Build::writeLastFiles() {
+    auto last = std::move(last_);
+    last_.clear();
+    for (auto& write : last) write();
+}
+
 void Build::await(const Work::JobRef& job) {
     work_->wait(job);
     if (job->error) failAfterJobs(job->error);

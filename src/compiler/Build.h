@@ -153,6 +153,7 @@ private:
         bool linkable;  // more files may come to hold the same bytes
     };
     std::vector<Pending> pending_;
+    std::vector<std::function<void()>> last_;
     struct ArtAhead {
         Work::JobRef job;
         std::shared_ptr<const Art> art;  // once the job is done, unless it failed
@@ -189,6 +190,10 @@ public:
     // After a fault of the build's own: the fault of a job asked for before
     // it comes first, as on one thread.
     [[noreturn]] void failAfterJobs(std::exception_ptr fault);
+    // A file to write once every other record is written (one that waits
+    // for jobs), and writing those files.
+    void writeLast(std::function<void()> write) { last_.push_back(std::move(write)); }
+    void writeLastFiles();
     // Waits for a job, as something the build writes next needs what it
     // made; a failure is the build's first fault, as in collect().
     void await(const Work::JobRef& job);

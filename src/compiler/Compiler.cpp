@@ -345,6 +345,7 @@ void compileInto(const fs::path& sourceDir, const ScriptClasses* classes, FileSi
         phase("scenes");
         writeScenes(b, roots(scenes));
         writeConfig(b, rootOf(config), rootOf(game), givenConfig);
+        b.writeLastFiles();
         phase("drawing and encoding");
         b.collect(true);
     } catch (...) {

@@ -533,8 +533,12 @@ void writeResources(Build& b, const std::vector<Node>& files) {
         list->writeObject(record);
     }
     b.forgetArtAhead();
-    for (auto& fill : later) fill();
-    b.put("assets/data/resources.qel", finish(w, base::Value(base::ObjectRef(list))));
+    // The fonts' records wait for their glyphs: the other records are written meanwhile.
+    b.writeLast([&b, w, list, later = std::move(later)] {
+        building("assets/data/resources.qel");
+        for (auto& fill : later) fill();
+        b.put("assets/data/resources.qel", finish(w, base::Value(base::ObjectRef(list))));
+    });
 }
 
 }  // namespace compiler
