@@ -190,8 +190,8 @@ public:
     // After a fault of the build's own: the fault of a job asked for before
     // it comes first, as on one thread.
     [[noreturn]] void failAfterJobs(std::exception_ptr fault);
-    // A file to write once every other record is written (one that waits
-    // for jobs), and writing those files.
+    // A file to write once the jobs are done (a record that needs what they
+    // made), and writing those files.
     void writeLast(std::function<void()> write) { last_.push_back(std::move(write)); }
     void writeLastFiles();
     // Waits for a job, as something the build writes next needs what it

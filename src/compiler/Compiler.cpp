@@ -345,9 +345,9 @@ void compileInto(const fs::path& sourceDir, const ScriptClasses* classes, FileSi
         phase("scenes");
         writeScenes(b, roots(scenes));
         writeConfig(b, rootOf(config), rootOf(game), givenConfig);
-        b.writeLastFiles();
         phase("drawing and encoding");
         b.collect(true);
+        b.writeLastFiles();
     } catch (...) {
         b.failAfterJobs(std::current_exception());
     }

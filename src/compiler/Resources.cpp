@@ -533,7 +533,7 @@ void writeResources(Build& b, const std::vector<Node>& files) {
         list->writeObject(record);
     }
     b.forgetArtAhead();
-    // The fonts' records wait for their glyphs: the other records are written meanwhile.
+    // The fonts' records need their glyphs drawn: the build goes on meanwhile.
     b.writeLast([&b, w, list, later = std::move(later)] {
         building("assets/data/resources.qel");
         for (auto& fill : later) fill();
