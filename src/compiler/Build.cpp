@@ -315,7 +315,7 @@ void writePoints(qio::QelTypedList<rq::shape::QelPoint>& list, const std::vector
 }
 
 std::function<int()> writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::string, double>>& outputs,
-                                   std::string* alphabet) {
+                                    std::string* alphabet) {
     Node file = font.req("file");
     fs::path path = resolveSourcePath(file, b.sourceDir);
     std::string shown = shownPath(path, b.sourceDir);

@@ -236,7 +236,7 @@ void writePoints(qio::QelTypedList<rq::shape::QelPoint>& list, const std::vector
 // gives the line height at the first stem: it waits for that size's drawing
 // (and throws the build's first fault if the drawing failed).
 std::function<int()> writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::string, double>>& outputs,
-                                   std::string* alphabet = nullptr);
+                                    std::string* alphabet = nullptr);
 
 // The parts of a build, each over the root nodes of its source files. The
 // declare steps run over every file first, so that any file may refer to
