@@ -239,7 +239,7 @@ std::shared_ptr<const Art> Build::art(const Node& path) {
         auto it = artAhead_.find({path.file().folder(), path.asString()});
         if (it != artAhead_.end()) {
             work_->wait(it->second->job);
-            if (it->second->art) return it->second->art;
+            if (*it->second->art) return *it->second->art;
         }
     }
     return Art::load(path, sourceDir, scales, colours);
@@ -255,8 +255,10 @@ void Build::readArtAhead(const std::vector<Node>& files) {
         auto& slot = artAhead_[{path.file().folder(), text}];
         if (slot) return;
         slot = std::make_shared<ArtAhead>();
-        slot->job = work_->add(text, [slot = slot.get(), path, dir = sourceDir, scales = scales, colours] {
-            slot->art = Art::load(path, dir, scales, colours);
+        // The job holds where the art goes, not the slot that holds the job.
+        slot->art = std::make_shared<std::shared_ptr<const Art>>();
+        slot->job = work_->add(text, [art = slot->art, path, dir = sourceDir, scales = scales, colours] {
+            *art = Art::load(path, dir, scales, colours);
             return FileBytes();
         });
     };

@@ -156,7 +156,7 @@ private:
     std::vector<std::function<void()>> last_;
     struct ArtAhead {
         Work::JobRef job;
-        std::shared_ptr<const Art> art;  // once the job is done, unless it failed
+        std::shared_ptr<std::shared_ptr<const Art>> art;  // set once the job is done, unless it failed
     };
     // By the folder of the naming file and the path as written.
     std::map<std::pair<std::filesystem::path, std::string>, std::shared_ptr<ArtAhead>> artAhead_;
