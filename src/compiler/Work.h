@@ -1,8 +1,8 @@
 #pragma once
 
-// The per-file work of a build (drawing and encoding images, rendering and
-// encoding sounds, checking sound files) on the processors the process may
-// run on. Internal to the compiler.
+// The per-file work of a build (reading and drawing art, drawing glyphs,
+// encoding images, rendering and encoding sounds, checking sound files) on
+// the processors the process may run on. Internal to the compiler.
 
 #include <atomic>
 #include <condition_variable>

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "CompilerFixture.h"
 #include "compiler/Build.h"
@@ -152,6 +154,36 @@ TEST(Work, EveryJobRunsOnceOnItsThreads) {
         EXPECT_EQ(jobs[std::size_t(i)]->bytes.size(), std::size_t(i % 7));
         EXPECT_EQ(jobs[std::size_t(i)]->index, std::size_t(i));
     }
+}
+
+// The build's thread waits for a job it needs next (a font's drawing) and
+// runs that one itself, not a long job queued before it.
+TEST(Work, WaitingForAJobRunsThatJobAlone) {
+    Work work(2);
+    std::mutex gate;
+    std::unique_lock<std::mutex> closed(gate);
+    std::atomic<bool> busy{false};
+    auto blocker = work.add("busy", [&] {
+        busy = true;
+        std::lock_guard<std::mutex> pass(gate);
+        return FileBytes();
+    });
+    while (!busy) std::this_thread::yield();
+    // The one worker is held: both jobs stay queued until asked for.
+    std::atomic<int> longRuns{0};
+    auto before = work.add("long", [&] {
+        ++longRuns;
+        return FileBytes();
+    });
+    auto needed = work.add("needed", [] { return FileBytes(std::vector<std::uint8_t>{7}); });
+    work.wait(needed);
+    EXPECT_EQ(needed->bytes.size(), 1u);
+    EXPECT_FALSE(work.done(before));
+    EXPECT_EQ(longRuns.load(), 0);
+    closed.unlock();
+    work.wait(before);
+    work.wait(blocker);
+    EXPECT_EQ(longRuns.load(), 1);
 }
 
 }  // namespace
