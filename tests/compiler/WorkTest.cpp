@@ -160,6 +160,7 @@ TEST(Work, EveryJobRunsOnceOnItsThreads) {
 // runs that one itself, not a long job queued before it.
 TEST(Work, WaitingForAJobRunsThatJobAlone) {
     Work work(2);
+    if (work.threads() < 2) GTEST_SKIP() << "no worker thread could be started";
     std::mutex gate;
     std::unique_lock<std::mutex> closed(gate);
     std::atomic<bool> busy{false};
