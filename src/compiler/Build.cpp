@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "compiler/Fonts.h"
 #include "compiler/Progress.h"
