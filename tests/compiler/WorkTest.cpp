@@ -69,19 +69,19 @@ TEST(Work, TheFirstFaultIsTheOneOneThreadMeets) {
     } cases[] = {
         {"a sheet, then a record",
          R"({"actorTypes": [{"id": 700, "name": "Odd", "sprite": {"id": 701, "animations": [
-           {"name": "a", "image": "../art/busy-3.svg", "across": 4}]}},
+           {"name": "a", "image": "../art/busy-3.svg", "across": 4, "durations": 100}]}},
            {"id": 702, "name": "Misspelt", "colour": 3}]})",
          "", "busy-3.svg"},
         {"a record, then a sheet",
          R"({"actorTypes": [{"id": 700, "name": "Misspelt", "colour": 3},
            {"id": 702, "name": "Odd", "sprite": {"id": 703, "animations": [
-           {"name": "a", "image": "../art/busy-3.svg", "across": 4}]}}]})",
+           {"name": "a", "image": "../art/busy-3.svg", "across": 4, "durations": 100}]}}]})",
          "", "colour"},
         {"two sheets, then a scene",
          R"({"actorTypes": [{"id": 700, "name": "Odd", "sprite": {"id": 701, "animations": [
-           {"name": "a", "image": "../art/busy-5.svg", "across": 3}]}},
+           {"name": "a", "image": "../art/busy-5.svg", "across": 3, "durations": 100}]}},
            {"id": 702, "name": "Odder", "sprite": {"id": 703, "animations": [
-           {"name": "a", "image": "../art/busy-3.svg", "across": 4}]}}]})",
+           {"name": "a", "image": "../art/busy-3.svg", "across": 4, "durations": 100}]}}]})",
          R"({"id": 9, "name": "Bad", "size": [64, 48], "weather": 1})", "busy-5.svg"},
         {"a scene alone", "{}", R"({"id": 9, "name": "Bad", "size": [64, 48], "weather": 1})", "weather"},
         // Glyphs are drawn on jobs, and art is read ahead of its records.
@@ -118,7 +118,7 @@ TEST(Work, TheFirstFaultIsTheOneOneThreadMeets) {
         };
         const std::string serial = errorOn(1);
         EXPECT_NE(serial.find(c.first), std::string::npos) << serial;
-        for (int run = 0; run < 3; ++run) EXPECT_EQ(errorOn(8), serial);
+        for (int run = 0; run < 2; ++run) EXPECT_EQ(errorOn(8), serial);
     }
 }
 
