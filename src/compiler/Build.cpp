@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "compiler/Fonts.h"
 #include "compiler/Progress.h"
@@ -210,13 +211,13 @@ void Build::putImage(const std::string& path, std::function<BitmapData()> draw, 
     struct Drawn {
         std::once_flag once;
         std::function<BitmapData()> draw;
-        BitmapData image;
+        std::optional<BitmapData> image;
         const BitmapData& get() {
             std::call_once(once, [this] {
-                image = draw();
+                image.emplace(draw());
                 draw = nullptr;
             });
-            return image;
+            return *image;
         }
     };
     auto drawn = std::make_shared<Drawn>();
