@@ -70,8 +70,8 @@ std::size_t Canvas::SubKeyHash::operator()(const SubKey& k) const {
 }
 
 Canvas::Canvas(const PixelTarget& target, const DrawList& list, const PixelBox& clip, bool whole, DirectCache& cache,
-               const std::vector<std::uint8_t>& direct)
-    : list_(list), cache_(cache), direct_(direct) {
+               const std::vector<std::uint8_t>& direct, const std::vector<Sprite>& sprites)
+    : list_(list), cache_(cache), direct_(direct), sprites_(sprites) {
     Layer bottom;
     bottom.box = clip;
     bottom.full = list.frame;
@@ -200,7 +200,10 @@ void Canvas::drawQuads(std::uint32_t first, std::uint32_t count) {
         if (q.bounds.y1 <= box.y0 || q.bounds.y0 >= box.y1 || q.bounds.intersect(box).empty()) continue;
         bool direct = !direct_.empty() && direct_[i];
         if (!q.colorTransform) {
-            drawQuad(q, direct);
+            if (direct && i < sprites_.size() && sprites_[i].pixels)
+                drawSprite(sprites_[i]);
+            else
+                drawQuad(q, direct);
             continue;
         }
         if (!pushLayer(q.bounds, q.bounds)) continue;

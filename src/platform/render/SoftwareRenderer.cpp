@@ -58,6 +58,7 @@ struct SoftwareRenderer::State {
     std::vector<std::uint8_t> direct;
     // Per quad of the list: the sprite it is (pixels set), drawn without looking at the quad again.
     std::vector<Sprite> sprites;
+    ResampledQuads resampled;
     int lastBands = 1;
     // The repaint's pieces of the list, what changed, and the boxes drawn.
     std::vector<Piece> pieces;
@@ -262,7 +263,7 @@ void SoftwareRenderer::repaint(const display::DisplayObject& root, Surface& targ
         for (const PixelBox& box : s.damage.boxes()) {
             target.clear(background, box.x0, box.y0, box.x1, box.y1);
             PixelTarget pt{target.data(), target.width(), target.height(), target.strideBytes(), target.cairoSurface()};
-            Canvas canvas(pt, s.list, box, true, cache, s.direct);
+            Canvas canvas(pt, s.list, box, true, cache, s.direct, s.sprites);
             canvas.draw(0, std::uint32_t(s.list.commands.size()));
             canvas.finish();
             s.repainted.push_back(box);
@@ -309,7 +310,30 @@ long long SoftwareRenderer::prepare() {
         return work;
     };
     long long quadWork = 0;
-    if (s.pool && nq >= kPrepareChunk * 4) {
+    // Sampled quads that stay as they were are drawn from their resampled
+    // pixels: those drawn straight onto the frame (inside a group their
+    // sampling follows the group's box), in lists short enough that looking
+    // each up costs little.
+    auto resample = [&s, &list] {
+        s.resampled.beginFrame();
+        int depth = 0;
+        for (const Command& c : list.commands) {
+            if (c.kind == CommandKind::PUSH_GROUP) ++depth;
+            if (c.kind == CommandKind::POP_GROUP) --depth;
+            if (c.kind != CommandKind::QUADS || depth > 0) continue;
+            for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
+                const Quad& q = list.quads[i];
+                Sprite& sp = s.sprites[i];
+                if (sp.pixels || !s.direct[i] || q.colorTransform) continue;
+                if (!s.resampled.sprite(q, list.images[q.image], list.frame, sp)) continue;
+                s.rows[i] = std::uint32_t(sp.box.y0) << 16 | std::uint32_t(sp.box.y1);
+            }
+        }
+    };
+    if (s.settings.directCompositing && nq < kComparedPieces) {
+        quadWork = prepare(0, nq);
+        resample();
+    } else if (s.pool && nq >= kPrepareChunk * 4) {
         int parts = int(std::min<std::size_t>(64, nq / kPrepareChunk));
         std::array<long long, 64> work{};
         s.pool->run(parts, [&](int p, int) {
@@ -333,7 +357,7 @@ void SoftwareRenderer::drawAll(Surface& target, long long quadWork) {
     if (bands <= 1) {
         DirectCache& cache = s.cache(0);
         cache.beginFrame(list);
-        Canvas canvas(pt, list, list.frame, true, cache, direct);
+        Canvas canvas(pt, list, list.frame, true, cache, direct, s.sprites);
         canvas.draw(0, std::uint32_t(list.commands.size()));
         canvas.finish();
         return;
@@ -352,7 +376,7 @@ void SoftwareRenderer::drawAll(Surface& target, long long quadWork) {
     };
     for (const Step& step : s.steps) {
         if (!step.parallel) {
-            Canvas canvas(pt, list, f, true, s.cache(0), direct);
+            Canvas canvas(pt, list, f, true, s.cache(0), direct, s.sprites);
             for (const Item& item : step.items) State::drawItem(canvas, item);
             canvas.finish();
             continue;
@@ -360,7 +384,7 @@ void SoftwareRenderer::drawAll(Surface& target, long long quadWork) {
         auto task = [&](int b, int worker) {
             PixelBox box = band(b);
             if (box.empty()) return;
-            Canvas canvas(pt, list, box, false, *s.caches[std::size_t(worker)], direct);
+            Canvas canvas(pt, list, box, false, *s.caches[std::size_t(worker)], direct, s.sprites);
             s.drawBand(canvas, step, box, s.picked[std::size_t(worker)]);
             canvas.finish();
         };
