@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "platform/render/PixelBlend.h"
@@ -177,6 +178,7 @@ Sprite spriteOf(const Quad& q, const ImageSource& img, std::uint8_t alpha, int i
     s.stride = img.width;
     s.box = PixelBox{-ix, -iy, q.sw - ix, q.sh - iy}.intersect(q.bounds);
     s.pixels = img.pixels;
+    s.opaque = img.bitmap && !img.bitmap->transparent();
     if (!s.box.empty()) s.pixels += std::ptrdiff_t(q.sy + s.box.y0 + iy) * img.width + (q.sx + s.box.x0 + ix);
     return s;
 }
@@ -194,6 +196,13 @@ void blendSprite(const Sprite& s, std::uint32_t* dst, int stride, int dstX, int 
     PixelBox r = s.box.intersect(region);
     if (r.empty()) return;
     const std::uint32_t* in = s.pixels + std::ptrdiff_t(r.y0 - s.box.y0) * s.stride + (r.x0 - s.box.x0);
+    if (s.opaque && s.alpha == 255) {
+        // An opaque pixel OVER anything is itself.
+        std::uint32_t* out = dst + std::ptrdiff_t(r.y0 - dstY) * stride + (r.x0 - dstX);
+        for (int y = r.y0; y < r.y1; ++y, out += stride, in += s.stride)
+            std::memcpy(out, in, std::size_t(r.x1 - r.x0) * sizeof(std::uint32_t));
+        return;
+    }
     blendOver(dst + std::ptrdiff_t(r.y0 - dstY) * stride + (r.x0 - dstX), stride, in, s.stride, r.x1 - r.x0,
               r.y1 - r.y0, s.alpha);
 }
@@ -371,11 +380,13 @@ bool ResampledQuads::sprite(const Quad& q, const ImageSource& img, const PixelBo
         pixman_image_unref(into);
         pixman_image_unref(source);
         bytes_ += size * sizeof(std::uint32_t);
+        r.opaque = std::all_of(r.pixels.begin(), r.pixels.end(), [](std::uint32_t p) { return p >= 0xFF000000u; });
     }
     out.box = box;
     out.pixels = r.pixels.data();
     out.stride = w;
     out.alpha = s.alpha;
+    out.opaque = r.opaque;
     return true;
 }
 

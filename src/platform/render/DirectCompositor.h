@@ -73,6 +73,8 @@ struct Sprite {
     int stride = 0;
     // The constant alpha each source pixel is multiplied by.
     std::uint8_t alpha = 255;
+    // Every pixel it draws is opaque.
+    bool opaque = false;
 };
 
 // Whether the directable quad is a sprite that draws something, and if so which.
@@ -144,6 +146,7 @@ private:
     struct Resampled {
         std::vector<std::uint32_t> pixels;  // empty until drawn alike twice
         std::uint64_t used = 0;
+        bool opaque = false;
     };
     std::unordered_map<Key, Resampled, KeyHash> quads_;
     std::size_t bytes_ = 0;

@@ -24,6 +24,9 @@ constexpr std::size_t kPrepareChunk = 2048;
 // drawn whole without comparing for up to this many frames.
 constexpr std::size_t kComparedPieces = 4096;
 constexpr int kLongestWait = 31;
+// A sprite's pixel is blended for about this share of what sampling a
+// pixel costs: a frame of still sprites is worth fewer bands.
+constexpr long long kSpriteShare = 8;
 
 long long area(const PixelBox& b) { return b.empty() ? 0 : (long long)(b.x1 - b.x0) * (b.y1 - b.y0); }
 
@@ -305,7 +308,7 @@ long long SoftwareRenderer::prepare() {
             // Bounds lie within the frame, so within 16 bits.
             const PixelBox& b = sp.pixels ? sp.box : q.bounds;
             s.rows[i] = b.empty() ? 0 : std::uint32_t(b.y0) << 16 | std::uint32_t(b.y1);
-            work += area(q.bounds);
+            work += sp.pixels ? area(sp.box) / kSpriteShare : area(q.bounds);
         }
         return work;
     };
@@ -314,7 +317,7 @@ long long SoftwareRenderer::prepare() {
     // pixels: those drawn straight onto the frame (inside a group their
     // sampling follows the group's box), in lists short enough that looking
     // each up costs little.
-    auto resample = [&s, &list] {
+    auto resample = [&s, &list, &quadWork] {
         s.resampled.beginFrame();
         int depth = 0;
         for (const Command& c : list.commands) {
@@ -327,6 +330,7 @@ long long SoftwareRenderer::prepare() {
                 if (sp.pixels || !s.direct[i] || q.colorTransform) continue;
                 if (!s.resampled.sprite(q, list.images[q.image], list.frame, sp)) continue;
                 s.rows[i] = std::uint32_t(sp.box.y0) << 16 | std::uint32_t(sp.box.y1);
+                quadWork += area(sp.box) / kSpriteShare - area(q.bounds);
             }
         }
     };
