@@ -271,7 +271,12 @@ void Canvas::drawTiles(const Command& c) {
         for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
             const Quad& q = list_.quads[i];
             PixelBox region = q.bounds.intersect(area);
-            if (!region.empty()) compositeQuad(cache_, q, dst, l.x, l.y, region, clip.box);
+            if (region.empty()) continue;
+            if (i < sprites_.size() && sprites_[i].pixels)
+                blendSprite(sprites_[i], pixman_image_get_data(dst), pixman_image_get_stride(dst) / 4, l.x, l.y,
+                            region);
+            else
+                compositeQuad(cache_, q, dst, l.x, l.y, region, clip.box);
         }
         return;
     }

@@ -180,8 +180,8 @@ void listPieces(const DrawList& list, const std::vector<std::uint8_t>& direct, s
                 ck << clip.matrix << clip.width << clip.height << clip.aligned << clip.box;
                 for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
                     const Quad& q = list.quads[i];
-                    out.push_back({(quadKey(list, q, parts && !q.colorTransform) << std::uint64_t(2) << ck.h).h, q.bounds,
-                                   parts ? PixelBox{} : wholeOf(q.bounds)});
+                    out.push_back({(quadKey(list, q, parts && !q.colorTransform) << std::uint64_t(2) << ck.h).h,
+                                   q.bounds, parts ? PixelBox{} : wholeOf(q.bounds)});
                 }
                 break;
             }

@@ -326,8 +326,8 @@ void sample(pixman_image_t* source, const Sampling& s, pixman_op_t op, pixman_im
 
 std::size_t ResampledQuads::KeyHash::operator()(const Key& k) const {
     std::size_t h = std::hash<const void*>()(k.pixels) ^ std::hash<std::uint64_t>()(k.version) * 31u;
-    for (int v : {k.width, k.height, k.sx, k.sy, k.sw, k.sh, k.xo, k.yo, int(k.smooth), k.box.x0, k.box.y0, k.box.x1,
-                  k.box.y1})
+    for (int v :
+         {k.width, k.height, k.sx, k.sy, k.sw, k.sh, k.xo, k.yo, int(k.smooth), k.box.x0, k.box.y0, k.box.x1, k.box.y1})
         h = h * 1000003u ^ std::size_t(v);
     for (pixman_fixed_t v : k.transform) h = h * 1000003u ^ std::size_t(std::uint32_t(v));
     return h;
@@ -353,8 +353,11 @@ bool ResampledQuads::sprite(const Quad& q, const ImageSource& img, const PixelBo
     const PixelBox box = s.reach.intersect(q.bounds);
     if (box.empty()) return false;
     const auto& t = s.transform.matrix;
-    const Key key{img.pixels, img.version, img.width, img.height, q.sx, q.sy, q.sw, q.sh,
-                  {t[0][0], t[0][1], t[0][2], t[1][0], t[1][1], t[1][2]}, s.xo, s.yo, s.smooth, box};
+    const Key key{img.pixels, img.version, img.width,
+                  img.height, q.sx,        q.sy,
+                  q.sw,       q.sh,        {t[0][0], t[0][1], t[0][2], t[1][0], t[1][1], t[1][2]},
+                  s.xo,       s.yo,        s.smooth,
+                  box};
     auto [it, added] = quads_.try_emplace(key);
     Resampled& r = it->second;
     const bool again = !added && r.used < frame_;
@@ -396,8 +399,8 @@ void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int d
     if (!sampling(q, layer, s)) return;
     if (s.moved) {
         // Whole pixels over whole pixels: pixman's OVER, without its per-call setup.
-        blendSprite(spriteOf(q, cache.source(q), s.alpha, s.ix, s.iy), pixman_image_get_data(dst), pixman_image_get_stride(dst) / 4, dstX,
-                    dstY, region);
+        blendSprite(spriteOf(q, cache.source(q), s.alpha, s.ix, s.iy), pixman_image_get_data(dst),
+                    pixman_image_get_stride(dst) / 4, dstX, dstY, region);
         return;
     }
     const PixelBox r = s.reach.intersect(region);

@@ -323,12 +323,19 @@ long long SoftwareRenderer::prepare() {
         for (const Command& c : list.commands) {
             if (c.kind == CommandKind::PUSH_GROUP) ++depth;
             if (c.kind == CommandKind::POP_GROUP) --depth;
-            if (c.kind != CommandKind::QUADS || depth > 0) continue;
+            if (depth > 0 || (c.kind != CommandKind::QUADS && c.kind != CommandKind::TILES)) continue;
+            // A tile map's tiles are sampled as in a layer of its clip's box,
+            // when that box is their clip.
+            const bool tiles = c.kind == CommandKind::TILES;
+            bool direct = !tiles || list.clips[c.item].aligned;
+            for (std::uint32_t i = c.first; tiles && direct && i < c.first + c.count; ++i) direct = s.direct[i];
+            if (!direct) continue;
+            const PixelBox& layer = tiles ? list.clips[c.item].box : list.frame;
             for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
                 const Quad& q = list.quads[i];
                 Sprite& sp = s.sprites[i];
                 if (sp.pixels || !s.direct[i] || q.colorTransform) continue;
-                if (!s.resampled.sprite(q, list.images[q.image], list.frame, sp)) continue;
+                if (!s.resampled.sprite(q, list.images[q.image], layer, sp)) continue;
                 s.rows[i] = std::uint32_t(sp.box.y0) << 16 | std::uint32_t(sp.box.y1);
                 quadWork += area(sp.box) / kSpriteShare - area(q.bounds);
             }
