@@ -195,7 +195,7 @@ void Canvas::draw(std::uint32_t begin, std::uint32_t end) {
 void Canvas::drawQuads(std::uint32_t first, std::uint32_t count) {
     // A copy: recoloured quads push layers of their own meanwhile.
     const PixelBox box = layers_.back().box;
-    for (std::uint32_t i = first; i < first + count; ++i) {
+    for (std::uint32_t i = std::max(first, firstQuad_); i < first + count; ++i) {
         const Quad& q = list_.quads[i];
         if (q.bounds.y1 <= box.y0 || q.bounds.y0 >= box.y1 || q.bounds.intersect(box).empty()) continue;
         bool direct = !direct_.empty() && direct_[i];

@@ -39,6 +39,8 @@ public:
 
     // Draws commands [begin, end); a group's commands are all inside the range.
     void draw(std::uint32_t begin, std::uint32_t end);
+    // Leaves out the list's quads before this one, which nothing drawn shows.
+    void startAt(std::uint32_t quad) { firstQuad_ = quad; }
     // Draws quads [first, first + count) of a QUADS command.
     void drawQuads(std::uint32_t first, std::uint32_t count);
     // Draws one quad of a QUADS command, the common case quickly.
@@ -82,6 +84,7 @@ private:
     DirectCache& cache_;
     const std::vector<std::uint8_t>& direct_;
     const std::vector<Sprite>& sprites_;
+    std::uint32_t firstQuad_ = 0;
     std::vector<Layer> layers_;
     std::unordered_map<const display::BitmapData*, cairo_surface_t*> images_;
     struct SubKey {

@@ -62,6 +62,11 @@ struct SoftwareRenderer::State {
     // Per quad of the list: the sprite it is (pixels set), drawn without looking at the quad again.
     std::vector<Sprite> sprites;
     ResampledQuads resampled;
+    // Where drawing starts: an opaque sprite over the whole frame hides all
+    // that comes before it (the first command and quad drawn), and leaves
+    // no pixel to clear.
+    std::uint32_t startCommand = 0, startQuad = 0;
+    bool covered = false;
     int lastBands = 1;
     // The repaint's pieces of the list, what changed, and the boxes drawn.
     std::vector<Piece> pieces;
@@ -121,10 +126,10 @@ struct SoftwareRenderer::State {
     void plan() {
         steps.clear();
         const auto n = std::uint32_t(list.commands.size());
-        for (std::uint32_t i = 0; i < n;) {
+        for (std::uint32_t i = startCommand; i < n;) {
             const Command& c = list.commands[i];
             if (c.kind == CommandKind::QUADS) {
-                for (std::uint32_t q = c.first; q < c.first + c.count;) {
+                for (std::uint32_t q = std::max(c.first, startQuad); q < c.first + c.count;) {
                     bool parallel = bandable(q);
                     std::uint32_t e = q + 1;
                     while (e < c.first + c.count && bandable(e) == parallel) ++e;
@@ -147,8 +152,11 @@ struct SoftwareRenderer::State {
         if (settings.bands > 0) return std::min(settings.bands, std::max(1, rows));
         if (settings.bands == 0 && threads() > 1) {
             long long work = quadWork;
-            for (const PathItem& p : list.paths) work += area(p.bounds);
-            for (const Group& g : list.groups) work += area(g.box);
+            for (std::uint32_t i = startCommand; i < list.commands.size(); ++i) {
+                const Command& c = list.commands[i];
+                if (c.kind == CommandKind::PATH) work += area(list.paths[c.item].bounds);
+                if (c.kind == CommandKind::PUSH_GROUP) work += area(list.groups[c.item].box);
+            }
             if (work >= kBandWork) return std::min(2 * threads(), most);
         }
         return 1;
@@ -257,17 +265,18 @@ void SoftwareRenderer::repaint(const display::DisplayObject& root, Surface& targ
         }
     }
     if (all) {
-        target.clear(background);
+        if (!s.covered) target.clear(background);
         if (!s.list.commands.empty()) drawAll(target, quadWork);
         s.repainted.push_back(frame);
     } else if (!s.damage.empty()) {
         DirectCache& cache = s.cache(0);
         cache.beginFrame(s.list);
         for (const PixelBox& box : s.damage.boxes()) {
-            target.clear(background, box.x0, box.y0, box.x1, box.y1);
+            if (!s.covered) target.clear(background, box.x0, box.y0, box.x1, box.y1);
             PixelTarget pt{target.data(), target.width(), target.height(), target.strideBytes(), target.cairoSurface()};
             Canvas canvas(pt, s.list, box, true, cache, s.direct, s.sprites);
-            canvas.draw(0, std::uint32_t(s.list.commands.size()));
+            canvas.startAt(s.startQuad);
+            canvas.draw(s.startCommand, std::uint32_t(s.list.commands.size()));
             canvas.finish();
             s.repainted.push_back(box);
         }
@@ -317,10 +326,13 @@ long long SoftwareRenderer::prepare() {
     // pixels: those drawn straight onto the frame (inside a group their
     // sampling follows the group's box), in lists short enough that looking
     // each up costs little.
+    s.startCommand = s.startQuad = 0;
+    s.covered = false;
     auto resample = [&s, &list, &quadWork] {
         s.resampled.beginFrame();
         int depth = 0;
-        for (const Command& c : list.commands) {
+        for (std::uint32_t ci = 0; ci < list.commands.size(); ++ci) {
+            const Command& c = list.commands[ci];
             if (c.kind == CommandKind::PUSH_GROUP) ++depth;
             if (c.kind == CommandKind::POP_GROUP) --depth;
             if (depth > 0 || (c.kind != CommandKind::QUADS && c.kind != CommandKind::TILES)) continue;
@@ -334,11 +346,24 @@ long long SoftwareRenderer::prepare() {
             for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
                 const Quad& q = list.quads[i];
                 Sprite& sp = s.sprites[i];
-                if (sp.pixels || !s.direct[i] || q.colorTransform) continue;
-                if (!s.resampled.sprite(q, list.images[q.image], layer, sp)) continue;
-                s.rows[i] = std::uint32_t(sp.box.y0) << 16 | std::uint32_t(sp.box.y1);
-                quadWork += area(sp.box) / kSpriteShare - area(q.bounds);
+                if (!sp.pixels && s.direct[i] && !q.colorTransform &&
+                    s.resampled.sprite(q, list.images[q.image], layer, sp)) {
+                    s.rows[i] = std::uint32_t(sp.box.y0) << 16 | std::uint32_t(sp.box.y1);
+                    quadWork += area(sp.box) / kSpriteShare - area(q.bounds);
+                }
+                const PixelBox& f = list.frame;
+                if (!tiles && sp.pixels && sp.opaque && sp.alpha == 255 && sp.box.x0 <= f.x0 && sp.box.y0 <= f.y0 &&
+                    sp.box.x1 >= f.x1 && sp.box.y1 >= f.y1) {
+                    s.startCommand = ci;
+                    s.startQuad = i;
+                    s.covered = true;
+                }
             }
+        }
+        // What is hidden is no work.
+        for (std::uint32_t i = 0; i < s.startQuad; ++i) {
+            const Sprite& sp = s.sprites[i];
+            quadWork -= sp.pixels ? area(sp.box) / kSpriteShare : area(list.quads[i].bounds);
         }
     };
     if (s.settings.directCompositing && nq < kComparedPieces) {
@@ -369,7 +394,8 @@ void SoftwareRenderer::drawAll(Surface& target, long long quadWork) {
         DirectCache& cache = s.cache(0);
         cache.beginFrame(list);
         Canvas canvas(pt, list, list.frame, true, cache, direct, s.sprites);
-        canvas.draw(0, std::uint32_t(list.commands.size()));
+        canvas.startAt(s.startQuad);
+        canvas.draw(s.startCommand, std::uint32_t(list.commands.size()));
         canvas.finish();
         return;
     }
