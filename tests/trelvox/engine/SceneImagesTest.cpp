@@ -53,7 +53,7 @@ protected:
     }
 
     BitmapData sky{8, 8, true, 0xFFFF8000};
-    testing::ScriptEngine g;
+    trelvox::testing::ScriptEngine g;
     std::shared_ptr<platform::assets::ImagePreloader> preloader;
 };
 
