@@ -293,6 +293,49 @@ TEST(Repaint, ASlowFadeOfScaledLayersDrawsWhatDrawingAfreshDraws) {
     }
 }
 
+// An opaque backdrop drawn over the whole frame hides what lies below it,
+// which is then neither cleared nor drawn; what changes below or above it
+// comes out as drawing everything does, in bands or not.
+TEST(Repaint, AnOpaqueBackdropOverTheFrameHidesWhatLiesBelow) {
+    for (int bands : {1, 4}) {
+        SCOPED_TRACE(std::to_string(bands) + " bands");
+        auto root = std::make_shared<Sprite>();
+        auto below = std::make_shared<Shape>();
+        below->graphics().beginFill(0xFF0000, 1);
+        below->graphics().drawRect(0, 0, 30, 20);
+        below->graphics().endFill();
+        root->addChild(below);
+        auto ground = std::make_shared<BitmapData>(100, 80, false, 0);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x)
+                ground->setPixel32(x, y, std::uint32_t(x * 2) << 16 | std::uint32_t(y * 3) << 8);
+        auto backdrop = std::make_shared<Bitmap>(ground);
+        backdrop->setSmoothing(true);
+        backdrop->setScaleX(0.5);
+        backdrop->setScaleY(0.5);
+        root->addChild(backdrop);
+        auto above = std::make_shared<Bitmap>(std::make_shared<BitmapData>(9, 7, true, 0x8040C0FF));
+        above->setSmoothing(true);
+        root->addChild(above);
+        SoftwareSettings settings;
+        settings.bands = bands;
+        settings.threads = 2;
+        SoftwareRenderer renderer(settings);
+        PaintedFrame painted;
+        Surface target(50, 40), whole(50, 40);
+        for (int frame = 0; frame < 6; ++frame) {
+            below->setX(frame * 3);
+            above->setX(frame * 4.5);
+            above->setY(frame * 2.25);
+            // At the last frames the backdrop no longer covers the frame.
+            if (frame >= 4) backdrop->setX(5);
+            renderer.repaint(*root, target, kBackground, painted);
+            drawWhole(*root, whole, true);
+            ASSERT_EQ(firstDifference(target, whole), "") << "frame " << frame;
+        }
+    }
+}
+
 // A crowd that moves all over is drawn whole, and compared with the last
 // frame only now and then; once it stands still, only what changes is drawn.
 TEST(Repaint, ACrowdMovingAllOverIsDrawnWholeUntilItStops) {
