@@ -872,6 +872,7 @@ TEST(QelTool, TheContactSheetHoldsEveryAnimationFrameByFrame) {
     for (auto& e : fs::directory_iterator(game / "assets/graphics/1x")) {
         std::string name = e.path().filename().string();
         if (name.rfind("sprite-", 0) != 0 && name.rfind("background-", 0) != 0) continue;
+        if (e.path().extension() != ".png") continue;  // the pixel-run form beside it is the same image
         ++images;
         EXPECT_EQ(listed["assets/graphics/1x/" + name], 1) << name;
     }
@@ -907,9 +908,10 @@ TEST(QelTool, AContactSheetThatCannotBeMadeIsAMessage) {
     }
     // A game that lost one of its images.
     for (auto& e : fs::directory_iterator(game / "assets/graphics/1x"))
-        if (e.path().filename().string().rfind("sprite-", 0) == 0) {
+        if (e.path().filename().string().rfind("sprite-", 0) == 0 && e.path().extension() == ".png") {
             std::string lost = e.path().filename().string();
             fs::remove(e.path());
+            fs::remove(fs::path(e.path()).replace_extension(".pxr"));
             Result r = run({"sheet", game.string(), out.string()}, dir, QEL_EXE);
             EXPECT_EQ(r.status, 1);
             EXPECT_NE(r.err.find(lost), std::string::npos) << r.err;
@@ -1138,12 +1140,16 @@ TEST(Trelvox, LostAssetsAreReportedOnStandardErrorInReleaseMode) {
         {"a malformed font", "assets/graphics/default-font.fnt",
          "<font><info face=", "Font descriptor assets/graphics/default-font.fnt is not valid XML at offset "},
         {"an undecodable image", "assets/graphics/1x/sprite-2-0.png", "not a PNG", "Could not decode image: "},
+        {"a damaged pixel-run image", "assets/graphics/1x/sprite-2-0.pxr", "not runs",
+         "Could not decode image: image 'assets/graphics/1x/sprite-2-0.pxr' is not a pixel-run file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path game = dir.path() / "copy";
         fs::remove_all(game);
         fs::copy(built, game, fs::copy_options::recursive);
+        // The engine reads an image's pixel-run form where there is one.
+        if (fs::path(c.file).extension() == ".png") fs::remove((game / c.file).replace_extension(".pxr"));
         writeText(game / c.file, c.bytes);
         auto r = run({game.string(), "--headless", "--frames", "3"}, dir);
         EXPECT_EQ(r.status, 0) << r.err;

@@ -163,15 +163,17 @@ protected:
         f.addBackground(3, "Sky", 0, 0, 1, {100});
         f.addBackground(13, "Sea", 0, 0, 2, {100, 100});
         f.sceneHeaders = {{1, "Land"}, {2, "Water"}, {3, "Empty"}};
-        f.load();
-        scene(1, 3, {1, 1});
-        scene(2, 13, {11});
+        // Their atlas is always loaded, as a game's default one is.
+        f.atlases = {{.id = 0, .name = "Default", .members = {}, .allScenes = true}};
         for (const char* path :
              {"sprite-2-0", "sprite-2-4", "sprite-12-0", "background-3-0", "background-13-0", "background-13-1"}) {
             BitmapData image(4, 4, true, 0xFF000000u | std::uint32_t(std::hash<std::string>()(path) & 0xFFFFFF));
             image.setPixel32(1, 2, 0x80FFFFFF);
             f.assets->putImage(std::string("assets/graphics/1x/") + path + ".png", image);
         }
+        f.load();
+        scene(1, 3, {1, 1});
+        scene(2, 13, {11});
     }
     void TearDown() override { GameFixture::reset(); }
     void scene(int32_t id, int32_t background, const std::vector<int32_t>& types) {
@@ -218,8 +220,9 @@ TEST_F(SceneGraphicsTest, TheImagesAScenesStartShowsAreReadFromItsData) {
 
 TEST_F(SceneGraphicsTest, GraphicsNoSceneAskedForLatelyAreLetGoAndComeBackTheSame) {
     enter({3, 2});
-    auto sky = std::dynamic_pointer_cast<models::background::ImageBackground>(Data::get().resources.get(3));
-    auto hero = std::dynamic_pointer_cast<models::actor::Sprite>(Data::get().resources.get(2));
+    // Held by the registry alone, as the engine holds them between scenes.
+    auto* sky = dynamic_cast<models::background::ImageBackground*>(Data::get().resources.get(3).get());
+    auto* hero = dynamic_cast<models::actor::Sprite*>(Data::get().resources.get(2).get());
     ASSERT_TRUE(sky && hero);
     const BitmapData skyBefore = *sky->img, heroBefore = *hero->animations.at(4)->frames.at(0);
 
@@ -237,8 +240,8 @@ TEST_F(SceneGraphicsTest, GraphicsNoSceneAskedForLatelyAreLetGoAndComeBackTheSam
     EXPECT_EQ(hero->animations.at(4)->frames.at(0), models::actor::Animation::UNLOADED());
 
     // Asked for again, they are read again, pixel for pixel.
-    ASSERT_EQ(Data::get().resource(3), sky);
-    ASSERT_EQ(Data::get().resource(2), hero);
+    ASSERT_EQ(Data::get().resource(3).get(), sky);
+    ASSERT_EQ(Data::get().resource(2).get(), hero);
     EXPECT_FALSE(Data::get().isReleased(3));
     ASSERT_TRUE(sky->graphicsLoaded && sky->img);
     EXPECT_EQ(sky->img->getPixels(sky->img->rect()), skyBefore.getPixels(skyBefore.rect()));
@@ -253,7 +256,7 @@ TEST_F(SceneGraphicsTest, GraphicsHeldOutsideTheRegistryStay) {
                      Data::get().resources.get(2))
                      ->animations.at(0)
                      ->frames.at(0);
-    auto sky = std::dynamic_pointer_cast<models::background::ImageBackground>(Data::get().resources.get(3));
+    auto* sky = dynamic_cast<models::background::ImageBackground*>(Data::get().resources.get(3).get());
     auto layerImage = sky->img;  // what a background layer shows
     for (int i = 0; i < 4; ++i) enter({});
     EXPECT_FALSE(Data::get().isReleased(12));
