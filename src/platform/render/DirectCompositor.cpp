@@ -349,7 +349,7 @@ void ResampledQuads::beginFrame() {
 
 bool ResampledQuads::sprite(const Quad& q, const ImageSource& img, const PixelBox& layer, Sprite& out) {
     Sampling s;
-    if (!sampling(q, layer, s) || s.moved) return false;
+    if (!img.pixels || !sampling(q, layer, s) || s.moved) return false;
     const PixelBox box = s.reach.intersect(q.bounds);
     if (box.empty()) return false;
     const auto& t = s.transform.matrix;
