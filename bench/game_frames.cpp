@@ -8,12 +8,16 @@
 // what the run's record says happened in them; and last
 // "whole play: frames N, median X ms, p95 Y ms, max Z ms".
 //
-//   bench_game_frames GAME INPUT [--frames N] [--record FILE] [--hashes FILE] [--whole]
-//   bench_game_frames [--whole]
+//   bench_game_frames GAME INPUT [--frames N] [--record FILE] [--hashes FILE] [--times FILE] [--whole]
+//   bench_game_frames [--times FILE] [--whole]
 //
 // Without --frames the run lasts until 5 s after the input's last event.
 // --hashes writes a hash of every painted frame, one a line, so that two
 // builds can be shown to paint the same frames (its time is not counted).
+// --times writes a line a frame, "FRAME MS SCENE START IMAGES RESIDENT": its
+// milliseconds, its scene, its start on the monotonic clock in seconds (to
+// pick out a profile's samples, perf record -k CLOCK_MONOTONIC), and at its
+// end the MB of the images' large pixel blocks and of resident memory.
 // Without arguments it plays the whole scripted play of the build's game
 // (the input the playthrough generator writes) and then the demo game for as
 // many frames, whose figures it prints beside.
@@ -37,6 +41,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <set>
 #include <sstream>
@@ -69,8 +74,22 @@ double peakMB() {
     return double(usage.ru_maxrss) / 1024;
 }
 
+// The process's resident memory now, in MB.
+double residentMB() {
+    std::ifstream statm("/proc/self/statm");
+    double size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
 // Every frame painted whole (--whole).
 bool paintWhole = false;
+
+double monotonicSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 double cpuMs() {
     timespec t{};
@@ -81,6 +100,9 @@ double cpuMs() {
 // One frame as the run went through it.
 struct Frame {
     double ms = 0;
+    double start = 0;     // monotonic seconds
+    double imagesMB = 0;  // the images' large pixel blocks at its end
+    double residentMB = 0;
     int scene = -1;
     int visit = -1;  // index into the run's visits
 };
@@ -168,11 +190,12 @@ Run play(const fs::path& game, const std::shared_ptr<trelvox::input::ScriptedInp
 
     Run run;
     run.frames.reserve(std::size_t(frames));
-    double last = 0, imagesMB = 0;
+    double last = 0, lastStart = 0, imagesMB = 0;
     bool started = false;
     auto closeFrame = [&](double now) {
         Frame f;
         f.ms = now - last;
+        f.start = lastStart;
         if (Engine* e = Engine::engine) f.scene = e->loadedSceneID();
         if (run.visits.empty() || run.visits.back().scene != f.scene) {
             Visit v;
@@ -182,7 +205,9 @@ Run play(const fs::path& game, const std::shared_ptr<trelvox::input::ScriptedInp
         }
         f.visit = int(run.visits.size()) - 1;
         run.visits.back().peakMB = peakMB();
-        imagesMB = std::max(imagesMB, double(platform::display::mappedPixelBytes()) / (1 << 20));
+        f.imagesMB = double(platform::display::mappedPixelBytes()) / (1 << 20);
+        f.residentMB = residentMB();
+        imagesMB = std::max(imagesMB, f.imagesMB);
         run.visits.back().peakImagesMB = imagesMB;
         run.frames.push_back(f);
     };
@@ -203,11 +228,10 @@ Run play(const fs::path& game, const std::shared_ptr<trelvox::input::ScriptedInp
             double now = cpuMs();
             if (started) closeFrame(now);
             started = true;
-            if (hashOut.is_open() && app.frame()) {
-                hashOut << hashLine(*app.frame());
-                now = cpuMs();
-            }
-            last = now;
+            if (hashOut.is_open() && app.frame()) hashOut << hashLine(*app.frame());
+            // What the bench does between frames is not the frame's.
+            last = cpuMs();
+            lastStart = monotonicSeconds();
         });
         app.onMouse.add([&](const platform::app::MouseEvent& m) {
             if (m.type == platform::app::MouseEvent::Type::Down && !run.visits.empty()) ++run.visits.back().presses;
@@ -369,9 +393,20 @@ std::shared_ptr<trelvox::input::ScriptedInput> loadInput(const fs::path& path) {
     return std::make_shared<trelvox::input::ScriptedInput>(trelvox::input::ScriptedInput::load(path.string()));
 }
 
+void writeTimes(const Run& run, const std::string& path) {
+    if (path.empty()) return;
+    std::ofstream out(path);
+    for (std::size_t i = 0; i < run.frames.size(); ++i)
+        out << i << ' ' << run.frames[i].ms << ' ' << run.frames[i].scene << ' ' << std::fixed << std::setprecision(6)
+            << run.frames[i].start << std::setprecision(2) << ' ' << run.frames[i].imagesMB << ' '
+            << run.frames[i].residentMB << std::defaultfloat << '\n';
+    if (!out) throw std::runtime_error("cannot write the frame times to " + path);
+}
+
 int usage() {
     std::fprintf(stderr,
-                 "usage: bench_game_frames [GAME INPUT] [--frames N] [--record FILE] [--hashes FILE] [--whole]\n");
+                 "usage: bench_game_frames [GAME INPUT] [--frames N] [--record FILE] [--hashes FILE] [--times FILE] "
+                 "[--whole]\n");
     return 2;
 }
 
@@ -380,7 +415,7 @@ int usage() {
 int main(int argc, char** argv) {
     std::vector<std::string> positional;
     std::int64_t frames = 0;
-    std::string keepRecord, hashes;
+    std::string keepRecord, hashes, times;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) {
@@ -390,6 +425,8 @@ int main(int argc, char** argv) {
             keepRecord = argv[++i];
         } else if (a == "--hashes" && i + 1 < argc) {
             hashes = argv[++i];
+        } else if (a == "--times" && i + 1 < argc) {
+            times = argv[++i];
         } else if (a == "--whole") {
             paintWhole = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -408,7 +445,9 @@ int main(int argc, char** argv) {
         if (positional.size() == 2) {
             const fs::path input = positional[1];
             if (frames == 0) frames = lastEventFrame(input) + 5 * 65;
-            report(play(positional[0], loadInput(input), frames, record, hashes), nullptr);
+            const Run game = play(positional[0], loadInput(input), frames, record, hashes);
+            writeTimes(game, times);
+            report(game, nullptr);
         } else {
             // The whole scripted play of the build's game, then the demo game as long.
             const fs::path inputs = work / "inputs";
@@ -428,6 +467,7 @@ int main(int argc, char** argv) {
                 compiler::buildGame(fs::path(TRELVOX_SOURCE_DIR) / "tests/fixtures/demo-game", demo);
             }
             const Run game = play(TRELVOX_GAME_FOLDER, loadInput(inputs / "whole-game.txt"), frames, record, hashes);
+            writeTimes(game, times);
             const Figures demoFigures = whole(play(demo, nullptr, frames, work / "demo-record.jsonl"));
             report(game, &demoFigures);
         }

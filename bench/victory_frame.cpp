@@ -76,8 +76,8 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-// An actor type on its own image of that size, with an event script or behaviours.
-std::string type(int id, const std::string& name, int w, int h, const std::string& extra = "") {
+// An actor type on its own image (drawn below), with an event script or behaviours.
+std::string type(int id, const std::string& name, const std::string& extra = "") {
     return R"({"id": )" + std::to_string(id) + R"(, "name": ")" + name +
            R"(", "physics": "simple", "sprite": {"id": )" + std::to_string(1000 + id) +
            R"(, "animations": [{"id": 0, "name": "idle", "image": "../art/)" + name + R"(-{scale}.png"}]})" + extra +
@@ -118,13 +118,12 @@ compiler::GameFiles compileBoard() {
                   Art{"Button", 48, 48, 0xFF40C040}, Art{"Banner", 120, 40, 0xFF4040C0}})
         write(std::string("art/") + a.name + "-1x.png", png(a.w, a.h, a.argb));
     write("resources/types.json",
-          "{\"actorTypes\": [" + type(201, "Token", 16, 16, events(201)) + ",\n" +
-              type(263, "Sparkle", 8, 8, events(263)) + ",\n" + type(447, "Burst", 6, 6, events(447)) + ",\n" +
-              type(450, "Picture", 200, 100) + ",\n" +
-              type(453, "Syringe", 40, 180, R"(, "behaviors": [{"behavior": "Syringe_Code"}])") + ",\n" +
-              type(459, "Mark", 10, 2, events(459)) + ",\n" + type(486, "Star", 24, 24, events(486)) + ",\n" +
-              type(537, "Text", 8, 8, R"(, "behaviors": [{"behavior": "TextHelp_Code"}])") + ",\n" +
-              type(163, "Button", 48, 48, events(163)) + ",\n" + type(722, "Banner", 120, 40, events(722)) + "]}");
+          "{\"actorTypes\": [" + type(201, "Token", events(201)) + ",\n" + type(263, "Sparkle", events(263)) + ",\n" +
+              type(447, "Burst", events(447)) + ",\n" + type(450, "Picture") + ",\n" +
+              type(453, "Syringe", R"(, "behaviors": [{"behavior": "Syringe_Code"}])") + ",\n" +
+              type(459, "Mark", events(459)) + ",\n" + type(486, "Star", events(486)) + ",\n" +
+              type(537, "Text", R"(, "behaviors": [{"behavior": "TextHelp_Code"}])") + ",\n" +
+              type(163, "Button", events(163)) + ",\n" + type(722, "Banner", events(722)) + "]}");
     const std::string layers = R"([{"id": 0, "name": "zelkov"}, {"id": 1, "name": "grille"}, {"id": 2, "name": "bulle"},
         {"id": 3, "name": "text"}, {"id": 4, "name": "black"}, {"id": 5, "name": "TILES"}, {"id": 6, "name": "infection"},
         {"id": 7, "name": "backShadow"}, {"id": 8, "name": "Layer 0"}])";

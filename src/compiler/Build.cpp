@@ -222,29 +222,24 @@ void Build::putImage(const std::string& path, std::function<BitmapData()> draw, 
     };
     auto drawn = std::make_shared<Drawn>();
     drawn->draw = std::move(draw);
-    auto encode = [path, at](const char* what, auto how) {
-        Timed timed(Phase::ImageEncoding);
-        try {
-            return FileBytes(how());
-        } catch (const platform::display::ImageError& e) {
-            at.fail(std::string("cannot be written as ") + what + ": " + e.what());
-        }
-    };
-    putLater(
-        path, path,
-        [drawn, encode, path] {
-            const BitmapData& image = drawn->get();
-            return encode(path.c_str(), [&] { return image.encodePng(); });
-        },
-        at);
-    if (runsPath.empty()) return;
-    putLater(
-        runsPath, runsPath,
-        [drawn, encode, runsPath] {
-            const BitmapData& image = drawn->get();
-            return encode(runsPath.c_str(), [&] { return image.encodeRuns(); });
-        },
-        at);
+    // Each form on its own job, from the one drawing.
+    const std::pair<std::string, std::vector<std::uint8_t> (BitmapData::*)() const> forms[] = {
+        {path, &BitmapData::encodePng}, {runsPath, &BitmapData::encodeRuns}};
+    for (const auto& [file, encode] : forms) {
+        if (file.empty()) continue;
+        putLater(
+            file, file,
+            [drawn, file = file, encode = encode, at] {
+                const BitmapData& image = drawn->get();
+                Timed timed(Phase::ImageEncoding);
+                try {
+                    return FileBytes((image.*encode)());
+                } catch (const platform::display::ImageError& e) {
+                    at.fail(std::string("cannot be written as ") + file + ": " + e.what());
+                }
+            },
+            at);
+    }
 }
 
 std::int32_t Build::atlasIdOf(std::int32_t resource) const {

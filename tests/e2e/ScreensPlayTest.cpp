@@ -213,8 +213,9 @@ TEST(Gravity, MovesNoActorOfTheSimplePhysics) {
                 const std::string what = a.getType() ? a.getType()->name : "an actor";
                 EXPECT_EQ(a.getYVelocity(), 0) << what << " at " << second << " s";
                 EXPECT_EQ(a.getXVelocity(), 0) << what << " at " << second << " s";
-                if (auto at = placed.find(&a); at != placed.end())
+                if (auto at = placed.find(&a); at != placed.end()) {
                     EXPECT_EQ(a.getY(false), at->second.second) << what << " at " << second << " s";
+                }
             });
         }
     }

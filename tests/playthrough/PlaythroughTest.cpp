@@ -316,9 +316,10 @@ TEST_F(Playthrough, EachBoardSavesOnceAndEachPlayedOneHasOneOutcome) {
         }
         EXPECT_EQ(saves, 1) << "board scene " << v.scene << " from frame " << record[v.begin].frame;
         const auto& played = whole_->playedBoards;
-        if (std::find(played.begin(), played.end(), v.scene) != played.end())
+        if (std::find(played.begin(), played.end(), v.scene) != played.end()) {
             EXPECT_EQ(outcomes, 1) << "outcome sounds of board scene " << v.scene << " from frame "
                                    << record[v.begin].frame;
+        }
     }
     EXPECT_EQ(seen, int(boards.size()));
 }

@@ -76,7 +76,9 @@ TEST(ImagePreloader, APathStillQueuedIsLeftToTheCaller) {
     const auto b = preloader.take("b.png");
     preloader.waitIdle();
     EXPECT_EQ(preloader.held(), 1u) << "a.png, decoded; b.png taken or given up";
-    if (b) EXPECT_TRUE(*b);
+    if (b) {
+        EXPECT_TRUE(*b);
+    }
     EXPECT_FALSE(preloader.take("b.png").has_value());
 }
 

@@ -165,7 +165,9 @@ TEST(HugePages, MarkingTheHeapAsItGrowsKeepsItsContents) {
     for (std::uint64_t i = 0; i < blocks.size(); ++i)
         for (std::uint64_t j = 0; j < 64; ++j) wrong += blocks[i][j] != i * 64 + j;
     EXPECT_EQ(wrong, 0u);
-    if (marked) EXPECT_GT(heap.marked(), 0u);
+    if (marked) {
+        EXPECT_GT(heap.marked(), 0u);
+    }
     const std::size_t before = heap.marked();
     EXPECT_EQ(heap.keepUp(), marked);
     EXPECT_GE(heap.marked(), before) << "what is marked stays marked";

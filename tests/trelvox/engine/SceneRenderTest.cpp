@@ -219,10 +219,13 @@ TEST_F(SceneRenderTest, DrawingOnlyWhatChangedDrawsAsAWholeFrame) {
         c.apply();
         frameOf(c.steps);
         EXPECT_EQ(repaintDiffers(), "");
-        if (std::string(c.name) == "nothing") EXPECT_TRUE(renderer.lastRepainted().empty());
-        if (std::string(c.name) == "the transition's middle")
+        if (std::string(c.name) == "nothing") {
+            EXPECT_TRUE(renderer.lastRepainted().empty());
+        }
+        if (std::string(c.name) == "the transition's middle") {
             EXPECT_TRUE(
                 trelvox::testing::matchesGolden(keptImage(), "tests/trelvox/engine/golden/scene-repainted-fading.png"));
+        }
     }
 }
 
