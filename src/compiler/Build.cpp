@@ -208,20 +208,7 @@ void Build::putImage(const std::string& path, std::function<BitmapData()> draw, 
     // The engine loads the pixel-run form beside the PNG: both are encoded
     // from one drawing, each on its own job.
     const std::string runsPath = platform::assets::AssetSource::runsPathOf(path);
-    struct Drawn {
-        std::once_flag once;
-        std::function<BitmapData()> draw;
-        std::optional<BitmapData> image;
-        const BitmapData& get() {
-            std::call_once(once, [this] {
-                image.emplace(draw());
-                draw = nullptr;
-            });
-            return *image;
-        }
-    };
-    auto drawn = std::make_shared<Drawn>();
-    drawn->draw = std::move(draw);
+    auto drawn = std::make_shared<MadeOnce<BitmapData>>(std::move(draw));
     // Each form on its own job, from the one drawing.
     const std::pair<std::string, std::vector<std::uint8_t> (BitmapData::*)() const> forms[] = {
         {path, &BitmapData::encodePng}, {runsPath, &BitmapData::encodeRuns}};
@@ -240,6 +227,50 @@ void Build::putImage(const std::string& path, std::function<BitmapData()> draw, 
             },
             at);
     }
+}
+
+std::shared_ptr<const Art> Build::art(const Node& path) {
+    const Palette* colours = palette ? &*palette : nullptr;
+    if (path.isString()) {
+        auto it = artAhead_.find({path.file().folder(), path.asString()});
+        if (it != artAhead_.end()) {
+            work_->wait(it->second->job);
+            if (*it->second->art) return *it->second->art;
+        }
+    }
+    return Art::load(path, sourceDir, scales, colours);
+}
+
+void Build::readArtAhead(const std::vector<Node>& files) {
+    if (!work_ || work_->threads() < 2) return;  // on one thread, art is read as it is named
+    const Palette* colours = palette ? &*palette : nullptr;
+    auto ahead = [&](const Node& path) {
+        if (!path.isString()) return;
+        const std::string& text = path.asString();
+        if (!text.ends_with(".svg") && !text.ends_with(".png")) return;
+        auto& slot = artAhead_[{path.file().folder(), text}];
+        if (slot) return;
+        slot = std::make_shared<ArtAhead>();
+        // The job holds where the art goes, not the slot that holds the job.
+        slot->art = std::make_shared<std::shared_ptr<const Art>>();
+        slot->job = work_->add(text, [art = slot->art, path, dir = sourceDir, scales = scales, colours] {
+            *art = Art::load(path, dir, scales, colours);
+            return FileBytes();
+        });
+    };
+    std::function<void(const Node&)> walk = [&](const Node& n) {
+        if (n.isArray()) {
+            for (auto& item : n.items()) walk(item);
+        } else if (n.isObject()) {
+            for (auto& [key, value] : n.members()) {
+                if (key == "image") ahead(value);
+                if (key == "frames" && value.isArray())
+                    for (auto& frame : value.items()) ahead(frame);
+                walk(value);
+            }
+        }
+    };
+    for (auto& f : files) walk(f);
 }
 
 std::int32_t Build::atlasIdOf(std::int32_t resource) const {
@@ -281,8 +312,8 @@ void writePoints(qio::QelTypedList<rq::shape::QelPoint>& list, const std::vector
     }
 }
 
-int writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::string, double>>& outputs,
-                   std::string* alphabet) {
+std::function<int()> writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::string, double>>& outputs,
+                                    std::string* alphabet) {
     Node file = font.req("file");
     fs::path path = resolveSourcePath(file, b.sourceDir);
     std::string shown = shownPath(path, b.sourceDir);
@@ -323,24 +354,53 @@ int writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::stri
     }
     if (alphabet)
         for (char32_t c : chars) *alphabet += trelvox::base::encodeUtf8(c);
-    FontFace face(std::move(bytes), shown, file);
-    int lineHeight = 0;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        auto& [stem, factor] = outputs[i];
+    // Each size is drawn on a job of its own, with a face of its own: a face
+    // draws on one thread at a time. The page and its descriptor come from
+    // one drawing.
+    Work::JobRef firstJob;
+    std::shared_ptr<MadeOnce<BitmapFontFiles>> first;
+    double firstFactor = 1;
+    for (auto& [stem, factor] : outputs) {
         int pixels = std::max(1, int(std::lround(size * factor)));
         std::string page = stem.substr(stem.find_last_of('/') + 1) + ".png";
         if (outlineWidth > 0) outline.width = std::max(1, int(std::lround(outlineWidth * factor)));
-        BitmapFontFiles made = [&] {
+        auto face = std::make_shared<const FontFace>(bytes, shown, file);
+        auto glyphs = std::make_shared<MadeOnce<BitmapFontFiles>>([face, pixels, chars, page, file, color, outline] {
             Timed timed(Phase::Glyphs);
-            return face.rasterise(pixels, chars, page, file, color, outline);
-        }();
-        if (i == 0) lineHeight = int(std::lround(made.lineHeight / factor));
-        b.putText(stem + ".fnt", made.descriptor);
-        auto drawn = std::make_shared<BitmapData>(std::move(made.page));
+            return face->rasterise(pixels, chars, page, file, color, outline);
+        });
+        const std::string descriptor = stem + ".fnt";
+        auto job = b.putLater(
+            descriptor, descriptor,
+            [glyphs] {
+                const std::string& d = glyphs->get().descriptor;
+                return FileBytes(std::vector<std::uint8_t>(d.begin(), d.end()));
+            },
+            file);
         b.putImage(
-            stem + ".png", [drawn] { return *drawn; }, file);
+            stem + ".png", [glyphs] { return glyphs->get().page; }, file);
+        if (!first) {
+            firstJob = job;
+            first = glyphs;
+            firstFactor = factor;
+        }
     }
-    return lineHeight;
+    return [&b, firstJob, first, firstFactor] {
+        if (!first) return 0;
+        b.await(firstJob);
+        return int(std::lround(first->get().lineHeight / firstFactor));
+    };
+}
+
+void Build::writeLastFiles() {
+    auto last = std::move(last_);
+    last_.clear();
+    for (auto& write : last) write();
+}
+
+void Build::await(const Work::JobRef& job) {
+    work_->wait(job);
+    if (job->error) failAfterJobs(job->error);
 }
 
 }  // namespace compiler

@@ -153,6 +153,13 @@ private:
         bool linkable;  // more files may come to hold the same bytes
     };
     std::vector<Pending> pending_;
+    std::vector<std::function<void()>> last_;
+    struct ArtAhead {
+        Work::JobRef job;
+        std::shared_ptr<std::shared_ptr<const Art>> art;  // set once the job is done, unless it failed
+    };
+    // By the folder of the naming file and the path as written.
+    std::map<std::pair<std::filesystem::path, std::string>, std::shared_ptr<ArtAhead>> artAhead_;
     bool jobFailed_ = false;
     std::size_t written_ = 0;
     // Last, so that its workers stop before what their jobs use goes.
@@ -183,6 +190,13 @@ public:
     // After a fault of the build's own: the fault of a job asked for before
     // it comes first, as on one thread.
     [[noreturn]] void failAfterJobs(std::exception_ptr fault);
+    // A file to write once the jobs are done (a record that needs what they
+    // made), and writing those files.
+    void writeLast(std::function<void()> write) { last_.push_back(std::move(write)); }
+    void writeLastFiles();
+    // Waits for a job, as something the build writes next needs what it
+    // made; a failure is the build's first fault, as in collect().
+    void await(const Work::JobRef& job);
     std::size_t filesWritten() const { return written_; }
     std::size_t filesToWrite() const { return made.size(); }
     void startWork(int threads);
@@ -196,9 +210,14 @@ public:
     static std::string graphics(const Scale& s) { return "assets/graphics/" + s.name + "/"; }
     // The named colours of the game's SVG art; none when game.json names no palette.
     std::optional<Palette> palette;
-    std::shared_ptr<const Art> art(const Node& path) const {
-        return Art::load(path, sourceDir, scales, palette ? &*palette : nullptr);
-    }
+    // The art a path names; read by a job of readArtAhead where it named it.
+    std::shared_ptr<const Art> art(const Node& path);
+    // Starts reading on jobs the art that the entries of these files name
+    // ("image", "frames"), so that their records find it read. What is no
+    // art, or fails, is left to art(), which meets the fault in its turn.
+    void readArtAhead(const std::vector<Node>& files);
+    // The art read ahead is not needed any more (its drawing jobs hold what they use).
+    void forgetArtAhead() { artAhead_.clear(); }
     std::int32_t atlasIdOf(std::int32_t resource) const;
 };
 
@@ -213,9 +232,11 @@ void writePoints(qio::QelTypedList<rq::shape::QelPoint>& list, const std::vector
 
 // The glyphs of a font source ({"file", "size", "characters"}) written as a
 // descriptor and page at each (path stem, factor): "<stem>.fnt" and
-// "<stem>.png". Gives the line height at the first stem, and the characters.
-int writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::string, double>>& outputs,
-                   std::string* alphabet = nullptr);
+// "<stem>.png", drawn on the build's jobs. Gives the characters, and what
+// gives the line height at the first stem: it waits for that size's drawing
+// (and throws the build's first fault if the drawing failed).
+std::function<int()> writeFontFiles(Build& b, Fields& font, const std::vector<std::pair<std::string, double>>& outputs,
+                                    std::string* alphabet = nullptr);
 
 // The parts of a build, each over the root nodes of its source files. The
 // declare steps run over every file first, so that any file may refer to

@@ -347,6 +347,7 @@ void compileInto(const fs::path& sourceDir, const ScriptClasses* classes, FileSi
         writeConfig(b, rootOf(config), rootOf(game), givenConfig);
         phase("drawing and encoding");
         b.collect(true);
+        b.writeLastFiles();
     } catch (...) {
         b.failAfterJobs(std::current_exception());
     }

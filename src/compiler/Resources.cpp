@@ -395,17 +395,22 @@ base::Value tilesetRecord(Build& b, const Writer& w, std::int32_t id, const std:
 
 // ---- fonts, sounds -----------------------------------------------------------
 
-base::Value fontRecord(Build& b, const Writer& w, std::int32_t id, const std::string& name, Fields& f) {
+// `later` gets what fills in the record once its glyphs are drawn.
+base::Value fontRecord(Build& b, const Writer& w, std::int32_t id, const std::string& name, Fields& f,
+                       std::vector<std::function<void()>>& later) {
     std::vector<std::pair<std::string, double>> outputs;
     for (const Scale& s : b.scales) outputs.emplace_back(Build::graphics(s) + "font-" + std::to_string(id), s.factor);
     std::string alphabet;
-    int lineHeight = writeFontFiles(b, f, outputs, &alphabet);
+    auto lineHeight = writeFontFiles(b, f, outputs, &alphabet);
     auto r = std::make_shared<rq::QelFont>(w);
     r->allocateNew();
     setResource(*r, b, id, name, f);
     writeVerbatim(w, [&] { r->setAlphabet(alphabet); });
-    r->setHeight(lineHeight);
-    r->setRowHeight(lineHeight);
+    later.push_back([r, lineHeight] {
+        const int height = lineHeight();
+        r->setHeight(height);
+        r->setRowHeight(height);
+    });
     r->setPrerendered(true);
     r->setReadableImages(f.boolean("readableImages", false));
     return base::Value(base::ObjectRef(r));
@@ -493,7 +498,9 @@ void writeResources(Build& b, const std::vector<Node>& files) {
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) { return x.id < y.id; });
 
+    b.readArtAhead(files);
     Writer w = newWriter("assets/data/resources.qel");
+    std::vector<std::function<void()>> later;
     auto list = std::make_shared<qio::QelDynamicList>(w);
     list->allocateNew(std::int32_t(entries.size()));
     for (auto& e : entries) {
@@ -518,14 +525,20 @@ void writeResources(Build& b, const std::vector<Node>& files) {
         } else if (e.kind == "tilesets") {
             record = tilesetRecord(b, w, id, name, f);
         } else if (e.kind == "fonts") {
-            record = fontRecord(b, w, id, name, f);
+            record = fontRecord(b, w, id, name, f, later);
         } else {
             record = soundRecord(b, w, id, name, f, e.kind == "music");
         }
         f.finish();
         list->writeObject(record);
     }
-    b.put("assets/data/resources.qel", finish(w, base::Value(base::ObjectRef(list))));
+    b.forgetArtAhead();
+    // The fonts' records need their glyphs drawn: the build goes on meanwhile.
+    b.writeLast([&b, w, list, later = std::move(later)] {
+        building("assets/data/resources.qel");
+        for (auto& fill : later) fill();
+        b.put("assets/data/resources.qel", finish(w, base::Value(base::ObjectRef(list))));
+    });
 }
 
 }  // namespace compiler

@@ -96,15 +96,18 @@ void Work::work() {
     }
 }
 
-bool Work::done(const JobRef& job) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return job->done;
-}
+bool Work::done(const JobRef& job) { return job->done.load(std::memory_order_acquire); }
 
 void Work::wait(const JobRef& job) {
     std::unique_lock<std::mutex> lock(mutex_);
-    while (!job->done)
-        if (!runOne(lock)) finished_.wait(lock, [&] { return job->done || !queue_.empty(); });
+    // Another queued job may be long: the caller waits for this one alone.
+    auto queued = std::find(queue_.begin(), queue_.end(), job);
+    if (queued != queue_.end()) {
+        queue_.erase(queued);
+        queue_.push_front(job);
+        runOne(lock);
+    }
+    finished_.wait(lock, [&] { return job->done.load(); });
 }
 
 void Work::waitForAny() {

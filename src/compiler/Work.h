@@ -1,9 +1,10 @@
 #pragma once
 
-// The per-file work of a build (drawing and encoding images, rendering and
-// encoding sounds, checking sound files) on the processors the process may
-// run on. Internal to the compiler.
+// The per-file work of a build (reading and drawing art, drawing glyphs,
+// encoding images, rendering and encoding sounds, checking sound files) on
+// the processors the process may run on. Internal to the compiler.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,9 @@ public:
         std::size_t index = 0;  // in the order added
         std::string label;      // what it builds, for the message when memory runs out
         std::function<FileBytes()> make;
-        bool done = false;
+        // Set once `bytes` or `error` is, and read without the lock: a build
+        // looks over all its pending jobs each time it adds one.
+        std::atomic<bool> done{false};
         FileBytes bytes;
         std::exception_ptr error;
     };
@@ -50,7 +53,7 @@ public:
     JobRef add(std::string label, std::function<FileBytes()> make);
     // Whether the job is done, without waiting.
     bool done(const JobRef& job);
-    // Waits for the job, running queued jobs meanwhile.
+    // Waits for the job, running it on this thread if no worker has taken it.
     void wait(const JobRef& job);
     // Runs a queued job, or waits a while for a running one to end.
     void waitForAny();
@@ -71,6 +74,27 @@ private:
     std::size_t added_ = 0, finishedCount_ = 0;
     std::size_t cancelAfter_ = SIZE_MAX;
     bool stop_ = false;
+};
+
+// What several jobs need of one piece of work (a drawing that two encodings
+// read): made by the first of them to ask, which the others wait for. A
+// failure is that job's, and the next to ask tries again.
+template <class T>
+class MadeOnce {
+public:
+    explicit MadeOnce(std::function<T()> make) : make_(std::move(make)) {}
+    const T& get() {
+        std::call_once(once_, [this] {
+            value_.emplace(make_());
+            make_ = nullptr;
+        });
+        return *value_;
+    }
+
+private:
+    std::once_flag once_;
+    std::function<T()> make_;
+    std::optional<T> value_;
 };
 
 }  // namespace compiler

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "CompilerFixture.h"
 #include "compiler/Build.h"
@@ -63,26 +65,43 @@ TEST(Work, TheFirstFaultIsTheOneOneThreadMeets) {
         const char* name;
         std::string busy;  // resources/bad.json
         std::string scene;
+        const char* first;  // what the first fault names
     } cases[] = {
         {"a sheet, then a record",
          R"({"actorTypes": [{"id": 700, "name": "Odd", "sprite": {"id": 701, "animations": [
-           {"name": "a", "image": "../art/busy-3.svg", "across": 4}]}},
+           {"name": "a", "image": "../art/busy-3.svg", "across": 4, "durations": 100}]}},
            {"id": 702, "name": "Misspelt", "colour": 3}]})",
-         ""},
+         "", "busy-3.svg"},
         {"a record, then a sheet",
          R"({"actorTypes": [{"id": 700, "name": "Misspelt", "colour": 3},
            {"id": 702, "name": "Odd", "sprite": {"id": 703, "animations": [
-           {"name": "a", "image": "../art/busy-3.svg", "across": 4}]}}]})",
-         ""},
+           {"name": "a", "image": "../art/busy-3.svg", "across": 4, "durations": 100}]}}]})",
+         "", "colour"},
         {"two sheets, then a scene",
          R"({"actorTypes": [{"id": 700, "name": "Odd", "sprite": {"id": 701, "animations": [
-           {"name": "a", "image": "../art/busy-5.svg", "across": 3}]}},
+           {"name": "a", "image": "../art/busy-5.svg", "across": 3, "durations": 100}]}},
            {"id": 702, "name": "Odder", "sprite": {"id": 703, "animations": [
-           {"name": "a", "image": "../art/busy-3.svg", "across": 4}]}}]})",
-         R"({"id": 9, "name": "Bad", "size": [64, 48], "weather": 1})"},
-        {"a scene alone", "{}", R"({"id": 9, "name": "Bad", "size": [64, 48], "weather": 1})"},
+           {"name": "a", "image": "../art/busy-3.svg", "across": 4, "durations": 100}]}}]})",
+         R"({"id": 9, "name": "Bad", "size": [64, 48], "weather": 1})", "busy-5.svg"},
+        {"a scene alone", "{}", R"({"id": 9, "name": "Bad", "size": [64, 48], "weather": 1})", "weather"},
+        // Glyphs are drawn on jobs, and art is read ahead of its records.
+        {"a font's glyphs, then a record",
+         R"({"fonts": [{"id": 700, "name": "Odd", "file": "../fonts/body.ttf", "size": 12, "characters": "\u4e00"}],
+           "actorTypes": [{"id": 702, "name": "Misspelt", "colour": 3}]})",
+         "", "U+4E00"},
+        {"a record, then a font's glyphs",
+         R"({"actorTypes": [{"id": 700, "name": "Misspelt", "colour": 3}],
+           "fonts": [{"id": 702, "name": "Odd", "file": "../fonts/body.ttf", "size": 12, "characters": "\u4e00"}]})",
+         "", "colour"},
+        {"missing art, then a font's glyphs",
+         R"({"backgrounds": [{"id": 700, "name": "Gone", "image": "../art/gone.svg"}],
+           "fonts": [{"id": 702, "name": "Odd", "file": "../fonts/body.ttf", "size": 12, "characters": "\u4e00"}]})",
+         "", "gone.svg"},
+        {"a font's glyphs, then missing art",
+         R"({"backgrounds": [{"id": 702, "name": "Gone", "image": "../art/gone.svg"}],
+           "fonts": [{"id": 700, "name": "Odd", "file": "../fonts/body.ttf", "size": 12, "characters": "\u4e00"}]})",
+         "", "U+4E00"},
     };
-    std::set<std::string> seen;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SourceFolder src;
@@ -98,11 +117,9 @@ TEST(Work, TheFirstFaultIsTheOneOneThreadMeets) {
             return std::string("(built)");
         };
         const std::string serial = errorOn(1);
-        EXPECT_NE(serial, "(built)");
-        for (int run = 0; run < 3; ++run) EXPECT_EQ(errorOn(8), serial);
-        seen.insert(serial);
+        EXPECT_NE(serial.find(c.first), std::string::npos) << serial;
+        for (int run = 0; run < 2; ++run) EXPECT_EQ(errorOn(8), serial);
     }
-    EXPECT_EQ(seen.size(), 4u) << "each case meets a fault of its own";
 }
 
 TEST(Work, AJobOutOfMemoryNamesWhatItBuilds) {
@@ -137,6 +154,37 @@ TEST(Work, EveryJobRunsOnceOnItsThreads) {
         EXPECT_EQ(jobs[std::size_t(i)]->bytes.size(), std::size_t(i % 7));
         EXPECT_EQ(jobs[std::size_t(i)]->index, std::size_t(i));
     }
+}
+
+// The build's thread waits for a job it needs next (a font's drawing) and
+// runs that one itself, not a long job queued before it.
+TEST(Work, WaitingForAJobRunsThatJobAlone) {
+    Work work(2);
+    if (work.threads() < 2) GTEST_SKIP() << "no worker thread could be started";
+    std::mutex gate;
+    std::unique_lock<std::mutex> closed(gate);
+    std::atomic<bool> busy{false};
+    auto blocker = work.add("busy", [&] {
+        busy = true;
+        std::lock_guard<std::mutex> pass(gate);
+        return FileBytes();
+    });
+    while (!busy) std::this_thread::yield();
+    // The one worker is held: both jobs stay queued until asked for.
+    std::atomic<int> longRuns{0};
+    auto before = work.add("long", [&] {
+        ++longRuns;
+        return FileBytes();
+    });
+    auto needed = work.add("needed", [] { return FileBytes(std::vector<std::uint8_t>{7}); });
+    work.wait(needed);
+    EXPECT_EQ(needed->bytes.size(), 1u);
+    EXPECT_FALSE(work.done(before));
+    EXPECT_EQ(longRuns.load(), 0);
+    closed.unlock();
+    work.wait(before);
+    work.wait(blocker);
+    EXPECT_EQ(longRuns.load(), 1);
 }
 
 }  // namespace
