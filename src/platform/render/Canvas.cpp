@@ -70,8 +70,8 @@ std::size_t Canvas::SubKeyHash::operator()(const SubKey& k) const {
 }
 
 Canvas::Canvas(const PixelTarget& target, const DrawList& list, const PixelBox& clip, bool whole, DirectCache& cache,
-               const std::vector<std::uint8_t>& direct)
-    : list_(list), cache_(cache), direct_(direct) {
+               const std::vector<std::uint8_t>& direct, const std::vector<Sprite>& sprites)
+    : list_(list), cache_(cache), direct_(direct), sprites_(sprites) {
     Layer bottom;
     bottom.box = clip;
     bottom.full = list.frame;
@@ -195,12 +195,15 @@ void Canvas::draw(std::uint32_t begin, std::uint32_t end) {
 void Canvas::drawQuads(std::uint32_t first, std::uint32_t count) {
     // A copy: recoloured quads push layers of their own meanwhile.
     const PixelBox box = layers_.back().box;
-    for (std::uint32_t i = first; i < first + count; ++i) {
+    for (std::uint32_t i = std::max(first, firstQuad_); i < first + count; ++i) {
         const Quad& q = list_.quads[i];
         if (q.bounds.y1 <= box.y0 || q.bounds.y0 >= box.y1 || q.bounds.intersect(box).empty()) continue;
         bool direct = !direct_.empty() && direct_[i];
         if (!q.colorTransform) {
-            drawQuad(q, direct);
+            if (direct && i < sprites_.size() && sprites_[i].pixels)
+                drawSprite(sprites_[i]);
+            else
+                drawQuad(q, direct);
             continue;
         }
         if (!pushLayer(q.bounds, q.bounds)) continue;
@@ -268,7 +271,12 @@ void Canvas::drawTiles(const Command& c) {
         for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
             const Quad& q = list_.quads[i];
             PixelBox region = q.bounds.intersect(area);
-            if (!region.empty()) compositeQuad(cache_, q, dst, l.x, l.y, region, clip.box);
+            if (region.empty()) continue;
+            if (i < sprites_.size() && sprites_[i].pixels)
+                blendSprite(sprites_[i], pixman_image_get_data(dst), pixman_image_get_stride(dst) / 4, l.x, l.y,
+                            region);
+            else
+                compositeQuad(cache_, q, dst, l.x, l.y, region, clip.box);
         }
         return;
     }

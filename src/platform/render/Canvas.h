@@ -25,19 +25,22 @@ struct PixelTarget {
 // Draws commands of a draw list into part of a target: the whole frame, or
 // one band of rows. Each group gets an offscreen layer over its part of the
 // canvas. Quads marked in `direct` (one flag per quad of the list, or none)
-// go straight to pixman, the others through cairo, as vector paths do.
+// go straight to pixman, the others through cairo, as vector paths do; those
+// with a sprite in `sprites` (one per quad, or none) are drawn as that sprite.
 class Canvas {
 public:
     // `clip` is the part of list.frame this canvas draws; whole is true when
     // it is all of it (the target's own surface is used then).
     Canvas(const PixelTarget& target, const DrawList& list, const PixelBox& clip, bool whole, DirectCache& cache,
-           const std::vector<std::uint8_t>& direct);
+           const std::vector<std::uint8_t>& direct, const std::vector<Sprite>& sprites);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
     // Draws commands [begin, end); a group's commands are all inside the range.
     void draw(std::uint32_t begin, std::uint32_t end);
+    // Leaves out the list's quads before this one, which nothing drawn shows.
+    void startAt(std::uint32_t quad) { firstQuad_ = quad; }
     // Draws quads [first, first + count) of a QUADS command.
     void drawQuads(std::uint32_t first, std::uint32_t count);
     // Draws one quad of a QUADS command, the common case quickly.
@@ -80,6 +83,8 @@ private:
     const DrawList& list_;
     DirectCache& cache_;
     const std::vector<std::uint8_t>& direct_;
+    const std::vector<Sprite>& sprites_;
+    std::uint32_t firstQuad_ = 0;
     std::vector<Layer> layers_;
     std::unordered_map<const display::BitmapData*, cairo_surface_t*> images_;
     struct SubKey {

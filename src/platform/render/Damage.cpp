@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "platform/display/Filters.h"
+#include "platform/render/DirectCompositor.h"
 
 namespace platform::render {
 
@@ -113,10 +114,16 @@ bool onlyFilledBoxes(const PathItem& p) {
     return true;
 }
 
-Key quadKey(const DrawList& list, const Quad& q) {
+// `direct`: drawn by pixman, which draws alike every alpha that comes to the
+// same 8 bits, so that a slow fade changes the frame only when they change.
+Key quadKey(const DrawList& list, const Quad& q, bool direct) {
     Key k;
-    k << list.images[std::size_t(q.image)].bitmap << q.sx << q.sy << q.sw << q.sh << q.ox << q.oy << q.matrix << q.alpha
-      << q.smooth << q.colorTransform << q.bounds;
+    k << list.images[std::size_t(q.image)].bitmap << q.sx << q.sy << q.sw << q.sh << q.ox << q.oy << q.matrix;
+    if (direct)
+        k << std::uint64_t(drawnAlpha(q.alpha));
+    else
+        k << q.alpha;
+    k << q.smooth << q.colorTransform << q.bounds;
     return k;
 }
 
@@ -161,7 +168,8 @@ void listPieces(const DrawList& list, const std::vector<std::uint8_t>& direct, s
                     const Quad& q = list.quads[i];
                     // A recoloured quad is drawn in a layer of its own bounds.
                     const PixelBox whole = isDirect(i) ? PixelBox{} : q.colorTransform ? q.bounds : wholeOf(q.bounds);
-                    out.push_back({(quadKey(list, q) << std::uint64_t(1)).h, q.bounds, whole});
+                    const bool alike = isDirect(i) && !q.colorTransform;
+                    out.push_back({(quadKey(list, q, alike) << std::uint64_t(1)).h, q.bounds, whole});
                 }
                 break;
             case CommandKind::TILES: {
@@ -172,8 +180,8 @@ void listPieces(const DrawList& list, const std::vector<std::uint8_t>& direct, s
                 ck << clip.matrix << clip.width << clip.height << clip.aligned << clip.box;
                 for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
                     const Quad& q = list.quads[i];
-                    out.push_back({(quadKey(list, q) << std::uint64_t(2) << ck.h).h, q.bounds,
-                                   parts ? PixelBox{} : wholeOf(q.bounds)});
+                    out.push_back({(quadKey(list, q, parts && !q.colorTransform) << std::uint64_t(2) << ck.h).h,
+                                   q.bounds, parts ? PixelBox{} : wholeOf(q.bounds)});
                 }
                 break;
             }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "platform/render/PixelBlend.h"
@@ -126,7 +127,7 @@ bool place(const Quad& q, Placing& p) {
     // cairo's thresholds: nearly clear draws nothing, nearly opaque needs no mask.
     if (q.alpha <= 255.0 / 65535.0) return false;
     p.masked = q.alpha < 65280.0 / 65535.0;
-    p.alpha = std::uint8_t(p.masked ? std::uint16_t(q.alpha * 65535.0 + 0.5) >> 8 : 255);
+    p.alpha = drawnAlpha(q.alpha);
 
     // The device-to-source matrix, built with cairo's own arithmetic (for a
     // move, what that arithmetic comes to).
@@ -170,13 +171,15 @@ bool place(const Quad& q, Placing& p) {
     return true;
 }
 
-Sprite spriteOf(const Quad& q, const ImageSource& img, const Placing& p) {
+// A quad moved by whole pixels (ix, iy) from the device to the source.
+Sprite spriteOf(const Quad& q, const ImageSource& img, std::uint8_t alpha, int ix, int iy) {
     Sprite s;
-    s.alpha = p.alpha;
+    s.alpha = alpha;
     s.stride = img.width;
-    s.box = PixelBox{-p.ix, -p.iy, q.sw - p.ix, q.sh - p.iy}.intersect(q.bounds);
+    s.box = PixelBox{-ix, -iy, q.sw - ix, q.sh - iy}.intersect(q.bounds);
     s.pixels = img.pixels;
-    if (!s.box.empty()) s.pixels += std::ptrdiff_t(q.sy + s.box.y0 + p.iy) * img.width + (q.sx + s.box.x0 + p.ix);
+    s.opaque = img.bitmap && !img.bitmap->transparent();
+    if (!s.box.empty()) s.pixels += std::ptrdiff_t(q.sy + s.box.y0 + iy) * img.width + (q.sx + s.box.x0 + ix);
     return s;
 }
 
@@ -185,7 +188,7 @@ Sprite spriteOf(const Quad& q, const ImageSource& img, const Placing& p) {
 bool sprite(const Quad& q, const ImageSource& img, Sprite& out) {
     Placing p;
     if (!place(q, p) || !p.moved) return false;
-    out = spriteOf(q, img, p);
+    out = spriteOf(q, img, p.alpha, p.ix, p.iy);
     return !out.box.empty();
 }
 
@@ -193,20 +196,33 @@ void blendSprite(const Sprite& s, std::uint32_t* dst, int stride, int dstX, int 
     PixelBox r = s.box.intersect(region);
     if (r.empty()) return;
     const std::uint32_t* in = s.pixels + std::ptrdiff_t(r.y0 - s.box.y0) * s.stride + (r.x0 - s.box.x0);
+    if (s.opaque && s.alpha == 255) {
+        // An opaque pixel OVER anything is itself.
+        std::uint32_t* out = dst + std::ptrdiff_t(r.y0 - dstY) * stride + (r.x0 - dstX);
+        for (int y = r.y0; y < r.y1; ++y, out += stride, in += s.stride)
+            std::memcpy(out, in, std::size_t(r.x1 - r.x0) * sizeof(std::uint32_t));
+        return;
+    }
     blendOver(dst + std::ptrdiff_t(r.y0 - dstY) * stride + (r.x0 - dstX), stride, in, s.stride, r.x1 - r.x0,
               r.y1 - r.y0, s.alpha);
 }
 
-void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int dstX, int dstY, const PixelBox& region,
-                   const PixelBox& layer) {
+std::uint8_t drawnAlpha(double alpha) {
+    // cairo's thresholds, as place() keeps them.
+    if (alpha <= 255.0 / 65535.0) return 0;
+    return std::uint8_t(alpha < 65280.0 / 65535.0 ? std::uint16_t(alpha * 65535.0 + 0.5) >> 8 : 255);
+}
+
+bool sampling(const Quad& q, const PixelBox& layer, Sampling& out) {
     Placing p;
-    if (!place(q, p)) return;
-    if (p.moved) {
-        // Whole pixels over whole pixels: pixman's OVER, without its per-call setup.
-        blendSprite(spriteOf(q, cache.source(q), p), pixman_image_get_data(dst), pixman_image_get_stride(dst) / 4, dstX,
-                    dstY, region);
-        return;
-    }
+    if (!place(q, p)) return false;
+    out.alpha = p.alpha;
+    out.masked = p.masked;
+    out.smooth = p.smooth;
+    out.moved = p.moved;
+    out.ix = p.ix;
+    out.iy = p.iy;
+    if (p.moved) return true;
     const cairo_matrix_t& pm = p.pm;
     const bool smooth = p.smooth;
 
@@ -219,7 +235,7 @@ void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int d
         y2 += 0.5;
     }
     cairo_matrix_t back = pm;
-    if (cairo_matrix_invert(&back) != CAIRO_STATUS_SUCCESS) return;
+    if (cairo_matrix_invert(&back) != CAIRO_STATUS_SUCCESS) return false;
     const double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
     double ex0 = HUGE_VAL, ey0 = HUGE_VAL, ex1 = -HUGE_VAL, ey1 = -HUGE_VAL;
     for (int i = 0; i < 4; ++i) {
@@ -230,12 +246,10 @@ void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int d
         ey0 = std::min(ey0, y);
         ey1 = std::max(ey1, y);
     }
-    PixelBox reach{int(std::floor(ex0)), int(std::floor(ey0)), int(std::ceil(ex1)), int(std::ceil(ey1))};
-    PixelBox r = reach.intersect(region);
-    if (r.empty()) return;
+    const PixelBox reach{int(std::floor(ex0)), int(std::floor(ey0)), int(std::ceil(ex1)), int(std::ceil(ey1))};
+    out.reach = reach;
+    if (reach.intersect(q.bounds).empty()) return false;
 
-    DirectCache::View* view = cache.view(q);
-    if (!view) return;
     // Whole-pixel offsets keep the fixed-point translation small.
     cairo_matrix_t m = pm;
     int xo = 0, yo = 0;
@@ -260,7 +274,9 @@ void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int d
         yo = int(-ty);
         cairo_matrix_translate(&m, tx, ty);
     }
-    pixman_transform_t t;
+    out.xo = xo;
+    out.yo = yo;
+    pixman_transform_t& t = out.transform;
     t.matrix[0][0] = fixed1616(m.xx);
     t.matrix[0][1] = fixed1616(m.xy);
     t.matrix[0][2] = fixed1616(m.x0);
@@ -290,13 +306,112 @@ void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int d
             if (dx == 0 && dy == 0) break;
         }
     }
-    pixman_image_set_transform(view->image, &t);
-    if (!view->filtered || view->smooth != smooth)
-        pixman_image_set_filter(view->image, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    return true;
+}
+
+namespace {
+
+// Samples the quad's source as `s` places it into `dst` (whose pixel (0, 0)
+// is device pixel (dstX, dstY)), over device pixels r.
+void sample(pixman_image_t* source, const Sampling& s, pixman_op_t op, pixman_image_t* mask, pixman_image_t* dst,
+            int dstX, int dstY, const PixelBox& r) {
+    pixman_image_set_transform(source, &s.transform);
+    pixman_image_composite32(op, source, mask, dst, r.x0 + s.xo, r.y0 + s.yo, 0, 0, r.x0 - dstX, r.y0 - dstY,
+                             r.x1 - r.x0, r.y1 - r.y0);
+}
+
+}  // namespace
+
+// ---- resampled quads ----
+
+std::size_t ResampledQuads::KeyHash::operator()(const Key& k) const {
+    std::size_t h = std::hash<const void*>()(k.pixels) ^ std::hash<std::uint64_t>()(k.version) * 31u;
+    for (int v :
+         {k.width, k.height, k.sx, k.sy, k.sw, k.sh, k.xo, k.yo, int(k.smooth), k.box.x0, k.box.y0, k.box.x1, k.box.y1})
+        h = h * 1000003u ^ std::size_t(v);
+    for (pixman_fixed_t v : k.transform) h = h * 1000003u ^ std::size_t(std::uint32_t(v));
+    return h;
+}
+
+void ResampledQuads::beginFrame() {
+    // Two targets drawn a frame (a window's frame and its overlay) keep theirs.
+    constexpr std::uint64_t kKeptFrames = 4;
+    ++frame_;
+    for (auto it = quads_.begin(); it != quads_.end();) {
+        if (it->second.used + kKeptFrames < frame_) {
+            bytes_ -= it->second.pixels.size() * sizeof(std::uint32_t);
+            it = quads_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool ResampledQuads::sprite(const Quad& q, const ImageSource& img, const PixelBox& layer, Sprite& out) {
+    Sampling s;
+    if (!img.pixels || !sampling(q, layer, s) || s.moved) return false;
+    const PixelBox box = s.reach.intersect(q.bounds);
+    if (box.empty()) return false;
+    const auto& t = s.transform.matrix;
+    const Key key{img.pixels, img.version, img.width,
+                  img.height, q.sx,        q.sy,
+                  q.sw,       q.sh,        {t[0][0], t[0][1], t[0][2], t[1][0], t[1][1], t[1][2]},
+                  s.xo,       s.yo,        s.smooth,
+                  box};
+    auto [it, added] = quads_.try_emplace(key);
+    Resampled& r = it->second;
+    const bool again = !added && r.used < frame_;
+    r.used = frame_;
+    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    if (r.pixels.empty()) {
+        const std::size_t size = std::size_t(w) * std::size_t(h);
+        if (!again || bytes_ + size * sizeof(std::uint32_t) > kMostBytes) return false;
+        const std::uint32_t* first = img.pixels + std::size_t(q.sy) * std::size_t(img.width) + std::size_t(q.sx);
+        pixman_image_t* source =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, q.sw, q.sh, const_cast<std::uint32_t*>(first), img.width * 4);
+        if (!source) return false;
+        r.pixels.assign(size, 0);
+        pixman_image_t* into = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, r.pixels.data(), w * 4);
+        if (!into) {
+            pixman_image_unref(source);
+            r.pixels = {};
+            return false;
+        }
+        pixman_image_set_filter(source, s.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+        // What OVER would have blended, before its alpha: the samples themselves.
+        sample(source, s, PIXMAN_OP_SRC, nullptr, into, box.x0, box.y0, box);
+        pixman_image_unref(into);
+        pixman_image_unref(source);
+        bytes_ += size * sizeof(std::uint32_t);
+        r.opaque = std::all_of(r.pixels.begin(), r.pixels.end(), [](std::uint32_t p) { return p >= 0xFF000000u; });
+    }
+    out.box = box;
+    out.pixels = r.pixels.data();
+    out.stride = w;
+    out.alpha = s.alpha;
+    out.opaque = r.opaque;
+    return true;
+}
+
+void compositeQuad(DirectCache& cache, const Quad& q, pixman_image_t* dst, int dstX, int dstY, const PixelBox& region,
+                   const PixelBox& layer) {
+    Sampling s;
+    if (!sampling(q, layer, s)) return;
+    if (s.moved) {
+        // Whole pixels over whole pixels: pixman's OVER, without its per-call setup.
+        blendSprite(spriteOf(q, cache.source(q), s.alpha, s.ix, s.iy), pixman_image_get_data(dst),
+                    pixman_image_get_stride(dst) / 4, dstX, dstY, region);
+        return;
+    }
+    const PixelBox r = s.reach.intersect(region);
+    if (r.empty()) return;
+    DirectCache::View* view = cache.view(q);
+    if (!view) return;
+    if (!view->filtered || view->smooth != s.smooth)
+        pixman_image_set_filter(view->image, s.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
     view->filtered = true;
-    view->smooth = smooth;
-    pixman_image_composite32(PIXMAN_OP_OVER, view->image, p.masked ? cache.mask(p.alpha) : nullptr, dst, r.x0 + xo,
-                             r.y0 + yo, 0, 0, r.x0 - dstX, r.y0 - dstY, r.x1 - r.x0, r.y1 - r.y0);
+    view->smooth = s.smooth;
+    sample(view->image, s, PIXMAN_OP_OVER, s.masked ? cache.mask(s.alpha) : nullptr, dst, dstX, dstY, r);
 }
 
 }  // namespace platform::render

@@ -24,6 +24,9 @@ constexpr std::size_t kPrepareChunk = 2048;
 // drawn whole without comparing for up to this many frames.
 constexpr std::size_t kComparedPieces = 4096;
 constexpr int kLongestWait = 31;
+// A sprite's pixel is blended for about this share of what sampling a
+// pixel costs: a frame of still sprites is worth fewer bands.
+constexpr long long kSpriteShare = 8;
 
 long long area(const PixelBox& b) { return b.empty() ? 0 : (long long)(b.x1 - b.x0) * (b.y1 - b.y0); }
 
@@ -58,6 +61,12 @@ struct SoftwareRenderer::State {
     std::vector<std::uint8_t> direct;
     // Per quad of the list: the sprite it is (pixels set), drawn without looking at the quad again.
     std::vector<Sprite> sprites;
+    ResampledQuads resampled;
+    // Where drawing starts: an opaque sprite over the whole frame hides all
+    // that comes before it (the first command and quad drawn), and leaves
+    // no pixel to clear.
+    std::uint32_t startCommand = 0, startQuad = 0;
+    bool covered = false;
     int lastBands = 1;
     // The repaint's pieces of the list, what changed, and the boxes drawn.
     std::vector<Piece> pieces;
@@ -117,10 +126,10 @@ struct SoftwareRenderer::State {
     void plan() {
         steps.clear();
         const auto n = std::uint32_t(list.commands.size());
-        for (std::uint32_t i = 0; i < n;) {
+        for (std::uint32_t i = startCommand; i < n;) {
             const Command& c = list.commands[i];
             if (c.kind == CommandKind::QUADS) {
-                for (std::uint32_t q = c.first; q < c.first + c.count;) {
+                for (std::uint32_t q = std::max(c.first, startQuad); q < c.first + c.count;) {
                     bool parallel = bandable(q);
                     std::uint32_t e = q + 1;
                     while (e < c.first + c.count && bandable(e) == parallel) ++e;
@@ -143,8 +152,11 @@ struct SoftwareRenderer::State {
         if (settings.bands > 0) return std::min(settings.bands, std::max(1, rows));
         if (settings.bands == 0 && threads() > 1) {
             long long work = quadWork;
-            for (const PathItem& p : list.paths) work += area(p.bounds);
-            for (const Group& g : list.groups) work += area(g.box);
+            for (std::uint32_t i = startCommand; i < list.commands.size(); ++i) {
+                const Command& c = list.commands[i];
+                if (c.kind == CommandKind::PATH) work += area(list.paths[c.item].bounds);
+                if (c.kind == CommandKind::PUSH_GROUP) work += area(list.groups[c.item].box);
+            }
             if (work >= kBandWork) return std::min(2 * threads(), most);
         }
         return 1;
@@ -253,17 +265,18 @@ void SoftwareRenderer::repaint(const display::DisplayObject& root, Surface& targ
         }
     }
     if (all) {
-        target.clear(background);
+        if (!s.covered) target.clear(background);
         if (!s.list.commands.empty()) drawAll(target, quadWork);
         s.repainted.push_back(frame);
     } else if (!s.damage.empty()) {
         DirectCache& cache = s.cache(0);
         cache.beginFrame(s.list);
         for (const PixelBox& box : s.damage.boxes()) {
-            target.clear(background, box.x0, box.y0, box.x1, box.y1);
+            if (!s.covered) target.clear(background, box.x0, box.y0, box.x1, box.y1);
             PixelTarget pt{target.data(), target.width(), target.height(), target.strideBytes(), target.cairoSurface()};
-            Canvas canvas(pt, s.list, box, true, cache, s.direct);
-            canvas.draw(0, std::uint32_t(s.list.commands.size()));
+            Canvas canvas(pt, s.list, box, true, cache, s.direct, s.sprites);
+            canvas.startAt(s.startQuad);
+            canvas.draw(s.startCommand, std::uint32_t(s.list.commands.size()));
             canvas.finish();
             s.repainted.push_back(box);
         }
@@ -304,12 +317,59 @@ long long SoftwareRenderer::prepare() {
             // Bounds lie within the frame, so within 16 bits.
             const PixelBox& b = sp.pixels ? sp.box : q.bounds;
             s.rows[i] = b.empty() ? 0 : std::uint32_t(b.y0) << 16 | std::uint32_t(b.y1);
-            work += area(q.bounds);
+            work += sp.pixels ? area(sp.box) / kSpriteShare : area(q.bounds);
         }
         return work;
     };
     long long quadWork = 0;
-    if (s.pool && nq >= kPrepareChunk * 4) {
+    // Sampled quads that stay as they were are drawn from their resampled
+    // pixels: those drawn straight onto the frame (inside a group their
+    // sampling follows the group's box), in lists short enough that looking
+    // each up costs little.
+    s.startCommand = s.startQuad = 0;
+    s.covered = false;
+    auto resample = [&s, &list, &quadWork] {
+        s.resampled.beginFrame();
+        int depth = 0;
+        for (std::uint32_t ci = 0; ci < list.commands.size(); ++ci) {
+            const Command& c = list.commands[ci];
+            if (c.kind == CommandKind::PUSH_GROUP) ++depth;
+            if (c.kind == CommandKind::POP_GROUP) --depth;
+            if (depth > 0 || (c.kind != CommandKind::QUADS && c.kind != CommandKind::TILES)) continue;
+            // A tile map's tiles are sampled as in a layer of its clip's box,
+            // when that box is their clip.
+            const bool tiles = c.kind == CommandKind::TILES;
+            bool direct = !tiles || list.clips[c.item].aligned;
+            for (std::uint32_t i = c.first; tiles && direct && i < c.first + c.count; ++i) direct = s.direct[i];
+            if (!direct) continue;
+            const PixelBox& layer = tiles ? list.clips[c.item].box : list.frame;
+            for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
+                const Quad& q = list.quads[i];
+                Sprite& sp = s.sprites[i];
+                if (!sp.pixels && s.direct[i] && !q.colorTransform &&
+                    s.resampled.sprite(q, list.images[q.image], layer, sp)) {
+                    s.rows[i] = std::uint32_t(sp.box.y0) << 16 | std::uint32_t(sp.box.y1);
+                    quadWork += area(sp.box) / kSpriteShare - area(q.bounds);
+                }
+                const PixelBox& f = list.frame;
+                if (!tiles && sp.pixels && sp.opaque && sp.alpha == 255 && sp.box.x0 <= f.x0 && sp.box.y0 <= f.y0 &&
+                    sp.box.x1 >= f.x1 && sp.box.y1 >= f.y1) {
+                    s.startCommand = ci;
+                    s.startQuad = i;
+                    s.covered = true;
+                }
+            }
+        }
+        // What is hidden is no work.
+        for (std::uint32_t i = 0; i < s.startQuad; ++i) {
+            const Sprite& sp = s.sprites[i];
+            quadWork -= sp.pixels ? area(sp.box) / kSpriteShare : area(list.quads[i].bounds);
+        }
+    };
+    if (s.settings.directCompositing && nq < kComparedPieces) {
+        quadWork = prepare(0, nq);
+        resample();
+    } else if (s.pool && nq >= kPrepareChunk * 4) {
         int parts = int(std::min<std::size_t>(64, nq / kPrepareChunk));
         std::array<long long, 64> work{};
         s.pool->run(parts, [&](int p, int) {
@@ -333,8 +393,9 @@ void SoftwareRenderer::drawAll(Surface& target, long long quadWork) {
     if (bands <= 1) {
         DirectCache& cache = s.cache(0);
         cache.beginFrame(list);
-        Canvas canvas(pt, list, list.frame, true, cache, direct);
-        canvas.draw(0, std::uint32_t(list.commands.size()));
+        Canvas canvas(pt, list, list.frame, true, cache, direct, s.sprites);
+        canvas.startAt(s.startQuad);
+        canvas.draw(s.startCommand, std::uint32_t(list.commands.size()));
         canvas.finish();
         return;
     }
@@ -352,7 +413,7 @@ void SoftwareRenderer::drawAll(Surface& target, long long quadWork) {
     };
     for (const Step& step : s.steps) {
         if (!step.parallel) {
-            Canvas canvas(pt, list, f, true, s.cache(0), direct);
+            Canvas canvas(pt, list, f, true, s.cache(0), direct, s.sprites);
             for (const Item& item : step.items) State::drawItem(canvas, item);
             canvas.finish();
             continue;
@@ -360,7 +421,7 @@ void SoftwareRenderer::drawAll(Surface& target, long long quadWork) {
         auto task = [&](int b, int worker) {
             PixelBox box = band(b);
             if (box.empty()) return;
-            Canvas canvas(pt, list, box, false, *s.caches[std::size_t(worker)], direct);
+            Canvas canvas(pt, list, box, false, *s.caches[std::size_t(worker)], direct, s.sprites);
             s.drawBand(canvas, step, box, s.picked[std::size_t(worker)]);
             canvas.finish();
         };

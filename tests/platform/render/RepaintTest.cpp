@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,90 @@ TEST(Repaint, DrawsOnlyAroundWhatChanged) {
     ground->setAlpha(0.9);
     renderer.repaint(*root, other, 0xFF000000, painted);
     EXPECT_EQ(renderer.lastRepainted(), (std::vector<PixelBox>{{0, 0, 200, 150}}));
+}
+
+// Layers of art drawn at half size, the middle one fading slowly, as a
+// board's backdrop pulses: a step of the fade that draws the same 8-bit alpha
+// draws nothing again, and every frame, drawn from the layers' resampled
+// pixels, is what sampling them afresh draws.
+TEST(Repaint, ASlowFadeOfScaledLayersDrawsWhatDrawingAfreshDraws) {
+    for (bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "straight to pixman" : "through cairo");
+        auto root = std::make_shared<Sprite>();
+        std::vector<std::shared_ptr<Bitmap>> layers;
+        for (int i = 0; i < 3; ++i) {
+            auto bd = std::make_shared<BitmapData>(240, 180, i != 0, 0);
+            for (int y = 0; y < 180; ++y)
+                for (int x = 0; x < 240; ++x)
+                    bd->setPixel32(x, y,
+                                   std::uint32_t(i == 0 ? 255 : (x * 3 + y + 60 * i) % 256) << 24 |
+                                       std::uint32_t((x * 5 + i * 70) % 256) << 16 | std::uint32_t(y * 7 % 256) << 8 |
+                                       std::uint32_t(40 * i));
+            auto layer = std::make_shared<Bitmap>(bd);
+            layer->setSmoothing(true);
+            layer->setScaleX(0.5);
+            layer->setScaleY(0.5);
+            root->addChild(layer);
+            layers.push_back(layer);
+        }
+        SoftwareSettings settings;
+        settings.directCompositing = direct;
+        SoftwareRenderer renderer(settings);
+        PaintedFrame painted;
+        Surface target(120, 90), whole(120, 90);
+        const double alphas[] = {0.7, 0.7, 0.7004, 0.75, 0.5, 0.5, 0.9995, 1.0};
+        for (std::size_t i = 0; i < std::size(alphas); ++i) {
+            const bool same8Bits = i > 0 && (alphas[i] == alphas[i - 1] || (direct && (i == 2 || i == 7)));
+            layers[1]->setAlpha(alphas[i]);
+            renderer.repaint(*root, target, kBackground, painted);
+            drawWhole(*root, whole, direct);
+            ASSERT_EQ(firstDifference(target, whole), "") << "at alpha " << alphas[i];
+            EXPECT_EQ(renderer.lastRepainted().empty(), same8Bits) << "at alpha " << alphas[i];
+        }
+    }
+}
+
+// An opaque backdrop drawn over the whole frame hides what lies below it,
+// which is then neither cleared nor drawn; what changes below or above it
+// comes out as drawing everything does, in bands or not.
+TEST(Repaint, AnOpaqueBackdropOverTheFrameHidesWhatLiesBelow) {
+    for (int bands : {1, 4}) {
+        SCOPED_TRACE(std::to_string(bands) + " bands");
+        auto root = std::make_shared<Sprite>();
+        auto below = std::make_shared<Shape>();
+        below->graphics().beginFill(0xFF0000, 1);
+        below->graphics().drawRect(0, 0, 30, 20);
+        below->graphics().endFill();
+        root->addChild(below);
+        auto ground = std::make_shared<BitmapData>(100, 80, false, 0);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x)
+                ground->setPixel32(x, y, std::uint32_t(x * 2) << 16 | std::uint32_t(y * 3) << 8);
+        auto backdrop = std::make_shared<Bitmap>(ground);
+        backdrop->setSmoothing(true);
+        backdrop->setScaleX(0.5);
+        backdrop->setScaleY(0.5);
+        root->addChild(backdrop);
+        auto above = std::make_shared<Bitmap>(std::make_shared<BitmapData>(9, 7, true, 0x8040C0FF));
+        above->setSmoothing(true);
+        root->addChild(above);
+        SoftwareSettings settings;
+        settings.bands = bands;
+        settings.threads = 2;
+        SoftwareRenderer renderer(settings);
+        PaintedFrame painted;
+        Surface target(50, 40), whole(50, 40);
+        for (int frame = 0; frame < 6; ++frame) {
+            below->setX(frame * 3);
+            above->setX(frame * 4.5);
+            above->setY(frame * 2.25);
+            // At the last frames the backdrop no longer covers the frame.
+            if (frame >= 4) backdrop->setX(5);
+            renderer.repaint(*root, target, kBackground, painted);
+            drawWhole(*root, whole, true);
+            ASSERT_EQ(firstDifference(target, whole), "") << "frame " << frame;
+        }
+    }
 }
 
 // A crowd that moves all over is drawn whole, and compared with the last
