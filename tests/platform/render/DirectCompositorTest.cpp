@@ -123,7 +123,9 @@ TEST(ResampledQuads, DrawWhatSamplingAfreshDraws) {
                 EXPECT_EQ(made, frameNo == 1 || frameNo == 2) << "frame " << frameNo;
                 if (!made) continue;
                 // Copied rather than blended where every pixel is opaque.
-                if (p.covers) EXPECT_EQ(sprite.opaque, !transparent);
+                if (p.covers) {
+                    EXPECT_EQ(sprite.opaque, !transparent);
+                }
                 blendSprite(sprite, got.data(), kWidth, 0, 0, frame);
                 ASSERT_EQ(firstDifference(got, want), "") << "frame " << frameNo;
             }
