@@ -209,7 +209,6 @@ void Build::putImage(const std::string& path, std::function<BitmapData()> draw, 
     // from one drawing, each on its own job.
     const std::string runsPath = platform::assets::AssetSource::runsPathOf(path);
     auto drawn = std::make_shared<MadeOnce<BitmapData>>(std::move(draw));
-    // Each form on its own job, from the one drawing.
     const std::pair<std::string, std::vector<std::uint8_t> (BitmapData::*)() const> forms[] = {
         {path, &BitmapData::encodePng}, {runsPath, &BitmapData::encodeRuns}};
     for (const auto& [file, encode] : forms) {

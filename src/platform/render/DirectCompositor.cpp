@@ -122,11 +122,15 @@ struct Placing {
     int ix = 0, iy = 0;
 };
 
+// cairo's thresholds: an alpha this low draws nothing, one this high needs
+// no mask.
+constexpr double kClearAlpha = 255.0 / 65535.0;
+constexpr double kOpaqueAlpha = 65280.0 / 65535.0;
+
 // False when the quad draws nothing.
 bool place(const Quad& q, Placing& p) {
-    // cairo's thresholds: nearly clear draws nothing, nearly opaque needs no mask.
-    if (q.alpha <= 255.0 / 65535.0) return false;
-    p.masked = q.alpha < 65280.0 / 65535.0;
+    if (q.alpha <= kClearAlpha) return false;
+    p.masked = q.alpha < kOpaqueAlpha;
     p.alpha = drawnAlpha(q.alpha);
 
     // The device-to-source matrix, built with cairo's own arithmetic (for a
@@ -208,9 +212,8 @@ void blendSprite(const Sprite& s, std::uint32_t* dst, int stride, int dstX, int 
 }
 
 std::uint8_t drawnAlpha(double alpha) {
-    // cairo's thresholds, as place() keeps them.
-    if (alpha <= 255.0 / 65535.0) return 0;
-    return std::uint8_t(alpha < 65280.0 / 65535.0 ? std::uint16_t(alpha * 65535.0 + 0.5) >> 8 : 255);
+    if (alpha <= kClearAlpha) return 0;
+    return std::uint8_t(alpha < kOpaqueAlpha ? std::uint16_t(alpha * 65535.0 + 0.5) >> 8 : 255);
 }
 
 bool sampling(const Quad& q, const PixelBox& layer, Sampling& out) {
