@@ -107,8 +107,9 @@ void ImagePreloader::work() {
         Result r;
         try {
             r.image = source_->image(decoding_);
-            // Drawing needs the premultiplied pixels: made here too.
-            if (r.image) r.image->premultiplied();
+            // Drawing needs the premultiplied pixels: made here too, and
+            // held alone until the straight ones are read.
+            if (r.image) r.image->holdDrawingForm();
         } catch (...) {
             r.error = std::current_exception();
         }

@@ -131,22 +131,28 @@ BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fi
 }
 
 void BitmapData::touch() {
+    // A write needs the straight pixels: they are the only copy once the
+    // premultiplied ones are stale.
+    restoreStraight();
     version_ = ++gVersion;
     premulValid_ = false;
 }
 
 std::uint32_t BitmapData::getPixel32(int x, int y) const {
+    restoreStraight();
     if (x < 0 || y < 0 || x >= readWidth() || y >= readHeight()) return 0;
     return pixels_[size_t(y) * size_t(width_) + size_t(x)];
 }
 
 void BitmapData::setPixel32(int x, int y, std::uint32_t argb) {
+    restoreStraight();
     if (x < 0 || y < 0 || x >= readWidth() || y >= readHeight()) return;
     pixels_[size_t(y) * size_t(width_) + size_t(x)] = fix(argb);
     touch();
 }
 
 void BitmapData::setPixel(int x, int y, std::uint32_t rgb) {
+    restoreStraight();
     if (x < 0 || y < 0 || x >= readWidth() || y >= readHeight()) return;
     std::uint32_t& p = pixels_[size_t(y) * size_t(width_) + size_t(x)];
     p = fix((p & 0xFF000000u) | (rgb & 0xFFFFFF));
@@ -154,6 +160,7 @@ void BitmapData::setPixel(int x, int y, std::uint32_t rgb) {
 }
 
 void BitmapData::fillRect(const geom::Rectangle& r, std::uint32_t argb) {
+    restoreStraight();
     IRect ir = toIRect(r);
     int x0 = std::max(ir.x, 0), y0 = std::max(ir.y, 0);
     int x1 = int(std::min<long long>((long long)ir.x + ir.w, readWidth()));
@@ -166,6 +173,7 @@ void BitmapData::fillRect(const geom::Rectangle& r, std::uint32_t argb) {
 
 void BitmapData::copyPixels(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
                             const BitmapData* alphaBitmap, const geom::Point& alphaPoint, bool mergeAlpha) {
+    restoreStraight();
     SourceBlock b;
     if (!readSourceBlock(src, srcRect, destPoint, readWidth(), readHeight(), b)) return;
     // The mask is read before anything is written: it may be this image too.
@@ -191,6 +199,7 @@ void BitmapData::copyPixels(const BitmapData& src, const geom::Rectangle& srcRec
 
 void BitmapData::applyFilter(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
                              const BitmapFilter& filter) {
+    restoreStraight();
     SourceBlock b;
     if (!readSourceBlock(src, srcRect, destPoint, readWidth(), readHeight(), b)) return;
     for (int j = 0; j < b.h; ++j)
@@ -218,6 +227,7 @@ int BitmapData::threshold(const BitmapData& src, const geom::Rectangle& srcRect,
     else
         throw std::invalid_argument("threshold: unknown operation \"" + op + "\"");
 
+    restoreStraight();
     SourceBlock b;
     if (!readSourceBlock(src, srcRect, destPoint, readWidth(), readHeight(), b)) return 0;
     std::uint32_t t = thresholdValue & mask;
@@ -260,6 +270,7 @@ int BitmapData::threshold(const BitmapData& src, const geom::Rectangle& srcRect,
 }
 
 std::vector<std::uint8_t> BitmapData::getPixels(const geom::Rectangle& rect) const {
+    restoreStraight();
     IRect r = toIRect(rect);
     int sx = r.x, sy = r.y, w = r.w, h = r.h, dx = 0, dy = 0;
     std::vector<std::uint8_t> out;
@@ -277,6 +288,7 @@ std::vector<std::uint8_t> BitmapData::getPixels(const geom::Rectangle& rect) con
 }
 
 int BitmapData::setPixels(const geom::Rectangle& rect, const std::vector<std::uint8_t>& bytes) {
+    restoreStraight();
     IRect r = toIRect(rect);
     int sx = r.x, sy = r.y, w = r.w, h = r.h, dx = 0, dy = 0;
     if (!clipCopy(sx, sy, dx, dy, w, h, readWidth(), readHeight(), readWidth(), readHeight())) return 0;
@@ -309,6 +321,7 @@ void BitmapData::copyChannel(const BitmapData& src, const geom::Rectangle& srcRe
     int ss = shiftOf(srcChannel), ds = shiftOf(destChannel);
     if (ss < 0 || ds < 0) return;
     if (ds == 24 && !transparent_) return;  // an opaque image keeps its alpha
+    restoreStraight();
     SourceBlock b;
     if (!readSourceBlock(src, srcRect, destPoint, readWidth(), readHeight(), b)) return;
     std::uint32_t keep = ~(0xFFu << ds);
@@ -322,6 +335,8 @@ void BitmapData::copyChannel(const BitmapData& src, const geom::Rectangle& srcRe
 
 void BitmapData::dispose() {
     width_ = height_ = 0;
+    straightDropped_ = false;
+    std::vector<StraightPixel>().swap(straightChanges_);
     Pixels().swap(pixels_);
     Pixels().swap(premul_);
     texture_.reset();
@@ -331,6 +346,8 @@ void BitmapData::dispose() {
 void BitmapData::keepDrawingCopyOnly() {
     if (!readable_) return;
     premultiplied();
+    straightDropped_ = false;
+    std::vector<StraightPixel>().swap(straightChanges_);
     // Opaque pixels are their own premultiplied form: they become the copy.
     if (premulIsPixels_) {
         premul_ = std::move(pixels_);
@@ -368,6 +385,7 @@ const std::uint32_t* BitmapData::premultiplied() const {
         return premul_.data();
     }
     if (!premulValid_) {
+        restoreStraight();
         premulIsPixels_ = !transparent_ ||
                           std::all_of(pixels_.begin(), pixels_.end(), [](std::uint32_t p) { return p >= 0xFF000000u; });
         if (premulIsPixels_) {
@@ -384,6 +402,7 @@ const std::uint32_t* BitmapData::premultiplied() const {
 void BitmapData::setFromPremultiplied(const std::uint32_t* data, int strideBytes) {
     if (!readable_) return;
     const std::uint32_t* before = premultiplied();
+    restoreStraight();
     bool changed = false;
     for (int y = 0; y < height_; ++y) {
         const std::uint32_t* row = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(data) +
@@ -397,6 +416,36 @@ void BitmapData::setFromPremultiplied(const std::uint32_t* data, int strideBytes
         }
     }
     if (changed) touch();
+}
+
+void BitmapData::holdDrawingForm() {
+    if (!readable_ || straightDropped_) return;
+    const std::uint32_t* premul = premultiplied();
+    // Small images stay as they are: their pixels are not worth the work.
+    if (premulIsPixels_ || pixels_.size() * sizeof(std::uint32_t) < kMappedPixelBytes) return;
+    std::vector<StraightPixel> changes;
+    const std::size_t n = pixels_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (unpremultiply(premul[i]) != pixels_[i]) {
+            // Too many to be worth it: the straight pixels stay.
+            if (changes.size() >= n / 16) return;
+            changes.push_back({std::uint32_t(i), pixels_[i]});
+        }
+    changes.shrink_to_fit();
+    straightChanges_ = std::move(changes);
+    Pixels().swap(pixels_);
+    straightDropped_ = true;
+}
+
+void BitmapData::restoreStraight() const {
+    if (!straightDropped_) return;
+    const std::size_t n = std::size_t(width_) * std::size_t(height_);
+    Pixels straight(n);
+    for (std::size_t i = 0; i < n; ++i) straight[i] = unpremultiply(premul_[i]);
+    for (const StraightPixel& c : straightChanges_) straight[c.index] = c.argb;
+    pixels_ = std::move(straight);
+    std::vector<StraightPixel>().swap(straightChanges_);
+    straightDropped_ = false;
 }
 
 // ---- PNG ----
@@ -539,6 +588,7 @@ std::shared_ptr<BitmapData> BitmapData::decodeRuns(const std::uint8_t* bytes, st
 }
 
 std::vector<std::uint8_t> BitmapData::encodeRuns() const {
+    restoreStraight();
     if (width_ == 0 || height_ == 0) throw ImageError("cannot encode an empty image as pixel runs");
     std::vector<std::uint8_t> out(kRunsMagic, kRunsMagic + 4);
     writeWord(out, std::uint32_t(width_));
@@ -575,6 +625,7 @@ std::shared_ptr<BitmapData> BitmapData::loadPng(const std::string& path) {
 }
 
 std::vector<std::uint8_t> BitmapData::encodePng() const {
+    restoreStraight();
     if (width_ == 0 || height_ == 0) throw ImageError("cannot encode an empty image as PNG");
     if (!readable_) throw ImageError("cannot encode an image whose pixels were dropped");
     std::vector<std::uint8_t> argb(pixels_.size() * 4);

@@ -165,11 +165,24 @@ public:
 
     // Raw straight pixels (none when the image cannot be read).
     // mutablePixels() counts as a write.
-    const std::uint32_t* pixels() const { return pixels_.data(); }
+    const std::uint32_t* pixels() const {
+        restoreStraight();
+        return pixels_.data();
+    }
     std::uint32_t* mutablePixels() {
         touch();
         return pixels_.data();
     }
+    // Makes the premultiplied pixels. For an image that is drawn far more
+    // than it is read: a large one with
+    // translucent pixels keeps its premultiplied pixels alone, with the few
+    // straight pixels that dividing alpha back out would not give exactly,
+    // and makes the straight ones again, the same, when they are next read
+    // or written. Drawing and reading give what they gave before. Call it
+    // before the image is shared: it changes what pixels() points to.
+    void holdDrawingForm();
+    // Whether the straight pixels are held now (not when held in drawing form).
+    bool holdsStraightPixels() const { return !straightDropped_; }
     // The pixels premultiplied by alpha (stride width * 4 bytes), computed on
     // demand and cached until the next write; opaque pixels are their own
     // premultiplied form, so for them this is pixels() and nothing is copied.
@@ -183,6 +196,12 @@ public:
     void setFromPremultiplied(const std::uint32_t* data, int strideBytes);
 
 private:
+    struct StraightPixel {
+        std::uint32_t index;
+        std::uint32_t argb;
+    };
+    // Brings back the straight pixels of an image held in drawing form.
+    void restoreStraight() const;
     // Every write takes a fresh number from one process-wide counter.
     void touch();
     std::uint32_t fix(std::uint32_t argb) const { return transparent_ ? argb : (argb | 0xFF000000u); }
@@ -193,7 +212,10 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool transparent_ = true;
-    Pixels pixels_;
+    // Mutable: an image held in drawing form makes them again when read.
+    mutable Pixels pixels_;
+    mutable bool straightDropped_ = false;
+    mutable std::vector<StraightPixel> straightChanges_;  // where unpremultiplying is not exact
     std::uint64_t version_ = 0;
     mutable Pixels premul_;
     mutable bool premulValid_ = false;

@@ -36,6 +36,8 @@ public:
     // its images, keeping everything else, so that loadGraphics reads them
     // again as they were; true when it let go of some. The base holds none.
     virtual bool releaseGraphics() { return false; }
+    // The bytes of the pixels its loaded graphics hold (each image once).
+    virtual std::uint64_t graphicsBytes() const { return 0; }
 };
 
 // A set of resources whose graphics load and unload together.

@@ -68,6 +68,26 @@ TEST(ImagePreloader, HandsOutWhatItDecodedOnceAndTheSameAsTheSource) {
     EXPECT_EQ(src->reads, reads) << "what was decoded ahead is not read again";
 }
 
+// Decoded ahead, a large image with translucent pixels waits in the form it
+// is drawn from; its straight pixels come back, exact, when read.
+TEST(ImagePreloader, ALargeTranslucentImageWaitsInDrawingForm) {
+    auto src = source();
+    BitmapData panel(256, 256, true, 0xFF204060u);
+    for (int x = 0; x < 256; ++x) panel.setPixel32(x, 0, std::uint32_t(x) << 24 | 0x00C08040u);
+    src->files.putImage("panel.png", panel);
+    const auto direct = src->image("panel.png");
+    ImagePreloader preloader(src);
+    preloader.request({"panel.png", "b.png"});
+    preloader.waitIdle();
+    auto taken = preloader.take("panel.png");
+    ASSERT_TRUE(taken && *taken);
+    EXPECT_FALSE((*taken)->holdsStraightPixels());
+    EXPECT_TRUE(samePixels(**taken, *direct));
+    auto small = preloader.take("b.png");
+    ASSERT_TRUE(small && *small);
+    EXPECT_TRUE((*small)->holdsStraightPixels()) << "a small image is not worth the work";
+}
+
 TEST(ImagePreloader, APathStillQueuedIsLeftToTheCaller) {
     auto src = source();
     ImagePreloader preloader(src);

@@ -389,6 +389,65 @@ TEST(BitmapData, AnImageWithoutReadablePixelsDrawsAndReadsAsNothing) {
     EXPECT_THROW(BitmapData::drawingOnly(100000, 100000), ImageError);
 }
 
+// An image held in drawing form keeps its premultiplied pixels alone while
+// it is only drawn; every read and write then acts exactly as on the image
+// it was, straight pixels that premultiplying changes included.
+TEST(BitmapData, AnImageHeldInDrawingFormReadsWritesAndDrawsAsBefore) {
+    constexpr int kSide = 256;  // 256 KiB of pixels: large enough to be worth holding so
+    // Art with opaque insides, faint edges and a few clear pixels that still carry a colour.
+    auto art = [](int side) {
+        BitmapData b(side, side, true, 0xFF336699u);
+        for (int i = 0; i < side; ++i) {
+            b.setPixel32(i, 0, std::uint32_t(i & 0xFF) << 24 | 0x00FF8040u);
+            b.setPixel32(0, i, 0x01FFFFFFu);
+        }
+        b.setPixel32(5, 5, 0x00ABCDEFu);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        BitmapData image;
+        bool held;  // whether the straight pixels are let go
+    };
+    Case cases[] = {
+        {"faint edges", art(kSide), true},
+        {"small", art(64), false},
+        {"opaque: its own premultiplied form", BitmapData(kSide, kSide, true, 0xFF102030u), false},
+        {"every pixel clear with a colour: nothing to gain", BitmapData(kSide, kSide, true, 0x00FFFFFFu), false},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BitmapData& b = c.image;
+        const BitmapData before = b;
+        const std::size_t n = std::size_t(b.width()) * std::size_t(b.height());
+        const std::vector<std::uint32_t> drawn(before.premultiplied(), before.premultiplied() + n);
+        const std::uint64_t version = b.version();
+        b.holdDrawingForm();
+        EXPECT_EQ(b.holdsStraightPixels(), !c.held);
+        EXPECT_EQ(b.version(), version) << "the pixels did not change: caches built from them hold";
+        EXPECT_EQ(std::vector<std::uint32_t>(b.premultiplied(), b.premultiplied() + n), drawn);
+        const BitmapData copy = b;
+        EXPECT_EQ(b.getPixel32(5, 5), before.getPixel32(5, 5));
+        EXPECT_TRUE(b.holdsStraightPixels()) << "a read brings the straight pixels back";
+        EXPECT_EQ(b.getPixels(b.rect()), before.getPixels(before.rect()));
+        EXPECT_EQ(b.encodeRuns(), before.encodeRuns());
+        EXPECT_EQ(std::vector<std::uint32_t>(b.premultiplied(), b.premultiplied() + n), drawn);
+        EXPECT_EQ(copy.getPixels(copy.rect()), before.getPixels(before.rect())) << "a copy made while held";
+        // Copied out of and written while held.
+        BitmapData out(4, 1, true, 0);
+        BitmapData written = copy;
+        written.holdDrawingForm();
+        out.copyPixels(written, {0, 0, 4, 1}, {0, 0});
+        EXPECT_EQ(out.getPixels(out.rect()), before.getPixels({0, 0, 4, 1}));
+        written.holdDrawingForm();
+        written.setPixel32(1, 1, 0x80FF0000u);
+        EXPECT_EQ(written.premultiplied()[std::size_t(b.width()) + 1], 0x80800000u);
+        EXPECT_EQ(written.getPixel32(0, 0), before.getPixel32(0, 0));
+        EXPECT_EQ(written.getPixel32(5, 5), before.getPixel32(5, 5));
+        EXPECT_EQ(written.getPixel32(1, 1), 0x80FF0000u);
+    }
+}
+
 // ---- PNG ----
 
 std::uint32_t crc32(const std::uint8_t* p, size_t n) {

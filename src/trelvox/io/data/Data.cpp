@@ -57,9 +57,10 @@ int Data::releaseUnusedGraphics() {
         std::shared_ptr<Resource> r = resources.get(id);
         auto* sprite = dynamic_cast<models::actor::Sprite*>(r.get());
         if (!sprite && !dynamic_cast<models::background::ImageBackground*>(r.get())) continue;
+        const std::uint64_t keep =
+            sprite && sprite->graphicsBytes() < kLargeSpriteBytes ? kSpriteScenes : kBackgroundScenes;
         auto asked = lastAsked_.find(id);
-        if (asked != lastAsked_.end() && asked->second + (sprite ? kSpriteScenes : kBackgroundScenes) > scene_)
-            continue;
+        if (asked != lastAsked_.end() && asked->second + keep > scene_) continue;
         // Held by the two tables and here, and by nothing else.
         const std::string key = sprite ? "Sprite_" + r->name : r->name;
         const long tables = 1 + (resourceMap.exists(key) && resourceMap.get(key) == r ? 1 : 0);

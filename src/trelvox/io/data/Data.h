@@ -83,7 +83,11 @@ public:
     // asked for it is shown (the next scene's are decoded while it leaves);
     // a sprite, whose actors scripts make as they go, and often the same
     // ones again a few scenes on, while one of the last four asked for it.
+    // A sprite of kLargeSpriteBytes or more (a panel, a page of help: shown
+    // by one scene, and on its list of images to decode ahead) is kept as a
+    // background is, so that a few of them do not outweigh the scene shown.
     static constexpr std::uint64_t kBackgroundScenes = 1, kSpriteScenes = 4;
+    static constexpr std::uint64_t kLargeSpriteBytes = std::uint64_t(1) << 20;
     //
     // A scene starts to load.
     void beginScene();

@@ -143,6 +143,19 @@ bool Animation::releaseGraphics() {
     return true;
 }
 
+std::uint64_t Animation::graphicsBytes() const {
+    if (!graphicsLoaded) return 0;
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const auto& f = frames[i];
+        if (!f ||
+            std::find(frames.begin(), frames.begin() + std::ptrdiff_t(i), f) != frames.begin() + std::ptrdiff_t(i))
+            continue;
+        bytes += std::uint64_t(f->width()) * std::uint64_t(f->height()) * 4;
+    }
+    return bytes;
+}
+
 bool Animation::checkImageReadable() const {
     if (!frames.empty() && isReadable(frames.front().get())) return true;
     TRACE("Can't get actor image with disposeImages enabled: " + (parent ? parent->name : std::string()));

@@ -81,6 +81,8 @@ public:
     // Drops the frames without disposing of them (loadGraphics reads them
     // again); the shared timer runs on. True when they were loaded.
     bool releaseGraphics();
+    // The bytes of its loaded frames' pixels, each image once.
+    std::uint64_t graphicsBytes() const;
     // True when the first frame can still be read; otherwise traces which
     // sprite's image is gone. An animation without frames has none to read.
     bool checkImageReadable() const;

@@ -30,6 +30,12 @@ bool Sprite::releaseGraphics() {
     return released;
 }
 
+std::uint64_t Sprite::graphicsBytes() const {
+    std::uint64_t bytes = 0;
+    for (const auto& [id, a] : animations) bytes += a->graphicsBytes();
+    return bytes;
+}
+
 void Sprite::reloadGraphics(int32_t subID) {
     if (subID == -1) {
         unloadGraphics();

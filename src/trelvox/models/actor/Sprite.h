@@ -32,6 +32,7 @@ public:
     void reloadGraphics(int32_t subID) override;
     // Only when no animation and no frame of it is held outside the sprite.
     bool releaseGraphics() override;
+    std::uint64_t graphicsBytes() const override;
 
     // Set by the actor subsystem: hands reloaded frames to the live actors of
     // a sprite (sprite id, animation id or -1).

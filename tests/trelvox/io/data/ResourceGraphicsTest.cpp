@@ -160,6 +160,11 @@ protected:
         f.addActorType({.id = 11, .name = "Foe", .sprite = 12});
         f.addSprite(2, "Hero", {AnimSpec{.id = 0}, AnimSpec{.id = 4}});
         f.addSprite(12, "Foe", {AnimSpec{.id = 0}});
+        // A panel whose pixels weigh the least a large sprite does, and one just lighter.
+        f.addSprite(22, "Panel", {AnimSpec{.id = 0}});
+        f.addSprite(23, "Card", {AnimSpec{.id = 0}});
+        f.assets->putImage("assets/graphics/1x/sprite-22-0.png", BitmapData(512, 512, true, 0xFF101010u));
+        f.assets->putImage("assets/graphics/1x/sprite-23-0.png", BitmapData(512, 511, true, 0xFF202020u));
         f.addBackground(3, "Sky", 0, 0, 1, {100});
         f.addBackground(13, "Sea", 0, 0, 2, {100, 100});
         f.sceneHeaders = {{1, "Land"}, {2, "Water"}, {3, "Empty"}};
@@ -247,6 +252,21 @@ TEST_F(SceneGraphicsTest, GraphicsNoSceneAskedForLatelyAreLetGoAndComeBackTheSam
     EXPECT_EQ(sky->img->getPixels(sky->img->rect()), skyBefore.getPixels(skyBefore.rect()));
     const auto& frame = *hero->animations.at(4)->frames.at(0);
     EXPECT_EQ(frame.getPixels(frame.rect()), heroBefore.getPixels(heroBefore.rect()));
+}
+
+TEST_F(SceneGraphicsTest, ALargeSpriteGoesWithTheSceneThatAskedForIt) {
+    static_assert(512 * 512 * 4 == Data::kLargeSpriteBytes);
+    enter({3, 2, 22, 23});
+    enter({13});
+    EXPECT_TRUE(Data::get().isReleased(22)) << "a large sprite is kept no longer than a background";
+    EXPECT_FALSE(Data::get().isReleased(23)) << "one just lighter stays for four scenes, as small ones do";
+    EXPECT_FALSE(Data::get().isReleased(2));
+    for (int i = 0; i < 3; ++i) enter({});
+    EXPECT_TRUE(Data::get().isReleased(23));
+    auto* panel = dynamic_cast<models::actor::Sprite*>(Data::get().resource(22).get());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->animations.at(0)->frames.at(0)->getPixel32(511, 511), 0xFF101010u) << "read again when asked";
+    EXPECT_EQ(panel->graphicsBytes(), Data::kLargeSpriteBytes);
 }
 
 TEST_F(SceneGraphicsTest, GraphicsHeldOutsideTheRegistryStay) {
