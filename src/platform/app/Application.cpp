@@ -167,7 +167,7 @@ void Application::dispatchOnStage(const PlatformEvent& event) {
 bool Application::step() {
     if (quit_) return false;
     onFrameStart.emit(frame_);
-    display::releaseSparePixelBytes(kSparePixelBytesPerFrame, kSpareFramesKept);
+    display::releaseSparePixelBytes(kSparePixelBytesPerFrame);
 
     std::vector<PlatformEvent> events;
     backend_->pollEvents(events);

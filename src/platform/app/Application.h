@@ -124,10 +124,8 @@ public:
     // default) or whole every time, the peer a benchmark measures it against.
     void setRepaintChanges(bool on) { repaintChanges_ = on; }
 
-    // Spare pixel blocks are kept about three seconds for the images that a
-    // new scene makes in its first moments, then given back to the system a
-    // few MB a frame, which cost it a fraction of a millisecond.
-    static constexpr unsigned kSpareFramesKept = 195;
+    // The spare pixel blocks given back to the system each frame, at most:
+    // a few MB cost a frame a fraction of a millisecond.
     static constexpr std::size_t kSparePixelBytesPerFrame = std::size_t(4) << 20;
 
 private:

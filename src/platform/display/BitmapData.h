@@ -41,10 +41,9 @@ void freePixelBytes(void* p, std::size_t bytes);
 std::size_t mappedPixelBytes();
 // The bytes of spare blocks.
 std::size_t sparePixelBytes();
-// Ends a frame for the spare blocks: gives back to the system up to `budget`
-// bytes of those spare for `keptFrames` frames or more (a frame's share, so
-// that no frame pays for a whole scene's images at once).
-void releaseSparePixelBytes(std::size_t budget, unsigned keptFrames = 0);
+// Gives back to the system up to `budget` bytes of spare blocks (a frame's
+// share, so that no frame pays for a whole scene's images at once).
+void releaseSparePixelBytes(std::size_t budget);
 
 template <class T>
 struct PixelAllocator {

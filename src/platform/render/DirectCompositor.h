@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/display/BitmapData.h"
 #include "platform/render/DrawList.h"
 
 namespace platform::render {
@@ -145,9 +144,7 @@ private:
         std::size_t operator()(const Key& k) const;
     };
     struct Resampled {
-        // Empty until drawn alike twice; in the large pixel blocks, so that a
-        // scene's resampled backdrops take the last scene's blocks.
-        display::Pixels pixels;
+        std::vector<std::uint32_t> pixels;  // empty until drawn alike twice
         std::uint64_t used = 0;
         bool opaque = false;
     };

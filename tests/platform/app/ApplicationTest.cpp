@@ -412,35 +412,31 @@ TEST(Signal, RemovalDuringEmitSkipsTheRemovedAndDefersTheAdded) {
 
 namespace {
 
-// A scene's images freed at once are kept a while for the next scene's,
-// then go back to the system a frame's share at a time: the frame that
-// freed them pays nothing.
-TEST(HeadlessLoop, SparePixelBlocksGoBackAFrameShareAtATimeOnceKeptAWhile) {
+// A scene's images freed at once go back to the system a frame's share at a
+// time, the frame that freed them paying nothing.
+TEST(HeadlessLoop, SparePixelBlocksGoBackAFrameShareAtATime) {
     using platform::display::sparePixelBytes;
     constexpr std::size_t kAll = ~std::size_t(0);
     constexpr std::size_t kShare = Application::kSparePixelBytesPerFrame;
-    constexpr std::size_t kKept = Application::kSpareFramesKept;
     platform::display::releaseSparePixelBytes(kAll);
     auto app = Application::createHeadless();
-    std::vector<std::size_t> spare;  // at each frame's enterFrame
+    std::vector<std::size_t> spareAtEnterFrame;
     std::vector<std::shared_ptr<platform::display::BitmapData>> images;
     app->stage().addEventListener("enterFrame", [&](Event&) {
-        spare.push_back(sparePixelBytes());
-        // Ten images of 1 MB each, let go of in the next frame.
-        if (spare.size() == 1)
+        spareAtEnterFrame.push_back(sparePixelBytes());
+        // The first frame lets go of ten images of 1 MB each.
+        if (spareAtEnterFrame.size() == 1)
             for (int i = 0; i < 10; ++i) images.push_back(std::make_shared<platform::display::BitmapData>(512, 512));
-        if (spare.size() == 2) images.clear();
+        if (spareAtEnterFrame.size() == 2) images.clear();
     });
-    app->run(long(kKept) + 6);
+    app->run(6);
     const std::size_t freed = 10 * std::size_t(512 * 512 * 4);
-    ASSERT_EQ(spare.size(), kKept + 6);
-    EXPECT_EQ(spare[1], 0u);
-    EXPECT_EQ(spare[2], freed);
-    EXPECT_EQ(spare[kKept], freed);
-    EXPECT_EQ(spare[kKept + 1], freed - kShare);
-    EXPECT_EQ(spare[kKept + 2], freed - 2 * kShare);
-    EXPECT_EQ(spare[kKept + 3], 0u);
-    EXPECT_EQ(spare[kKept + 5], 0u);
+    ASSERT_EQ(spareAtEnterFrame.size(), 6u);
+    EXPECT_EQ(spareAtEnterFrame[1], 0u);
+    EXPECT_EQ(spareAtEnterFrame[2], freed - kShare);
+    EXPECT_EQ(spareAtEnterFrame[3], freed - 2 * kShare);
+    EXPECT_EQ(spareAtEnterFrame[4], 0u);
+    EXPECT_EQ(spareAtEnterFrame[5], 0u);
 }
 
 }  // namespace

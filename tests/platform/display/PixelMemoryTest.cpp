@@ -87,20 +87,6 @@ TEST_F(PixelMemory, SparesGoBackNoFasterThanTheBudget) {
     EXPECT_EQ(mappedPixelBytes(), held - 3 * kMB);
 }
 
-TEST_F(PixelMemory, ASpareGoesBackOnlyOnceKeptTheFramesAsked) {
-    void* older = allocatePixelBytes(kMB);
-    void* younger = allocatePixelBytes(2 * kMB);
-    freePixelBytes(older, kMB);
-    releaseSparePixelBytes(kAll, 2);  // kept one frame
-    EXPECT_EQ(sparePixelBytes(), kMB);
-    freePixelBytes(younger, 2 * kMB);
-    // The larger one is passed over while it is too young.
-    releaseSparePixelBytes(kAll, 2);
-    EXPECT_EQ(sparePixelBytes(), 2 * kMB);
-    releaseSparePixelBytes(kAll, 2);
-    EXPECT_EQ(sparePixelBytes(), 0u);
-}
-
 TEST_F(PixelMemory, AnImageInAReusedBlockShowsNothingOfTheLastOne) {
     for (bool transparent : {true, false}) {
         SCOPED_TRACE(transparent);
