@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
-
 #include "platform/display/InputEvents.h"
 
 namespace platform::app {
@@ -167,6 +167,7 @@ void Application::dispatchOnStage(const PlatformEvent& event) {
 bool Application::step() {
     if (quit_) return false;
     onFrameStart.emit(frame_);
+    display::releaseSparePixelBytes(kSparePixelBytesPerFrame);
 
     std::vector<PlatformEvent> events;
     backend_->pollEvents(events);

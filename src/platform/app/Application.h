@@ -124,6 +124,10 @@ public:
     // default) or whole every time, the peer a benchmark measures it against.
     void setRepaintChanges(bool on) { repaintChanges_ = on; }
 
+    // The spare pixel blocks given back to the system each frame, at most:
+    // a few MB cost a frame a fraction of a millisecond.
+    static constexpr std::size_t kSparePixelBytesPerFrame = std::size_t(4) << 20;
+
 private:
     void deliver(const PlatformEvent& event);
     void dispatchOnStage(const PlatformEvent& event);

@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 #include "platform/display/Filters.h"
 #include "platform/display/Premultiplied.h"
@@ -483,26 +486,116 @@ std::shared_ptr<BitmapData> BitmapData::decodePng(const std::uint8_t* bytes, std
 // ---- pixel memory ----
 
 namespace {
+
 std::atomic<std::size_t> gMappedBytes{0};
+
+// Blocks that images gave back are kept as spares rather than unmapped at
+// once: a scene's teardown frees tens of MB in one frame, and the kernel's
+// unmapping of them would cost that frame milliseconds. The next decodes
+// take spares, and what is left goes back to the system a few MB a frame.
+// A spare never raises the memory held: a block mapped while spares are kept
+// first gives back as many spare bytes.
+class SpareBlocks {
+public:
+    void* take(std::size_t bytes) {
+        {
+            std::lock_guard lock(mutex_);
+            // The smallest spare that holds it, unless more than half would lie unused.
+            auto it = spares_.lower_bound(bytes);
+            if (it != spares_.end() && it->first / 2 <= bytes) {
+                void* p = it->second;
+                sizes_[p] = it->first;
+                spareBytes_ -= it->first;
+                spares_.erase(it);
+                return p;
+            }
+        }
+        release(bytes);
+        // Populated at once: one call in place of a fault on every page.
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        gMappedBytes += bytes;
+        std::lock_guard lock(mutex_);
+        sizes_[p] = bytes;
+        return p;
+    }
+
+    void give(void* p) {
+        std::lock_guard lock(mutex_);
+        auto it = sizes_.find(p);
+        if (it == sizes_.end()) return;
+        spares_.emplace(it->second, p);
+        spareBytes_ += it->second;
+        sizes_.erase(it);
+    }
+
+    // Unmaps up to `budget` bytes of spares, the largest first, cutting a
+    // block from its end where the budget ends inside it.
+    void release(std::size_t budget) {
+        while (budget > 0) {
+            void* at = nullptr;
+            std::size_t cut = 0;
+            {
+                std::lock_guard lock(mutex_);
+                if (spares_.empty()) return;
+                auto last = std::prev(spares_.end());
+                void* p = last->second;
+                const std::size_t size = last->first;
+                cut = std::min(size, budget / kPage * kPage);
+                if (cut == 0) return;
+                spares_.erase(last);
+                spareBytes_ -= cut;
+                if (cut < size) spares_.emplace(size - cut, p);
+                at = static_cast<char*>(p) + (size - cut);
+            }
+            unmapBytes(at, cut);
+            budget -= cut;
+        }
+    }
+
+    std::size_t spareBytes() {
+        std::lock_guard lock(mutex_);
+        return spareBytes_;
+    }
+
+    static constexpr std::size_t kPage = 4096;
+
+private:
+    static void unmapBytes(void* p, std::size_t bytes) {
+        if (munmap(p, bytes) == 0) gMappedBytes -= bytes;
+    }
+
+    std::mutex mutex_;
+    std::multimap<std::size_t, void*> spares_;      // by size
+    std::unordered_map<void*, std::size_t> sizes_;  // each block in use: the bytes mapped for it
+    std::size_t spareBytes_ = 0;
+};
+
+// Never destroyed: images freed among the process's statics still give back.
+SpareBlocks& spareBlocks() {
+    static SpareBlocks* blocks = new SpareBlocks;
+    return *blocks;
+}
+
 }  // namespace
 
 std::size_t mappedPixelBytes() { return gMappedBytes; }
 
+std::size_t sparePixelBytes() { return spareBlocks().spareBytes(); }
+
+void releaseSparePixelBytes(std::size_t budget) { spareBlocks().release(budget); }
+
 void* allocatePixelBytes(std::size_t bytes) {
     if (bytes < kMappedPixelBytes) return ::operator new(bytes);
-    // Populated at once: one call in place of a fault on every page.
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    gMappedBytes += bytes;
-    return p;
+    return spareBlocks().take((bytes + SpareBlocks::kPage - 1) / SpareBlocks::kPage * SpareBlocks::kPage);
 }
 
 void freePixelBytes(void* p, std::size_t bytes) {
     if (!p) return;
     if (bytes < kMappedPixelBytes)
         ::operator delete(p);
-    else if (munmap(p, bytes) == 0)
-        gMappedBytes -= bytes;
+    else
+        spareBlocks().give(p);
 }
 
 // ---- pixel runs ----

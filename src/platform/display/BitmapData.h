@@ -31,13 +31,19 @@ public:
 enum class BitmapDataChannel : std::uint32_t { RED = 1, GREEN = 2, BLUE = 4, ALPHA = 8 };
 
 // Where pixels live: a block of kMappedPixelBytes or more is mapped from the
-// system on its own and given back whole when freed, so that images of scenes
-// long gone leave no holes in the heap that keep the process's memory up.
+// system on its own, so that images of scenes long gone leave no holes in the
+// heap that keep the process's memory up. A freed block is kept as a spare
+// for the next large image until releaseSparePixelBytes gives it back.
 constexpr std::size_t kMappedPixelBytes = std::size_t(256) << 10;
 void* allocatePixelBytes(std::size_t bytes);
 void freePixelBytes(void* p, std::size_t bytes);
-// The bytes held in such mapped blocks now.
+// The bytes held in such mapped blocks now, spares included.
 std::size_t mappedPixelBytes();
+// The bytes of spare blocks.
+std::size_t sparePixelBytes();
+// Gives back to the system up to `budget` bytes of spare blocks (a frame's
+// share, so that no frame pays for a whole scene's images at once).
+void releaseSparePixelBytes(std::size_t budget);
 
 template <class T>
 struct PixelAllocator {

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/app/Application.h"
 #include "platform/audio/Sound.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/render/BitmapDraw.h"
@@ -404,6 +406,37 @@ TEST(Signal, RemovalDuringEmitSkipsTheRemovedAndDefersTheAdded) {
     calls.clear();
     signal.emit(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"a2", "late2"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A scene's images freed at once go back to the system a frame's share at a
+// time, the frame that freed them paying nothing.
+TEST(HeadlessLoop, SparePixelBlocksGoBackAFrameShareAtATime) {
+    using platform::display::sparePixelBytes;
+    constexpr std::size_t kAll = ~std::size_t(0);
+    constexpr std::size_t kShare = Application::kSparePixelBytesPerFrame;
+    platform::display::releaseSparePixelBytes(kAll);
+    auto app = Application::createHeadless();
+    std::vector<std::size_t> spareAtEnterFrame;
+    std::vector<std::shared_ptr<platform::display::BitmapData>> images;
+    app->stage().addEventListener("enterFrame", [&](Event&) {
+        spareAtEnterFrame.push_back(sparePixelBytes());
+        // The first frame lets go of ten images of 1 MB each.
+        if (spareAtEnterFrame.size() == 1)
+            for (int i = 0; i < 10; ++i) images.push_back(std::make_shared<platform::display::BitmapData>(512, 512));
+        if (spareAtEnterFrame.size() == 2) images.clear();
+    });
+    app->run(6);
+    const std::size_t freed = 10 * std::size_t(512 * 512 * 4);
+    ASSERT_EQ(spareAtEnterFrame.size(), 6u);
+    EXPECT_EQ(spareAtEnterFrame[1], 0u);
+    EXPECT_EQ(spareAtEnterFrame[2], freed - kShare);
+    EXPECT_EQ(spareAtEnterFrame[3], freed - 2 * kShare);
+    EXPECT_EQ(spareAtEnterFrame[4], 0u);
+    EXPECT_EQ(spareAtEnterFrame[5], 0u);
 }
 
 }  // namespace
