@@ -15,6 +15,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
+#include "platform/system/HugePages.h"
 #include "trelvox/base/ListenerList.h"
 #include "trelvox/base/ListenerRegistrations.h"
 #include "trelvox/base/MemberTable.h"
@@ -128,6 +129,9 @@ public:
     // An actor built and put on the layer `spec` names. `engine` may be
     // null for an actor that lives outside a running scene.
     static ActorPtr make(Engine* engine, ActorSpec spec);
+    // Where actors and the parts each frame reads of them are made: side by
+    // side in huge pages, since a frame walks thousands of them.
+    static platform::system::ArenaAllocator<Actor> allocator();
     // Builds the actor without placing it on a layer.
     Actor(Engine* engine, ActorSpec spec);
     ~Actor() override;
