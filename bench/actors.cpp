@@ -23,7 +23,8 @@
 // bunnies made in each frame up to 50,000, through the frame path. stall_ms
 // is the most a frame took over the median of the 8 around it (a stall
 // where the memory for new actors is found would show there);
-// make_median_ms and make_max_ms time the making of each frame's 250.
+// make_median_ms and make_max_ms are the processor time of making each
+// frame's 250, page faults included.
 //
 // BM_ActorsOfTypeWalk: a script's loop over the N actors of one type
 // (Engine::getActorsOfType, a copy, so the loop may make and take away
@@ -33,6 +34,7 @@
 // BM_SceneOf1000Actors: a scene of 1,000 actor placements loaded and built
 // (read from its data file, actors made, placed on their layer and sorted),
 // per iteration; the teardown before each load is not timed.
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -164,6 +166,14 @@ void BM_ActorEngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ActorEngineFrame)->ArgName("n")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
+// This thread's processor time: unlike the clock, not moved by other
+// processes taking the processor, but by the kernel's work for the thread.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 void BM_ActorGrowth(benchmark::State& state) {
     constexpr int kEach = 250, kTo = 50000, kAround = 4;
     using Clock = std::chrono::steady_clock;
@@ -175,10 +185,10 @@ void BM_ActorGrowth(benchmark::State& state) {
         std::vector<double> frames, making;
         for (int made = 0; made < kTo; made += kEach) {
             const auto t0 = Clock::now();
+            const double cpu0 = threadCpuMs();
             addBunnies(run.engine(), kEach, random);
-            const auto t1 = Clock::now();
+            making.push_back(threadCpuMs() - cpu0);
             app->step();
-            making.push_back(ms(t1 - t0));
             frames.push_back(ms(Clock::now() - t0));
         }
         // The frames grow with the scene: a stall is a frame over those around it.

@@ -12,15 +12,20 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <utility>
 
 namespace platform::system {
 
-HugePageArena::HugePageArena(bool hugePages, std::size_t regionBytes)
+HugePageArena::HugePageArena(bool hugePages, std::size_t regionBytes, Starter starter)
     : hugePages_(hugePages),
       regionBytes_((std::max(regionBytes, kHugePage) + kHugePage - 1) & ~(kHugePage - 1)),
+      starter_(starter ? std::move(starter) : [](std::function<void()> body) { return std::thread(std::move(body)); }),
       free_(classOf(kLargest, 64) + 1, nullptr) {}
 
 HugePageArena::~HugePageArena() {
+    if (readying_.joinable()) readying_.join();
+    if (ready_) release(ready_);
     for (std::uintptr_t r : regions_) release(r);
 }
 
@@ -33,13 +38,13 @@ void HugePageArena::release(std::uintptr_t region) const {
 #endif
 }
 
-void HugePageArena::addRegion() {
+std::uintptr_t HugePageArena::mapRegion(bool huge, bool touch) const {
 #ifdef __linux__
     // A huge page more than the region, then the ends trimmed: the kernel
     // backs only whole, aligned huge pages.
     const std::size_t mapped = regionBytes_ + kHugePage;
     void* m = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == MAP_FAILED) throw std::bad_alloc();
+    if (m == MAP_FAILED) return 0;
     const auto lo = reinterpret_cast<std::uintptr_t>(m);
     const std::uintptr_t start = (lo + kHugePage - 1) & ~(kHugePage - 1);
     if (start > lo) munmap(m, start - lo);
@@ -47,12 +52,45 @@ void HugePageArena::addRegion() {
         munmap(reinterpret_cast<void*>(start + regionBytes_), tail);
     // Advice only: a kernel without huge pages, or with them turned off, says
     // no and the region stays in plain pages.
-    if (hugePages_) madvise(reinterpret_cast<void*>(start), regionBytes_, MADV_HUGEPAGE);
+    if (huge) madvise(reinterpret_cast<void*>(start), regionBytes_, MADV_HUGEPAGE);
 #else
+    (void)huge;
     void* m = std::aligned_alloc(kHugePage, regionBytes_);
-    if (!m) throw std::bad_alloc();
+    if (!m) return 0;
     const auto start = reinterpret_cast<std::uintptr_t>(m);
 #endif
+    if (touch)
+        for (std::uintptr_t page = start; page < start + regionBytes_; page += 4096)
+            *reinterpret_cast<volatile char*>(page) = 0;
+    return start;
+}
+
+void HugePageArena::readyNextRegion() {
+    if (ready_ || readying_.joinable() || !hugePages_) return;
+    try {
+        readying_ = starter_([this] {
+            const std::uintptr_t r = mapRegion(true, true);
+            std::lock_guard lock(mutex_);
+            ready_ = r;
+        });
+    } catch (const std::system_error&) {
+        // Readied when it is needed instead.
+    }
+}
+
+void HugePageArena::addRegion(std::unique_lock<std::mutex>& lock) {
+    if (readying_.joinable()) {
+        // Mostly done long since; the lock is let go so that it can finish,
+        // and another thread may add a region meanwhile: the caller looks again.
+        std::thread readying = std::move(readying_);
+        lock.unlock();
+        readying.join();
+        lock.lock();
+        return;
+    }
+    std::uintptr_t start = std::exchange(ready_, 0);
+    if (!start) start = mapRegion(hugePages_ && !regions_.empty(), false);
+    if (!start) throw std::bad_alloc();
     ASAN_POISON_MEMORY_REGION(reinterpret_cast<void*>(start), regionBytes_);
     regions_.push_back(start);
     next_ = start;
@@ -63,17 +101,21 @@ void* HugePageArena::allocate(std::size_t bytes, std::size_t align) {
     if (bytes > kLargest) return ::operator new(bytes, std::align_val_t(align));
     const std::size_t c = classOf(bytes, align);
     const std::size_t size = c * 16;
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     void* p = free_[c];
     if (p) {
         ASAN_UNPOISON_MEMORY_REGION(p, size);
         std::memcpy(&free_[c], p, sizeof(void*));
     } else {
-        // A slot whose size is a multiple of 64 starts on a cache line.
-        if (c % 4 == 0) next_ = std::min((next_ + 63) & ~std::uintptr_t(63), end_);
-        if (end_ - next_ < size) addRegion();
+        for (;;) {
+            // A slot whose size is a multiple of 64 starts on a cache line.
+            if (c % 4 == 0) next_ = std::min((next_ + 63) & ~std::uintptr_t(63), end_);
+            if (end_ - next_ >= size) break;
+            addRegion(lock);
+        }
         p = reinterpret_cast<void*>(next_);
         next_ += size;
+        if (end_ - next_ < regionBytes_ / 2) readyNextRegion();
         ASAN_UNPOISON_MEMORY_REGION(p, size);
     }
     ++live_;

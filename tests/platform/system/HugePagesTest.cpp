@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <system_error>
 #include <string>
 #include <thread>
 #include <utility>
@@ -102,6 +104,27 @@ TEST_P(Arena, GrowsARegionAtATimeWithoutMovingWhatItHolds) {
         EXPECT_EQ(arena.hugePageBytes(), 0u) << "regions not asked for huge pages get none";
     }
     for (std::uint32_t* p : objects) arena.deallocate(p, kBytes);
+}
+
+// The region after the first is readied on a thread of its own; where none
+// starts, it is made when it is needed.
+TEST(HugePages, TheArenaGrowsWhenNoThreadCanBeStarted) {
+    int asked = 0;
+    HugePageArena arena(true, HugePageArena::kHugePage, [&asked](std::function<void()>) -> std::thread {
+        ++asked;
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    std::vector<std::uint64_t*> objects;
+    for (std::size_t i = 0; i < 3 * arena.regionBytes() / 512; ++i) {
+        objects.push_back(static_cast<std::uint64_t*>(arena.allocate(512)));
+        objects.back()[63] = i;
+    }
+    EXPECT_EQ(arena.regions(), 3u);
+    EXPECT_GT(asked, 0);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) wrong += objects[i][63] != i;
+    EXPECT_EQ(wrong, 0u);
+    for (std::uint64_t* p : objects) arena.deallocate(p, 512);
 }
 
 TEST_P(Arena, OnceEmptyItGivesBackAllButOneRegionAndStartsAgainAtItsFront) {
