@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/display/Bitmap.h"
+#include "platform/system/HugePages.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/BroadPhase.h"
 #include "trelvox/engine/Engine.h"

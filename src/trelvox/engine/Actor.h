@@ -15,7 +15,6 @@
 #include "platform/display/Sprite.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
-#include "platform/system/HugePages.h"
 #include "trelvox/base/ListenerList.h"
 #include "trelvox/base/ListenerRegistrations.h"
 #include "trelvox/base/MemberTable.h"
@@ -31,6 +30,11 @@
 #include "trelvox/models/physics/BodyOwner.h"
 #include "trelvox/models/physics/PhysicsDefs.h"
 #include "trelvox/utils/motion/Tween.h"
+
+namespace platform::system {
+template <class T>
+struct ArenaAllocator;
+}  // namespace platform::system
 
 namespace trelvox::graphics {
 class BitmapWrapper;

@@ -1,5 +1,6 @@
 // What the Engine adds for the simple physics mode: the tile grids' terrain
 // actors and the group tables the masks read.
+#include "platform/system/HugePages.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EnginePhysics.h"

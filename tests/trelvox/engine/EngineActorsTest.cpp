@@ -452,6 +452,7 @@ TEST_F(EngineActorsTest, ActorsAreMadeInTheirPoolOrUnderASanitizerOnItsHeap) {
     platform::system::HugePageArena* pool = Actor::allocator().arena;
     if (platform::system::kAddressSanitizer) {
         EXPECT_EQ(pool, nullptr);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");  // the engine may have started threads
         EXPECT_DEATH(
             {
                 std::weak_ptr<Actor> gone = engine->createActorOfType(type, 0, 0, -1);
