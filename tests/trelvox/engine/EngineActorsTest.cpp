@@ -455,13 +455,17 @@ TEST_F(EngineActorsTest, ActorsAreMadeInTheirPoolOrUnderASanitizerOnItsHeap) {
         GTEST_FLAG_SET(death_test_style, "threadsafe");  // the engine may have started threads
         EXPECT_DEATH(
             {
-                std::weak_ptr<Actor> gone = engine->createActorOfType(type, 0, 0, -1);
-                engine->removeActor(gone.lock());
-                Actor* raw = gone.lock().get();
-                engine->cleanup();
-                if (!gone.expired()) std::abort();
-                volatile int32_t id = raw->ID;
-                (void)id;
+                Actor* raw = nullptr;
+                {
+                    std::weak_ptr<Actor> gone = engine->createActorOfType(type, 0, 0, -1);
+                    engine->removeActor(gone.lock());
+                    raw = gone.lock().get();
+                    engine->cleanup();
+                    if (!gone.expired()) std::abort();
+                }  // the last weak owner: the memory is freed
+                // Its bytes, not a member: the read itself is what is checked.
+                volatile char byte = *reinterpret_cast<volatile char*>(raw);
+                (void)byte;
             },
             "heap-use-after-free");
         return;
