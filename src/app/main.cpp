@@ -10,6 +10,7 @@
 
 #include "app/EmbeddedResources.h"
 #include "platform/assets/AssetSource.h"
+#include "platform/system/Process.h"
 #include "game/Scripts.h"
 #include "trelvox/behavior/BehaviorFactory.h"
 #include "trelvox/behavior/ClassRegistry.h"
@@ -136,7 +137,8 @@ int main(int argc, char** argv) {
         // Errors that escape the start-up print "Error : ..." and give 255 there.
         int status = trelvox::engine::ApplicationMain::run(start);
         trelvox::engine::ApplicationMain::shutdown();
-        return status;
+        // The record, the saves and the screenshot are written by now.
+        platform::system::endProcess(status);
     } catch (const std::exception& e) {
         // Only what fails around the run itself (the folder next to the executable, the teardown).
         std::fprintf(stderr, "Error : %s\n", e.what());

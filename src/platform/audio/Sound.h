@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -85,9 +86,21 @@ public:
     const std::string& name() const { return name_; }
 
     Sound(std::vector<float> samples, int channels, int sampleRate, std::string name);
+    ~Sound();
 
 private:
+    // The decoder that read a streamed sound's header, kept for its first
+    // reader: opening a stream sets up the whole decoder, and a sound is
+    // mostly played as soon as it is made.
+    struct Spare {
+        ~Spare();
+        std::mutex mutex;
+        std::unique_ptr<StreamReader::State> state;
+    };
+    static std::shared_ptr<Sound> makeStreamed(std::unique_ptr<StreamReader::State> probe, const std::string& name);
+
     bool streamed_ = false;
+    std::unique_ptr<Spare> spare_;
     std::size_t streamFrames_ = 0;
     std::string streamPath_;                                        // a file, or
     std::shared_ptr<const std::vector<std::uint8_t>> streamBytes_;  // bytes in memory

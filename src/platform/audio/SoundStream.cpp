@@ -180,19 +180,24 @@ std::unique_ptr<StreamReader::State> openState(const std::string& path,
     return state;
 }
 
-std::shared_ptr<const Sound> makeStreamed(std::unique_ptr<StreamReader::State> probe, const std::string& name) {
-    const vorbis_info* info = ov_info(&probe->vf, -1);
-    return std::make_shared<const Sound>(std::vector<float>{}, probe->channels, int(info->rate), name);
-}
-
 }  // namespace
 
-std::shared_ptr<const Sound> Sound::streamFile(const std::string& path) {
-    auto probe = openState(path, nullptr, path);
-    const std::size_t total = probe->total;
-    auto sound = std::const_pointer_cast<Sound>(makeStreamed(std::move(probe), path));
+Sound::Spare::~Spare() = default;
+Sound::~Sound() = default;
+
+std::shared_ptr<Sound> Sound::makeStreamed(std::unique_ptr<StreamReader::State> probe, const std::string& name) {
+    const vorbis_info* info = ov_info(&probe->vf, -1);
+    auto sound = std::make_shared<Sound>(std::vector<float>{}, probe->channels, int(info->rate), name);
     sound->streamed_ = true;
-    sound->streamFrames_ = total;
+    sound->streamFrames_ = probe->total;
+    // Untouched since it was opened: it stands where a new one would.
+    sound->spare_ = std::make_unique<Spare>();
+    sound->spare_->state = std::move(probe);
+    return sound;
+}
+
+std::shared_ptr<const Sound> Sound::streamFile(const std::string& path) {
+    auto sound = makeStreamed(openState(path, nullptr, path), path);
     sound->streamPath_ = path;
     return sound;
 }
@@ -200,17 +205,17 @@ std::shared_ptr<const Sound> Sound::streamFile(const std::string& path) {
 std::shared_ptr<const Sound> Sound::streamBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
                                                 const std::string& name) {
     if (!bytes) throw AudioError("cannot stream sound '" + name + "': no data");
-    auto probe = openState({}, bytes, name);
-    const std::size_t total = probe->total;
-    auto sound = std::const_pointer_cast<Sound>(makeStreamed(std::move(probe), name));
-    sound->streamed_ = true;
-    sound->streamFrames_ = total;
+    auto sound = makeStreamed(openState({}, bytes, name), name);
     sound->streamBytes_ = std::move(bytes);
     return sound;
 }
 
 std::unique_ptr<StreamReader> Sound::openStream() const {
     if (!streamed_) throw AudioError("sound '" + name_ + "' is not streamed");
+    {
+        std::lock_guard lock(spare_->mutex);
+        if (spare_->state) return std::make_unique<StreamReader>(std::move(spare_->state));
+    }
     return std::make_unique<StreamReader>(openState(streamPath_, streamBytes_, name_));
 }
 

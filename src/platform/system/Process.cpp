@@ -25,6 +25,23 @@ void exitProcess(int status) {
     std::exit(status);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TRELVOX_LEAK_CHECK_AT_EXIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRELVOX_LEAK_CHECK_AT_EXIT 1
+#endif
+#endif
+
+void endProcess(int status) {
+    std::fflush(nullptr);
+#ifdef TRELVOX_LEAK_CHECK_AT_EXIT
+    std::exit(status);
+#else
+    std::_Exit(status);
+#endif
+}
+
 int allowedProcessors() {
     int n = 0;
 #ifdef __linux__

@@ -10,6 +10,11 @@ std::size_t residentBytes();
 
 // Ends the process with the status, flushing standard streams first.
 [[noreturn]] void exitProcess(int status);
+// Ends the process with the status once all it writes is written: standard
+// streams are flushed, and the destructors of statics and of the libraries,
+// which would only give back memory, do not run. A sanitizer build runs them,
+// for its leak check.
+[[noreturn]] void endProcess(int status);
 
 // The processors this process may run on (its CPU affinity, as taskset or a
 // container's CPU set leave it), at least 1.

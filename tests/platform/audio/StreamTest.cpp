@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -53,6 +54,35 @@ TEST(Stream, PlaysAsTheSoundDecodedWhole) {
         std::size_t differing = 0;
         for (std::size_t i = 0; i < a.size(); ++i) differing += std::fabs(a[i] - b[i]) > 1e-5f;
         EXPECT_EQ(differing, 0u);
+    }
+}
+
+TEST(Stream, ChannelsStartedTogetherEachDecodeTheWholeSound) {
+    // The first reader is the decoder that read the header; the ones after it
+    // open their own, from memory or from a file alike.
+    trelvox::testing::TempFolder dir;
+    const auto file = dir.path() / "music.ogg";
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(
+        encodeOgg(sine(440, 0.3, 300, 2, 44100, {1.0, 0.5}), 2, 44100));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+    const auto whole = playedAlone(Sound::fromBytes(*bytes, "whole.ogg"), 0, 0, 44100 * 4 / 10);
+    const std::shared_ptr<const Sound> sounds[] = {Sound::streamBytes(bytes, "streamed.ogg"),
+                                                   Sound::streamFile(file.string())};
+    // Samples that differ from `times` the sound decoded whole.
+    auto differing = [&](const std::vector<float>& played, float times) {
+        std::size_t n = played.size() == whole.size() ? 0 : whole.size();
+        for (std::size_t i = 0; i < std::min(played.size(), whole.size()); ++i)
+            n += std::fabs(played[i] - std::clamp(times * whole[i], -1.0f, 1.0f)) > 1e-5f;
+        return n;
+    };
+    for (const auto& s : sounds) {
+        SCOPED_TRACE(s->name());
+        Mixer m(44100);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(m.play(s));
+        EXPECT_EQ(differing(m.render(whole.size() / 2), 3), 0u);
+        // Played again once the first three are over: a reader of its own again.
+        EXPECT_EQ(differing(playedAlone(s, 0, 0, whole.size() / 2), 1), 0u);
     }
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -116,6 +121,41 @@ TEST(UrlOpener, RecordingOpenerKeepsOpenedAndRefused) {
     EXPECT_TRUE(rec.open("http://b.example/p"));
     EXPECT_EQ(rec.opened(), (std::vector<std::string>{"https://a.example", "http://b.example/p"}));
     EXPECT_EQ(rec.refused(), (std::vector<std::string>{"file:///x"}));
+}
+
+TEST(EndProcess, WritesWhatIsBufferedAndEndsWithTheStatus) {
+    for (int status : {0, 3, 255}) {
+        SCOPED_TRACE(status);
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        std::fflush(nullptr);  // the child must not write the parent's buffers again
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(out[0]);
+            // Fully buffered, on standard output and on a stream of its own:
+            // nothing reaches the pipe before a flush.
+            ::dup2(out[1], STDOUT_FILENO);
+            std::setvbuf(stdout, nullptr, _IOFBF, 4096);
+            std::FILE* own = ::fdopen(out[1], "w");
+            std::setvbuf(own, nullptr, _IOFBF, 4096);
+            std::fputs("[standard output]", stdout);
+            std::fputs("[own stream]", own);
+            endProcess(status);
+        }
+        ::close(out[1]);
+        std::string got;
+        char buf[256];
+        for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, std::size_t(n));
+        ::close(out[0]);
+        int wstatus = 0;
+        ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+        ASSERT_TRUE(WIFEXITED(wstatus));
+        EXPECT_EQ(WEXITSTATUS(wstatus), status);
+        EXPECT_NE(got.find("[standard output]"), std::string::npos) << got;
+        EXPECT_NE(got.find("[own stream]"), std::string::npos) << got;
+        EXPECT_EQ(got.size(), std::string("[standard output][own stream]").size()) << got;
+    }
 }
 
 TEST(ResidentMemory, GrowsWithMemoryTouched) {
