@@ -19,6 +19,13 @@
 // BM_ActorEngineFrame: the same actors, the engine's frame alone (its
 // steps, actor pass and drawing listeners), without the frame path.
 //
+// BM_ActorGrowth: the bunnymark's frames while its scene fills, 250 new
+// bunnies made in each frame up to 50,000, through the frame path. stall_ms
+// is the most a frame took over the median of the 8 around it (a stall
+// where the memory for new actors is found would show there);
+// make_median_ms and make_max_ms are the processor time of making each
+// frame's 250, page faults included.
+//
 // BM_ActorsOfTypeWalk: a script's loop over the N actors of one type
 // (Engine::getActorsOfType, a copy, so the loop may make and take away
 // actors), reading each one's position; BM_ActorsOfTypeLiveList walks the
@@ -27,8 +34,11 @@
 // BM_SceneOf1000Actors: a scene of 1,000 actor placements loaded and built
 // (read from its data file, actors made, placed on their layer and sorted),
 // per iteration; the teardown before each load is not timed.
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -155,6 +165,52 @@ void BM_ActorEngineFrame(benchmark::State& state) {
     for (auto _ : state) engine.advanceFrame(now += 1000.0 / 60);
 }
 BENCHMARK(BM_ActorEngineFrame)->ArgName("n")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// This thread's processor time: unlike the clock, not moved by other
+// processes taking the processor, but by the kernel's work for the thread.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void BM_ActorGrowth(benchmark::State& state) {
+    constexpr int kEach = 250, kTo = 50000, kAround = 4;
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    for (auto _ : state) {
+        auto app = bench::openApplication(false, bench::unpaced(60));
+        bench::EngineRun run(app->stage(), app->clock(), emptyBunnyGame());
+        BunnyRandom random;
+        std::vector<double> frames, making;
+        for (int made = 0; made < kTo; made += kEach) {
+            const auto t0 = Clock::now();
+            const double cpu0 = threadCpuMs();
+            addBunnies(run.engine(), kEach, random);
+            making.push_back(threadCpuMs() - cpu0);
+            app->step();
+            frames.push_back(ms(Clock::now() - t0));
+        }
+        // The frames grow with the scene: a stall is a frame over those around it.
+        double stall = 0;
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            std::vector<double> around;
+            for (std::size_t k = f >= kAround ? f - kAround : 0; k <= std::min(frames.size() - 1, f + kAround); ++k)
+                if (k != f) around.push_back(frames[k]);
+            std::sort(around.begin(), around.end());
+            stall = std::max(stall, frames[f] - bench::percentile(around, 0.5));
+        }
+        std::sort(frames.begin(), frames.end());
+        std::sort(making.begin(), making.end());
+        state.SetIterationTime(bench::percentile(frames, 0.5) / 1000);
+        state.counters["median_ms"] = bench::percentile(frames, 0.5);
+        state.counters["max_ms"] = frames.back();
+        state.counters["stall_ms"] = stall;
+        state.counters["make_median_ms"] = bench::percentile(making, 0.5);
+        state.counters["make_max_ms"] = making.back();
+    }
+}
+BENCHMARK(BM_ActorGrowth)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 std::shared_ptr<trelvox::models::actor::ActorType> bunnyType() {
     return std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(

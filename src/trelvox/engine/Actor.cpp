@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/display/Bitmap.h"
+#include "platform/system/HugePages.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/BroadPhase.h"
 #include "trelvox/engine/Engine.h"
@@ -122,9 +123,17 @@ Actor::Actor(Engine* e, ActorSpec spec)
     Engine::initBehaviors(*behaviors, behaviorValues, BehaviorParent{engine, this}, false);
 }
 
+platform::system::ArenaAllocator<Actor> Actor::allocator() {
+    // Never freed: actors may outlive every static. A sanitizer's own heap
+    // finds a use after free that reused slots would hide.
+    static platform::system::HugePageArena* const arena =
+        platform::system::kAddressSanitizer ? nullptr : new platform::system::HugePageArena();
+    return platform::system::ArenaAllocator<Actor>(arena);
+}
+
 ActorPtr Actor::make(Engine* engine, ActorSpec spec) {
     const int32_t layerID = spec.layerID;
-    auto actor = std::make_shared<Actor>(engine, std::move(spec));
+    auto actor = std::allocate_shared<Actor>(allocator(), engine, std::move(spec));
     // On its layer once it is shared: the layer holds it by shared_ptr.
     if (layerID != -1 && engine) engine->placeActorOnLayer(*actor, layerID);
     return actor;
@@ -205,7 +214,7 @@ const Actor::AnimEntry* Actor::entry(const std::string& name) const {
 const std::shared_ptr<graphics::BitmapAnimation>& Actor::playerOf(const AnimEntry& e) {
     // Made when first shown or asked for: most of a sprite's animations are
     // never shown by most of its actors.
-    if (!e.player && e.model) e.player = std::make_shared<graphics::BitmapAnimation>(e.model);
+    if (!e.player && e.model) e.player = std::allocate_shared<graphics::BitmapAnimation>(allocator(), e.model);
     return e.player;
 }
 

@@ -31,6 +31,11 @@
 #include "trelvox/models/physics/PhysicsDefs.h"
 #include "trelvox/utils/motion/Tween.h"
 
+namespace platform::system {
+template <class T>
+struct ArenaAllocator;
+}  // namespace platform::system
+
 namespace trelvox::graphics {
 class BitmapWrapper;
 class G;
@@ -128,6 +133,9 @@ public:
     // An actor built and put on the layer `spec` names. `engine` may be
     // null for an actor that lives outside a running scene.
     static ActorPtr make(Engine* engine, ActorSpec spec);
+    // Where actors and the parts each frame reads of them are made: side by
+    // side in huge pages, since a frame walks thousands of them.
+    static platform::system::ArenaAllocator<Actor> allocator();
     // Builds the actor without placing it on a layer.
     Actor(Engine* engine, ActorSpec spec);
     ~Actor() override;

@@ -304,8 +304,6 @@ public:
     void advanceFrame(double now);  // the frame at that platform time
     // Tables of this many actors have their drawing matrices made side by side.
     static constexpr std::size_t kSideBySideActors = 4096;
-    // From this many actors on, the memory new ones are made in comes in huge pages.
-    static constexpr std::size_t kHugePagesActors = 1024;
     platform::system::UrlOpener& urlOpener();
     // Its answers are delivered at the start of every frame.
     platform::net::HttpClient& http();

@@ -8,7 +8,6 @@
 
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/engine/Actor.h"
-#include "platform/system/HugePages.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/models/physics/PhysicsWorld.h"
@@ -41,20 +40,8 @@ void removeFirst(std::vector<ActorPtr>& list, const Actor* actor) {
 
 // ---- creating ----
 
-namespace {
-
-// The process's heap, marked for huge pages once a scene holds many actors.
-platform::system::HugePageHeap hugePageHeap;
-
-}  // namespace
-
 ActorPtr Engine::createActor(const ActorInstance& instance, bool) {
     const std::shared_ptr<ActorType>& type = instance.actorType;
-    // Thousands of actors and their parts lie all over the heap: each walk
-    // over them would miss the address cache at almost every actor, unless
-    // the memory they are made in comes in huge pages. Nothing is moved, so
-    // the frames do not feel it.
-    if (actors && actors->allActors.size() >= kHugePagesActors) hugePageHeap.keepUp();
     ActorSpec spec;
     if (type) {
         std::shared_ptr<models::Resource> resource = models::ResourceRegistry::find(type->spriteID);

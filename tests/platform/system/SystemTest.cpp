@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/system/Clock.h"
-#include "platform/system/HugePages.h"
 #include "platform/system/Process.h"
 #include "platform/system/Random.h"
 #include "platform/system/UrlOpener.h"
@@ -167,50 +166,6 @@ TEST(ResidentMemory, GrowsWithMemoryTouched) {
     const std::size_t after = residentBytes();
     EXPECT_GE(after, before + kTouched / 2) << "the pages written are resident";
     EXPECT_EQ(block[kTouched - 1], 1);
-}
-
-TEST(HugePages, TheHeapRangeIsReadFromTheMaps) {
-    struct Case {
-        const char* maps;
-        std::uintptr_t begin, end;
-    } cases[] = {
-        {"55d0c0000000-55d0c0800000 rw-p 00000000 00:00 0                          [heap]\n", 0x55d0c0000000,
-         0x55d0c0800000},
-        // Other lines are passed over.
-        {"00400000-00452000 r-xp 00000000 08:02 173521      /usr/bin/dbus-daemon\n"
-         "55d0c0001000-55d0c0a00010 rw-p 00000000 00:00 0 [heap]",
-         0x55d0c0001000, 0x55d0c0a00010},
-        {"7ffc1000-7ffc2000 rw-p 00000000 00:00 0 [stack]\n", 0, 0},
-        {"zz-55d0c0800000 rw-p 00000000 00:00 0 [heap]\n", 0, 0},
-        {"55d0c0800000-55d0c0000000 rw-p 00000000 00:00 0 [heap]\n", 0, 0},
-        {"", 0, 0},
-    };
-    for (const Case& c : cases) {
-        const AddressRange r = heapRangeIn(c.maps);
-        EXPECT_EQ(r.begin, c.begin) << c.maps;
-        EXPECT_EQ(r.end, c.end) << c.maps;
-    }
-}
-
-TEST(HugePages, MarkingTheHeapAsItGrowsKeepsItsContents) {
-    HugePageHeap heap;
-    const bool marked = heap.keepUp();  // the kernel, or a sanitizer's heap, may decline
-    std::vector<std::unique_ptr<std::uint64_t[]>> blocks;
-    std::uint64_t wrong = 0;
-    for (std::uint64_t i = 0; i < 4096; ++i) {
-        blocks.push_back(std::make_unique<std::uint64_t[]>(64));
-        for (std::uint64_t j = 0; j < 64; ++j) blocks.back()[j] = i * 64 + j;
-        if (i % 512 == 0) heap.keepUp();
-    }
-    for (std::uint64_t i = 0; i < blocks.size(); ++i)
-        for (std::uint64_t j = 0; j < 64; ++j) wrong += blocks[i][j] != i * 64 + j;
-    EXPECT_EQ(wrong, 0u);
-    if (marked) {
-        EXPECT_GT(heap.marked(), 0u);
-    }
-    const std::size_t before = heap.marked();
-    EXPECT_EQ(heap.keepUp(), marked);
-    EXPECT_GE(heap.marked(), before) << "what is marked stays marked";
 }
 
 }  // namespace

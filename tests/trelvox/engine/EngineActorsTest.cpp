@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/Universal.h"
 #include "platform/assets/AssetSource.h"
+#include "platform/system/HugePages.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/ResourceRegistry.h"
 #include "trelvox/utils/motion/Tween.h"
@@ -437,6 +439,44 @@ TEST_F(EngineActorsTest, TheActorPassIsTheSameForSmallAndLargeTables) {
 TEST_F(EngineActorsTest, TheActorPassOfALargeTableRunsWhenNoThreadStarts) {
     testsupport::FailingThreadStarts failing(0);
     EXPECT_EQ(actorsMissedByThePass(Engine::kSideBySideActors + 1500), 0u);
+}
+
+// Actors and their animation players are made side by side in huge pages;
+// a sanitizer build keeps them on its own heap, where a use after free is
+// still found.
+TEST_F(EngineActorsTest, ActorsAreMadeInTheirPoolOrUnderASanitizerOnItsHeap) {
+    auto type = addType(1, 2);
+    auto a = engine->createActorOfType(type, 0, 0, -1);
+    auto b = engine->createActorOfType(type, 0, 0, -1);
+    ASSERT_TRUE(a->currAnimation && b->currAnimation);
+    platform::system::HugePageArena* pool = Actor::allocator().arena;
+    if (platform::system::kAddressSanitizer) {
+        EXPECT_EQ(pool, nullptr);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");  // the engine may have started threads
+        EXPECT_DEATH(
+            {
+                Actor* raw = nullptr;
+                {
+                    std::weak_ptr<Actor> gone = engine->createActorOfType(type, 0, 0, -1);
+                    engine->removeActor(gone.lock());
+                    raw = gone.lock().get();
+                    engine->cleanup();
+                    if (!gone.expired()) std::abort();
+                }  // the last weak owner: the memory is freed
+                // Its bytes, not a member: the read itself is what is checked.
+                volatile char byte = *reinterpret_cast<volatile char*>(raw);
+                (void)byte;
+            },
+            "heap-use-after-free");
+        return;
+    }
+    ASSERT_NE(pool, nullptr);
+    for (const ActorPtr& actor : {a, b}) {
+        EXPECT_TRUE(pool->owns(actor.get()));
+        EXPECT_TRUE(pool->owns(actor->currAnimation.get()));
+    }
+    EXPECT_LT(std::abs(reinterpret_cast<char*>(b.get()) - reinterpret_cast<char*>(a.get())), 16 << 10)
+        << "made one after the other, side by side";
 }
 
 TEST_F(EngineActorsTest, AnimationsAdvanceWithTheEngineStep) {
