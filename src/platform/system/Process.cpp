@@ -1,10 +1,14 @@
 #include "platform/system/Process.h"
 
+#include <malloc.h>
 #include <sched.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace platform::system {
@@ -17,6 +21,65 @@ std::size_t residentBytes() {
     std::fclose(f);
     const long page = sysconf(_SC_PAGESIZE);
     return read && page > 0 ? std::size_t(resident) * std::size_t(page) : 0;
+}
+
+namespace {
+
+class HeapTrimmer {
+public:
+    ~HeapTrimmer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (worker_.joinable()) worker_.join();
+    }
+
+    void request() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stop_) return;
+            wanted_ = true;
+            if (!worker_.joinable()) {
+                try {
+                    worker_ = std::thread([this] { work(); });
+                } catch (const std::system_error&) {
+                    // No thread to spare: the memory stays, as it would have.
+                    wanted_ = false;
+                    return;
+                }
+            }
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || wanted_; });
+            if (stop_) return;
+            wanted_ = false;
+            lock.unlock();
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread worker_;
+    bool wanted_ = false, stop_ = false;
+};
+
+}  // namespace
+
+void giveBackFreedHeap() {
+    static HeapTrimmer trimmer;
+    trimmer.request();
 }
 
 void exitProcess(int status) {

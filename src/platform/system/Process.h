@@ -8,6 +8,12 @@ namespace platform::system {
 // does not tell.
 std::size_t residentBytes();
 
+// Asks a thread of its own to give the heap's freed memory back to the
+// system, off the caller's thread: after a scene has gone, its freed blocks
+// would otherwise stay resident under the next scene's. Returns at once; a
+// request while one is running is taken once it ends.
+void giveBackFreedHeap();
+
 // Ends the process with the status, flushing standard streams first.
 [[noreturn]] void exitProcess(int status);
 // Ends the process with the status once all it writes is written: standard

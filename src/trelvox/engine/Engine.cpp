@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/gl/HeadlessContext.h"
+#include "platform/system/Process.h"
 #include "trelvox/base/Record.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/EnginePhysics.h"
@@ -412,6 +413,7 @@ void Engine::loadScene(int sceneID) {
     if (services_.readsData) {
         // What the scenes before it showed and it does not goes now.
         io::data::Data::get().releaseUnusedGraphics();
+        platform::system::giveBackFreedHeap();
     }
     sceneLoaded_ = true;
     base::Record::event("sceneEntered", {{"scene", std::int64_t(id)}});

@@ -5,14 +5,18 @@
 
 #include <cstdio>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/system/Clock.h"
+#include "platform/system/HugePages.h"
 #include "platform/system/Process.h"
 #include "platform/system/Random.h"
 #include "platform/system/UrlOpener.h"
@@ -166,6 +170,32 @@ TEST(ResidentMemory, GrowsWithMemoryTouched) {
     const std::size_t after = residentBytes();
     EXPECT_GE(after, before + kTouched / 2) << "the pages written are resident";
     EXPECT_EQ(block[kTouched - 1], 1);
+}
+
+TEST(ResidentMemory, FreedHeapBetweenLiveBlocksIsGivenBack) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's heap keeps freed memory in quarantine";
+    // Blocks under the heap's mapping threshold, each followed by a small one
+    // kept: freed, they are holes the heap's top never reaches, resident until
+    // given back.
+    constexpr std::size_t kBlock = 64u << 10, kBlocks = 512;
+    std::vector<std::unique_ptr<char[]>> freed, kept;
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+        freed.emplace_back(new char[kBlock]);
+        std::fill_n(freed.back().get(), kBlock, char(i));
+        kept.emplace_back(new char[64]);
+    }
+    freed.clear();
+    const std::size_t before = residentBytes();
+    ASSERT_GT(before, 0u);
+    giveBackFreedHeap();
+    giveBackFreedHeap();  // while the first may still run: taken once it ends
+    std::size_t after = before;
+    for (int i = 0; i < 200 && after + kBlock * kBlocks / 2 > before; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        after = residentBytes();
+    }
+    EXPECT_LE(after + kBlock * kBlocks / 2, before) << "half the freed blocks' pages went back";
+    EXPECT_EQ(kept.size(), kBlocks);
 }
 
 }  // namespace
