@@ -10,21 +10,9 @@
 #include <thread>
 #include <vector>
 
-namespace platform::system {
+#include "platform/system/Sanitizer.h"
 
-// True in a build with AddressSanitizer: its heap finds a use after free that
-// a pool reusing slots would hide.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kAddressSanitizer = true;
-#else
-inline constexpr bool kAddressSanitizer = false;
-#endif
-#else
-inline constexpr bool kAddressSanitizer = false;
-#endif
+namespace platform::system {
 
 // A pool of small objects laid side by side in regions of whole huge pages
 // (2 MB-aligned, marked for huge pages), for objects that a frame walks by the

@@ -1,4 +1,5 @@
 #include "platform/system/Process.h"
+#include "platform/system/Sanitizer.h"
 
 #include <malloc.h>
 #include <sched.h>
@@ -88,21 +89,10 @@ void exitProcess(int status) {
     std::exit(status);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TRELVOX_LEAK_CHECK_AT_EXIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TRELVOX_LEAK_CHECK_AT_EXIT 1
-#endif
-#endif
-
 void endProcess(int status) {
     std::fflush(nullptr);
-#ifdef TRELVOX_LEAK_CHECK_AT_EXIT
-    std::exit(status);
-#else
+    if (kAddressSanitizer) std::exit(status);
     std::_Exit(status);
-#endif
 }
 
 int allowedProcessors() {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/system/Clock.h"
-#include "platform/system/HugePages.h"
 #include "platform/system/Process.h"
 #include "platform/system/Random.h"
+#include "platform/system/Sanitizer.h"
 #include "platform/system/UrlOpener.h"
 
 namespace {
