@@ -40,7 +40,9 @@ TEST_F(PixelMemory, AFreedBlockServesTheNextImageOfAboutItsSize) {
         EXPECT_EQ(sparePixelBytes(), kMB);
         void* next = allocatePixelBytes(c.next);
         EXPECT_EQ(next == first, c.reused);
-        if (c.reused) EXPECT_EQ(sparePixelBytes(), 0u);
+        if (c.reused) {
+            EXPECT_EQ(sparePixelBytes(), 0u);
+        }
         freePixelBytes(next, c.next);
         releaseSparePixelBytes(kAll);
         EXPECT_EQ(sparePixelBytes(), 0u);
