@@ -9,6 +9,7 @@
 // its display now and then.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -74,6 +75,15 @@ struct BunnyMotion {
         }
     }
 };
+
+// The milliseconds a processor-time clock reads: CLOCK_PROCESS_CPUTIME_ID
+// counts every thread, CLOCK_THREAD_CPUTIME_ID the caller's alone; neither
+// moves while other processes have the processor.
+inline double cpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 inline double percentile(const std::vector<double>& sorted, double p) {
     return sorted[std::min(sorted.size() - 1, std::size_t(p * double(sorted.size() - 1) + 0.5))];

@@ -34,7 +34,6 @@
 // BM_SceneOf1000Actors: a scene of 1,000 actor placements loaded and built
 // (read from its data file, actors made, placed on their layer and sorted),
 // per iteration; the teardown before each load is not timed.
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -166,14 +165,6 @@ void BM_ActorEngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ActorEngineFrame)->ArgName("n")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
-// This thread's processor time: unlike the clock, not moved by other
-// processes taking the processor, but by the kernel's work for the thread.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 void BM_ActorGrowth(benchmark::State& state) {
     constexpr int kEach = 250, kTo = 50000, kAround = 4;
     using Clock = std::chrono::steady_clock;
@@ -185,9 +176,9 @@ void BM_ActorGrowth(benchmark::State& state) {
         std::vector<double> frames, making;
         for (int made = 0; made < kTo; made += kEach) {
             const auto t0 = Clock::now();
-            const double cpu0 = threadCpuMs();
+            const double cpu0 = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
             addBunnies(run.engine(), kEach, random);
-            making.push_back(threadCpuMs() - cpu0);
+            making.push_back(bench::cpuMs(CLOCK_THREAD_CPUTIME_ID) - cpu0);
             app->step();
             frames.push_back(ms(Clock::now() - t0));
         }

@@ -91,12 +91,6 @@ double monotonicSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // One frame as the run went through it.
 struct Frame {
     double ms = 0;
@@ -225,12 +219,12 @@ Run play(const fs::path& game, const std::shared_ptr<trelvox::input::ScriptedInp
     start.onApplication = [&](platform::app::Application& app) {
         app.setRepaintChanges(!paintWhole);
         app.onFrameStart.add([&](std::int64_t) {
-            double now = cpuMs();
+            double now = bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID);
             if (started) closeFrame(now);
             started = true;
             if (hashOut.is_open() && app.frame()) hashOut << hashLine(*app.frame());
             // What the bench does between frames is not the frame's.
-            last = cpuMs();
+            last = bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID);
             lastStart = monotonicSeconds();
         });
         app.onMouse.add([&](const platform::app::MouseEvent& m) {
@@ -241,7 +235,7 @@ Run play(const fs::path& game, const std::shared_ptr<trelvox::input::ScriptedInp
     {
         QuietOutput quiet;
         status = ApplicationMain::run(start);
-        if (started) closeFrame(cpuMs());
+        if (started) closeFrame(bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID));
         if (hashOut.is_open() && ApplicationMain::app && ApplicationMain::app->frame())
             hashOut << hashLine(*ApplicationMain::app->frame());
         ApplicationMain::shutdown();

@@ -180,12 +180,12 @@ public:
         return pixels_.data();
     }
     // Makes the premultiplied pixels. For an image that is drawn far more
-    // than it is read: a large one with
-    // translucent pixels keeps its premultiplied pixels alone, with the few
-    // straight pixels that dividing alpha back out would not give exactly,
-    // and makes the straight ones again, the same, when they are next read
-    // or written. Drawing and reading give what they gave before. Call it
-    // before the image is shared: it changes what pixels() points to.
+    // than it is read: a large one with translucent pixels keeps its
+    // premultiplied pixels alone, with the few straight pixels that dividing
+    // alpha back out would not give exactly, and makes the straight ones
+    // again, the same, when they are next read or written. Drawing and
+    // reading give what they gave before. Call it before the image is
+    // shared: it changes what pixels() points to.
     void holdDrawingForm();
     // Whether the straight pixels are held now (not when held in drawing form).
     bool holdsStraightPixels() const { return !straightDropped_; }

@@ -23,8 +23,9 @@ namespace platform::system {
 // costs no more than the heap would; each later one is mapped and its pages
 // touched on a thread of its own while the region before it fills, since the
 // first touch of a huge page can take milliseconds. Where the kernel gives no
-// huge pages the regions are plain pages and the pool is still dense. Slots are 16-byte aligned, and those of a
-// multiple of 64 bytes 64-byte aligned; objects larger than kLargest come from the normal heap. Safe to use from
+// huge pages the regions are plain pages and the pool is still dense. Slots
+// are 16-byte aligned, and those of a multiple of 64 bytes 64-byte aligned;
+// objects larger than kLargest come from the normal heap. Safe to use from
 // several threads.
 class HugePageArena {
 public:

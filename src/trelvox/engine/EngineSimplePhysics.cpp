@@ -1,6 +1,5 @@
 // What the Engine adds for the simple physics mode: the tile grids' terrain
 // actors and the group tables the masks read.
-#include "platform/system/HugePages.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EnginePhysics.h"
@@ -18,7 +17,8 @@ void Engine::mountGridActor(const std::shared_ptr<models::collision::Grid>& grid
     spec.height = grid->_height;
     spec.shape = std::shared_ptr<models::collision::Mask>(grid);
     spec.physicsMode = PhysicsMode::SIMPLE_PHYSICS;
-    auto actor = std::allocate_shared<Actor>(Actor::allocator(), this, std::move(spec));
+    // On no layer: the terrain group holds it.
+    auto actor = Actor::make(this, std::move(spec));
     // The box's corner, and so the grid's, on the scene's origin.
     actor->resetReal(std::floor(actor->cacheWidth / 2), std::floor(actor->cacheHeight / 2));
     if (auto group = getGroup(models::physics::TERRAIN_ID)) group->addChild(actor);
