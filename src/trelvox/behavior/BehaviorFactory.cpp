@@ -2,12 +2,18 @@
 
 #include "trelvox/base/Trace.h"
 #include "trelvox/behavior/BehaviorManager.h"
+#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/io/data/Data.h"
 
 namespace trelvox::behavior {
 
 std::shared_ptr<eng::BehaviorSet> BehaviorFactory::newSet() { return std::make_shared<BehaviorManager>(); }
+
+std::vector<int> BehaviorFactory::resourcesUsedBy(const std::string& classname) const {
+    const ClassRegistry::Class* c = ClassRegistry::scripts().find(classname);
+    return c ? c->uses : std::vector<int>{};
+}
 
 void BehaviorFactory::initBehaviors(eng::BehaviorSet& set, const models::BehaviorMapRef& values,
                                     const eng::BehaviorParent& parent, bool initialize) {

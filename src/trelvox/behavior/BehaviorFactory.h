@@ -14,6 +14,7 @@ public:
     std::shared_ptr<eng::BehaviorSet> newSet() override;
     void initBehaviors(eng::BehaviorSet& set, const models::BehaviorMapRef& values, const eng::BehaviorParent& parent,
                        bool initialize) override;
+    std::vector<int> resourcesUsedBy(const std::string& classname) const override;
 };
 
 // Makes this library the engine's maker of behaviours. The executable and

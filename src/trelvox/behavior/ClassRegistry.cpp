@@ -13,9 +13,10 @@ ClassRegistry& ClassRegistry::scripts() {
     return registry;
 }
 
-void ClassRegistry::add(const std::string& className, Factory create, const MemberTable* members) {
+void ClassRegistry::add(const std::string& className, Factory create, const MemberTable* members,
+                        std::vector<int> uses) {
     std::string full = PREFIX + className;
-    classes_[full] = Class{full, std::move(create), members};
+    classes_[full] = Class{full, std::move(create), members, std::move(uses)};
 }
 
 const ClassRegistry::Class* ClassRegistry::find(const std::string& fullName) const {

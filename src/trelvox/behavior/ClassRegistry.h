@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "trelvox/base/Value.h"
 
@@ -32,20 +33,31 @@ public:
         std::string name;  // full name
         Factory create;
         const MemberTable* members = nullptr;
+        // The resources it asks for by number (TRELVOX_SCRIPT_USES).
+        std::vector<int> uses;
     };
+
+    // What a class declares it uses by number; none when it declares nothing.
+    template <class T>
+    static std::vector<int> usesOf() {
+        if constexpr (requires { T::usedResources(); })
+            return T::usedResources();
+        else
+            return {};
+    }
 
     // The registry of the process.
     static ClassRegistry& scripts();
 
     // Enters the class under "scripts." + className; one already there under
     // that name is replaced.
-    void add(const std::string& className, Factory create, const MemberTable* members);
+    void add(const std::string& className, Factory create, const MemberTable* members, std::vector<int> uses = {});
     // A scene script class: made from no argument.
     template <class T>
     void addSceneScript(const std::string& className) {
         add(
             className, [](const base::ValueList&) -> std::shared_ptr<Script> { return std::make_shared<T>(); },
-            &T::table());
+            &T::table(), usesOf<T>());
     }
 
     // An actor script class: made with the actor the argument list gives,

@@ -29,3 +29,10 @@ public:                                                          \
     static constexpr const char* CLASS_NAME = NAME;              \
     std::string typeName() const override { return CLASS_NAME; } \
     TRELVOX_SCRIPT_TABLE()
+
+// The resources (actor types, fonts, sounds) a class asks for by number
+// rather than through its attributes, defined in its source file beside the
+// numbers, so that what they show can be decoded before the class asks.
+#define TRELVOX_SCRIPT_USES() \
+public:                       \
+    static std::vector<int> usedResources();

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "trelvox/base/Value.h"
 #include "trelvox/models/BehaviorDefs.h"
@@ -63,6 +64,8 @@ public:
     // set's scripts are started at the end.
     virtual void initBehaviors(BehaviorSet& set, const models::BehaviorMapRef& values, const BehaviorParent& parent,
                                bool initialize) = 0;
+    // The resources the script class of that full name asks for by number.
+    virtual std::vector<int> resourcesUsedBy(const std::string& /*classname*/) const { return {}; }
 };
 
 // The statics of the scripting API that the engine itself writes: the engine

@@ -21,6 +21,7 @@
 #include "trelvox/input/Input.h"
 #include "trelvox/input/Key.h"
 #include "trelvox/io/data/Data.h"
+#include "trelvox/models/Sound.h"
 #include "trelvox/io/data/GameModel.h"
 #include "trelvox/io/data/Scene.h"
 #include "trelvox/models/GameAssets.h"
@@ -374,6 +375,7 @@ void Engine::loadScene(int sceneID) {
         return std::find(preloadedForScene_.begin(), preloadedForScene_.end(), p) != preloadedForScene_.end();
     });
     models::GameAssets::forgetPreloaded(leftover);
+    laterIn_ = laterImages_.empty() && laterStreams_.empty() ? 0 : kLaterFrames;
     if (services_.readsData) {
         io::data::Data::get().beginScene();
         std::shared_ptr<io::data::Scene> model = io::data::GameModel::get().scenes.at(id);
@@ -467,6 +469,13 @@ void Engine::onUpdate() {
 
 void Engine::advanceFrame(double currentTime) {
     models::GameAssets::frameStarted();
+    if (laterIn_ > 0 && --laterIn_ == 0) {
+        laterForScene_ = std::exchange(laterImages_, {});
+        models::GameAssets::preload(laterForScene_);
+        for (int32_t id : std::exchange(laterStreams_, {}))
+            if (auto sound = std::dynamic_pointer_cast<models::Sound>(io::data::Data::get().resource(id)))
+                sound->prepareStream();
+    }
     if (Config::hasPendingChanges() && !applyConfigChanges(Config::takePendingChanges())) return;
     if (services_.http) services_.http->deliver();
     double elapsed = currentTime - lastTime;

@@ -590,6 +590,14 @@ private:
     // The images asked of the preloader for the scene being switched to, and
     // for the scene shown, which may take them as it goes.
     std::vector<std::string> preloading_, preloadedForScene_;
+    // What the scene being switched to may bring up as it runs, and, once it
+    // runs, what was asked for it: asked for kLaterFrames after its start,
+    // so that its start does not pay for them, and let go when it is left.
+    static constexpr int kLaterFrames = 30;
+    std::vector<std::string> laterImages_, laterForScene_;
+    // The streamed sounds it may play, opened with its later images.
+    std::vector<int32_t> laterStreams_;
+    int laterIn_ = 0;
     bool running_ = true;
     std::vector<std::pair<std::string, platform::display::EventDispatcher::ListenerId>> stageListeners_;
     base::ListenerList<>::Entry tilesetListener_;

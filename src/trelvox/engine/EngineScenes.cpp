@@ -1,4 +1,6 @@
 // The Engine's scene switching through transitions, pausing and focus.
+#include <algorithm>
+
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/SceneActors.h"
@@ -24,7 +26,22 @@ void Engine::switchScene(int sceneID, std::shared_ptr<TransitionPort> out, std::
     // Its images are decoded while the leave transition runs.
     if (services_.readsData && knowsScene(sceneID)) {
         models::GameAssets::forgetPreloaded(preloading_);
-        preloading_ = io::data::Data::get().sceneImages(sceneID);
+        auto factory = behaviorFactory;
+        auto images = io::data::Data::get().sceneImages(sceneID, [&factory](const std::string& classname) {
+            return factory ? factory->resourcesUsedBy(classname) : std::vector<int>{};
+        });
+        // What the scene shown may still bring up goes now, before the next
+        // one's images are decoded beside it.
+        std::vector<std::string> left = std::exchange(laterForScene_, {});
+        std::erase_if(left, [&](const std::string& p) {
+            return std::find(images.first.begin(), images.first.end(), p) != images.first.end() ||
+                   std::find(images.later.begin(), images.later.end(), p) != images.later.end();
+        });
+        models::GameAssets::forgetPreloaded(left);
+        preloading_ = std::move(images.first);
+        laterImages_ = std::move(images.later);
+        laterStreams_ = std::move(images.streams);
+        laterIn_ = 0;
         models::GameAssets::preload(preloading_);
     }
 }

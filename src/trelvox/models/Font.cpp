@@ -54,7 +54,11 @@ std::string Font::descriptorPath() const {
 
 std::string Font::imagePath() const {
     if (isDefault) return "assets/graphics/default-font.png";
-    return GameAssets::graphicsFolder() + "font-" + std::to_string(ID) + ".png";
+    return imagePathOf(ID);
+}
+
+std::string Font::imagePathOf(int32_t id) {
+    return GameAssets::graphicsFolder() + "font-" + std::to_string(id) + ".png";
 }
 
 int32_t Font::getHeight() const {

@@ -52,6 +52,8 @@ public:
 
     std::string descriptorPath() const;
     std::string imagePath() const;
+    // The image of the font of that id that is not the default one.
+    static std::string imagePathOf(int32_t id);
 
     int32_t getHeight() const;
     int32_t getTextWidth(const std::string& text) const;

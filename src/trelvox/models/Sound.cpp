@@ -32,16 +32,36 @@ void Sound::unloadGraphics() {
     src = nullptr;
 }
 
+namespace {
+
+// Throws what the stream's opening meets; a refused path of bytes in memory
+// is traced as every asset read traces it, unless `quiet`.
+std::shared_ptr<const platform::audio::Sound> openStreamOf(const std::string& path, bool quiet) {
+    const auto& source = GameAssets::source();
+    // Files are streamed from disk; other sources hold their bytes already.
+    if (auto* files = dynamic_cast<const platform::assets::FileAssetSource*>(source.get()))
+        return platform::audio::Sound::streamFile(files->resolve(path).string());
+    if (auto bytes = quiet ? GameAssets::get().bytes(path) : GameAssets::bytes(path))
+        return platform::audio::Sound::streamBytes(std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)),
+                                                   path);
+    return nullptr;
+}
+
+}  // namespace
+
+void Sound::prepareStream() {
+    if (!streaming || src || !GameAssets::source()) return;
+    try {
+        src = openStreamOf(musicPath(), true);
+    } catch (const std::exception&) {
+        src = nullptr;
+    }
+}
+
 std::shared_ptr<const platform::audio::Sound> Sound::getStreamingSource() {
     const std::string path = musicPath();
     try {
-        const auto& source = GameAssets::source();
-        // Files are streamed from disk; other sources hold their bytes already.
-        if (auto* files = dynamic_cast<const platform::assets::FileAssetSource*>(source.get()))
-            return platform::audio::Sound::streamFile(files->resolve(path).string());
-        if (auto bytes = GameAssets::bytes(path))
-            return platform::audio::Sound::streamBytes(
-                std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), path);
+        return openStreamOf(path, false);
     } catch (const platform::audio::AudioError& e) {
         TRACE_ERROR(std::string("Could not stream music: ") + e.what());
     } catch (const platform::assets::AssetError& e) {

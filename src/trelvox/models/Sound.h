@@ -38,6 +38,10 @@ public:
     // A new stream of the music file: its header read, its sound decoded
     // while it plays. Null (traced) when it cannot be opened.
     std::shared_ptr<const platform::audio::Sound> getStreamingSource();
+    // Opens the stream of a streamed sound before it first plays, so that
+    // its start does not set up the decoder. A failure is left for that
+    // start to meet and trace, as it would without this.
+    void prepareStream();
     // Starts the sound from position (milliseconds); null, traced, when it is
     // not loaded. The channel number is not used. loop repeats it.
     std::shared_ptr<platform::audio::SoundChannel> play(int channel = 0, double position = 0);

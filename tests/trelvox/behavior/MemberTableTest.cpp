@@ -180,6 +180,23 @@ TEST(ClassRegistry, ClassesAreFoundByTheirFullName) {
     EXPECT_EQ(r.size(), 1u);
 }
 
+// A class that makes actors of types it names by number.
+class Maker : public SceneScript {
+public:
+    TRELVOX_SCRIPT_USES()
+    const MemberTable& memberTable() const override { return SceneScript::table(); }
+};
+
+std::vector<int> Maker::usedResources() { return {556, 540, 207}; }
+
+TEST(ClassRegistry, AClassCarriesTheResourcesItDeclaresItUses) {
+    ClassRegistry r;
+    r.addSceneScript<Maker>("Maker");
+    r.addSceneScript<Fields>("Fields");
+    EXPECT_EQ(r.find("scripts.Maker")->uses, (std::vector<int>{556, 540, 207}));
+    EXPECT_TRUE(r.find("scripts.Fields")->uses.empty()) << "a class that declares nothing uses nothing by number";
+}
+
 // Two classes exist only so that a lookup of their names succeeds.
 TEST(ClassRegistry, TheProcessRegistryFindsTheClassesThatOnlyHaveAName) {
     for (const char* name : {"SplashBox", "MyScripts"}) {

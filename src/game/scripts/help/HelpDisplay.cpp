@@ -102,6 +102,13 @@ std::vector<HelpDisplay::ActorPtr> actorsIn(const ListRef& list) {
 
 }  // namespace
 
+std::vector<int> HelpDisplay::usedResources() {
+    std::vector<int> ids(kVirusPanels.begin(), kVirusPanels.end());
+    ids.insert(ids.end(), kRulesPanels.begin(), kRulesPanels.end());
+    ids.insert(ids.end(), {kTextActor, kForwardArrow, kBackArrow, kCloseButton, kHelpLoop});
+    return ids;
+}
+
 HelpDisplay::HelpDisplay(trelvox::engine::Actor* actor) : ActorScript(actor) {
     nameMap.set("Actor", "actor");
     nameMap.set("InfoType", "_InfoType");

@@ -29,6 +29,7 @@ namespace game::scripts {
 class HelpDisplay : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_257_257_HelpDisplayCode")
+    TRELVOX_SCRIPT_USES()
     using ActorTypePtr = std::shared_ptr<trelvox::models::actor::ActorType>;
     using ActorPtr = std::shared_ptr<trelvox::engine::Actor>;
 

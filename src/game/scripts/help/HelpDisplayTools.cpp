@@ -35,6 +35,12 @@ std::string nameIn(const ListRef& list, double type, const char* unknown) {
 
 }  // namespace
 
+std::vector<int> HelpDisplayTools::usedResources() {
+    std::vector<int> ids(std::begin(kPanels), std::end(kPanels));
+    ids.push_back(kOtherPanel);
+    return ids;
+}
+
 HelpDisplayTools::HelpDisplayTools(trelvox::engine::Actor* actor)
     : ActorScript(actor),
       _VirusNamesEN(names({"Worrying", "Resistant", "Widespread", "Serious", "Insidious"})),

@@ -19,6 +19,7 @@ namespace game::scripts {
 class HelpDisplayTools : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_274_274_HelpDisplayTools")
+    TRELVOX_SCRIPT_USES()
 
     explicit HelpDisplayTools(trelvox::engine::Actor* actor);
 

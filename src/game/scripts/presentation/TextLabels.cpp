@@ -34,6 +34,10 @@ constexpr Style kStyles[] = {
     {780, TextAlign::CENTER, 640},   {165, TextAlign::CENTER, 640},   {439, TextAlign::CENTER, 384},
     {165, TextAlign::CENTER, 96},    {439, TextAlign::CENTER, 96},
 };
+// The fonts of a plain text and of a score.
+constexpr int kTextFont = 439;
+constexpr int kScoreFont = 165;
+
 // The style that fades its text in.
 constexpr int kFadingStyle = 6;
 
@@ -59,6 +63,8 @@ void later(Actor* actor, double ms, std::function<void(Actor&)> run) {
 
 // ---- Text_Code ----
 
+std::vector<int> TextCode::usedResources() { return {kTextFont, kScoreFont}; }
+
 TextCode::TextCode(Actor* actor) : ActorScript(actor) { nameMap.set("Actor", "actor"); }
 
 const MemberTable& TextCode::table() {
@@ -78,7 +84,7 @@ const MemberTable& TextCode::table() {
 void TextCode::init() {
     if (!actor) return;
     Labels::create(actor->self());
-    setFont(actor, 439);
+    setFont(actor, kTextFont);
     Labels::setAlignment(actor->self(), TextAlign::CENTER);
     Labels::enableTextWrap(actor->self(), 115);
 }
@@ -96,11 +102,17 @@ void TextCode::_customBlock_Die() {
 }
 
 void TextCode::_customBlock_ScoreMode() {
-    setFont(actor, 165);
+    setFont(actor, kScoreFont);
     actor->moveTo(502, 100, 0);
 }
 
 // ---- TextHelp_Code ----
+
+std::vector<int> TextHelpCode::usedResources() {
+    std::vector<int> fonts;
+    for (const Style& s : kStyles) fonts.push_back(s.font);
+    return fonts;
+}
 
 TextHelpCode::TextHelpCode(Actor* actor) : ActorScript(actor) { nameMap.set("Actor", "actor"); }
 

@@ -14,6 +14,7 @@ public:
     explicit TextCode(trelvox::engine::Actor* actor);
 
     TRELVOX_SCRIPT_CLASS("Design_93_93_TextCode")
+    TRELVOX_SCRIPT_USES()
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
@@ -31,6 +32,7 @@ public:
     explicit TextHelpCode(trelvox::engine::Actor* actor);
 
     TRELVOX_SCRIPT_CLASS("Design_258_258_TextHelpCode")
+    TRELVOX_SCRIPT_USES()
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}

@@ -1,6 +1,7 @@
 #include "trelvox/io/data/Data.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "trelvox/base/ScriptText.h"
@@ -80,7 +81,7 @@ std::shared_ptr<::trelvox::qel::core::QelObject> Data::recordOf(int32_t id) {
     return v.as<::trelvox::qel::core::QelObject>();
 }
 
-void Data::imagesOfRecord(int32_t id, std::vector<std::string>& out) {
+void Data::imagesOfRecord(int32_t id, std::vector<std::string>& out, bool mayShow) {
     // A resource whose graphics are loaded needs nothing decoded.
     const bool loaded = resources.exists(id) && !released_.count(id);
     auto record = recordOf(id);
@@ -90,25 +91,58 @@ void Data::imagesOfRecord(int32_t id, std::vector<std::string>& out) {
         for (int32_t f = 0; f < frames; ++f) out.push_back(models::background::ImageBackground::framePathOf(id, f));
     } else if (auto* sprite = dynamic_cast<rq::actortype::QelSprite*>(record.get())) {
         if (loaded) return;
+        // The images' folder ("1x" to "4x") holds them at that many pixels a scene unit.
+        const double scale = std::max(1.0, std::atof(models::LoadSettings::current().imgBase.c_str()));
         auto& list = sprite->getAnimations();
         const int32_t n = list.length();
-        for (int32_t i = 0; i < n; ++i)
-            out.push_back(models::actor::Animation::imagePathOf(id, list.getNextObject().getId()));
+        std::vector<std::string> paths;
+        for (int32_t i = 0; i < n; ++i) {
+            auto& animation = list.getNextObject();
+            // An animation's image holds its frames across and down.
+            const double bytes = double(std::max(animation.getWidth(), 1)) * std::max(animation.getHeight(), 1) *
+                                 std::max(animation.getAcross(), 1) * std::max(animation.getDown(), 1) * scale * scale *
+                                 4;
+            if (mayShow && bytes > double(kMayShowImageBytes)) return;
+            paths.push_back(models::actor::Animation::imagePathOf(id, animation.getId()));
+        }
+        out.insert(out.end(), paths.begin(), paths.end());
     } else if (auto* type = dynamic_cast<rq::actortype::QelActorType*>(record.get())) {
         const int32_t spriteID = type->getSprite();
         record.reset();
-        imagesOfRecord(spriteID, out);
+        imagesOfRecord(spriteID, out, mayShow);
+    } else if (dynamic_cast<rq::QelFont*>(record.get())) {
+        // A font is kept once made: decoded ahead only for a scene that shows it.
+        if (!loaded && !mayShow) out.push_back(models::Font::imagePathOf(id));
     }
 }
 
-std::vector<std::string> Data::sceneImages(int32_t sceneID) {
-    std::vector<std::string> out;
+Data::SceneImages Data::sceneImages(int32_t sceneID, const ClassUses& uses) {
+    SceneImages out;
     auto& scenes = GameModel::get().scenes;
     auto scene = scenes.find(sceneID);
     if (scene == scenes.end() || !scene->second) return out;
     auto bytes = GameAssets::bytes(scene->second->recordPath());
     if (!bytes) return out;
-    std::vector<int32_t> ids;
+    // What the scene shows from its start, and what its scripts may make later.
+    std::vector<int32_t> ids, maybe;
+    // The actor types and fonts behaviours name in their attributes, and the
+    // resources their classes ask for by number.
+    auto named = [&](qio::QelTypedList<rq::snippet::QelSnippet>& snippets, std::vector<int32_t>& to) {
+        for (int32_t i = 0, n = snippets.length(); i < n; ++i) {
+            auto& snippet = snippets.getNextObject();
+            if (!snippet.getEnabled()) continue;
+            auto& attributes = snippet.getProperties();
+            for (int32_t k = 0, m = attributes.length(); k < m; ++k) {
+                auto& a = attributes.getNextObject();
+                if (a.getType() != "actortype" && a.getType() != "font" && a.getType() != "sound") continue;
+                const base::Value v = a.getValue();
+                if (v.isNumber()) to.push_back(base::truncateToInt(v.asNumber()));
+            }
+            if (!uses) continue;
+            if (auto def = behaviors.get(snippet.getId()))
+                for (int id : uses(def->classname)) maybe.push_back(id);
+        }
+    };
     try {
         auto reader = std::make_shared<qio::QelReader>(rq::Typedefs::get(), false, true);
         reader->readData(std::move(*bytes), scene->second->recordPath());
@@ -118,34 +152,48 @@ std::vector<std::string> Data::sceneImages(int32_t sceneID) {
         for (int32_t i = 0, n = layers.length(); i < n; ++i)
             if (auto bg = layers.readObject().as<rq::scene::layers::QelImageBackground>())
                 ids.push_back(bg->getResourceID());
-        // The actor types its behaviours and its actors' name, which scripts make actors of.
-        auto namedTypes = [&](qio::QelTypedList<rq::snippet::QelSnippet>& snippets) {
-            for (int32_t i = 0, n = snippets.length(); i < n; ++i) {
-                auto& snippet = snippets.getNextObject();
-                if (!snippet.getEnabled()) continue;
-                auto& attributes = snippet.getProperties();
-                for (int32_t k = 0, m = attributes.length(); k < m; ++k) {
-                    auto& a = attributes.getNextObject();
-                    if (a.getType() != "actortype") continue;
-                    const base::Value v = a.getValue();
-                    if (v.isNumber()) ids.push_back(base::truncateToInt(v.asNumber()));
-                }
-            }
-        };
         auto& actors = record->getActorInstances();
         for (int32_t i = 0, n = actors.length(); i < n; ++i) {
             auto& a = actors.getNextObject();
             ids.push_back(a.getId());
-            namedTypes(a.getSnippets());
+            named(a.getSnippets(), ids);
         }
-        namedTypes(record->getSnippets());
+        named(record->getSnippets(), ids);
     } catch (const std::exception&) {
         // A damaged scene is the scene load's to report.
         return out;
     }
-    std::set<int32_t> seen;
+    std::set<int32_t> shown;
     for (int32_t id : ids)
-        if (seen.insert(id).second) imagesOfRecord(id, out);
+        if (shown.insert(id).second) imagesOfRecord(id, out.first);
+    // Then what the scene's scripts may bring up as it runs: what the
+    // classes of its behaviours use, and what the behaviours of the actor
+    // types it shows name and use. One step only: going on would reach most
+    // of the game. Only small images: a large one held for a scene that may
+    // never show it would cost more memory than its decoding costs a frame.
+    std::vector<int32_t> reach = std::move(maybe);
+    maybe.clear();
+    std::set<int32_t> types(ids.begin(), ids.end());
+    for (int32_t id : types) {
+        auto type = std::dynamic_pointer_cast<rq::actortype::QelActorType>(recordOf(id));
+        if (!type) continue;
+        try {
+            named(type->getSnippets(), reach);
+        } catch (const std::exception&) {
+            // A damaged actor type is its load's to report.
+        }
+    }
+    reach.insert(reach.end(), maybe.begin(), maybe.end());
+    for (int32_t id : reach)
+        if (shown.insert(id).second) imagesOfRecord(id, out.later, true);
+    // The streamed sounds among them all.
+    std::set<int32_t> sounds;
+    for (const auto* list : {&ids, &reach})
+        for (int32_t id : *list) {
+            if (!sounds.insert(id).second) continue;
+            auto music = std::dynamic_pointer_cast<rq::QelMusic>(recordOf(id));
+            if (music && music->getStream()) out.streams.push_back(id);
+        }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -98,12 +99,23 @@ public:
     // Whether the resource's graphics were let go, to be read on its next request.
     bool isReleased(int32_t id) const { return released_.count(id) != 0; }
     // The images a scene shows, as far as its data tells, in the paths
-    // GameAssets reads: the frames of its backgrounds and the animations of
-    // the actors placed in it and of the actor types that its behaviours and
-    // its actors' behaviours name, leaving out those of resources whose
-    // graphics are loaded. Read from the data alone: no resource is made.
+    // GameAssets reads, leaving out those of resources whose graphics are
+    // loaded. `first`, what its start shows: the frames of its backgrounds,
+    // the animations of the actors placed in it, and the images of the actor
+    // types and fonts that its behaviours and its actors' behaviours name
+    // (and the sounds they name).
+    // `later`, what its scripts may bring up as it runs: the resources their
+    // classes ask for by number (`uses`, by the class's full name), and the
+    // images of what the behaviours of every actor type met name and use, as
+    // far as that reaches. Read from the data alone: no resource is made.
     // Empty for a scene the game lacks.
-    std::vector<std::string> sceneImages(int32_t sceneID);
+    // `streams`: the streamed sounds among all of those.
+    struct SceneImages {
+        std::vector<std::string> first, later;
+        std::vector<int32_t> streams;
+    };
+    using ClassUses = std::function<std::vector<int>(const std::string& classname)>;
+    SceneImages sceneImages(int32_t sceneID, const ClassUses& uses = {});
 
 private:
     // Reads the file unless its bytes are given.
@@ -116,7 +128,11 @@ private:
     // The record of a resource, or null when the data holds none of that id.
     std::shared_ptr<::trelvox::qel::core::QelObject> recordOf(int32_t id);
     // The image paths of a resource that shows images, from its record.
-    void imagesOfRecord(int32_t id, std::vector<std::string>& out);
+    // For what a scene may show (`mayShow`), held for it until it ends
+    // whether it shows them or not: no fonts, which are kept once made, and
+    // no sprite with an image heavier than kMayShowImageBytes.
+    void imagesOfRecord(int32_t id, std::vector<std::string>& out, bool mayShow = false);
+    static constexpr std::uint64_t kMayShowImageBytes = 512 << 10;
     // Scene loads so far, and the one in which each resource was last asked for.
     std::uint64_t scene_ = 0;
     std::unordered_map<int32_t, std::uint64_t> lastAsked_;

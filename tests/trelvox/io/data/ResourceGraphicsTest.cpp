@@ -165,9 +165,27 @@ protected:
         f.addSprite(23, "Card", {AnimSpec{.id = 0}});
         f.assets->putImage("assets/graphics/1x/sprite-22-0.png", BitmapData(512, 512, true, 0xFF101010u));
         f.assets->putImage("assets/graphics/1x/sprite-23-0.png", BitmapData(512, 511, true, 0xFF202020u));
+        // A guide (type 5) whose behaviour 50 names a sign (type 21) and
+        // whose class uses a badge (31, small), a map (41, 1 MB a frame),
+        // a streamed tune (60) and a click (61); a placed guide names font 30.
+        auto names = [](int32_t id) { return [id](const Writer&) { return base::Value(id); }; };
+        f.addBehavior(50, "Guide", false, {});
+        f.addActorType({.id = 5,
+                        .name = "Guide",
+                        .sprite = 6,
+                        .snippets = {SnippetSpec{.id = 50, .attributes = {{1, "actortype", names(21)}}}}});
+        f.addActorType({.id = 21, .name = "Sign", .sprite = 22});
+        f.addActorType({.id = 31, .name = "Badge", .sprite = 32});
+        f.addActorType({.id = 41, .name = "Map", .sprite = 42});
+        f.addSprite(6, "Guide", {AnimSpec{.id = 0}});
+        f.addSprite(32, "Badge", {AnimSpec{.id = 0}});
+        f.addSprite(42, "Map", {AnimSpec{.id = 0, .width = 512, .height = 512}});
+        f.addFont(30, "Caption");
+        f.addSound(60, "Tune", true, 0, 100);
+        f.addSound(61, "Click", false, 0, 100);
         f.addBackground(3, "Sky", 0, 0, 1, {100});
         f.addBackground(13, "Sea", 0, 0, 2, {100, 100});
-        f.sceneHeaders = {{1, "Land"}, {2, "Water"}, {3, "Empty"}};
+        f.sceneHeaders = {{1, "Land"}, {2, "Water"}, {3, "Empty"}, {4, "Guided"}};
         // Their atlas is always loaded, as a game's default one is.
         f.atlases = {{.id = 0, .name = "Default", .members = {}, .allScenes = true}};
         for (const char* path :
@@ -179,9 +197,11 @@ protected:
         f.load();
         scene(1, 3, {1, 1});
         scene(2, 13, {11});
+        scene(4, 3, {5}, {SnippetSpec{.id = 50, .attributes = {{1, "font", names(30)}}}});
     }
     void TearDown() override { GameFixture::reset(); }
-    void scene(int32_t id, int32_t background, const std::vector<int32_t>& types) {
+    void scene(int32_t id, int32_t background, const std::vector<int32_t>& types,
+               const std::vector<SnippetSpec>& snippets = {}) {
         f.assets->put(scenePath(id), sceneFile(id, 640, 480, 32, [&](const Writer& w, rq::scene::QelScene& s) {
                           auto layer = std::make_shared<rq::scene::layers::QelImageBackground>(w);
                           layer->allocateNew();
@@ -194,6 +214,7 @@ protected:
                               auto& a = actors.getNextObject();
                               a.setAid(int32_t(i));
                               a.setId(types[i]);
+                              writeSnippets(w, a.createSnippets(int32_t(snippets.size())), snippets);
                           }
                       }));
     }
@@ -208,19 +229,38 @@ protected:
 
 TEST_F(SceneGraphicsTest, TheImagesAScenesStartShowsAreReadFromItsData) {
     using Paths = std::vector<std::string>;
-    EXPECT_EQ(Data::get().sceneImages(1),
+    EXPECT_EQ(Data::get().sceneImages(1).first,
               (Paths{"assets/graphics/1x/background-3-0.png", "assets/graphics/1x/sprite-2-0.png",
                      "assets/graphics/1x/sprite-2-4.png"}));
-    EXPECT_EQ(Data::get().sceneImages(2),
+    EXPECT_EQ(Data::get().sceneImages(2).first,
               (Paths{"assets/graphics/1x/background-13-0.png", "assets/graphics/1x/background-13-1.png",
                      "assets/graphics/1x/sprite-12-0.png"}));
-    EXPECT_TRUE(Data::get().sceneImages(3).empty()) << "a scene whose record is missing";
-    EXPECT_TRUE(Data::get().sceneImages(9).empty()) << "a scene the game lacks";
+    EXPECT_TRUE(Data::get().sceneImages(3).first.empty()) << "a scene whose record is missing";
+    EXPECT_TRUE(Data::get().sceneImages(9).first.empty()) << "a scene the game lacks";
     EXPECT_FALSE(Data::get().resources.exists(2)) << "no resource is made to tell";
     // Loaded graphics need no decoding ahead.
     Data::get().resource(3);
     Data::get().resource(2);
-    EXPECT_TRUE(Data::get().sceneImages(1).empty());
+    EXPECT_TRUE(Data::get().sceneImages(1).first.empty());
+}
+
+TEST_F(SceneGraphicsTest, WhatAScenesScriptsMayShowLaterIsReadFromTheirBehavioursAndClasses) {
+    using Paths = std::vector<std::string>;
+    const auto uses = [](const std::string& classname) {
+        return classname == "scripts.Design_50" ? std::vector<int>{31, 41, 60, 61} : std::vector<int>{};
+    };
+    const auto images = Data::get().sceneImages(4, uses);
+    EXPECT_EQ(images.first, (Paths{"assets/graphics/1x/background-3-0.png", "assets/graphics/1x/sprite-6-0.png",
+                                   "assets/graphics/1x/font-30.png"}))
+        << "a font a placed actor's behaviour names is shown from the start";
+    EXPECT_EQ(images.later, (Paths{"assets/graphics/1x/sprite-32-0.png", "assets/graphics/1x/sprite-22-0.png"}))
+        << "what the guide's behaviour names and its class uses, but not the map: too large to hold unshown";
+    EXPECT_EQ(images.streams, (std::vector<int32_t>{60})) << "the streamed sound alone";
+    // Without the classes' uses, only what the behaviours name.
+    const auto named = Data::get().sceneImages(4);
+    EXPECT_EQ(named.later, (Paths{"assets/graphics/1x/sprite-22-0.png"}));
+    EXPECT_TRUE(named.streams.empty());
+    EXPECT_FALSE(Data::get().resources.exists(22)) << "no resource is made to tell";
 }
 
 TEST_F(SceneGraphicsTest, GraphicsNoSceneAskedForLatelyAreLetGoAndComeBackTheSame) {
