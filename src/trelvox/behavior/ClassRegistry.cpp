@@ -15,7 +15,12 @@ ClassRegistry& ClassRegistry::scripts() {
 
 void ClassRegistry::add(const std::string& className, Factory create, const MemberTable* members) {
     std::string full = PREFIX + className;
-    classes_[full] = Class{full, std::move(create), members};
+    classes_[full] = Class{full, std::move(create), members, nullptr};
+}
+
+void ClassRegistry::add(const std::string& className, Factory create, TableOf tableOf) {
+    std::string full = PREFIX + className;
+    classes_[full] = Class{full, std::move(create), nullptr, tableOf};
 }
 
 const ClassRegistry::Class* ClassRegistry::find(const std::string& fullName) const {
