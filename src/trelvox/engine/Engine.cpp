@@ -407,6 +407,7 @@ void Engine::loadScene(int sceneID) {
             return actor ? actor->body : nullptr;
         });
     loadDeferredActors();
+    // The scene's behaviours start before the actors' own.
     startSceneBehaviors();
     startSceneActors();
     if (services_.readsData) {
