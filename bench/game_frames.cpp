@@ -14,10 +14,11 @@
 // Without --frames the run lasts until 5 s after the input's last event.
 // --hashes writes a hash of every painted frame, one a line, so that two
 // builds can be shown to paint the same frames (its time is not counted).
-// --times writes a line a frame, "FRAME MS SCENE START IMAGES RESIDENT": its
-// milliseconds, its scene, its start on the monotonic clock in seconds (to
+// --times writes a line a frame, "FRAME MS SCENE START IMAGES RESIDENT HEAP":
+// its milliseconds, its scene, its start on the monotonic clock in seconds (to
 // pick out a profile's samples, perf record -k CLOCK_MONOTONIC), and at its
-// end the MB of the images' large pixel blocks and of resident memory.
+// end the MB of the images' large pixel blocks, of resident memory and of the
+// heap's blocks in use (small images' pixels among them).
 // Without arguments it plays the whole scripted play of the build's game
 // (the input the playthrough generator writes) and then the demo game for as
 // many frames, whose figures it prints beside.
@@ -29,6 +30,7 @@
 // one of Cine_Control a story; a scene first seen after the last board is
 // the ending; the rest (the title and its menus) is the title.
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -82,6 +84,16 @@ double residentMB() {
     return resident * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
+// The heap's blocks in use now, in MB, the large ones it maps on their own included.
+double heapMB() {
+#ifdef __GLIBC__
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1 << 20);
+#else
+    return 0;
+#endif
+}
+
 // Every frame painted whole (--whole).
 bool paintWhole = false;
 
@@ -97,6 +109,7 @@ struct Frame {
     double start = 0;     // monotonic seconds
     double imagesMB = 0;  // the images' large pixel blocks at its end
     double residentMB = 0;
+    double heapMB = 0;  // the heap's blocks in use at its end
     int scene = -1;
     int visit = -1;  // index into the run's visits
 };
@@ -201,6 +214,7 @@ Run play(const fs::path& game, const std::shared_ptr<trelvox::input::ScriptedInp
         run.visits.back().peakMB = peakMB();
         f.imagesMB = double(platform::display::mappedPixelBytes()) / (1 << 20);
         f.residentMB = residentMB();
+        f.heapMB = heapMB();
         imagesMB = std::max(imagesMB, f.imagesMB);
         run.visits.back().peakImagesMB = imagesMB;
         run.frames.push_back(f);
@@ -393,7 +407,7 @@ void writeTimes(const Run& run, const std::string& path) {
     for (std::size_t i = 0; i < run.frames.size(); ++i)
         out << i << ' ' << run.frames[i].ms << ' ' << run.frames[i].scene << ' ' << std::fixed << std::setprecision(6)
             << run.frames[i].start << std::setprecision(2) << ' ' << run.frames[i].imagesMB << ' '
-            << run.frames[i].residentMB << std::defaultfloat << '\n';
+            << run.frames[i].residentMB << ' ' << run.frames[i].heapMB << std::defaultfloat << '\n';
     if (!out) throw std::runtime_error("cannot write the frame times to " + path);
 }
 

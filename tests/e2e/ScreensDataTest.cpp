@@ -374,7 +374,7 @@ TEST_F(Screens, EveryBehaviourClassTheGameRegistersIsAttachedSomewhere) {
     ASSERT_GT(registry.size(), 100u);
     const std::string events = std::string(trelvox::behavior::ClassRegistry::PREFIX) + "ActorEvents_";
     for (const auto& [name, cls] : registry.classes()) {
-        if (cls.members == &game::scripts::EmptyActorEvents::table() && name.rfind(events, 0) == 0 &&
+        if (cls.members() == &game::scripts::EmptyActorEvents::table() && name.rfind(events, 0) == 0 &&
             !types.count(std::stoi(name.substr(events.size()))))
             continue;
         EXPECT_TRUE(attached.count(name)) << name << " runs nowhere";

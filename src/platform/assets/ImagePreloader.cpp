@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <set>
+#include <system_error>
 
 namespace platform::assets {
 
-ImagePreloader::ImagePreloader(std::shared_ptr<const AssetSource> source) : source_(std::move(source)) {
-    worker_ = std::thread([this] { work(); });
-}
+ImagePreloader::ImagePreloader(std::shared_ptr<const AssetSource> source) : source_(std::move(source)) {}
 
 ImagePreloader::~ImagePreloader() {
     {
@@ -15,7 +14,7 @@ ImagePreloader::~ImagePreloader() {
         stop_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 void ImagePreloader::request(const std::vector<std::string>& paths) {
@@ -24,6 +23,17 @@ void ImagePreloader::request(const std::vector<std::string>& paths) {
         for (const std::string& p : paths)
             if (p != decoding_ && !done_.count(p) && std::find(queue_.begin(), queue_.end(), p) == queue_.end())
                 queue_.push_back(p);
+        // The worker starts with the first request: a run that never asks
+        // for an image ahead starts no thread.
+        if (!queue_.empty() && !worker_.joinable()) {
+            try {
+                worker_ = std::thread([this] { work(); });
+            } catch (const std::system_error&) {
+                // No thread to spare: each image is decoded when it is asked for.
+                queue_.clear();
+                return;
+            }
+        }
     }
     wake_.notify_one();
 }

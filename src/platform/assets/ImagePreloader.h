@@ -23,7 +23,8 @@ namespace platform::assets {
 // once: take() gives it up, and a second take() of the same path finds
 // nothing (the caller decodes it then, as it would without a preloader). An
 // image is the same whether it was decoded here or by the caller, and so is
-// the error of one that cannot be decoded: take() throws it.
+// the error of one that cannot be decoded: take() throws it. The worker
+// starts with the first request.
 class ImagePreloader {
 public:
     explicit ImagePreloader(std::shared_ptr<const AssetSource> source);

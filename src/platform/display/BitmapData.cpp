@@ -647,6 +647,18 @@ std::shared_ptr<BitmapData> BitmapData::decodeRuns(const std::uint8_t* bytes, st
     }
     if (filled != total) throw damaged(size, "fewer pixels than the image holds");
 
+    auto out = std::make_shared<BitmapData>(0, 0, true, 0);
+    out->width_ = int(w);
+    out->height_ = int(h);
+    out->premulValid_ = true;
+    // Not through touch(): that would drop the premultiplied pixels made here.
+    out->version_ = ++gVersion;
+    // A large translucent image is made in the form holdDrawingForm() leaves
+    // it in, so its straight pixels are never written only to be let go.
+    if (!opaque && total * sizeof(std::uint32_t) >= kMappedPixelBytes &&
+        decodeRunsInDrawingForm(bytes, size, total, *out))
+        return out;
+
     // Each pixel is written once, and the premultiplied form with it (once a
     // run) unless the image is opaque.
     Pixels pixels, premul;
@@ -668,16 +680,48 @@ std::shared_ptr<BitmapData> BitmapData::decodeRuns(const std::uint8_t* bytes, st
             }
         }
     }
-    auto out = std::make_shared<BitmapData>(0, 0, true, 0);
-    out->width_ = int(w);
-    out->height_ = int(h);
     out->pixels_ = std::move(pixels);
     out->premul_ = std::move(premul);
     out->premulIsPixels_ = opaque;
-    out->premulValid_ = true;
-    // Not through touch(): that would drop the premultiplied pixels just made.
-    out->version_ = ++gVersion;
     return out;
+}
+
+bool BitmapData::decodeRunsInDrawingForm(const std::uint8_t* bytes, std::size_t size, std::uint64_t total,
+                                         BitmapData& out) {
+    // The same bound as holdDrawingForm(): past it the straight pixels are kept.
+    const std::size_t most = std::size_t(total / 16);
+    Pixels premul;
+    premul.reserve(total);
+    std::vector<StraightPixel> changes;
+    auto note = [&](std::uint32_t p, std::uint32_t q, std::size_t from, std::size_t count) {
+        if (unpremultiply(q) == p) return true;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (changes.size() >= most) return false;
+            changes.push_back({std::uint32_t(from + i), p});
+        }
+        return true;
+    };
+    for (std::size_t at = kRunsHeader; at < size;) {
+        const std::uint32_t token = readWord(bytes + at), count = token & ~kRunBit;
+        at += 4;
+        if (token & kRunBit) {
+            const std::uint32_t p = readWord(bytes + at), q = premultiply(p);
+            at += 4;
+            if (!note(p, q, premul.size(), count)) return false;
+            premul.insert(premul.end(), count, q);
+        } else {
+            for (std::uint32_t i = 0; i < count; ++i, at += 4) {
+                const std::uint32_t p = readWord(bytes + at), q = premultiply(p);
+                if (!note(p, q, premul.size(), 1)) return false;
+                premul.push_back(q);
+            }
+        }
+    }
+    changes.shrink_to_fit();
+    out.premul_ = std::move(premul);
+    out.straightChanges_ = std::move(changes);
+    out.straightDropped_ = true;
+    return true;
 }
 
 std::vector<std::uint8_t> BitmapData::encodeRuns() const {

@@ -208,6 +208,11 @@ private:
     };
     // Brings back the straight pixels of an image held in drawing form.
     void restoreStraight() const;
+    // Decodes checked pixel runs of `total` pixels into `out` held in drawing
+    // form; false, with `out` untouched, when too many straight pixels would
+    // not come back exactly.
+    static bool decodeRunsInDrawingForm(const std::uint8_t* bytes, std::size_t size, std::uint64_t total,
+                                        BitmapData& out);
     // Every write takes a fresh number from one process-wide counter.
     void touch();
     std::uint32_t fix(std::uint32_t argb) const { return transparent_ ? argb : (argb | 0xFF000000u); }

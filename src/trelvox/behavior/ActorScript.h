@@ -36,7 +36,7 @@ void ClassRegistry::addActorScript(const std::string& className) {
         [](const base::ValueList& args) -> std::shared_ptr<Script> {
             return std::make_shared<T>(args.size() > 1 ? Convert<eng::Actor*>::from(args[1]) : nullptr);
         },
-        &T::table(), usesOf<T>());
+        &T::table, usesOf<T>());
 }
 
 }  // namespace trelvox::behavior

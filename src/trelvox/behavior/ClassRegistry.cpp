@@ -16,7 +16,12 @@ ClassRegistry& ClassRegistry::scripts() {
 void ClassRegistry::add(const std::string& className, Factory create, const MemberTable* members,
                         std::vector<int> uses) {
     std::string full = PREFIX + className;
-    classes_[full] = Class{full, std::move(create), members, std::move(uses)};
+    classes_[full] = Class{full, std::move(create), members, nullptr, std::move(uses)};
+}
+
+void ClassRegistry::add(const std::string& className, Factory create, TableOf tableOf, std::vector<int> uses) {
+    std::string full = PREFIX + className;
+    classes_[full] = Class{full, std::move(create), nullptr, tableOf, std::move(uses)};
 }
 
 const ClassRegistry::Class* ClassRegistry::find(const std::string& fullName) const {

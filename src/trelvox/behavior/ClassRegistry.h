@@ -29,10 +29,16 @@ public:
     // Made from the argument list the behaviour passes: (0, empty) for a
     // scene script, (0, the owning actor, empty) for an actor script.
     using Factory = std::function<std::shared_ptr<Script>(const base::ValueList& args)>;
+    // A class's static table accessor, which builds the table on its first call.
+    using TableOf = const MemberTable& (*)();
     struct Class {
         std::string name;  // full name
         Factory create;
-        const MemberTable* members = nullptr;
+        // The member table: one built already, or the accessor that builds
+        // it when it is first asked for.
+        const MemberTable* table = nullptr;
+        TableOf tableOf = nullptr;
+        const MemberTable* members() const { return table ? table : tableOf ? &tableOf() : nullptr; }
         // The resources it asks for by number (TRELVOX_SCRIPT_USES).
         std::vector<int> uses;
     };
@@ -50,14 +56,16 @@ public:
     static ClassRegistry& scripts();
 
     // Enters the class under "scripts." + className; one already there under
-    // that name is replaced.
+    // that name is replaced. A class whose table is static gives its
+    // accessor: the tables of the classes a run never makes are never built.
     void add(const std::string& className, Factory create, const MemberTable* members, std::vector<int> uses = {});
+    void add(const std::string& className, Factory create, TableOf tableOf, std::vector<int> uses = {});
     // A scene script class: made from no argument.
     template <class T>
     void addSceneScript(const std::string& className) {
         add(
             className, [](const base::ValueList&) -> std::shared_ptr<Script> { return std::make_shared<T>(); },
-            &T::table(), usesOf<T>());
+            &T::table, usesOf<T>());
     }
 
     // An actor script class: made with the actor the argument list gives,

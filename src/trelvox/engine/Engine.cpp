@@ -415,7 +415,9 @@ void Engine::loadScene(int sceneID) {
     if (services_.readsData) {
         // What the scenes before it showed and it does not goes now.
         io::data::Data::get().releaseUnusedGraphics();
-        platform::system::giveBackFreedHeap();
+        // Only a scene left behind has freed enough to give back; at the
+        // first scene the trim would cost the start and return nothing.
+        if (std::exchange(sceneLeft_, false)) platform::system::giveBackFreedHeap();
     }
     sceneLoaded_ = true;
     base::Record::event("sceneEntered", {{"scene", std::int64_t(id)}});
@@ -455,6 +457,7 @@ void Engine::cleanup() {
     scene.reset();
     loadedSceneID_ = -1;
     sceneLoaded_ = false;
+    sceneLeft_ = true;
     input::Input::update();
 }
 

@@ -581,6 +581,8 @@ private:
     void dropChannels();
 
     bool sceneLoaded_ = false;
+    // A scene was let go since the last one was loaded.
+    bool sceneLeft_ = false;
     // Whether the last actor pass met an actor that draws, or ran code that
     // could have given one a drawing listener: the drawing pass that follows
     // it walks the actors only then.

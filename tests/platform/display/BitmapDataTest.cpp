@@ -404,6 +404,15 @@ TEST(BitmapData, AnImageHeldInDrawingFormReadsWritesAndDrawsAsBefore) {
         b.setPixel32(5, 5, 0x00ABCDEFu);
         return b;
     };
+    // Pixels that differ from their neighbours (no runs), a quarter of them
+    // clear with a colour: too many for the exact straight pixels to be kept aside.
+    auto noisy = [](int side) {
+        BitmapData b(side, side, true, 0);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                b.setPixel32(x, y, (x % 4 == 0 ? 0u : 0xFF000000u) | (std::uint32_t(x * 7 + y * 13) & 0xFFFFFFu));
+        return b;
+    };
     struct Case {
         const char* what;
         BitmapData image;
@@ -414,6 +423,7 @@ TEST(BitmapData, AnImageHeldInDrawingFormReadsWritesAndDrawsAsBefore) {
         {"small", art(64), false},
         {"opaque: its own premultiplied form", BitmapData(kSide, kSide, true, 0xFF102030u), false},
         {"every pixel clear with a colour: nothing to gain", BitmapData(kSide, kSide, true, 0x00FFFFFFu), false},
+        {"faint pixels that would not come back, one by one", noisy(kSide), false},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -421,6 +431,11 @@ TEST(BitmapData, AnImageHeldInDrawingFormReadsWritesAndDrawsAsBefore) {
         const BitmapData before = b;
         const std::size_t n = std::size_t(b.width()) * std::size_t(b.height());
         const std::vector<std::uint32_t> drawn(before.premultiplied(), before.premultiplied() + n);
+        // Decoded from its pixel runs, it comes in the form holding would give it.
+        const auto decoded = BitmapData::decodeRuns(before.encodeRuns(), c.what);
+        EXPECT_EQ(decoded->holdsStraightPixels(), !c.held) << "decoded";
+        EXPECT_EQ(std::vector<std::uint32_t>(decoded->premultiplied(), decoded->premultiplied() + n), drawn);
+        EXPECT_EQ(decoded->getPixels(decoded->rect()), before.getPixels(before.rect()));
         const std::uint64_t version = b.version();
         b.holdDrawingForm();
         EXPECT_EQ(b.holdsStraightPixels(), !c.held);

@@ -171,7 +171,7 @@ TEST(ClassRegistry, ClassesAreFoundByTheirFullName) {
     const ClassRegistry::Class* c = r.find("scripts.Fields");
     ASSERT_TRUE(c);
     EXPECT_EQ(c->name, "scripts.Fields");
-    EXPECT_EQ(c->members, &Fields::table());
+    EXPECT_EQ(c->members(), &Fields::table());
     std::shared_ptr<Script> made = c->create({Value(0), Value()});
     EXPECT_TRUE(std::dynamic_pointer_cast<Fields>(made));
     // A second class under the name replaces the first.
@@ -206,7 +206,7 @@ TEST(ClassRegistry, TheProcessRegistryFindsTheClassesThatOnlyHaveAName) {
         std::shared_ptr<Script> made = c->create({Value(0), Value()});
         ASSERT_TRUE(made);
         EXPECT_EQ(made->typeName(), name);
-        EXPECT_TRUE(c->members->members().empty()) << "no members of its own";
+        EXPECT_TRUE(c->members()->members().empty()) << "no members of its own";
     }
 }
 

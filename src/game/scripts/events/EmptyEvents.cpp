@@ -36,7 +36,7 @@ void addActorEvents(trelvox::behavior::ClassRegistry& registry, int id) {
             Actor* actor = args.size() > 1 ? Convert<Actor*>::from(args[1]) : nullptr;
             return std::make_shared<T>(actor, name);
         },
-        &T::table());
+        &T::table);
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ void registerEmptyEvents(trelvox::behavior::ClassRegistry& registry) {
         std::string name = "SceneEvents_" + std::to_string(id);
         registry.add(
             name, [name](const ValueList&) { return std::make_shared<EmptySceneEvents>(name); },
-            &EmptySceneEvents::table());
+            &EmptySceneEvents::table);
     }
     for (int id : kEmptyActorEvents) addActorEvents<EmptyActorEvents>(registry, id);
     addActorEvents<TextValueEvents>(registry, 2);

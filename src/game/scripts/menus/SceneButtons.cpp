@@ -106,7 +106,7 @@ void registerSceneButtons(trelvox::behavior::ClassRegistry& registry) {
                     args.size() > 1 ? trelvox::behavior::Convert<trelvox::engine::Actor*>::from(args[1]) : nullptr;
                 return std::make_shared<SceneButton>(a, *kind);
             },
-            &SceneButton::table());
+            &SceneButton::table);
     registry.addActorScript<HoverGrowButton>(HoverGrowButton::CLASS_NAME);
 }
 

@@ -99,7 +99,7 @@ void registerStoryScenes(trelvox::behavior::ClassRegistry& registry) {
     for (int id : kStoryScenes) {
         std::string name = "SceneEvents_" + std::to_string(id);
         registry.add(
-            name, [name](const ValueList&) { return std::make_shared<StoryScene>(name); }, &StoryScene::table());
+            name, [name](const ValueList&) { return std::make_shared<StoryScene>(name); }, &StoryScene::table);
     }
     registry.addSceneScript<FlickeringStoryScene>(FlickeringStoryScene::CLASS_NAME);
     registry.addSceneScript<SlideShowScene>(SlideShowScene::CLASS_NAME);

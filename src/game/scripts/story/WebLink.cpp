@@ -32,7 +32,7 @@ void addLink(trelvox::behavior::ClassRegistry& registry, const std::string& name
             Actor* actor = args.size() > 1 ? Convert<Actor*>::from(args[1]) : nullptr;
             return std::make_shared<T>(actor, name, attribute);
         },
-        &T::table());
+        &T::table);
 }
 
 }  // namespace

@@ -73,4 +73,22 @@ TEST(MenusData, EveryDefinitionMatchesItsClass) {
     }
 }
 
+// A class's table is built when it is first asked for, not at registration:
+// each must still build (no member named twice) and be the table its
+// scripts answer by name with.
+TEST(MenusData, EveryClassHasTheTableItsScriptsUse) {
+    ClassRegistry registry;
+    game::registerScripts(registry);
+    ASSERT_GT(registry.size(), 0u);
+    for (const auto& [name, cls] : registry.classes()) {
+        SCOPED_TRACE(name);
+        const trelvox::behavior::MemberTable* table = nullptr;
+        EXPECT_NO_THROW(table = cls.members());
+        ASSERT_TRUE(table);
+        auto script = cls.create({Value(0), Value(), Value()});
+        ASSERT_TRUE(script);
+        EXPECT_EQ(&script->memberTable(), table);
+    }
+}
+
 }  // namespace
