@@ -29,6 +29,10 @@ constexpr long long kMaxPixels = 1LL << 28;  // 1 GiB of pixels
 
 std::atomic<std::uint64_t> gVersion{0};
 
+// An image held in drawing form keeps aside the straight pixels that do not
+// come back exactly; past this many it is not worth it.
+constexpr std::size_t mostStraightChanges(std::size_t pixels) { return pixels / 16; }
+
 // Pixel coordinates from a double, truncated toward zero; NaN and huge values stay in range.
 int toInt(double v) {
     if (!(v == v)) return 0;
@@ -427,11 +431,11 @@ void BitmapData::holdDrawingForm() {
     // Small images stay as they are: their pixels are not worth the work.
     if (premulIsPixels_ || pixels_.size() * sizeof(std::uint32_t) < kMappedPixelBytes) return;
     std::vector<StraightPixel> changes;
-    const std::size_t n = pixels_.size();
+    const std::size_t n = pixels_.size(), most = mostStraightChanges(n);
     for (std::size_t i = 0; i < n; ++i)
         if (unpremultiply(premul[i]) != pixels_[i]) {
             // Too many to be worth it: the straight pixels stay.
-            if (changes.size() >= n / 16) return;
+            if (changes.size() >= most) return;
             changes.push_back({std::uint32_t(i), pixels_[i]});
         }
     changes.shrink_to_fit();
@@ -688,8 +692,8 @@ std::shared_ptr<BitmapData> BitmapData::decodeRuns(const std::uint8_t* bytes, st
 
 bool BitmapData::decodeRunsInDrawingForm(const std::uint8_t* bytes, std::size_t size, std::uint64_t total,
                                          BitmapData& out) {
-    // The same bound as holdDrawingForm(): past it the straight pixels are kept.
-    const std::size_t most = std::size_t(total / 16);
+    // Past the bound the straight pixels are kept, as holdDrawingForm() keeps them.
+    const std::size_t most = mostStraightChanges(std::size_t(total));
     Pixels premul;
     premul.reserve(total);
     std::vector<StraightPixel> changes;

@@ -125,9 +125,10 @@ Data::SceneImages Data::sceneImages(int32_t sceneID, const ClassUses& uses) {
     if (!bytes) return out;
     // What the scene shows from its start, and what its scripts may make later.
     std::vector<int32_t> ids, maybe;
-    // The actor types and fonts behaviours name in their attributes, and the
-    // resources their classes ask for by number.
-    auto named = [&](qio::QelTypedList<rq::snippet::QelSnippet>& snippets, std::vector<int32_t>& to) {
+    // The actor types, fonts and sounds behaviours name in their attributes
+    // (into `to`), and the resources their classes ask for by number (into `used`).
+    auto named = [&](qio::QelTypedList<rq::snippet::QelSnippet>& snippets, std::vector<int32_t>& to,
+                     std::vector<int32_t>& used) {
         for (int32_t i = 0, n = snippets.length(); i < n; ++i) {
             auto& snippet = snippets.getNextObject();
             if (!snippet.getEnabled()) continue;
@@ -140,7 +141,7 @@ Data::SceneImages Data::sceneImages(int32_t sceneID, const ClassUses& uses) {
             }
             if (!uses) continue;
             if (auto def = behaviors.get(snippet.getId()))
-                for (int id : uses(def->classname)) maybe.push_back(id);
+                for (int id : uses(def->classname)) used.push_back(id);
         }
     };
     try {
@@ -156,9 +157,9 @@ Data::SceneImages Data::sceneImages(int32_t sceneID, const ClassUses& uses) {
         for (int32_t i = 0, n = actors.length(); i < n; ++i) {
             auto& a = actors.getNextObject();
             ids.push_back(a.getId());
-            named(a.getSnippets(), ids);
+            named(a.getSnippets(), ids, maybe);
         }
-        named(record->getSnippets(), ids);
+        named(record->getSnippets(), ids, maybe);
     } catch (const std::exception&) {
         // A damaged scene is the scene load's to report.
         return out;
@@ -171,19 +172,18 @@ Data::SceneImages Data::sceneImages(int32_t sceneID, const ClassUses& uses) {
     // types it shows name and use. One step only: going on would reach most
     // of the game. Only small images: a large one held for a scene that may
     // never show it would cost more memory than its decoding costs a frame.
-    std::vector<int32_t> reach = std::move(maybe);
-    maybe.clear();
+    std::vector<int32_t> reach = std::move(maybe), typesUse;
     std::set<int32_t> types(ids.begin(), ids.end());
     for (int32_t id : types) {
         auto type = std::dynamic_pointer_cast<rq::actortype::QelActorType>(recordOf(id));
         if (!type) continue;
         try {
-            named(type->getSnippets(), reach);
+            named(type->getSnippets(), reach, typesUse);
         } catch (const std::exception&) {
             // A damaged actor type is its load's to report.
         }
     }
-    reach.insert(reach.end(), maybe.begin(), maybe.end());
+    reach.insert(reach.end(), typesUse.begin(), typesUse.end());
     for (int32_t id : reach)
         if (shown.insert(id).second) imagesOfRecord(id, out.later, true);
     // The streamed sounds among them all.
