@@ -237,4 +237,7 @@ private:
 
 using BitmapDataPtr = std::shared_ptr<BitmapData>;
 
+// The bytes of these images' pixels, an image met twice counted once.
+std::uint64_t pixelBytesOf(const std::vector<BitmapDataPtr>& images);
+
 }  // namespace platform::display
