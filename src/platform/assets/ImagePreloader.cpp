@@ -40,19 +40,35 @@ void ImagePreloader::request(const std::vector<std::string>& paths) {
 
 std::optional<std::shared_ptr<display::BitmapData>> ImagePreloader::take(const std::string& path) {
     std::unique_lock<std::mutex> lock(mutex_);
+    Result r;
     if (auto it = std::find(queue_.begin(), queue_.end(), path); it != queue_.end()) {
         queue_.erase(it);
         decoded_.notify_all();
-        return std::nullopt;
+        lock.unlock();
+        r = decode(path);
+    } else {
+        decoded_.wait(lock, [&] { return decoding_ != path; });
+        auto done = done_.find(path);
+        if (done == done_.end()) return std::nullopt;
+        r = std::move(done->second);
+        done_.erase(done);
+        lock.unlock();
     }
-    decoded_.wait(lock, [&] { return decoding_ != path; });
-    auto it = done_.find(path);
-    if (it == done_.end()) return std::nullopt;
-    Result r = std::move(it->second);
-    done_.erase(it);
-    lock.unlock();
     if (r.error) std::rethrow_exception(r.error);
     return r.image;
+}
+
+ImagePreloader::Result ImagePreloader::decode(const std::string& path) const {
+    Result r;
+    try {
+        r.image = source_->image(path);
+        // Drawing needs the premultiplied pixels: made here too, and
+        // held alone until the straight ones are read.
+        if (r.image) r.image->holdDrawingForm();
+    } catch (...) {
+        r.error = std::current_exception();
+    }
+    return r;
 }
 
 void ImagePreloader::drop(const std::vector<std::string>& paths) {
@@ -114,15 +130,7 @@ void ImagePreloader::work() {
         decoding_ = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        Result r;
-        try {
-            r.image = source_->image(decoding_);
-            // Drawing needs the premultiplied pixels: made here too, and
-            // held alone until the straight ones are read.
-            if (r.image) r.image->holdDrawingForm();
-        } catch (...) {
-            r.error = std::current_exception();
-        }
+        Result r = decode(decoding_);
         lock.lock();
         if (r.image) budgetLeft_ -= std::int64_t(r.image->width()) * r.image->height() * 4;
         if (!discardDecoding_) done_[decoding_] = std::move(r);

@@ -40,8 +40,9 @@ public:
     void request(const std::vector<std::string>& paths);
     // The decoded image of `path`, taken from the preloader: waits while the
     // worker decodes it; nothing when it was not requested or was taken
-    // already, and a path still waiting in the queue leaves it (the caller
-    // decodes it now). A missing image is a null pointer.
+    // already. A path still waiting in the queue leaves it and is decoded
+    // now, on the calling thread, as the worker would have (the form it is
+    // held in included). A missing image is a null pointer.
     std::optional<std::shared_ptr<display::BitmapData>> take(const std::string& path);
     // Drops what it holds or has queued of these paths.
     void drop(const std::vector<std::string>& paths);
@@ -66,6 +67,7 @@ private:
         std::exception_ptr error;
     };
     void work();
+    Result decode(const std::string& path) const;
 
     std::shared_ptr<const AssetSource> source_;
     mutable std::mutex mutex_;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/assets/AssetSource.h"
@@ -88,18 +90,29 @@ TEST(ImagePreloader, ALargeTranslucentImageWaitsInDrawingForm) {
     EXPECT_TRUE((*small)->holdsStraightPixels()) << "a small image is not worth the work";
 }
 
-TEST(ImagePreloader, APathStillQueuedIsLeftToTheCaller) {
+TEST(ImagePreloader, APathStillQueuedIsDecodedByTheCallerAsTheWorkerWould) {
     auto src = source();
+    BitmapData panel(256, 256, true, 0xFF204060u);
+    panel.setPixel32(3, 3, 0x40C08040u);
+    src->files.putImage("panel.png", panel);
+    const int before = src->reads;
+    const auto direct = src->image("panel.png");
+    const int readsOfOne = src->reads - before;
     ImagePreloader preloader(src);
-    // Whichever the worker reached: taken decoded, or left queued and given up.
-    preloader.request({"a.png", "b.png"});
-    const auto b = preloader.take("b.png");
-    preloader.waitIdle();
-    EXPECT_EQ(preloader.held(), 1u) << "a.png, decoded; b.png taken or given up";
-    if (b) {
-        EXPECT_TRUE(*b);
-    }
-    EXPECT_FALSE(preloader.take("b.png").has_value());
+    // A frame's budget that the first image spends: the panel waits for the next frame.
+    preloader.setFrameBudget(1);
+    preloader.request({"b.png"});
+    for (int i = 0; i < 2000 && preloader.held() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(preloader.held(), 1u);
+    preloader.request({"panel.png"});
+    const int reads = src->reads;
+    const auto taken = preloader.take("panel.png");
+    ASSERT_TRUE(taken && *taken) << "decoded now, not left to the caller";
+    EXPECT_EQ(src->reads, reads + readsOfOne) << "decoded once";
+    EXPECT_FALSE((*taken)->holdsStraightPixels()) << "held in drawing form, as one decoded ahead";
+    EXPECT_TRUE(samePixels(**taken, *direct));
+    EXPECT_FALSE(preloader.take("panel.png").has_value()) << "out of the queue, handed out once";
+    EXPECT_EQ(preloader.held(), 1u) << "b.png waits to be taken";
 }
 
 TEST(ImagePreloader, AnImageThatCannotBeDecodedThrowsItsErrorWhenTaken) {
