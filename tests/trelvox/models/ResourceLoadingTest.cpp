@@ -251,5 +251,65 @@ TEST_F(ResourceLoadingTest, ARepeatTooLargeForABitmapIsDrawnClipped) {
     }
 }
 
+// A background shown as it is holds a mostly clear frame cut to its visible
+// part, the cut's corner on whole scene units; one that repeats or scrolls
+// wraps its whole image, and a frame with little clear border stays whole.
+TEST_F(ResourceLoadingTest, AMostlyClearBackgroundFrameIsHeldCropped) {
+    using models::background::ImageBackground;
+    using models::background::ScrollingBackground;
+    struct Case {
+        const char* what;
+        double scale;
+        bool repeats, scrolls;
+        int cropX, cropY;  // -1: whole
+    } cases[] = {
+        {"shown as it is", 1, false, false, 99, 29},
+        {"at 2x: the corner on even pixels", 2, false, false, 98, 28},
+        {"repeating", 1, true, false, -1, -1},
+        {"scrolling", 1, false, true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = c.scale == 2 ? "2x" : "1x";
+        editLoadSettings([&](auto& s) {
+            s.imgBase = folder;
+            s.assetScale = c.scale;
+            s.screenWidth = 100;
+            s.screenHeight = 50;
+        });
+        BitmapData clear(200, 100, true, 0);
+        clear.fillRect({101, 31, 40, 30}, 0xFFFF0000u);
+        BitmapData full(200, 100, true, 0xFF0000FFu);
+        full.fillRect({0, 0, 200, 3}, 0);
+        assets->putImage("assets/graphics/" + folder + "/background-3-0.png", clear);
+        assets->putImage("assets/graphics/" + folder + "/background-3-1.png", full);
+        std::unique_ptr<ImageBackground> bg =
+            c.scrolls ? std::make_unique<ScrollingBackground>(3, 0, "Sky", std::vector<int32_t>{100, 100}, 0, 0,
+                                                              c.repeats, 1, 0)
+                      : std::make_unique<ImageBackground>(3, 0, "Sky", std::vector<int32_t>{100, 100}, 0, 0, c.repeats);
+        bg->loadGraphics();
+        ASSERT_EQ(bg->frames.size(), 2u);
+        EXPECT_FALSE(bg->cropOf(1)) << "little to gain: whole";
+        EXPECT_EQ(bg->frameWidth(1), 200);
+        const auto crop = bg->cropOf(0);
+        ASSERT_EQ(crop.has_value(), c.cropX >= 0);
+        EXPECT_EQ(bg->img, bg->frames[0]);
+        if (crop) {
+            EXPECT_EQ(crop->x, c.cropX);
+            EXPECT_EQ(crop->y, c.cropY);
+            EXPECT_EQ(bg->frameWidth(0), 200) << "the whole image's size";
+            EXPECT_EQ(bg->frameHeight(0), 100);
+            EXPECT_EQ(bg->img->width(), 143 - c.cropX);
+            EXPECT_EQ(bg->img->getPixel32(101 - c.cropX, 31 - c.cropY), 0xFFFF0000u);
+        } else if (!c.repeats) {
+            EXPECT_EQ(bg->img->width(), 200);
+        }
+        EXPECT_TRUE(bg->releaseGraphics());
+        EXPECT_FALSE(bg->cropOf(0)) << "unloaded frames are placeholders";
+        bg->loadGraphics();
+        EXPECT_EQ(bg->cropOf(0).has_value(), c.cropX >= 0) << "loaded again";
+    }
+}
+
 }  // namespace
 }  // namespace trelvox::testing
