@@ -332,7 +332,7 @@ public:
     }
 
     void addBackground(int32_t id, const std::string& name, double xVelocity, double yVelocity, int32_t numFrames,
-                       std::vector<int32_t> durations, int32_t atlasID = 0) {
+                       std::vector<int32_t> durations, int32_t atlasID = 0, int32_t width = 0, int32_t height = 0) {
         resources.push_back([=](const Writer& w) {
             auto r = std::make_shared<rq::QelBackground>(w);
             r->allocateNew();
@@ -344,6 +344,8 @@ public:
             r->setXParallaxFactor(0.5);
             r->setYParallaxFactor(0.25);
             r->setNumFrames(numFrames);
+            r->setWidth(width);
+            r->setHeight(height);
             auto& d = r->createDurations(int32_t(durations.size()));
             for (int32_t v : durations) d.writeInt(v);
             return base::Value(base::ObjectRef(r));

@@ -677,6 +677,14 @@ SpareBlocks& spareBlocks() {
 
 std::size_t mappedPixelBytes() { return gMappedBytes; }
 
+std::uint64_t pixelBytesOf(const std::vector<BitmapDataPtr>& images) {
+    std::uint64_t bytes = 0;
+    for (auto it = images.begin(); it != images.end(); ++it)
+        if (*it && std::find(images.begin(), it, *it) == it)
+            bytes += std::uint64_t((*it)->width()) * std::uint64_t((*it)->height()) * 4;
+    return bytes;
+}
+
 std::size_t sparePixelBytes() { return spareBlocks().spareBytes(); }
 
 void releaseSparePixelBytes(std::size_t budget) { spareBlocks().release(budget); }

@@ -274,4 +274,7 @@ struct CroppedImage {
 // quarter of its pixels, or the image cannot be read or is opaque.
 std::optional<CroppedImage> cropClearBorder(const BitmapData& image, int margin, int step);
 
+// The bytes of these images' pixels, an image met twice counted once.
+std::uint64_t pixelBytesOf(const std::vector<BitmapDataPtr>& images);
+
 }  // namespace platform::display

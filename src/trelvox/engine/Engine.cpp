@@ -377,7 +377,17 @@ void Engine::loadScene(int sceneID) {
     models::GameAssets::forgetPreloaded(leftover);
     laterIn_ = laterImages_.empty() && laterStreams_.empty() ? 0 : kLaterFrames;
     if (services_.readsData) {
-        io::data::Data::get().beginScene();
+        auto& data = io::data::Data::get();
+        if (auto entering = std::exchange(entering_, std::nullopt)) {
+            // The scene left lets go of its backgrounds and large sprites
+            // first: this one's are decoded into the blocks they gave up.
+            data.beginScene(entering->second);
+            data.releaseUnusedGraphics(true);
+            models::GameAssets::preload(entering->first);
+            preloadedForScene_.insert(preloadedForScene_.end(), entering->first.begin(), entering->first.end());
+        } else {
+            data.beginScene();
+        }
         std::shared_ptr<io::data::Scene> model = io::data::GameModel::get().scenes.at(id);
         model->load();
         scene = std::move(model);

@@ -49,17 +49,21 @@ std::shared_ptr<Resource> Data::resource(int32_t id) {
     return r;
 }
 
-void Data::beginScene() { ++scene_; }
+void Data::beginScene(const std::vector<int32_t>& shows) {
+    ++scene_;
+    for (int32_t id : shows) lastAsked_[id] = scene_;
+}
 
-int Data::releaseUnusedGraphics() {
+int Data::releaseUnusedGraphics(bool sceneBoundOnly) {
     int released = 0;
     for (const int& id : resources.keys()) {
         if (released_.count(id)) continue;
         std::shared_ptr<Resource> r = resources.get(id);
         auto* sprite = dynamic_cast<models::actor::Sprite*>(r.get());
         if (!sprite && !dynamic_cast<models::background::ImageBackground*>(r.get())) continue;
-        const std::uint64_t keep =
-            sprite && sprite->graphicsBytes() < kLargeSpriteBytes ? kSpriteScenes : kBackgroundScenes;
+        const bool sceneBound = goesWithItsScene(*r);
+        if (sceneBoundOnly && !sceneBound) continue;
+        const std::uint64_t keep = sceneBound ? kBackgroundScenes : kSpriteScenes;
         auto asked = lastAsked_.find(id);
         if (asked != lastAsked_.end() && asked->second + keep > scene_) continue;
         // Held by the two tables and here, and by nothing else.
@@ -74,6 +78,22 @@ int Data::releaseUnusedGraphics() {
     return released;
 }
 
+bool Data::goesWithItsScene(const models::Resource& r) {
+    if (dynamic_cast<const models::background::ImageBackground*>(&r)) return true;
+    auto* sprite = dynamic_cast<const models::actor::Sprite*>(&r);
+    return sprite && sprite->graphicsBytes() >= kLargeSpriteBytes;
+}
+
+std::uint64_t Data::bytesLetGoFor(const std::vector<int32_t>& shows) {
+    std::uint64_t bytes = 0;
+    for (const int& id : resources.keys()) {
+        if (released_.count(id) || std::find(shows.begin(), shows.end(), id) != shows.end()) continue;
+        std::shared_ptr<Resource> r = resources.get(id);
+        if (r && goesWithItsScene(*r)) bytes += r->graphicsBytes();
+    }
+    return bytes;
+}
+
 std::shared_ptr<::trelvox::qel::core::QelObject> Data::recordOf(int32_t id) {
     auto it = resourceLookup.find(id);
     if (it == resourceLookup.end()) return nullptr;
@@ -81,35 +101,50 @@ std::shared_ptr<::trelvox::qel::core::QelObject> Data::recordOf(int32_t id) {
     return v.as<::trelvox::qel::core::QelObject>();
 }
 
-void Data::imagesOfRecord(int32_t id, std::vector<std::string>& out, bool mayShow) {
+void Data::imagesOfRecord(int32_t id, std::vector<std::string>& out, bool mayShow,
+                          std::vector<std::pair<std::string, std::uint64_t>>* large, std::vector<int32_t>* shows) {
     // A resource whose graphics are loaded needs nothing decoded.
     const bool loaded = resources.exists(id) && !released_.count(id);
     auto record = recordOf(id);
     if (auto* bg = dynamic_cast<rq::QelBackground*>(record.get())) {
+        if (shows) shows->push_back(id);
         if (loaded) return;
         const int32_t frames = bg->getNumFrames() > 0 ? std::max(bg->getDurations().length(), 1) : 1;
-        for (int32_t f = 0; f < frames; ++f) out.push_back(models::background::ImageBackground::framePathOf(id, f));
+        const double scale = std::max(1.0, std::atof(models::LoadSettings::current().imgBase.c_str()));
+        const auto bytes =
+            std::uint64_t(double(std::max(bg->getWidth(), 1)) * std::max(bg->getHeight(), 1) * scale * scale * 4);
+        for (int32_t f = 0; f < frames; ++f) {
+            out.push_back(models::background::ImageBackground::framePathOf(id, f));
+            if (large) large->emplace_back(out.back(), bytes);
+        }
     } else if (auto* sprite = dynamic_cast<rq::actortype::QelSprite*>(record.get())) {
+        if (shows) shows->push_back(id);
         if (loaded) return;
         // The images' folder ("1x" to "4x") holds them at that many pixels a scene unit.
         const double scale = std::max(1.0, std::atof(models::LoadSettings::current().imgBase.c_str()));
         auto& list = sprite->getAnimations();
         const int32_t n = list.length();
         std::vector<std::string> paths;
+        std::vector<std::uint64_t> bytes;
+        double total = 0;
         for (int32_t i = 0; i < n; ++i) {
             auto& animation = list.getNextObject();
             // An animation's image holds its frames across and down.
-            const double bytes = double(std::max(animation.getWidth(), 1)) * std::max(animation.getHeight(), 1) *
-                                 std::max(animation.getAcross(), 1) * std::max(animation.getDown(), 1) * scale * scale *
-                                 4;
-            if (mayShow && bytes > double(kMayShowImageBytes)) return;
+            const double size = double(std::max(animation.getWidth(), 1)) * std::max(animation.getHeight(), 1) *
+                                std::max(animation.getAcross(), 1) * std::max(animation.getDown(), 1) * scale * scale *
+                                4;
+            if (mayShow && size > double(kMayShowImageBytes)) return;
             paths.push_back(models::actor::Animation::imagePathOf(id, animation.getId()));
+            bytes.push_back(std::uint64_t(size));
+            total += size;
         }
         out.insert(out.end(), paths.begin(), paths.end());
+        if (large && total >= double(kLargeSpriteBytes))
+            for (std::size_t i = 0; i < paths.size(); ++i) large->emplace_back(paths[i], bytes[i]);
     } else if (auto* type = dynamic_cast<rq::actortype::QelActorType*>(record.get())) {
         const int32_t spriteID = type->getSprite();
         record.reset();
-        imagesOfRecord(spriteID, out, mayShow);
+        imagesOfRecord(spriteID, out, mayShow, large, shows);
     } else if (dynamic_cast<rq::QelFont*>(record.get())) {
         // A font is kept once made: decoded ahead only for a scene that shows it.
         if (!loaded && !mayShow) out.push_back(models::Font::imagePathOf(id));
@@ -166,7 +201,7 @@ Data::SceneImages Data::sceneImages(int32_t sceneID, const ClassUses& uses) {
     }
     std::set<int32_t> shown;
     for (int32_t id : ids)
-        if (shown.insert(id).second) imagesOfRecord(id, out.first);
+        if (shown.insert(id).second) imagesOfRecord(id, out.first, false, &out.large, &out.shows);
     // Then what the scene's scripts may bring up as it runs: what the
     // classes of its behaviours use, and what the behaviours of the actor
     // types it shows name and use. One step only: going on would reach most

@@ -90,12 +90,16 @@ public:
     static constexpr std::uint64_t kBackgroundScenes = 1, kSpriteScenes = 4;
     static constexpr std::uint64_t kLargeSpriteBytes = std::uint64_t(1) << 20;
     //
-    // A scene starts to load.
-    void beginScene();
+    // A scene starts to load; `shows`, the resources its start is known to
+    // show (SceneImages::shows), count as asked for by it already, so that a
+    // release before its load keeps them.
+    void beginScene(const std::vector<int32_t>& shows = {});
     // The scene has loaded: the images of sprites and backgrounds that no
     // scene asked for lately, and that nothing but the registry holds, are
-    // let go. Gives how many resources let go.
-    int releaseUnusedGraphics();
+    // let go. Gives how many resources let go. `sceneBoundOnly`: only the
+    // backgrounds and large sprites, as a scene starts; small sprites, which
+    // its load may still ask for, wait for the release after it.
+    int releaseUnusedGraphics(bool sceneBoundOnly = false);
     // Whether the resource's graphics were let go, to be read on its next request.
     bool isReleased(int32_t id) const { return released_.count(id) != 0; }
     // The images a scene shows, as far as its data tells, in the paths
@@ -110,12 +114,20 @@ public:
     // far as that reaches. Read from the data alone: no resource is made.
     // Empty for a scene the game lacks.
     // `streams`: the streamed sounds among all of those.
+    // `large`, those of `first` that go with their scene when it is left
+    // (backgrounds, sprites of kLargeSpriteBytes or more), with the bytes of
+    // their pixels. `shows`: the backgrounds and sprites of `first`, loaded
+    // or not.
     struct SceneImages {
         std::vector<std::string> first, later;
-        std::vector<int32_t> streams;
+        std::vector<std::pair<std::string, std::uint64_t>> large;
+        std::vector<int32_t> streams, shows;
     };
     using ClassUses = std::function<std::vector<int>(const std::string& classname)>;
     SceneImages sceneImages(int32_t sceneID, const ClassUses& uses = {});
+    // The bytes of the loaded backgrounds and large sprites that a scene
+    // showing `shows` does not show: what its start lets go.
+    std::uint64_t bytesLetGoFor(const std::vector<int32_t>& shows);
 
 private:
     // Reads the file unless its bytes are given.
@@ -131,7 +143,13 @@ private:
     // For what a scene may show (`mayShow`), held for it until it ends
     // whether it shows them or not: no fonts, which are kept once made, and
     // no sprite with an image heavier than kMayShowImageBytes.
-    void imagesOfRecord(int32_t id, std::vector<std::string>& out, bool mayShow = false);
+    // Its large images go to `large` when that is given, and the background
+    // or sprite it comes to, to `shows`.
+    void imagesOfRecord(int32_t id, std::vector<std::string>& out, bool mayShow = false,
+                        std::vector<std::pair<std::string, std::uint64_t>>* large = nullptr,
+                        std::vector<int32_t>* shows = nullptr);
+    // Whether a resource's graphics go with the scene that last showed them.
+    static bool goesWithItsScene(const models::Resource& r);
     static constexpr std::uint64_t kMayShowImageBytes = 512 << 10;
     // Scene loads so far, and the one in which each resource was last asked for.
     std::uint64_t scene_ = 0;

@@ -143,18 +143,7 @@ bool Animation::releaseGraphics() {
     return true;
 }
 
-std::uint64_t Animation::graphicsBytes() const {
-    if (!graphicsLoaded) return 0;
-    std::uint64_t bytes = 0;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        const auto& f = frames[i];
-        if (!f ||
-            std::find(frames.begin(), frames.begin() + std::ptrdiff_t(i), f) != frames.begin() + std::ptrdiff_t(i))
-            continue;
-        bytes += std::uint64_t(f->width()) * std::uint64_t(f->height()) * 4;
-    }
-    return bytes;
-}
+std::uint64_t Animation::graphicsBytes() const { return graphicsLoaded ? platform::display::pixelBytesOf(frames) : 0; }
 
 bool Animation::checkImageReadable() const {
     if (!frames.empty() && isReadable(frames.front().get())) return true;

@@ -138,6 +138,10 @@ bool ImageBackground::releaseGraphics() {
     return true;
 }
 
+std::uint64_t ImageBackground::graphicsBytes() const {
+    return graphicsLoaded ? platform::display::pixelBytesOf(frames) : 0;
+}
+
 void ImageBackground::reloadGraphics(int32_t) {
     unloadGraphics();
     loadGraphics();

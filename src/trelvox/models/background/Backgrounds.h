@@ -62,6 +62,7 @@ public:
     // Only when no layer or other holder has its images; its frame and
     // time stay as they are.
     bool releaseGraphics() override;
+    std::uint64_t graphicsBytes() const override;
     // Unloads and loads the frames, then lets the layers that show this
     // background take the new ones.
     void reloadGraphics(int32_t subID) override;

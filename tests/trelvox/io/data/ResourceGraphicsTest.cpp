@@ -184,7 +184,7 @@ protected:
         f.addSound(60, "Tune", true, 0, 100);
         f.addSound(61, "Click", false, 0, 100);
         f.addBackground(3, "Sky", 0, 0, 1, {100});
-        f.addBackground(13, "Sea", 0, 0, 2, {100, 100});
+        f.addBackground(13, "Sea", 0, 0, 2, {100, 100}, 0, 4, 4);
         f.sceneHeaders = {{1, "Land"}, {2, "Water"}, {3, "Empty"}, {4, "Guided"}};
         // Their atlas is always loaded, as a game's default one is.
         f.atlases = {{.id = 0, .name = "Default", .members = {}, .allScenes = true}};
@@ -242,6 +242,32 @@ TEST_F(SceneGraphicsTest, TheImagesAScenesStartShowsAreReadFromItsData) {
     Data::get().resource(3);
     Data::get().resource(2);
     EXPECT_TRUE(Data::get().sceneImages(1).first.empty());
+}
+
+TEST_F(SceneGraphicsTest, WhatAScenesStartLetsGoIsWeighedBeforeItLoads) {
+    using Large = std::vector<std::pair<std::string, std::uint64_t>>;
+    const auto images = Data::get().sceneImages(2);
+    EXPECT_EQ(images.shows, (std::vector<int32_t>{13, 12}));
+    EXPECT_EQ(images.large, (Large{{"assets/graphics/1x/background-13-0.png", 4 * 4 * 4},
+                                   {"assets/graphics/1x/background-13-1.png", 4 * 4 * 4}}))
+        << "the background's frames, by its size; not the small sprite";
+    enter({3, 2, 22, 23});
+    EXPECT_EQ(Data::get().bytesLetGoFor(images.shows), 4 * 4 * 4 + Data::kLargeSpriteBytes)
+        << "the sky and the large panel; not the small sprites, which stay";
+    EXPECT_EQ(Data::get().bytesLetGoFor({3, 22}), 0u) << "what the next scene shows stays";
+    EXPECT_TRUE(Data::get().sceneImages(1).shows == (std::vector<int32_t>{3, 2})) << "loaded ones too";
+    // Counted as asked for by the scene that starts, they stay through a release before its load;
+    // small sprites wait for the release after it, which they may be asked for by.
+    Data::get().beginScene({3});
+    Data::get().releaseUnusedGraphics(true);
+    EXPECT_FALSE(Data::get().isReleased(3));
+    EXPECT_TRUE(Data::get().isReleased(22));
+    for (int i = 0; i < 4; ++i) Data::get().beginScene();
+    Data::get().releaseUnusedGraphics(true);
+    EXPECT_FALSE(Data::get().isReleased(23));
+    Data::get().releaseUnusedGraphics();
+    EXPECT_TRUE(Data::get().isReleased(23));
+    EXPECT_EQ(Data::get().bytesLetGoFor({3}), 0u) << "what was let go weighs nothing more";
 }
 
 TEST_F(SceneGraphicsTest, WhatAScenesScriptsMayShowLaterIsReadFromTheirBehavioursAndClasses) {
