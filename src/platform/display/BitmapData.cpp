@@ -347,9 +347,15 @@ geom::Rectangle BitmapData::visibleBounds() const {
     const std::uint32_t* p = straightDropped_ ? premul_.data() : pixels_.data();
     int x0 = width_, x1 = -1, y0 = height_, y1 = -1;
     for (int y = 0; y < height_; ++y, p += width_) {
+        // A row seen at both ends needs no look inside; most rows of a mostly
+        // clear image are clear, which one pass that the compiler can widen tells.
+        if (p[0] < 0x01000000u || p[width_ - 1] < 0x01000000u) {
+            std::uint32_t any = 0;
+            for (int x = 0; x < width_; ++x) any |= p[x];
+            if (any < 0x01000000u) continue;
+        }
         int first = 0;
-        while (first < width_ && p[first] < 0x01000000u) ++first;
-        if (first == width_) continue;
+        while (p[first] < 0x01000000u) ++first;
         int last = width_ - 1;
         while (p[last] < 0x01000000u) --last;
         x0 = std::min(x0, first);

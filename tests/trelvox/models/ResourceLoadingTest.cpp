@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/assets/AssetSource.h"
+#include "platform/assets/ImagePreloader.h"
 #include "support/LoadSettings.h"
 #include "support/TraceCapture.h"
 #include "trelvox/models/Font.h"
@@ -261,12 +262,16 @@ TEST_F(ResourceLoadingTest, AMostlyClearBackgroundFrameIsHeldCropped) {
         const char* what;
         double scale;
         bool repeats, scrolls;
+        bool preloaded;    // cut by the preloader as it decodes
         int cropX, cropY;  // -1: whole
     } cases[] = {
-        {"shown as it is", 1, false, false, 99, 29},
-        {"at 2x: the corner on even pixels", 2, false, false, 98, 28},
-        {"repeating", 1, true, false, -1, -1},
-        {"scrolling", 1, false, true, -1, -1},
+        {"shown as it is", 1, false, false, false, 99, 29},
+        {"shown as it is, decoded ahead", 1, false, false, true, 99, 29},
+        {"at 2x: the corner on even pixels", 2, false, false, false, 98, 28},
+        {"at 2x, decoded ahead", 2, false, false, true, 98, 28},
+        {"repeating", 1, true, false, false, -1, -1},
+        {"repeating, decoded ahead", 1, true, false, true, -1, -1},
+        {"scrolling, decoded ahead", 1, false, true, true, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -283,6 +288,14 @@ TEST_F(ResourceLoadingTest, AMostlyClearBackgroundFrameIsHeldCropped) {
         full.fillRect({0, 0, 200, 3}, 0);
         assets->putImage("assets/graphics/" + folder + "/background-3-0.png", clear);
         assets->putImage("assets/graphics/" + folder + "/background-3-1.png", full);
+        models::GameAssets::setPreloader(nullptr);
+        if (c.preloaded) {
+            models::GameAssets::setPreloader(std::make_shared<platform::assets::ImagePreloader>(assets));
+            models::GameAssets::preload({"assets/graphics/" + folder + "/background-3-0.png",
+                                         "assets/graphics/" + folder + "/background-3-1.png"});
+            models::GameAssets::preloader()->waitIdle();
+            EXPECT_EQ(models::GameAssets::preloader()->held(), 2u);
+        }
         std::unique_ptr<ImageBackground> bg =
             c.scrolls ? std::make_unique<ScrollingBackground>(3, 0, "Sky", std::vector<int32_t>{100, 100}, 0, 0,
                                                               c.repeats, 1, 0)
@@ -303,6 +316,14 @@ TEST_F(ResourceLoadingTest, AMostlyClearBackgroundFrameIsHeldCropped) {
             EXPECT_EQ(bg->img->getPixel32(101 - c.cropX, 31 - c.cropY), 0xFFFF0000u);
         } else if (!c.repeats) {
             EXPECT_EQ(bg->img->width(), 200);
+        }
+        if (c.preloaded) {
+            EXPECT_EQ(models::GameAssets::preloader()->held(), 0u) << "both taken";
+            if (!c.repeats) {
+                ASSERT_EQ(bg->frameWidth(0), 200);
+                EXPECT_EQ(bg->frames[0]->width() == 200, !crop);
+            }
+            models::GameAssets::setPreloader(nullptr);
         }
         EXPECT_TRUE(bg->releaseGraphics());
         EXPECT_FALSE(bg->cropOf(0)) << "unloaded frames are placeholders";
