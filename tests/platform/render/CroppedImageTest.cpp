@@ -4,13 +4,12 @@
 // bands and from resampled pixels.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "Scenes.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
@@ -47,18 +46,6 @@ std::shared_ptr<BitmapData> backdrop() {
             bd->setPixel32(x, y,
                            0xFF000000u | std::uint32_t(x * 5 % 256) << 16 | std::uint32_t(y * 3 % 256) << 8 | 0x40);
     return bd;
-}
-
-std::string firstDifference(const Surface& got, const Surface& want) {
-    for (int y = 0; y < got.height(); ++y)
-        for (int x = 0; x < got.width(); ++x)
-            if (got.pixel(x, y) != want.pixel(x, y)) {
-                char text[96];
-                std::snprintf(text, sizeof text, "%d,%d: 0x%08X cropped, 0x%08X whole", x, y, got.pixel(x, y),
-                              want.pixel(x, y));
-                return text;
-            }
-    return "";
 }
 
 struct Case {
@@ -136,7 +123,7 @@ TEST(CroppedImage, DrawsWhatTheWholeImageDraws) {
             Surface want(kFrameW, kFrameH), got(kFrameW, kFrameH);
             ra.render(*a, want, c.screen);
             rb.render(*b, got, c.screen);
-            ASSERT_EQ(firstDifference(got, want), "") << "frame " << frame;
+            ASSERT_EQ(scenes::firstDifference(got, want, "cropped", "whole"), "") << "frame " << frame;
         }
     }
 }
