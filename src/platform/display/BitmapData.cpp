@@ -354,9 +354,18 @@ geom::Rectangle BitmapData::visibleBounds() const {
             for (int x = 0; x < width_; ++x) any |= p[x];
             if (any < 0x01000000u) continue;
         }
+        // Clear runs are passed a block at a time, then a pixel at a time.
+        constexpr int kBlock = 16;
+        auto clearBlock = [p](int from) {
+            std::uint32_t any = 0;
+            for (int i = 0; i < kBlock; ++i) any |= p[from + i];
+            return any < 0x01000000u;
+        };
         int first = 0;
+        while (first + kBlock <= width_ && clearBlock(first)) first += kBlock;
         while (p[first] < 0x01000000u) ++first;
         int last = width_ - 1;
+        while (last - kBlock >= first && clearBlock(last - kBlock + 1)) last -= kBlock;
         while (p[last] < 0x01000000u) --last;
         x0 = std::min(x0, first);
         x1 = std::max(x1, last);
