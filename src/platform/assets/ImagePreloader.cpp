@@ -17,12 +17,14 @@ ImagePreloader::~ImagePreloader() {
     if (worker_.joinable()) worker_.join();
 }
 
-void ImagePreloader::request(const std::vector<std::string>& paths) {
+void ImagePreloader::request(const std::vector<std::string>& paths, const CropRule& crop) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (const std::string& p : paths)
-            if (p != decoding_ && !done_.count(p) && std::find(queue_.begin(), queue_.end(), p) == queue_.end())
+            if (p != decoding_ && !done_.count(p) && std::find(queue_.begin(), queue_.end(), p) == queue_.end()) {
                 queue_.push_back(p);
+                if (auto c = crop ? crop(p) : std::nullopt) crops_[p] = *c;
+            }
         // The worker starts with the first request: a run that never asks
         // for an image ahead starts no thread.
         if (!queue_.empty() && !worker_.joinable()) {
@@ -31,6 +33,7 @@ void ImagePreloader::request(const std::vector<std::string>& paths) {
             } catch (const std::system_error&) {
                 // No thread to spare: each image is decoded when it is asked for.
                 queue_.clear();
+                crops_.clear();
                 return;
             }
         }
@@ -39,13 +42,25 @@ void ImagePreloader::request(const std::vector<std::string>& paths) {
 }
 
 std::optional<std::shared_ptr<display::BitmapData>> ImagePreloader::take(const std::string& path) {
+    auto held = takeHeld(path);
+    if (!held) return std::nullopt;
+    if (held->crop && held->image) return held->image->uncropped(*held->crop);
+    return held->image;
+}
+
+std::optional<ImagePreloader::Held> ImagePreloader::takeHeld(const std::string& path) {
     std::unique_lock<std::mutex> lock(mutex_);
     Result r;
     if (auto it = std::find(queue_.begin(), queue_.end(), path); it != queue_.end()) {
         queue_.erase(it);
+        std::optional<Crop> crop;
+        if (auto c = crops_.find(path); c != crops_.end()) {
+            crop = c->second;
+            crops_.erase(c);
+        }
         decoded_.notify_all();
         lock.unlock();
-        r = decode(path);
+        r = decode(path, crop);
     } else {
         decoded_.wait(lock, [&] { return decoding_ != path; });
         auto done = done_.find(path);
@@ -55,16 +70,25 @@ std::optional<std::shared_ptr<display::BitmapData>> ImagePreloader::take(const s
         lock.unlock();
     }
     if (r.error) std::rethrow_exception(r.error);
-    return r.image;
+    return std::move(r.held);
 }
 
-ImagePreloader::Result ImagePreloader::decode(const std::string& path) const {
+ImagePreloader::Result ImagePreloader::decode(const std::string& path, const std::optional<Crop>& crop) const {
     Result r;
     try {
-        r.image = source_->image(path);
+        auto& image = r.held.image;
+        image = source_->image(path);
         // Drawing needs the premultiplied pixels: made here too, and
         // held alone until the straight ones are read.
-        if (r.image) r.image->holdDrawingForm();
+        if (image) image->holdDrawingForm();
+        if (image) r.bytes = std::int64_t(image->width()) * image->height() * 4;
+        if (image && crop) {
+            r.held.cropAsked = true;
+            if (auto cut = display::cropClearBorder(*image, crop->margin, crop->step)) {
+                image = std::move(cut->data);
+                r.held.crop = cut->crop;
+            }
+        }
     } catch (...) {
         r.error = std::current_exception();
     }
@@ -83,6 +107,7 @@ void ImagePreloader::drop(const std::vector<std::string>& paths) {
         }
     queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&](const std::string& p) { return gone.count(p) != 0; }),
                  queue_.end());
+    for (const std::string& p : gone) crops_.erase(p);
     decoded_.notify_all();
 }
 
@@ -118,7 +143,7 @@ std::uint64_t ImagePreloader::heldBytes() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::uint64_t bytes = 0;
     for (const auto& [path, r] : done_)
-        if (r.image) bytes += std::uint64_t(r.image->width()) * std::uint64_t(r.image->height()) * 4;
+        if (r.held.image) bytes += std::uint64_t(r.held.image->width()) * std::uint64_t(r.held.image->height()) * 4;
     return bytes;
 }
 
@@ -129,10 +154,15 @@ void ImagePreloader::work() {
         if (stop_) return;
         decoding_ = std::move(queue_.front());
         queue_.pop_front();
+        std::optional<Crop> crop;
+        if (auto it = crops_.find(decoding_); it != crops_.end()) {
+            crop = it->second;
+            crops_.erase(it);
+        }
         lock.unlock();
-        Result r = decode(decoding_);
+        Result r = decode(decoding_, crop);
         lock.lock();
-        if (r.image) budgetLeft_ -= std::int64_t(r.image->width()) * r.image->height() * 4;
+        budgetLeft_ -= r.bytes;
         if (!discardDecoding_) done_[decoding_] = std::move(r);
         discardDecoding_ = false;
         decoding_.clear();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,15 +36,34 @@ public:
 
     const std::shared_ptr<const AssetSource>& source() const { return source_; }
 
+    // How a decoded image is held until taken: cut to its visible part
+    // (display::cropClearBorder) with this margin and step.
+    struct Crop {
+        int margin = 0;
+        int step = 1;
+    };
+    // The crop of each path requested; nothing holds the image whole.
+    using CropRule = std::function<std::optional<Crop>(const std::string& path)>;
+    // An image as decoded and held: cut when its request asked for a crop
+    // and cutting was worth it.
+    struct Held {
+        std::shared_ptr<display::BitmapData> image;
+        std::optional<display::ImageCrop> crop;
+        bool cropAsked = false;  // whether the crop was looked for
+    };
+
     // Queues the paths not queued or decoded yet, in order, behind those
-    // queued before.
-    void request(const std::vector<std::string>& paths);
+    // queued before; `crop` tells how each of them is to be held.
+    void request(const std::vector<std::string>& paths, const CropRule& crop = {});
     // The decoded image of `path`, taken from the preloader: waits while the
     // worker decodes it; nothing when it was not requested or was taken
     // already. A path still waiting in the queue leaves it and is decoded
-    // now, on the calling thread, as the worker would have (the form it is
-    // held in included). A missing image is a null pointer.
+    // now, on the calling thread, as the worker would have (its crop and the
+    // form it is held in included). A missing image is a null pointer.
+    // An image held cropped is given whole.
     std::optional<std::shared_ptr<display::BitmapData>> take(const std::string& path);
+    // As take(), the image as it is held.
+    std::optional<Held> takeHeld(const std::string& path);
     // Drops what it holds or has queued of these paths.
     void drop(const std::vector<std::string>& paths);
 
@@ -63,18 +83,20 @@ public:
 
 private:
     struct Result {
-        std::shared_ptr<display::BitmapData> image;
+        Held held;
         std::exception_ptr error;
+        std::int64_t bytes = 0;  // the whole image's pixels, spent of a frame's budget
     };
     void work();
-    Result decode(const std::string& path) const;
+    Result decode(const std::string& path, const std::optional<Crop>& crop) const;
 
     std::shared_ptr<const AssetSource> source_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable decoded_;
     std::deque<std::string> queue_;
-    std::string decoding_;  // empty when the worker is idle
+    std::map<std::string, Crop> crops_;  // of queued paths
+    std::string decoding_;               // empty when the worker is idle
     bool discardDecoding_ = false;
     std::uint64_t frameBudget_ = 0;
     std::int64_t budgetLeft_ = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObject.h"
 
@@ -24,9 +26,19 @@ public:
     // A new image turns smoothing off; callers that want it set it again.
     void setBitmapData(BitmapDataPtr data) {
         data_ = std::move(data);
+        crop_.reset();
         smoothing_ = false;
     }
+    // Shows data as the held part of a whole image (see ImageCrop): the
+    // bitmap is as large as the whole image and draws what it would.
+    void setBitmapData(BitmapDataPtr data, const std::optional<ImageCrop>& crop) {
+        setBitmapData(std::move(data));
+        if (data_) crop_ = crop;
+    }
+    // Where the image sits in the whole one it stands for; none for a whole image.
+    const std::optional<ImageCrop>& crop() const { return crop_; }
     geom::Rectangle localBounds() const override {
+        if (crop_) return {0, 0, double(crop_->wholeWidth), double(crop_->wholeHeight)};
         return data_ ? geom::Rectangle{0, 0, double(data_->width()), double(data_->height())} : geom::Rectangle{};
     }
     bool smoothing() const { return smoothing_; }
@@ -38,6 +50,7 @@ public:
 
 private:
     BitmapDataPtr data_;
+    std::optional<ImageCrop> crop_;
     bool smoothing_;
     PixelSnapping pixelSnapping_;
 };

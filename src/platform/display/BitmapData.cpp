@@ -340,6 +340,113 @@ void BitmapData::copyChannel(const BitmapData& src, const geom::Rectangle& srcRe
     touch();
 }
 
+geom::Rectangle BitmapData::visibleBounds() const {
+    if (!readable_ || width_ == 0 || height_ == 0) return {};
+    if (!transparent_) return rect();
+    // The alpha byte is the same in the straight and the premultiplied form.
+    const std::uint32_t* p = straightDropped_ ? premul_.data() : pixels_.data();
+    int x0 = width_, x1 = -1, y0 = height_, y1 = -1;
+    for (int y = 0; y < height_; ++y, p += width_) {
+        // A row seen at both ends needs no look inside; most rows of a mostly
+        // clear image are clear, which one pass that the compiler can widen tells.
+        if (p[0] < 0x01000000u || p[width_ - 1] < 0x01000000u) {
+            std::uint32_t any = 0;
+            for (int x = 0; x < width_; ++x) any |= p[x];
+            if (any < 0x01000000u) continue;
+        }
+        // Clear runs are passed a block at a time, then a pixel at a time.
+        constexpr int kBlock = 16;
+        auto clearBlock = [p](int from) {
+            std::uint32_t any = 0;
+            for (int i = 0; i < kBlock; ++i) any |= p[from + i];
+            return any < 0x01000000u;
+        };
+        int first = 0;
+        while (first + kBlock <= width_ && clearBlock(first)) first += kBlock;
+        while (p[first] < 0x01000000u) ++first;
+        int last = width_ - 1;
+        while (last - kBlock >= first && clearBlock(last - kBlock + 1)) last -= kBlock;
+        while (p[last] < 0x01000000u) --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    if (x1 < 0) return {};
+    return {double(x0), double(y0), double(x1 - x0 + 1), double(y1 - y0 + 1)};
+}
+
+std::shared_ptr<BitmapData> BitmapData::heldCopy(const BitmapData& from, int fx, int fy, int w, int h, int width,
+                                                 int height, int tx, int ty) {
+    auto out = std::make_shared<BitmapData>(0, 0, from.transparent_, 0);
+    out->width_ = width;
+    out->height_ = height;
+    const std::size_t n = std::size_t(width) * std::size_t(height);
+    auto copyRows = [&](const Pixels& src, Pixels& dst) {
+        dst.assign(n, 0);
+        for (int j = 0; j < h; ++j)
+            std::copy_n(src.data() + std::size_t(fy + j) * std::size_t(from.width_) + std::size_t(fx), std::size_t(w),
+                        dst.data() + std::size_t(ty + j) * std::size_t(width) + std::size_t(tx));
+    };
+    if (from.straightDropped_) {
+        copyRows(from.premul_, out->premul_);
+        for (const StraightPixel& c : from.straightChanges_) {
+            const int x = int(c.index % std::uint32_t(from.width_)) - fx,
+                      y = int(c.index / std::uint32_t(from.width_)) - fy;
+            if (x < 0 || y < 0 || x >= w || y >= h) continue;
+            out->straightChanges_.push_back(
+                {std::uint32_t(std::size_t(ty + y) * std::size_t(width) + std::size_t(tx + x)), c.argb});
+        }
+        out->straightDropped_ = true;
+        out->premulValid_ = true;
+    } else {
+        copyRows(from.pixels_, out->pixels_);
+        if (from.premulValid_ && !from.premulIsPixels_) {
+            copyRows(from.premul_, out->premul_);
+            out->premulValid_ = true;
+        }
+    }
+    // Not through touch(): that would drop the premultiplied pixels copied here.
+    out->version_ = ++gVersion;
+    return out;
+}
+
+std::shared_ptr<BitmapData> BitmapData::cropped(const geom::Rectangle& r) const {
+    if (!readable_) return std::make_shared<BitmapData>(0, 0, transparent_, 0);
+    const int x0 = std::clamp(int(std::floor(r.x)), 0, width_), y0 = std::clamp(int(std::floor(r.y)), 0, height_);
+    const int x1 = std::clamp(int(std::ceil(r.right())), x0, width_),
+              y1 = std::clamp(int(std::ceil(r.bottom())), y0, height_);
+    return heldCopy(*this, x0, y0, x1 - x0, y1 - y0, x1 - x0, y1 - y0, 0, 0);
+}
+
+std::shared_ptr<BitmapData> BitmapData::uncropped(const ImageCrop& crop) const {
+    if (!readable_) return drawingOnly(crop.wholeWidth, crop.wholeHeight);
+    const int w = std::clamp(crop.wholeWidth - crop.x, 0, width_),
+              h = std::clamp(crop.wholeHeight - crop.y, 0, height_);
+    return heldCopy(*this, 0, 0, w, h, std::max(crop.wholeWidth, 0), std::max(crop.wholeHeight, 0), crop.x, crop.y);
+}
+
+std::optional<CroppedImage> cropClearBorder(const BitmapData& image, int margin, int step) {
+    if (!image.readable() || !image.transparent() || image.width() <= 0 || image.height() <= 0) return std::nullopt;
+    const geom::Rectangle v = image.visibleBounds();
+    const int W = image.width(), H = image.height();
+    step = std::max(step, 1);
+    margin = std::max(margin, 0);
+    int x0 = 0, y0 = 0, x1 = 1, y1 = 1;  // nothing visible: one clear pixel stands for it
+    if (!v.isEmpty()) {
+        x0 = std::max(0, int(v.x) - margin);
+        y0 = std::max(0, int(v.y) - margin);
+        x0 -= x0 % step;
+        y0 -= y0 % step;
+        x1 = std::min(W, int(v.right()) + margin);
+        y1 = std::min(H, int(v.bottom()) + margin);
+    }
+    // Worth it only when a quarter of the pixels go.
+    if (std::int64_t(x1 - x0) * (y1 - y0) * 4 > std::int64_t(W) * H * 3) return std::nullopt;
+    return CroppedImage{image.cropped({double(x0), double(y0), double(x1 - x0), double(y1 - y0)}),
+                        ImageCrop{x0, y0, W, H}};
+}
+
 void BitmapData::dispose() {
     width_ = height_ = 0;
     straightDropped_ = false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +27,16 @@ public:
 class ImageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The part of a whole image that an image holds: the whole is wholeWidth x
+// wholeHeight, the held pixels sit at (x, y) in it, and every other pixel of
+// it is clear.
+struct ImageCrop {
+    int x = 0;
+    int y = 0;
+    int wholeWidth = 0;
+    int wholeHeight = 0;
 };
 
 enum class BitmapDataChannel : std::uint32_t { RED = 1, GREEN = 2, BLUE = 4, ALPHA = 8 };
@@ -149,6 +160,17 @@ public:
     void copyChannel(const BitmapData& src, const geom::Rectangle& srcRect, const geom::Point& destPoint,
                      BitmapDataChannel srcChannel, BitmapDataChannel destChannel);
 
+    // The smallest rectangle (whole pixels) holding every pixel that is not
+    // clear (alpha above 0); empty when there is none. An opaque image is all of it.
+    geom::Rectangle visibleBounds() const;
+    // The pixels of r (clipped to the image) as a new image, held as this one
+    // holds them (in drawing form when it is): reading and drawing it give
+    // what this one gives there. Empty for an image that cannot be read.
+    std::shared_ptr<BitmapData> cropped(const geom::Rectangle& r) const;
+    // The whole image this one is the held part of (see ImageCrop), clear
+    // outside that part and held in the same form.
+    std::shared_ptr<BitmapData> uncropped(const ImageCrop& crop) const;
+
     // Frees the pixels, and any texture; the image then reads as 0 x 0.
     void dispose();
 
@@ -213,6 +235,10 @@ private:
     // not come back exactly.
     static bool decodeRunsInDrawingForm(const std::uint8_t* bytes, std::size_t size, std::uint64_t total,
                                         BitmapData& out);
+    // A new image of width x height holding, in the form `from` holds them,
+    // the w x h pixels of `from` at (fx, fy) placed at (tx, ty); clear elsewhere.
+    static std::shared_ptr<BitmapData> heldCopy(const BitmapData& from, int fx, int fy, int w, int h, int width,
+                                                int height, int tx, int ty);
     // Every write takes a fresh number from one process-wide counter.
     void touch();
     std::uint32_t fix(std::uint32_t argb) const { return transparent_ ? argb : (argb | 0xFF000000u); }
@@ -236,6 +262,17 @@ private:
 };
 
 using BitmapDataPtr = std::shared_ptr<BitmapData>;
+
+// An image cut down to the part that is not clear, and where that part sits.
+struct CroppedImage {
+    BitmapDataPtr data;
+    ImageCrop crop;
+};
+// `image` cut to its visible pixels with at least `margin` clear pixels kept
+// around them (so that a filtered draw samples the same pixels), the cut's
+// corner on a multiple of `step` pixels. Nothing when that would not save a
+// quarter of its pixels, or the image cannot be read or is opaque.
+std::optional<CroppedImage> cropClearBorder(const BitmapData& image, int margin, int step);
 
 // The bytes of these images' pixels, an image met twice counted once.
 std::uint64_t pixelBytesOf(const std::vector<BitmapDataPtr>& images);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "platform/display/Premultiplied.h"
@@ -164,6 +165,22 @@ cairo_surface_t* Canvas::subImage(const display::BitmapData& bd, int x, int y, i
     return s;
 }
 
+cairo_surface_t* Canvas::wholeImage(const Quad& q) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, q.sw, q.sh);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return s;
+    cairo_surface_flush(s);
+    const ImageSource& img = list_.images[q.image];
+    const std::uint32_t* px = img.pixels ? img.pixels : img.bitmap->premultiplied();
+    unsigned char* out = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const int x0 = std::max(q.cropX, 0), x1 = std::min(q.cropX + img.width, q.sw);
+    for (int y = std::max(q.cropY, 0); y < std::min(q.cropY + img.height, q.sh) && x0 < x1; ++y)
+        std::memcpy(out + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x0) * 4,
+                    px + std::ptrdiff_t(y - q.cropY) * img.width + (x0 - q.cropX), std::size_t(x1 - x0) * 4);
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
 void Canvas::draw(std::uint32_t begin, std::uint32_t end) {
     for (std::uint32_t i = begin; i < end; ++i) {
         const Command& c = list_.commands[i];
@@ -248,8 +265,15 @@ void Canvas::drawQuadCairo(const Quad& q) {
     cairo_save(cr);
     setMatrix(cr, q.matrix);
     bool whole = q.sx == 0 && q.sy == 0 && q.sw == img.width && q.sh == img.height && q.ox == 0 && q.oy == 0;
-    cairo_set_source_surface(cr, whole ? image(*img.bitmap) : subImage(*img.bitmap, q.sx, q.sy, q.sw, q.sh), q.ox,
-                             q.oy);
+    // cairo samples a cropped image exactly as the whole one only when it is
+    // given the whole one: it is made for this draw (a rare path).
+    cairo_surface_t* made = q.cropped ? wholeImage(q) : nullptr;
+    cairo_set_source_surface(cr,
+                             made    ? made
+                             : whole ? image(*img.bitmap)
+                                     : subImage(*img.bitmap, q.sx, q.sy, q.sw, q.sh),
+                             q.ox, q.oy);
+    if (made) cairo_surface_destroy(made);
     cairo_pattern_t* p = cairo_get_source(cr);
     cairo_pattern_set_filter(p, filterFor(q.smooth));
     cairo_pattern_set_extend(p, CAIRO_EXTEND_NONE);

@@ -69,6 +69,8 @@ private:
     pixman_image_t* pixmanOf(Layer& l);
     cairo_surface_t* image(const display::BitmapData& bd);
     cairo_surface_t* subImage(const display::BitmapData& bd, int x, int y, int w, int h);
+    // A new surface of a cropped quad's whole image (the caller destroys it).
+    cairo_surface_t* wholeImage(const Quad& q);
 
     bool pushLayer(const PixelBox& box, const PixelBox& full);
     void popLayer(display::BlendMode mode, double alpha, const display::ColorTransform* ct,

@@ -118,7 +118,8 @@ bool onlyFilledBoxes(const PathItem& p) {
 // same 8 bits, so that a slow fade changes the frame only when they change.
 Key quadKey(const DrawList& list, const Quad& q, bool direct) {
     Key k;
-    k << list.images[std::size_t(q.image)].bitmap << q.sx << q.sy << q.sw << q.sh << q.ox << q.oy << q.matrix;
+    k << list.images[std::size_t(q.image)].bitmap << q.sx << q.sy << q.sw << q.sh << q.ox << q.oy << q.cropped
+      << q.cropX << q.cropY << q.matrix;
     if (direct)
         k << std::uint64_t(drawnAlpha(q.alpha));
     else

@@ -31,6 +31,16 @@ bool unityScale(const cairo_matrix_t& m) {
 
 constexpr double kLimit = 16384;
 
+// The image pixels a quad samples: its source rectangle, or all of an image
+// held cropped (whose pixels sit at cropX, cropY in the source rectangle).
+struct Held {
+    int x, y, w, h;
+};
+Held heldOf(const Quad& q) {
+    if (q.cropped) return {0, 0, q.cropW, q.cropH};
+    return {q.sx, q.sy, q.sw, q.sh};
+}
+
 }  // namespace
 
 bool directable(const Quad& q) {
@@ -91,9 +101,10 @@ DirectCache::View* DirectCache::find(const Key& k) {
 
 DirectCache::View* DirectCache::view(const Quad& q) {
     const ImageSource& img = list_->images[q.image];
-    bool whole = q.sx == 0 && q.sy == 0 && q.sw == img.width && q.sh == img.height;
+    const Held held = heldOf(q);
+    bool whole = held.x == 0 && held.y == 0 && held.w == img.width && held.h == img.height;
     if (whole && whole_[q.image]) return whole_[q.image];
-    View* v = find({img.bitmap, img.pixels, img.version, img.width, img.height, q.sx, q.sy, q.sw, q.sh});
+    View* v = find({img.bitmap, img.pixels, img.version, img.width, img.height, held.x, held.y, held.w, held.h});
     if (whole) whole_[q.image] = v;
     return v;
 }
@@ -180,10 +191,14 @@ Sprite spriteOf(const Quad& q, const ImageSource& img, std::uint8_t alpha, int i
     Sprite s;
     s.alpha = alpha;
     s.stride = img.width;
-    s.box = PixelBox{-ix, -iy, q.sw - ix, q.sh - iy}.intersect(q.bounds);
+    // The source rectangle's pixels the image holds, in its own coordinates;
+    // a cropped image's pixel (0, 0) is source pixel (cropX, cropY).
+    const int hx = q.cropped ? q.cropX : -q.sx, hy = q.cropped ? q.cropY : -q.sy;
+    const PixelBox held = PixelBox{hx, hy, hx + img.width, hy + img.height}.intersect(PixelBox{0, 0, q.sw, q.sh});
+    s.box = PixelBox{held.x0 - ix, held.y0 - iy, held.x1 - ix, held.y1 - iy}.intersect(q.bounds);
     s.pixels = img.pixels;
     s.opaque = img.bitmap && !img.bitmap->transparent();
-    if (!s.box.empty()) s.pixels += std::ptrdiff_t(q.sy + s.box.y0 + iy) * img.width + (q.sx + s.box.x0 + ix);
+    if (!s.box.empty()) s.pixels += std::ptrdiff_t(s.box.y0 + iy - hy) * img.width + (s.box.x0 + ix - hx);
     return s;
 }
 
@@ -239,19 +254,28 @@ bool sampling(const Quad& q, const PixelBox& layer, Sampling& out) {
     }
     cairo_matrix_t back = pm;
     if (cairo_matrix_invert(&back) != CAIRO_STATUS_SUCCESS) return false;
-    const double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
-    double ex0 = HUGE_VAL, ey0 = HUGE_VAL, ex1 = -HUGE_VAL, ey1 = -HUGE_VAL;
-    for (int i = 0; i < 4; ++i) {
-        double x = xs[i], y = ys[i];
-        cairo_matrix_transform_point(&back, &x, &y);
-        ex0 = std::min(ex0, x);
-        ex1 = std::max(ex1, x);
-        ey0 = std::min(ey0, y);
-        ey1 = std::max(ey1, y);
-    }
-    const PixelBox reach{int(std::floor(ex0)), int(std::floor(ey0)), int(std::ceil(ex1)), int(std::ceil(ey1))};
+    auto reachOf = [&back](double x1, double y1, double x2, double y2) {
+        const double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
+        double ex0 = HUGE_VAL, ey0 = HUGE_VAL, ex1 = -HUGE_VAL, ey1 = -HUGE_VAL;
+        for (int i = 0; i < 4; ++i) {
+            double x = xs[i], y = ys[i];
+            cairo_matrix_transform_point(&back, &x, &y);
+            ex0 = std::min(ex0, x);
+            ex1 = std::max(ex1, x);
+            ey0 = std::min(ey0, y);
+            ey1 = std::max(ey1, y);
+        }
+        return PixelBox{int(std::floor(ex0)), int(std::floor(ey0)), int(std::ceil(ex1)), int(std::ceil(ey1))};
+    };
+    // The matrix is rounded as for the whole source rectangle; a cropped
+    // image then reaches only the device pixels its held part can reach.
+    const PixelBox reach = reachOf(x1, y1, x2, y2);
     out.reach = reach;
-    if (reach.intersect(q.bounds).empty()) return false;
+    if (q.cropped) {
+        const double e = smooth ? 0.5 : 0;
+        out.reach = reach.intersect(reachOf(q.cropX - e, q.cropY - e, q.cropX + q.cropW + e, q.cropY + q.cropH + e));
+    }
+    if (out.reach.intersect(q.bounds).empty()) return false;
 
     // Whole-pixel offsets keep the fixed-point translation small.
     cairo_matrix_t m = pm;
@@ -308,6 +332,11 @@ bool sampling(const Quad& q, const PixelBox& layer, Sampling& out) {
             t.matrix[1][2] -= dy;
             if (dx == 0 && dy == 0) break;
         }
+    }
+    // Whole pixels move the held part to where it sits in the source, exactly.
+    if (q.cropped) {
+        t.matrix[0][2] -= pixman_int_to_fixed(q.cropX);
+        t.matrix[1][2] -= pixman_int_to_fixed(q.cropY);
     }
     return true;
 }
@@ -369,9 +398,10 @@ bool ResampledQuads::sprite(const Quad& q, const ImageSource& img, const PixelBo
     if (r.pixels.empty()) {
         const std::size_t size = std::size_t(w) * std::size_t(h);
         if (!again || bytes_ + size * sizeof(std::uint32_t) > kMostBytes) return false;
-        const std::uint32_t* first = img.pixels + std::size_t(q.sy) * std::size_t(img.width) + std::size_t(q.sx);
+        const Held held = heldOf(q);
+        const std::uint32_t* first = img.pixels + std::size_t(held.y) * std::size_t(img.width) + std::size_t(held.x);
         pixman_image_t* source =
-            pixman_image_create_bits(PIXMAN_a8r8g8b8, q.sw, q.sh, const_cast<std::uint32_t*>(first), img.width * 4);
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, held.w, held.h, const_cast<std::uint32_t*>(first), img.width * 4);
         if (!source) return false;
         r.pixels.assign(size, 0);
         pixman_image_t* into = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, r.pixels.data(), w * 4);

@@ -169,7 +169,8 @@ public:
             case display::DisplayKind::BITMAP: {
                 const auto& b = static_cast<const display::Bitmap&>(o);
                 if (b.bitmapData())
-                    image(*b.bitmapData(), display::Bitmap::snapped(m, b.pixelSnapping()), alpha, b.smoothing());
+                    image(*b.bitmapData(), display::Bitmap::snapped(m, b.pixelSnapping()), alpha, b.smoothing(),
+                          nullptr, 1, b.crop());
                 break;
             }
             case display::DisplayKind::SHAPE:
@@ -291,14 +292,25 @@ public:
     // With a colour transform the quad is drawn at full alpha into a layer
     // of its own, then composed with composeAlpha.
     void image(const display::BitmapData& bd, const Matrix& m, double alpha, bool smooth,
-               const display::ColorTransform* ct = nullptr, double composeAlpha = 1) {
+               const display::ColorTransform* ct = nullptr, double composeAlpha = 1,
+               const std::optional<display::ImageCrop>& crop = std::nullopt) {
         if (bd.width() <= 0 || bd.height() <= 0 || alpha <= 0 || !usable(m)) return;
-        geom::Rectangle r = placed(bd.rect(), m);
+        // A cropped image is placed, bounded and sampled as its whole image.
+        const int w = crop ? crop->wholeWidth : bd.width(), h = crop ? crop->wholeHeight : bd.height();
+        if (w <= 0 || h <= 0) return;
+        geom::Rectangle r = placed({0, 0, double(w), double(h)}, m);
         if (culled(r)) return;
         Quad q;
         q.image = list_.imageIndex(bd, !chunk_);
-        q.sw = bd.width();
-        q.sh = bd.height();
+        q.sw = w;
+        q.sh = h;
+        if (crop) {
+            q.cropped = true;
+            q.cropX = crop->x;
+            q.cropY = crop->y;
+            q.cropW = bd.width();
+            q.cropH = bd.height();
+        }
         q.matrix = m;
         q.alpha = ct ? composeAlpha : std::min(alpha, 1.0);
         q.smooth = smooth || opt_.smoothing;
@@ -367,7 +379,7 @@ private:
             if (layer.empty() || !b.bitmapData()) return;
             boxes_.push_back(layer);
             image(*b.bitmapData(), display::Bitmap::snapped(m, b.pixelSnapping()), 1, b.smoothing(),
-                  &o.colorTransform(), alpha);
+                  &o.colorTransform(), alpha, b.crop());
             boxes_.pop_back();
             return;
         }

@@ -47,6 +47,12 @@ struct Quad {
     int sx = 0, sy = 0, sw = 0, sh = 0;
     // Where the source rectangle's corner sits in the quad's own space.
     int ox = 0, oy = 0;
+    // An image held cropped (display::ImageCrop): the source rectangle is
+    // the whole image's, the image's cropW x cropH pixels sit at (cropX,
+    // cropY) in it, and the rest is clear. It is sampled as the whole image
+    // would be.
+    bool cropped = false;
+    int cropX = 0, cropY = 0, cropW = 0, cropH = 0;
     // The quad's own space to device pixels.
     geom::Matrix matrix;
     // In (0, 1]: the drawn pixels are composed with it.

@@ -1,5 +1,7 @@
 #include "trelvox/models/GameAssets.h"
 
+#include <cmath>
+
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 
@@ -48,7 +50,26 @@ void GameAssets::setPreloader(std::shared_ptr<platform::assets::ImagePreloader> 
 const std::shared_ptr<platform::assets::ImagePreloader>& GameAssets::preloader() { return preloaderSlot(); }
 
 void GameAssets::preload(const std::vector<std::string>& paths) {
-    if (preloaderSlot() && !paths.empty()) preloaderSlot()->request(paths);
+    if (!preloaderSlot() || paths.empty()) return;
+    const auto crop = backgroundCrop();
+    preloaderSlot()->request(
+        paths, [&](const std::string& path) { return isBackgroundFrame(path) ? std::optional(crop) : std::nullopt; });
+}
+
+bool GameAssets::isBackgroundFrame(const std::string& path) {
+    return path.starts_with(graphicsFolder() + "background-");
+}
+
+platform::assets::ImagePreloader::Crop GameAssets::backgroundCrop() {
+    // The fewest pixels that make whole scene units (1 when none is few).
+    const double scale = LoadSettings::current().assetScale;
+    int step = 1;
+    for (int n = 1; n <= 8; ++n)
+        if (std::fabs(n / scale - std::round(n / scale)) < 1e-9) {
+            step = n;
+            break;
+        }
+    return {2, step};
 }
 
 void GameAssets::frameStarted() {
@@ -76,10 +97,16 @@ std::optional<std::vector<std::uint8_t>> GameAssets::bytes(const std::string& pa
 }
 
 std::shared_ptr<platform::display::BitmapData> GameAssets::image(const std::string& path) {
+    auto held = heldImage(path);
+    if (held.crop && held.image) return held.image->uncropped(*held.crop);
+    return held.image;
+}
+
+platform::assets::ImagePreloader::Held GameAssets::heldImage(const std::string& path) {
     try {
         if (const auto& p = preloaderSlot(); p && p->source() == slot())
-            if (auto taken = p->take(path)) return *taken;
-        return get().image(path);
+            if (auto taken = p->takeHeld(path)) return *taken;
+        return {get().image(path)};
     } catch (const platform::display::ImageError& e) {
         TRACE_ERROR(std::string("Could not decode image: ") + e.what());
     } catch (const platform::assets::AssetReadError& e) {
@@ -87,7 +114,7 @@ std::shared_ptr<platform::display::BitmapData> GameAssets::image(const std::stri
     } catch (const platform::assets::AssetError& e) {
         TRACE_ERROR(std::string("Refused asset path: ") + e.what());
     }
-    return nullptr;
+    return {};
 }
 
 std::string GameAssets::graphicsFolder() { return "assets/graphics/" + LoadSettings::current().imgBase + "/"; }

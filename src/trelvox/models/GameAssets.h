@@ -64,6 +64,16 @@ public:
     // A decoded image, or null when it is missing, cannot be read or cannot be
     // decoded (traced); the preloader's when it has decoded it already.
     static std::shared_ptr<platform::display::BitmapData> image(const std::string& path);
+    // As image(), the image as it is held: a background frame asked for
+    // ahead comes cut to its visible part (see backgroundCrop).
+    static platform::assets::ImagePreloader::Held heldImage(const std::string& path);
+
+    // Whether the path is of a background's frame image.
+    static bool isBackgroundFrame(const std::string& path);
+    // How a background's frame is cut to its visible part: a margin of clear
+    // pixels around it (so that a filtered draw reads the same pixels) and
+    // the cut's corner on whole scene units at the current asset scale.
+    static platform::assets::ImagePreloader::Crop backgroundCrop();
 
     // "assets/graphics/" + the asset-scale folder + "/".
     static std::string graphicsFolder();

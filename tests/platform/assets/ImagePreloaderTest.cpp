@@ -90,6 +90,45 @@ TEST(ImagePreloader, ALargeTranslucentImageWaitsInDrawingForm) {
     EXPECT_TRUE((*small)->holdsStraightPixels()) << "a small image is not worth the work";
 }
 
+// An image whose request asks for a crop waits cut to its visible part; it
+// is taken as held with its crop, or whole as the source gives it.
+TEST(ImagePreloader, AnImageAskedCroppedWaitsCutToItsVisiblePart) {
+    auto src = source();
+    BitmapData sky(300, 200, true, 0);
+    sky.fillRect({120, 50, 30, 40}, 0x80FFFFFFu);
+    src->files.putImage("sky.png", sky);
+    src->files.putImage("sky2.png", sky);
+    const auto direct = src->image("sky.png");
+    ImagePreloader preloader(src);
+    const auto rule = [](const std::string& path) {
+        return path == "a.png" || path.starts_with("sky") ? std::optional(ImagePreloader::Crop{2, 4}) : std::nullopt;
+    };
+    preloader.request({"sky.png", "sky2.png", "a.png", "b.png"}, rule);
+    preloader.waitIdle();
+    EXPECT_LT(preloader.heldBytes(), 2u * 300 * 200 * 4) << "what waits is cut";
+
+    auto held = preloader.takeHeld("sky.png");
+    ASSERT_TRUE(held && held->image && held->crop);
+    EXPECT_TRUE(held->cropAsked);
+    EXPECT_EQ(held->crop->x, 116);
+    EXPECT_EQ(held->crop->y, 48);
+    EXPECT_EQ(held->crop->wholeWidth, 300);
+    EXPECT_EQ(held->image->width(), 152 - 116);
+    EXPECT_TRUE(samePixels(*held->image->uncropped(*held->crop), *direct));
+    auto whole = preloader.take("sky2.png");
+    ASSERT_TRUE(whole && *whole);
+    EXPECT_EQ((*whole)->width(), 300) << "take() gives the whole image";
+    EXPECT_TRUE(samePixels(**whole, *direct));
+
+    auto little = preloader.takeHeld("a.png");
+    ASSERT_TRUE(little && little->image);
+    EXPECT_TRUE(little->cropAsked);
+    EXPECT_FALSE(little->crop) << "nothing to gain: held whole";
+    auto plain = preloader.takeHeld("b.png");
+    ASSERT_TRUE(plain && plain->image);
+    EXPECT_FALSE(plain->cropAsked);
+}
+
 TEST(ImagePreloader, APathStillQueuedIsDecodedByTheCallerAsTheWorkerWould) {
     auto src = source();
     BitmapData panel(256, 256, true, 0xFF204060u);

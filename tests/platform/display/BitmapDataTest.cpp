@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -460,6 +462,92 @@ TEST(BitmapData, AnImageHeldInDrawingFormReadsWritesAndDrawsAsBefore) {
         EXPECT_EQ(written.getPixel32(0, 0), before.getPixel32(0, 0));
         EXPECT_EQ(written.getPixel32(5, 5), before.getPixel32(5, 5));
         EXPECT_EQ(written.getPixel32(1, 1), 0x80FF0000u);
+    }
+}
+
+// A mostly clear image cut to its visible pixels holds them as the whole
+// image did (in drawing form when it was), and the whole image it stands for
+// is made again from it, drawn the same.
+TEST(BitmapData, ACropOfTheVisiblePixelsHoldsThemAsTheWholeImageDid) {
+    // Clear, a few clear pixels keeping a colour (one in the held part), and
+    // a block of every alpha at (300, 141) to (403, 220).
+    auto art = [] {
+        BitmapData b(512, 512, true, 0);
+        b.fillRect({0, 10, 100, 1}, 0x00ABCDEFu);
+        b.setPixel32(297, 137, 0x00123456u);
+        for (int y = 141; y < 221; ++y)
+            for (int x = 300; x < 404; ++x)
+                b.setPixel32(x, y, std::uint32_t((x * 7 + y) % 256) << 24 | std::uint32_t(x * 3 + y * 5) % 0xFFFFFFu);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<BitmapData>()> make;
+        bool drawingForm;
+    };
+    const Case cases[] = {
+        {"straight pixels", [&] { return std::make_shared<BitmapData>(art()); }, false},
+        {"held in drawing form",
+         [&] {
+             auto b = std::make_shared<BitmapData>(art());
+             b->holdDrawingForm();
+             return b;
+         },
+         true},
+        {"decoded from pixel runs", [&] { return BitmapData::decodeRuns(art().encodeRuns()); }, true},
+    };
+    const BitmapData plain = art();
+    EXPECT_EQ(plain.visibleBounds(), Rectangle(300, 141, 104, 80));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto whole = c.make();
+        ASSERT_EQ(whole->holdsStraightPixels(), !c.drawingForm);
+        const std::vector<std::uint32_t> drawn(whole->premultiplied(), whole->premultiplied() + 512 * 512);
+        // A margin of 2 clear pixels, the corner on even pixels.
+        auto cut = cropClearBorder(*whole, 2, 4);
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(cut->crop.x, 296);
+        EXPECT_EQ(cut->crop.y, 136);
+        EXPECT_EQ(cut->crop.wholeWidth, 512);
+        EXPECT_EQ(cut->crop.wholeHeight, 512);
+        const BitmapData& held = *cut->data;
+        ASSERT_EQ(held.width(), 406 - 296);
+        ASSERT_EQ(held.height(), 223 - 136);
+        EXPECT_EQ(held.holdsStraightPixels(), !c.drawingForm) << "held as the whole image was";
+        EXPECT_NE(held.version(), whole->version());
+        for (int y = 0; y < held.height(); ++y)
+            for (int x = 0; x < held.width(); ++x)
+                ASSERT_EQ(held.premultiplied()[y * held.width() + x], drawn[std::size_t(y + 136) * 512 + (x + 296)])
+                    << x << "," << y;
+        const auto back = held.uncropped(cut->crop);
+        ASSERT_EQ(back->width(), 512);
+        EXPECT_EQ(std::vector<std::uint32_t>(back->premultiplied(), back->premultiplied() + 512 * 512), drawn)
+            << "the whole image draws as it did";
+        EXPECT_EQ(held.getPixels(held.rect()), plain.getPixels({296, 136, 110, 87})) << "and reads as it did";
+        EXPECT_EQ(back->getPixel32(310, 150), plain.getPixel32(310, 150));
+    }
+
+    struct Edge {
+        const char* what;
+        BitmapData image;
+        std::optional<Rectangle> cut;  // the held part; none when the image is left whole
+    };
+    BitmapData corner(100, 100, true, 0);
+    corner.setPixel32(99, 99, 0x80FFFFFFu);
+    BitmapData wide(100, 100, true, 0);
+    wide.fillRect({5, 5, 90, 90}, 0xFF00FF00u);
+    Edge edges[] = {
+        {"visible at the far corner: the cut stops at the edge", corner, Rectangle(96, 96, 4, 4)},
+        {"nothing visible: one clear pixel", BitmapData(100, 100, true, 0x00FFFFFFu), Rectangle(0, 0, 1, 1)},
+        {"too little to gain", wide, std::nullopt},
+        {"opaque", BitmapData(100, 100, false, 0x00000000u), std::nullopt},
+    };
+    for (Edge& e : edges) {
+        SCOPED_TRACE(e.what);
+        auto cut = cropClearBorder(e.image, 2, 4);
+        ASSERT_EQ(cut.has_value(), e.cut.has_value());
+        if (!cut) continue;
+        EXPECT_EQ(Rectangle(cut->crop.x, cut->crop.y, cut->data->width(), cut->data->height()), *e.cut);
     }
 }
 

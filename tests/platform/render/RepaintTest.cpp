@@ -36,17 +36,8 @@ void collect(const DisplayObjectPtr& o, std::vector<DisplayObjectPtr>& out) {
         for (const auto& c : static_cast<DisplayObjectContainer&>(*o).children()) collect(c, out);
 }
 
-// The first pixel where the two differ, or "" when none does.
 std::string firstDifference(const Surface& a, const Surface& b) {
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                char text[96];
-                std::snprintf(text, sizeof text, "%d,%d: 0x%08X drawn again, 0x%08X drawn whole", x, y, a.pixel(x, y),
-                              b.pixel(x, y));
-                return text;
-            }
-    return "";
+    return scenes::firstDifference(a, b, "drawn again", "drawn whole");
 }
 
 long long areaOf(const std::vector<PixelBox>& boxes) {

@@ -1,5 +1,7 @@
 #include "Scenes.h"
 
+#include <cstdio>
+
 #include "platform/display/Bitmap.h"
 #include "platform/display/Filters.h"
 #include "platform/display/Shape.h"
@@ -483,6 +485,19 @@ int render(const Scene& s, platform::render::Surface& target, const platform::re
     else
         renderer.render(*s.image, target, s.matrix, opt);
     return renderer.lastBands();
+}
+
+std::string firstDifference(const platform::render::Surface& got, const platform::render::Surface& want,
+                            const char* gotName, const char* wantName) {
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x)
+            if (got.pixel(x, y) != want.pixel(x, y)) {
+                char text[128];
+                std::snprintf(text, sizeof text, "%d,%d: 0x%08X %s, 0x%08X %s", x, y, got.pixel(x, y), gotName,
+                              want.pixel(x, y), wantName);
+                return text;
+            }
+    return "";
 }
 
 std::uint64_t digest(int width, int height, const std::uint32_t* pixels, int strideBytes) {

@@ -51,6 +51,11 @@ std::vector<Scene> fresh();
 // returns the bands it was drawn in.
 int render(const Scene& scene, platform::render::Surface& target, const platform::render::SoftwareSettings& settings);
 
+// The first pixel where two targets of one size differ, as "x,y: 0x... <got>,
+// 0x... <want>", or "" when none does.
+std::string firstDifference(const platform::render::Surface& got, const platform::render::Surface& want,
+                            const char* gotName, const char* wantName);
+
 // FNV-1a over the size and the pixels, row by row.
 std::uint64_t digest(int width, int height, const std::uint32_t* pixels, int strideBytes);
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "support/TraceCapture.h"
@@ -221,6 +222,60 @@ TEST(BackgroundLayerTest, FramesChangeOnTheirDurations) {
     l->setImage(other);
     EXPECT_EQ(l->bitmap->bitmapData(), other);
     EXPECT_EQ(l->currIndex, 0);
+}
+
+// A frame held cropped is shown cropped as large as its whole image, so the
+// layer's size, parallax and bounds are the whole image's; a layer with
+// another blend shows the whole image made again.
+TEST(BackgroundLayerTest, AFrameHeldCroppedStandsForItsWholeImage) {
+    struct Case {
+        const char* what;
+        std::optional<platform::display::BlendMode> blend;
+        bool shownCropped;
+    } cases[] = {
+        {"normal blend", std::nullopt, true},
+        {"normal blend named", platform::display::BlendMode::NORMAL, true},
+        {"another blend", platform::display::BlendMode::ADD, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto held = image(40, 30);
+        const platform::display::ImageCrop crop{500, 200, 960, 480};
+        auto whole = image(960, 480);
+        auto bg = plain(false, {100, 50});
+        bg->frames = {held, whole};
+        bg->crops = {crop, std::nullopt};
+        bg->img = held;
+        bg->graphicsLoaded = true;
+        auto l = std::make_shared<BackgroundLayer>(2, "Back", 0, 0, 0, 1, c.blend, -1, false);
+        l->model = bg;
+        l->load(view());
+        EXPECT_EQ(l->scrollFactorX, 0.5) << "the parallax of a 960 pixel wide image";
+        EXPECT_EQ(l->cacheWidth, 960);
+        EXPECT_EQ(l->cacheHeight, 480);
+        EXPECT_EQ(l->bitmap->localBounds(), platform::geom::Rectangle(0, 0, 960, 480));
+        EXPECT_EQ(l->bitmap->crop().has_value(), c.shownCropped);
+        if (c.shownCropped) {
+            EXPECT_EQ(l->bitmap->bitmapData(), held);
+            EXPECT_EQ(l->bitmap->crop()->x, 500);
+        } else {
+            ASSERT_EQ(l->bitmap->bitmapData()->width(), 960);
+            EXPECT_EQ(l->bitmap->bitmapData()->getPixel32(500, 200), 0xFF336699u);
+            EXPECT_EQ(l->bitmap->bitmapData()->getPixel32(499, 200), 0u);
+        }
+        // The next frame is whole, the one after cropped again.
+        for (int i = 0; i < 10; ++i) l->updatePosition(view(), 0, 0, 10);
+        EXPECT_EQ(l->bitmap->bitmapData(), whole);
+        EXPECT_FALSE(l->bitmap->crop());
+        for (int i = 0; i < 5; ++i) l->updatePosition(view(), 0, 0, 10);
+        EXPECT_EQ(l->bitmap->crop().has_value(), c.shownCropped);
+        EXPECT_EQ(l->bitmap->localBounds().width, 960);
+        // An image given at run time is shown whole.
+        auto given = image(8, 8);
+        l->setImage(given);
+        EXPECT_FALSE(l->bitmap->crop());
+        EXPECT_EQ(l->bitmap->localBounds().width, 8);
+    }
 }
 
 TEST(BackgroundLayerTest, AMissingBackgroundShowsNothing) {

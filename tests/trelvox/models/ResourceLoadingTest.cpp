@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/assets/AssetSource.h"
+#include "platform/assets/ImagePreloader.h"
 #include "support/LoadSettings.h"
 #include "support/TraceCapture.h"
 #include "trelvox/models/Font.h"
@@ -248,6 +249,86 @@ TEST_F(ResourceLoadingTest, ARepeatTooLargeForABitmapIsDrawnClipped) {
                       m.find("drawn clipped to " + std::to_string(c.tiledW) + " x " + std::to_string(c.tiledH)) !=
                           std::string::npos;
         EXPECT_EQ(traced, c.clipped);
+    }
+}
+
+// A background shown as it is holds a mostly clear frame cut to its visible
+// part, the cut's corner on whole scene units; one that repeats or scrolls
+// wraps its whole image, and a frame with little clear border stays whole.
+TEST_F(ResourceLoadingTest, AMostlyClearBackgroundFrameIsHeldCropped) {
+    using models::background::ImageBackground;
+    using models::background::ScrollingBackground;
+    struct Case {
+        const char* what;
+        double scale;
+        bool repeats, scrolls;
+        bool preloaded;    // cut by the preloader as it decodes
+        int cropX, cropY;  // -1: whole
+    } cases[] = {
+        {"shown as it is", 1, false, false, false, 99, 29},
+        {"shown as it is, decoded ahead", 1, false, false, true, 99, 29},
+        {"at 2x: the corner on even pixels", 2, false, false, false, 98, 28},
+        {"at 2x, decoded ahead", 2, false, false, true, 98, 28},
+        {"repeating", 1, true, false, false, -1, -1},
+        {"repeating, decoded ahead", 1, true, false, true, -1, -1},
+        {"scrolling, decoded ahead", 1, false, true, true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = c.scale == 2 ? "2x" : "1x";
+        editLoadSettings([&](auto& s) {
+            s.imgBase = folder;
+            s.assetScale = c.scale;
+            s.screenWidth = 100;
+            s.screenHeight = 50;
+        });
+        BitmapData clear(200, 100, true, 0);
+        clear.fillRect({101, 31, 40, 30}, 0xFFFF0000u);
+        BitmapData full(200, 100, true, 0xFF0000FFu);
+        full.fillRect({0, 0, 200, 3}, 0);
+        assets->putImage("assets/graphics/" + folder + "/background-3-0.png", clear);
+        assets->putImage("assets/graphics/" + folder + "/background-3-1.png", full);
+        models::GameAssets::setPreloader(nullptr);
+        if (c.preloaded) {
+            models::GameAssets::setPreloader(std::make_shared<platform::assets::ImagePreloader>(assets));
+            models::GameAssets::preload({"assets/graphics/" + folder + "/background-3-0.png",
+                                         "assets/graphics/" + folder + "/background-3-1.png"});
+            models::GameAssets::preloader()->waitIdle();
+            EXPECT_EQ(models::GameAssets::preloader()->held(), 2u);
+        }
+        std::unique_ptr<ImageBackground> bg =
+            c.scrolls ? std::make_unique<ScrollingBackground>(3, 0, "Sky", std::vector<int32_t>{100, 100}, 0, 0,
+                                                              c.repeats, 1, 0)
+                      : std::make_unique<ImageBackground>(3, 0, "Sky", std::vector<int32_t>{100, 100}, 0, 0, c.repeats);
+        bg->loadGraphics();
+        ASSERT_EQ(bg->frames.size(), 2u);
+        EXPECT_FALSE(bg->cropOf(1)) << "little to gain: whole";
+        EXPECT_EQ(bg->frameWidth(1), 200);
+        const auto crop = bg->cropOf(0);
+        ASSERT_EQ(crop.has_value(), c.cropX >= 0);
+        EXPECT_EQ(bg->img, bg->frames[0]);
+        if (crop) {
+            EXPECT_EQ(crop->x, c.cropX);
+            EXPECT_EQ(crop->y, c.cropY);
+            EXPECT_EQ(bg->frameWidth(0), 200) << "the whole image's size";
+            EXPECT_EQ(bg->frameHeight(0), 100);
+            EXPECT_EQ(bg->img->width(), 143 - c.cropX);
+            EXPECT_EQ(bg->img->getPixel32(101 - c.cropX, 31 - c.cropY), 0xFFFF0000u);
+        } else if (!c.repeats) {
+            EXPECT_EQ(bg->img->width(), 200);
+        }
+        if (c.preloaded) {
+            EXPECT_EQ(models::GameAssets::preloader()->held(), 0u) << "both taken";
+            if (!c.repeats) {
+                ASSERT_EQ(bg->frameWidth(0), 200);
+                EXPECT_EQ(bg->frames[0]->width() == 200, !crop);
+            }
+            models::GameAssets::setPreloader(nullptr);
+        }
+        EXPECT_TRUE(bg->releaseGraphics());
+        EXPECT_FALSE(bg->cropOf(0)) << "unloaded frames are placeholders";
+        bg->loadGraphics();
+        EXPECT_EQ(bg->cropOf(0).has_value(), c.cropX >= 0) << "loaded again";
     }
 }
 

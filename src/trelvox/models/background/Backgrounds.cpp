@@ -12,16 +12,31 @@ namespace trelvox::models::background {
 
 ImageBackground::ImageBackground(int32_t ID, int32_t atlasID, std::string name, std::vector<int32_t> durations,
                                  double parallaxX, double parallaxY, bool repeats)
+    : ImageBackground(ID, atlasID, std::move(name), std::move(durations), parallaxX, parallaxY, repeats, false) {}
+
+ImageBackground::ImageBackground(int32_t ID, int32_t atlasID, std::string name, std::vector<int32_t> durations,
+                                 double parallaxX, double parallaxY, bool repeats, bool scrolls)
     : Resource(ID, std::move(name), atlasID),
       durations(std::move(durations)),
       parallaxX(parallaxX),
       parallaxY(parallaxY),
-      repeats(repeats) {
+      repeats(repeats),
+      scrolls_(scrolls) {
     if (isAtlasActive()) loadGraphics();
     repeated = false;
 }
 
 std::string ImageBackground::framePath(int32_t frame) const { return framePathOf(ID, frame); }
+
+int32_t ImageBackground::frameWidth(std::size_t frame) const {
+    if (auto c = cropOf(frame)) return c->wholeWidth;
+    return frame < frames.size() && frames[frame] ? frames[frame]->width() : 0;
+}
+
+int32_t ImageBackground::frameHeight(std::size_t frame) const {
+    if (auto c = cropOf(frame)) return c->wholeHeight;
+    return frame < frames.size() && frames[frame] ? frames[frame]->height() : 0;
+}
 
 std::string ImageBackground::framePathOf(int32_t backgroundID, int32_t frame) {
     return GameAssets::graphicsFolder() + "background-" + std::to_string(backgroundID) + "-" + std::to_string(frame) +
@@ -32,17 +47,34 @@ void ImageBackground::loadGraphics() {
     if (graphicsLoaded) return;
     std::size_t count = std::max<std::size_t>(durations.size(), 1);
     frames.clear();
+    crops.clear();
     const LoadSettings settings = LoadSettings::current();
     int32_t width = base::truncateToInt(settings.screenWidth * settings.assetScale);
     int32_t height = base::truncateToInt(settings.screenHeight * settings.assetScale);
     for (std::size_t i = 0; i < count; ++i) {
-        auto image = GameAssets::image(framePath(int32_t(i)));
+        auto held = GameAssets::heldImage(framePath(int32_t(i)));
+        auto image = std::move(held.image);
+        std::optional<platform::display::ImageCrop> crop = held.crop;
+        // Repeated or scrolled, the whole image is wrapped.
+        const bool cropped = !repeats && !scrolls_;
+        if (image && crop && !cropped) {
+            image = image->uncropped(*crop);
+            crop.reset();
+        }
+        if (image && cropped && !held.cropAsked) {
+            const auto rule = GameAssets::backgroundCrop();
+            if (auto cut = platform::display::cropClearBorder(*image, rule.margin, rule.step)) {
+                image = std::move(cut->data);
+                crop = cut->crop;
+            }
+        }
         if (image && repeats) {
             img = image;
             drawRepeated(width, height);
             image = img;
         }
         frames.push_back(image);
+        crops.push_back(crop);
     }
     img = frames.front();
     graphicsLoaded = true;
@@ -86,6 +118,7 @@ void ImageBackground::unloadGraphics() {
     currFrame = 0;
     repeated = false;
     frames.assign(durations.size(), img);
+    crops.clear();
     graphicsLoaded = false;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,17 @@ public:
     double currTime = 0;
     std::shared_ptr<platform::display::BitmapData> img;
     std::vector<std::shared_ptr<platform::display::BitmapData>> frames;  // null for a missing image
+    // Where each frame's pixels sit in its whole image: a background that
+    // shows its image as it is (neither repeated nor scrolled) holds a mostly
+    // clear frame cut to the part that is not clear. Nothing for a whole
+    // frame, or past the end.
+    std::vector<std::optional<platform::display::ImageCrop>> crops;
+    std::optional<platform::display::ImageCrop> cropOf(std::size_t frame) const {
+        return frame < crops.size() ? crops[frame] : std::nullopt;
+    }
+    // The frame's whole size, as its image had it.
+    int32_t frameWidth(std::size_t frame) const;
+    int32_t frameHeight(std::size_t frame) const;
     std::vector<int32_t> durations;
     double parallaxX;
     double parallaxY;
@@ -65,6 +77,14 @@ public:
     // Set by the layer tree while a scene is loaded: reloads every background
     // layer whose model is the given background.
     static inline std::function<void(ImageBackground&)> onReloaded;
+
+protected:
+    // `scrolls`: a scrolling background wraps its whole image.
+    ImageBackground(int32_t ID, int32_t atlasID, std::string name, std::vector<int32_t> durations, double parallaxX,
+                    double parallaxY, bool repeats, bool scrolls);
+
+private:
+    bool scrolls_ = false;
 };
 
 // An image background that also scrolls at a constant velocity.
@@ -72,7 +92,7 @@ class ScrollingBackground : public ImageBackground {
 public:
     ScrollingBackground(int32_t ID, int32_t atlasID, std::string name, std::vector<int32_t> durations, double parallaxX,
                         double parallaxY, bool repeats, double xVelocity, double yVelocity)
-        : ImageBackground(ID, atlasID, std::move(name), std::move(durations), parallaxX, parallaxY, repeats),
+        : ImageBackground(ID, atlasID, std::move(name), std::move(durations), parallaxX, parallaxY, repeats, true),
           xVelocity(xVelocity),
           yVelocity(yVelocity) {}
     std::string typeName() const override { return "ScrollingBackground"; }

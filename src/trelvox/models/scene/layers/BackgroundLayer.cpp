@@ -43,6 +43,8 @@ void BackgroundLayer::load(const ViewSettings& view) {
         return;
     }
     bitmap = std::make_shared<Bitmap>(model->img, view.smoothing, PixelSnapping::AUTO);
+    wholeFrames_.clear();
+    if (!model->frames.empty() && model->img == model->frames.front()) showFrame(0);
     currIndex = 0;
     currTime = 0;
     frameCount = int32_t(model->frames.size());
@@ -57,8 +59,8 @@ void BackgroundLayer::load(const ViewSettings& view) {
         px = model->parallaxX;
         py = model->parallaxY;
     } else {
-        px = parallaxFromSize(model->img->width(), SW, view.scaledSceneWidth());
-        py = parallaxFromSize(model->img->height(), SH, view.scaledSceneHeight());
+        px = parallaxFromSize(int32_t(bitmap->localBounds().width), SW, view.scaledSceneWidth());
+        py = parallaxFromSize(int32_t(bitmap->localBounds().height), SH, view.scaledSceneHeight());
     }
     if (auto* s = dynamic_cast<background::ScrollingBackground*>(model.get())) {
         bgChild = std::make_shared<ScrollingBitmap>(model->img, s->xVelocity, s->yVelocity, px, py, resourceID,
@@ -66,8 +68,8 @@ void BackgroundLayer::load(const ViewSettings& view) {
     } else if (model->repeats) {
         bgChild = std::make_shared<ScrollingBitmap>(model->img, 0, 0, px, py, resourceID);
     } else {
-        cacheWidth = model->img->width();
-        cacheHeight = model->img->height();
+        cacheWidth = bitmap->localBounds().width;
+        cacheHeight = bitmap->localBounds().height;
         scrollFactorX = px;
         scrollFactorY = py;
         bgChild = bitmap;
@@ -142,10 +144,23 @@ void BackgroundLayer::updateAnimation(const ViewSettings& view, double elapsed) 
         currIndex = cacheIndex;
         s->setImage(frame);
     } else if (bitmap) {
-        const bool smooth = bitmap->smoothing();
-        bitmap->setBitmapData(frame);
-        bitmap->setSmoothing(smooth);
+        showFrame(std::size_t(currIndex));
     }
+}
+
+void BackgroundLayer::showFrame(std::size_t i) {
+    const auto& frames = model->frames;
+    const BitmapDataPtr frame = i < frames.size() ? frames[i] : nullptr;
+    auto crop = model->cropOf(i);
+    const bool smooth = bitmap->smoothing();
+    if (crop && frame && blendMode() != platform::display::BlendMode::NORMAL) {
+        if (wholeFrames_.size() <= i) wholeFrames_.resize(i + 1);
+        if (!wholeFrames_[i]) wholeFrames_[i] = frame->uncropped(*crop);
+        bitmap->setBitmapData(wholeFrames_[i]);
+    } else {
+        bitmap->setBitmapData(frame, crop);
+    }
+    bitmap->setSmoothing(smooth);
 }
 
 void BackgroundLayer::updatePosition(const ViewSettings& view, double x, double y, double elapsed) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/display/Bitmap.h"
 #include "trelvox/models/scene/Layers.h"
@@ -65,6 +66,11 @@ public:
 
 private:
     void resolveModel();
+    // Puts the model's frame i in the plain bitmap, smoothing kept. A frame
+    // held cropped is shown cropped while the layer draws with the normal
+    // blend (its clear pixels draw nothing then), else as its whole image.
+    void showFrame(std::size_t i);
+    std::vector<platform::display::BitmapDataPtr> wholeFrames_;  // made for a blend that is not normal
 };
 
 }  // namespace trelvox::models::scene::layers
