@@ -106,7 +106,7 @@ platform::assets::ImagePreloader::Held GameAssets::heldImage(const std::string& 
     try {
         if (const auto& p = preloaderSlot(); p && p->source() == slot())
             if (auto taken = p->takeHeld(path)) return *taken;
-        return {get().image(path)};
+        return {.image = get().image(path), .crop = std::nullopt, .cropAsked = false};
     } catch (const platform::display::ImageError& e) {
         TRACE_ERROR(std::string("Could not decode image: ") + e.what());
     } catch (const platform::assets::AssetReadError& e) {
