@@ -53,11 +53,7 @@ std::optional<ImagePreloader::Held> ImagePreloader::takeHeld(const std::string& 
     Result r;
     if (auto it = std::find(queue_.begin(), queue_.end(), path); it != queue_.end()) {
         queue_.erase(it);
-        std::optional<Crop> crop;
-        if (auto c = crops_.find(path); c != crops_.end()) {
-            crop = c->second;
-            crops_.erase(c);
-        }
+        const std::optional<Crop> crop = takeCrop(path);
         decoded_.notify_all();
         lock.unlock();
         r = decode(path, crop);
@@ -71,6 +67,14 @@ std::optional<ImagePreloader::Held> ImagePreloader::takeHeld(const std::string& 
     }
     if (r.error) std::rethrow_exception(r.error);
     return std::move(r.held);
+}
+
+std::optional<ImagePreloader::Crop> ImagePreloader::takeCrop(const std::string& path) {
+    auto it = crops_.find(path);
+    if (it == crops_.end()) return std::nullopt;
+    const Crop crop = it->second;
+    crops_.erase(it);
+    return crop;
 }
 
 ImagePreloader::Result ImagePreloader::decode(const std::string& path, const std::optional<Crop>& crop) const {
@@ -154,11 +158,7 @@ void ImagePreloader::work() {
         if (stop_) return;
         decoding_ = std::move(queue_.front());
         queue_.pop_front();
-        std::optional<Crop> crop;
-        if (auto it = crops_.find(decoding_); it != crops_.end()) {
-            crop = it->second;
-            crops_.erase(it);
-        }
+        const std::optional<Crop> crop = takeCrop(decoding_);
         lock.unlock();
         Result r = decode(decoding_, crop);
         lock.lock();

@@ -89,6 +89,8 @@ private:
     };
     void work();
     Result decode(const std::string& path, const std::optional<Crop>& crop) const;
+    // The crop a queued path was asked with, no longer kept; under the lock.
+    std::optional<Crop> takeCrop(const std::string& path);
 
     std::shared_ptr<const AssetSource> source_;
     mutable std::mutex mutex_;

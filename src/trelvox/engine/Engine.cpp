@@ -381,10 +381,10 @@ void Engine::loadScene(int sceneID) {
         if (auto entering = std::exchange(entering_, std::nullopt)) {
             // The scene left lets go of its backgrounds and large sprites
             // first: this one's are decoded into the blocks they gave up.
-            data.beginScene(entering->second);
+            data.beginScene(entering->shows);
             data.releaseUnusedGraphics(true);
-            models::GameAssets::preload(entering->first);
-            preloadedForScene_.insert(preloadedForScene_.end(), entering->first.begin(), entering->first.end());
+            models::GameAssets::preload(entering->atStart);
+            preloadedForScene_.insert(preloadedForScene_.end(), entering->atStart.begin(), entering->atStart.end());
         } else {
             data.beginScene();
         }

@@ -592,10 +592,14 @@ private:
     // The images asked of the preloader for the scene being switched to, and
     // for the scene shown, which may take them as it goes.
     std::vector<std::string> preloading_, preloadedForScene_;
-    // The backgrounds and large sprites of the scene being switched to that
-    // wait for its start, when the scene left has let go of as much, and
-    // what its start shows; known at the switch.
-    std::optional<std::pair<std::vector<std::string>, std::vector<int32_t>>> entering_;
+    // Known at the switch: the backgrounds and large sprites of the scene
+    // being switched to that wait for its start, when the scene left has let
+    // go of as much, and the resources its start shows.
+    struct Entering {
+        std::vector<std::string> atStart;
+        std::vector<int32_t> shows;
+    };
+    std::optional<Entering> entering_;
     // What the scene being switched to may bring up as it runs, and, once it
     // runs, what was asked for it: asked for kLaterFrames after its start,
     // so that its start does not pay for them, and let go when it is left.

@@ -43,16 +43,16 @@ void Engine::switchScene(int sceneID, std::shared_ptr<TransitionPort> out, std::
         // the blocks the scene left lets go then, as far as those reach: not
         // beside them now, nor into fresh pages on its first frame.
         std::uint64_t room = io::data::Data::get().bytesLetGoFor(images.shows);
-        std::vector<std::string> atEntry;
+        std::vector<std::string> atStart;
         for (const auto& [path, bytes] : images.large)
             if (bytes <= room) {
                 room -= bytes;
-                atEntry.push_back(path);
+                atStart.push_back(path);
             }
         std::erase_if(preloading_, [&](const std::string& p) {
-            return std::find(atEntry.begin(), atEntry.end(), p) != atEntry.end();
+            return std::find(atStart.begin(), atStart.end(), p) != atStart.end();
         });
-        entering_.emplace(std::move(atEntry), std::move(images.shows));
+        entering_ = Entering{std::move(atStart), std::move(images.shows)};
         laterImages_ = std::move(images.later);
         laterStreams_ = std::move(images.streams);
         laterIn_ = 0;

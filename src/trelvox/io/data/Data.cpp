@@ -25,6 +25,13 @@ namespace qio = ::trelvox::qel::io;
 using models::GameAssets;
 using models::Resource;
 
+namespace {
+
+// The images' folder ("1x" to "4x") holds them at that many pixels a scene unit.
+double folderScale() { return std::max(1.0, std::atof(models::LoadSettings::current().imgBase.c_str())); }
+
+}  // namespace
+
 Data& Data::get() {
     if (!instance_) {
         auto data = std::make_unique<Data>();
@@ -110,7 +117,7 @@ void Data::imagesOfRecord(int32_t id, std::vector<std::string>& out, bool maySho
         if (shows) shows->push_back(id);
         if (loaded) return;
         const int32_t frames = bg->getNumFrames() > 0 ? std::max(bg->getDurations().length(), 1) : 1;
-        const double scale = std::max(1.0, std::atof(models::LoadSettings::current().imgBase.c_str()));
+        const double scale = folderScale();
         const auto bytes =
             std::uint64_t(double(std::max(bg->getWidth(), 1)) * std::max(bg->getHeight(), 1) * scale * scale * 4);
         for (int32_t f = 0; f < frames; ++f) {
@@ -120,8 +127,7 @@ void Data::imagesOfRecord(int32_t id, std::vector<std::string>& out, bool maySho
     } else if (auto* sprite = dynamic_cast<rq::actortype::QelSprite*>(record.get())) {
         if (shows) shows->push_back(id);
         if (loaded) return;
-        // The images' folder ("1x" to "4x") holds them at that many pixels a scene unit.
-        const double scale = std::max(1.0, std::atof(models::LoadSettings::current().imgBase.c_str()));
+        const double scale = folderScale();
         auto& list = sprite->getAnimations();
         const int32_t n = list.length();
         std::vector<std::string> paths;

@@ -51,12 +51,12 @@ void ImageBackground::loadGraphics() {
     const LoadSettings settings = LoadSettings::current();
     int32_t width = base::truncateToInt(settings.screenWidth * settings.assetScale);
     int32_t height = base::truncateToInt(settings.screenHeight * settings.assetScale);
+    // Repeated or scrolled, the whole image is wrapped.
+    const bool cropped = !repeats && !scrolls_;
     for (std::size_t i = 0; i < count; ++i) {
         auto held = GameAssets::heldImage(framePath(int32_t(i)));
         auto image = std::move(held.image);
         std::optional<platform::display::ImageCrop> crop = held.crop;
-        // Repeated or scrolled, the whole image is wrapped.
-        const bool cropped = !repeats && !scrolls_;
         if (image && crop && !cropped) {
             image = image->uncropped(*crop);
             crop.reset();
