@@ -16,7 +16,7 @@
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/data/Data.h"
 #include "trelvox/models/GameAssets.h"
 
 namespace bench {
@@ -44,7 +44,7 @@ public:
         trelvox::engine::Universal::engineServices = {};
         if (universal_->parent()) universal_->parent()->removeChild(universal_.get());
         universal_.reset();
-        trelvox::io::data::resetGameData();
+        trelvox::data::resetGameData();
         trelvox::models::GameAssets::setSource(nullptr);
         trelvox::engine::Config::reset();
         Engine::behaviorFactory = nullptr;

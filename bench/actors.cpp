@@ -58,7 +58,7 @@
 #include "trelvox/engine/EngineListeners.h"
 #include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/data/Data.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/actor/ActorType.h"
 
@@ -123,7 +123,7 @@ struct BunnyRandom {
 // N bunnies made through the actor API, each moved by its own update listener.
 void addBunnies(Engine& engine, int n, BunnyRandom& random) {
     auto type =
-        std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(trelvox::io::data::Data::get().resources.get(1));
+        std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(trelvox::data::Data::get().resources.get(1));
     for (int i = 0; i < n; ++i) {
         ActorPtr a = engine.createActorOfType(type, random() * 614, random() * 443, 0);
         Actor* actor = a.get();
@@ -204,8 +204,7 @@ void BM_ActorGrowth(benchmark::State& state) {
 BENCHMARK(BM_ActorGrowth)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 std::shared_ptr<trelvox::models::actor::ActorType> bunnyType() {
-    return std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(
-        trelvox::io::data::Data::get().resources.get(1));
+    return std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(trelvox::data::Data::get().resources.get(1));
 }
 
 void BM_ActorsOfTypeWalk(benchmark::State& state) {

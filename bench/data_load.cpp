@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "platform/assets/AssetSource.h"
-#include "trelvox/io/data/Data.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/data/Scene.h"
-#include "trelvox/io/qel/QelRecords.h"
+#include "trelvox/data/Data.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/data/Scene.h"
+#include "trelvox/records/QelRecords.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/qel/io/QelWriter.h"
 
 namespace {
 
-namespace rq = trelvox::io::qel;
+namespace rq = trelvox::records;
 namespace qio = trelvox::qel::io;
 using trelvox::base::ObjectRef;
 using trelvox::base::Value;
@@ -182,10 +182,10 @@ std::vector<uint8_t> tileFile() {
 
 std::shared_ptr<platform::assets::MemoryAssetSource> game(int actors) {
     auto a = std::make_shared<platform::assets::MemoryAssetSource>();
-    a->put(trelvox::io::data::Data::GAME_FILE, gameFile());
-    a->put(trelvox::io::data::Data::SCENES_FILE, scenesFile());
-    a->put(trelvox::io::data::Data::RESOURCES_FILE, resourcesFile());
-    a->put(trelvox::io::data::Data::BEHAVIORS_FILE, behaviorsFile());
+    a->put(trelvox::data::Data::GAME_FILE, gameFile());
+    a->put(trelvox::data::Data::SCENES_FILE, scenesFile());
+    a->put(trelvox::data::Data::RESOURCES_FILE, resourcesFile());
+    a->put(trelvox::data::Data::BEHAVIORS_FILE, behaviorsFile());
     auto tiles = tileFile();
     for (int i = 0; i < kScenes; ++i) {
         a->put("assets/data/scene-" + std::to_string(i) + ".qel", sceneFile(i, actors));
@@ -197,10 +197,10 @@ std::shared_ptr<platform::assets::MemoryAssetSource> game(int actors) {
 void BM_LoadEveryScene(benchmark::State& state) {
     const int kActors = int(state.range(0));
     trelvox::models::GameAssets::setSource(game(kActors));
-    trelvox::io::data::Data::resetStatics();
-    trelvox::io::data::GameModel::resetStatics();
-    trelvox::io::data::Data::get();
-    auto& model = trelvox::io::data::GameModel::get();
+    trelvox::data::Data::resetStatics();
+    trelvox::data::GameModel::resetStatics();
+    trelvox::data::Data::get();
+    auto& model = trelvox::data::GameModel::get();
     model.loadScenes();
     int64_t actors = 0;
     for (auto _ : state) {
@@ -217,8 +217,8 @@ void BM_LoadEveryScene(benchmark::State& state) {
     if (actors > 0)
         state.counters["per_actor"] =
             benchmark::Counter(double(actors), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    trelvox::io::data::Data::resetStatics();
-    trelvox::io::data::GameModel::resetStatics();
+    trelvox::data::Data::resetStatics();
+    trelvox::data::GameModel::resetStatics();
 }
 BENCHMARK(BM_LoadEveryScene)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -61,7 +61,7 @@
 #include "trelvox/behavior/Script.h"
 #include "trelvox/engine/ApplicationMain.h"
 #include "trelvox/engine/Engine.h"
-#include "trelvox/input/ScriptedInput.h"
+#include "trelvox/engine/input/ScriptedInput.h"
 
 extern char** environ;
 
@@ -187,7 +187,7 @@ std::string hashLine(const platform::render::Surface& s) {
     return text;
 }
 
-Run play(const fs::path& game, const std::shared_ptr<trelvox::input::ScriptedInput>& input, std::int64_t frames,
+Run play(const fs::path& game, const std::shared_ptr<trelvox::engine::input::ScriptedInput>& input, std::int64_t frames,
          const fs::path& record, const std::string& hashes = {}) {
     using trelvox::engine::ApplicationMain;
     using trelvox::engine::Engine;
@@ -397,8 +397,9 @@ bool runQuietly(std::vector<std::string> args) {
     return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::shared_ptr<trelvox::input::ScriptedInput> loadInput(const fs::path& path) {
-    return std::make_shared<trelvox::input::ScriptedInput>(trelvox::input::ScriptedInput::load(path.string()));
+std::shared_ptr<trelvox::engine::input::ScriptedInput> loadInput(const fs::path& path) {
+    return std::make_shared<trelvox::engine::input::ScriptedInput>(
+        trelvox::engine::input::ScriptedInput::load(path.string()));
 }
 
 void writeTimes(const Run& run, const std::string& path) {

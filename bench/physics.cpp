@@ -31,7 +31,7 @@
 #include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/io/data/GameModel.h"
+#include "trelvox/data/GameModel.h"
 #include "trelvox/models/physics/PhysicsWorld.h"
 
 namespace {
@@ -161,7 +161,7 @@ struct EngineScene {
 
     explicit EngineScene(int n) {
         // Actors meet actors and terrain (the table of a game that says so).
-        auto& map = trelvox::io::data::GameModel::collisionMap;
+        auto& map = trelvox::data::GameModel::collisionMap;
         map.assign(4, std::vector<bool>(4, false));
         map[3][3] = map[3][1] = map[1][3] = true;
         Config::loadFromString(R"({"stageWidth":640,"stageHeight":480,"gameScale":1,"scales":["1x"]})");
@@ -190,7 +190,7 @@ struct EngineScene {
     }
     ~EngineScene() {
         Engine::resetStatics();
-        trelvox::io::data::GameModel::collisionMap.clear();
+        trelvox::data::GameModel::collisionMap.clear();
         Universal::engineServices = {};
     }
     Engine& engine() { return *root->engine(); }

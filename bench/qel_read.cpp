@@ -1,4 +1,4 @@
-// links: trelvox_io
+// links: trelvox_records
 // Reading every record of a scene file with 100,000 customised actor
 // placements (two behaviours of three attribute values each), against a
 // baseline that only touches the same bytes. And reading the values of game
@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "trelvox/io/qel/QelRecords.h"
+#include "trelvox/records/QelRecords.h"
 #include "trelvox/qel/io/QelReader.h"
 #include "trelvox/qel/io/QelWriter.h"
 
 namespace {
 
-using namespace trelvox::io::qel;
+using namespace trelvox::records;
 using trelvox::base::ObjectRef;
 using trelvox::base::Value;
 

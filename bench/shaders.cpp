@@ -14,11 +14,11 @@
 
 #include "platform/gl/HeadlessContext.h"
 #include "trelvox/base/Trace.h"
-#include "trelvox/graphics/GLUtil.h"
-#include "trelvox/graphics/shaders/Effects.h"
-#include "trelvox/graphics/shaders/PostProcess.h"
+#include "trelvox/engine/graphics/GLUtil.h"
+#include "trelvox/engine/graphics/shaders/Effects.h"
+#include "trelvox/engine/graphics/shaders/PostProcess.h"
 
-using namespace trelvox::graphics::shaders;
+using namespace trelvox::engine::graphics::shaders;
 
 namespace {
 
@@ -34,7 +34,7 @@ struct Gl {
         trelvox::base::setTraceEnabled(false);
         context = platform::gl::HeadlessContext::create(&why);
         if (!context) return;
-        trelvox::graphics::GLUtil::initialize();
+        trelvox::engine::graphics::GLUtil::initialize();
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

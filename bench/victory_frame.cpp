@@ -51,7 +51,7 @@
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/data/Data.h"
 #include "trelvox/models/GameAssets.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "trelvox/io/qel/QelRecords.h"
+#include "trelvox/records/QelRecords.h"
 #include "trelvox/qel/io/QelWriter.h"
 
 namespace samples {
 
-using namespace trelvox::io::qel;
+using namespace trelvox::records;
 using trelvox::base::Value;
 using trelvox::qel::io::QelWriter;
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "trelvox/base/ScriptText.h"
-#include "trelvox/io/qel/QelRecords.h"
+#include "trelvox/records/QelRecords.h"
 #include "trelvox/qel/io/QelReader.h"
 #include "trelvox/qel/io/QelWalker.h"
 
-using namespace trelvox::io::qel;
+using namespace trelvox::records;
 using trelvox::base::Value;
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/display/BitmapData.h"
 #include "trelvox/base/Trace.h"
-#include "trelvox/graphics/fonts/BitmapFont.h"
+#include "trelvox/engine/graphics/fonts/BitmapFont.h"
 #include "trelvox/models/Font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                       "assets/graphics/1x/font-1.fnt");
     if (!doc) return 0;
     (void)font.isBitmapFont(doc.get());
-    trelvox::graphics::fonts::BitmapFont glyphs;
+    trelvox::engine::graphics::fonts::BitmapFont glyphs;
     glyphs.loadAngelCode(page, *doc);
     const char* text = "Ag ~x00E9~x20AC\xC3\xA9 W";
     volatile int32_t width = glyphs.getTextWidth(text, 1, 1.5), height = glyphs.getFontHeight();

@@ -20,10 +20,10 @@
 
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
-#include "trelvox/io/data/TileFile.h"
+#include "trelvox/data/TileFile.h"
 
-using trelvox::io::data::TileFileReader;
-using trelvox::io::data::TileGeometry;
+using trelvox::data::TileFileReader;
+using trelvox::data::TileGeometry;
 using trelvox::models::scene::Tile;
 using trelvox::models::scene::Tileset;
 

@@ -107,11 +107,11 @@ int main(int argc, char** argv) {
     }
 
     // The scripted input is read whole before the run: a bad line stops it here.
-    std::shared_ptr<trelvox::input::ScriptedInput> input;
+    std::shared_ptr<trelvox::engine::input::ScriptedInput> input;
     if (options.input) {
         try {
-            input =
-                std::make_shared<trelvox::input::ScriptedInput>(trelvox::input::ScriptedInput::load(*options.input));
+            input = std::make_shared<trelvox::engine::input::ScriptedInput>(
+                trelvox::engine::input::ScriptedInput::load(*options.input));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "trelvox: %s\n", e.what());
             return 2;

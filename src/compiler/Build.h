@@ -19,13 +19,13 @@
 #include "compiler/Source.h"
 #include "compiler/Synth.h"
 #include "compiler/Work.h"
-#include "trelvox/io/qel/QelRecords.h"
+#include "trelvox/records/QelRecords.h"
 #include "trelvox/qel/io/QelWriter.h"
 
 namespace compiler {
 
 namespace base = ::trelvox::base;
-namespace rq = ::trelvox::io::qel;
+namespace rq = ::trelvox::records;
 namespace qio = ::trelvox::qel::io;
 using Writer = std::shared_ptr<qio::QelWriter>;
 

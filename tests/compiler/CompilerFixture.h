@@ -16,7 +16,7 @@
 #include "platform/assets/AssetSource.h"
 #include "platform/display/BitmapData.h"
 #include "support/TempFolder.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/data/Data.h"
 #include "trelvox/models/Font.h"
 #include "trelvox/models/GameAssets.h"
 
@@ -114,7 +114,7 @@ public:
 
 private:
     static void reset() {
-        trelvox::io::data::resetGameData();
+        trelvox::data::resetGameData();
         trelvox::models::Font::makeBitmapFont = nullptr;
         trelvox::models::GameAssets::setSource(nullptr);
     }

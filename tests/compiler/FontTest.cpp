@@ -14,9 +14,9 @@
 #include "support/Golden.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Labels.h"
-#include "trelvox/graphics/fonts/Label.h"
-#include "trelvox/graphics/fonts/BitmapFont.h"
-#include "trelvox/io/data/GameModel.h"
+#include "trelvox/engine/graphics/fonts/Label.h"
+#include "trelvox/engine/graphics/fonts/BitmapFont.h"
+#include "trelvox/data/GameModel.h"
 
 namespace compiler::testing {
 namespace {
@@ -38,7 +38,7 @@ void record(Loaded& out) {
                                      const pugi::xml_document& descriptor, bool isDefault) {
         out.page = page;
         out.isDefault = isDefault;
-        auto glyphs = std::make_shared<trelvox::graphics::fonts::BitmapFont>();
+        auto glyphs = std::make_shared<trelvox::engine::graphics::fonts::BitmapFont>();
         glyphs->loadAngelCode(page, descriptor);
         // What a label of the font sets rows apart by (its height and the line spacing it takes).
         out.rowPitch = glyphs->getFontHeight() + glyphs->lineSpacing;
@@ -75,8 +75,8 @@ TEST(Fonts, AGeneratedFontLoadsWithAGlyphForEveryRequestedCharacter) {
         Installed installed(files, scale, i == 0 ? 1 : 2);
         Loaded loaded;
         record(loaded);
-        trelvox::io::data::GameModel::get();  // atlas 0 is active: the font loads when it is read
-        auto font = std::dynamic_pointer_cast<m::Font>(trelvox::io::data::Data::get().resources.get(7));
+        trelvox::data::GameModel::get();  // atlas 0 is active: the font loads when it is read
+        auto font = std::dynamic_pointer_cast<m::Font>(trelvox::data::Data::get().resources.get(7));
         ASSERT_TRUE(font);
         EXPECT_TRUE(font->graphicsLoaded);
         EXPECT_TRUE(font->isBitmapFont());
@@ -105,7 +105,7 @@ TEST(Fonts, TheDefaultFontHasOneSizeOutsideTheScaleFolders) {
     Installed installed(files, "2x", 2);
     Loaded loaded;
     record(loaded);
-    trelvox::io::data::GameModel::get();
+    trelvox::data::GameModel::get();
     m::Font font(-1, 0, "", true);
     EXPECT_TRUE(font.graphicsLoaded);
     EXPECT_TRUE(loaded.isDefault);
@@ -233,9 +233,9 @@ TEST(Fonts, AWrappedLabelsRowsAreOneLineApart) {
               R"({"fonts": [{"id": 7, "name": "Body", "file": "../fonts/sans.ttf", "size": 14, "color": "#2050A0"}]})");
     GameFiles files = src.compile();
     Installed installed(files);
-    trelvox::graphics::fonts::BitmapFont::install();
-    trelvox::io::data::GameModel::get();
-    auto font = std::dynamic_pointer_cast<m::Font>(trelvox::io::data::Data::get().resources.get(7));
+    trelvox::engine::graphics::fonts::BitmapFont::install();
+    trelvox::data::GameModel::get();
+    auto font = std::dynamic_pointer_cast<m::Font>(trelvox::data::Data::get().resources.get(7));
     ASSERT_TRUE(font && font->graphicsLoaded);
 
     trelvox::engine::ActorSpec spec;

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "CompilerFixture.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/Font.h"
 #include "trelvox/models/Sound.h"
 #include "trelvox/models/actor/ActorType.h"
@@ -22,8 +22,8 @@
 namespace compiler::testing {
 namespace {
 
-using trelvox::io::data::Data;
-using trelvox::io::data::GameModel;
+using trelvox::data::Data;
+using trelvox::data::GameModel;
 namespace m = trelvox::models;
 namespace b = trelvox::base;
 

@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "CompilerFixture.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/scene/Layers.h"
 
 namespace compiler::testing {
 namespace {
 
-using trelvox::io::data::Data;
-using trelvox::io::data::GameModel;
+using trelvox::data::Data;
+using trelvox::data::GameModel;
 namespace m = trelvox::models;
 
 // A behaviour map as "id{attribute=value,...} ...", in the engine's order.
@@ -72,7 +72,7 @@ protected:
         src.write("resources/actors.json", kActors);
     }
     // The compiled scene of an id, loaded.
-    std::shared_ptr<trelvox::io::data::Scene> scene(int id) {
+    std::shared_ptr<trelvox::data::Scene> scene(int id) {
         files = src.compile();
         installed = std::make_unique<Installed>(files);
         GameModel::get().loadScenes();

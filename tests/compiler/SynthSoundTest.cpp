@@ -74,7 +74,7 @@ TEST(SynthSound, TwoBuildsOfARecipeAreByteForByteTheSame) {
     EXPECT_EQ(click->frames(), std::size_t(0.05 * 44100));  // 40 ms held and a 10 ms release
     // And the engine reads the records as it reads those of sound files.
     Installed installed(first);
-    auto sound = std::dynamic_pointer_cast<trelvox::models::Sound>(trelvox::io::data::Data::get().resources.get(20));
+    auto sound = std::dynamic_pointer_cast<trelvox::models::Sound>(trelvox::data::Data::get().resources.get(20));
     ASSERT_TRUE(sound);
     EXPECT_FALSE(sound->streaming);
     EXPECT_EQ(sound->volume, 80);

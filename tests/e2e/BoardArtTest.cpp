@@ -15,8 +15,8 @@
 
 #include "platform/assets/AssetSource.h"
 #include "platform/display/BitmapData.h"
-#include "trelvox/io/data/Data.h"
-#include "trelvox/io/data/GameModel.h"
+#include "trelvox/data/Data.h"
+#include "trelvox/data/GameModel.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/actor/Sprite.h"
@@ -25,7 +25,7 @@
 namespace {
 
 using platform::display::BitmapData;
-using trelvox::io::data::Data;
+using trelvox::data::Data;
 
 struct Anim {
     std::string name;
@@ -141,7 +141,7 @@ protected:
         trelvox::models::GameAssets::setSource(std::make_shared<platform::assets::FileAssetSource>(TRELVOX_GAME));
     }
     void TearDown() override {
-        trelvox::io::data::resetGameData();
+        trelvox::data::resetGameData();
         trelvox::models::GameAssets::setSource(nullptr);
     }
 };

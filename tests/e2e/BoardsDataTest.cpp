@@ -12,7 +12,7 @@
 
 #include "game/scripts/board/CardsPlacement.h"
 #include "support/CompiledGame.h"
-#include "trelvox/graphics/fonts/TextLayout.h"
+#include "trelvox/engine/graphics/fonts/TextLayout.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/actor/Sprite.h"
 #include "trelvox/models/scene/Placements.h"
@@ -21,7 +21,7 @@ namespace {
 
 using game::testing::CompiledGame;
 using trelvox::base::Value;
-using trelvox::graphics::fonts::BitmapFont;
+using trelvox::engine::graphics::fonts::BitmapFont;
 
 constexpr int kCardsGroup = 5;
 constexpr int kHome = 2, kWork = 6, kHomeBlue = 214, kWorkBlue = 216;
@@ -33,7 +33,7 @@ struct Card {
 
 struct Board {
     int scene;
-    std::shared_ptr<trelvox::io::data::Scene> data;
+    std::shared_ptr<trelvox::data::Scene> data;
     std::vector<Card> cards;
 };
 
@@ -329,10 +329,10 @@ TEST_F(Boards, HaveEveryTextInBothLanguagesDrawnInItsFontAndFittingItsBox) {
                                        : p.prefix == Place::HEADING_EN ? " Level " + number + " - "
                                                                        : "Niveau " + number + " - ") +
                                       text;
-            trelvox::graphics::fonts::TextLayoutOptions layout;
+            trelvox::engine::graphics::fonts::TextLayoutOptions layout;
             layout.fieldWidth = p.width;
             layout.multiLine = true;
-            const auto rows = trelvox::graphics::fonts::breakText(font, shown, layout);
+            const auto rows = trelvox::engine::graphics::fonts::breakText(font, shown, layout);
             if (p.maxHeight == 0)
                 EXPECT_EQ(rows.rows.size(), 1u) << shown;
             else

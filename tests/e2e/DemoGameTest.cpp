@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetSource.h"
-#include "trelvox/io/data/Data.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Data.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/Font.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/ResourceRegistry.h"
@@ -23,8 +23,8 @@
 
 namespace {
 
-using trelvox::io::data::Data;
-using trelvox::io::data::GameModel;
+using trelvox::data::Data;
+using trelvox::data::GameModel;
 
 class DemoGame : public ::testing::Test {
 protected:
@@ -88,7 +88,7 @@ TEST_F(DemoGame, TheGameDataResetDropsTheModelsAndTheirStatics) {
                                                true, false, 2, 1, 0.0, 0.0, std::vector<int32_t>{10, 10}, 2, 2, 1);
     Animation::allAnimations().push_back(running);
 
-    trelvox::io::data::resetGameData();
+    trelvox::data::resetGameData();
     EXPECT_FALSE(GameModel::exists());
     EXPECT_FALSE(Data::exists());
     EXPECT_EQ(trelvox::models::ResourceRegistry::installed(), nullptr) << "the models no longer reach it";

@@ -27,7 +27,7 @@
 #include "platform/display/BitmapData.h"
 #include "support/CompiledGame.h"
 #include "trelvox/behavior/ClassRegistry.h"
-#include "trelvox/graphics/fonts/TextLayout.h"
+#include "trelvox/engine/graphics/fonts/TextLayout.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/actor/Sprite.h"
 #include "trelvox/models/background/Backgrounds.h"
@@ -39,11 +39,11 @@ namespace {
 using game::testing::CompiledGame;
 using platform::display::BitmapData;
 using trelvox::base::Value;
-using trelvox::graphics::fonts::BitmapFont;
+using trelvox::engine::graphics::fonts::BitmapFont;
 using trelvox::models::actor::ActorType;
 using trelvox::models::actor::Sprite;
 
-using ScenePtr = std::shared_ptr<trelvox::io::data::Scene>;
+using ScenePtr = std::shared_ptr<trelvox::data::Scene>;
 
 // The boards, level 0 to 36.
 const std::vector<int> kBoards = {80,  81,  82,  83,  84,  86,  87,  88,  89,  90,  91,  92,  93,
@@ -437,12 +437,12 @@ TEST_F(Screens, TheStockBehavioursRunWhereAPlayerSeesThem) {
 
 // The rows a text takes in a font: wrapped at `wrap` pixels, or on one row
 // when `wrap` is 0.
-trelvox::graphics::fonts::TextRows rows(const BitmapFont& font, const std::string& text, int wrap) {
-    trelvox::graphics::fonts::TextLayoutOptions layout;
+trelvox::engine::graphics::fonts::TextRows rows(const BitmapFont& font, const std::string& text, int wrap) {
+    trelvox::engine::graphics::fonts::TextLayoutOptions layout;
     layout.fieldWidth = wrap > 0 ? wrap : 1;
     layout.fixedWidth = wrap > 0;
     layout.multiLine = true;
-    return trelvox::graphics::fonts::breakText(font, text, layout);
+    return trelvox::engine::graphics::fonts::breakText(font, text, layout);
 }
 
 int rowsHeight(const BitmapFont& font, std::size_t count) {

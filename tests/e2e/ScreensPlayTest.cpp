@@ -22,9 +22,9 @@
 #include "trelvox/behavior/Script.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/SceneActors.h"
-#include "trelvox/graphics/fonts/Label.h"
-#include "trelvox/input/Input.h"
-#include "trelvox/input/Key.h"
+#include "trelvox/engine/graphics/fonts/Label.h"
+#include "trelvox/engine/input/Input.h"
+#include "trelvox/engine/input/Key.h"
 
 namespace {
 
@@ -151,24 +151,24 @@ void key(GameRun& run, int code, bool down) {
 TEST(About, ThePangolinWalksOffTheScreenByTheArrowKeysAndComesBack) {
     GameRun run(0, 1);
     // The game's controls, as the application defines them from its configuration.
-    trelvox::input::Input::loadInputConfig();
+    trelvox::engine::input::Input::loadInputConfig();
     run.wait(200);
     auto walkers = ofType(2107);
     ASSERT_EQ(walkers.size(), 1u);
     const ActorPtr pangolin = walkers[0];
     const double x0 = pangolin->getX(), y0 = pangolin->getY();
-    key(run, trelvox::input::Key::RIGHT, true);
+    key(run, trelvox::engine::input::Key::RIGHT, true);
     run.wait(500);
     EXPECT_EQ(pangolin->getAnimation(), "walkRight");
     EXPECT_NEAR(pangolin->getX() - x0, 30, 3) << "60 pixels a second";
     run.wait(6000);
-    key(run, trelvox::input::Key::RIGHT, false);
+    key(run, trelvox::engine::input::Key::RIGHT, false);
     run.wait(100);
     EXPECT_GT(pangolin->getX(), 640) << "off the screen";
     EXPECT_EQ(pangolin->getAnimation(), "idleRight");
-    key(run, trelvox::input::Key::LEFT, true);
+    key(run, trelvox::engine::input::Key::LEFT, true);
     run.wait(6000);
-    key(run, trelvox::input::Key::LEFT, false);
+    key(run, trelvox::engine::input::Key::LEFT, false);
     run.wait(100);
     EXPECT_LT(pangolin->getX(), 600) << "back on the screen";
     EXPECT_EQ(pangolin->getY(), y0) << "on its hill";

@@ -37,10 +37,10 @@
 #include "trelvox/behavior/BehaviorFactory.h"
 #include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/engine/Engine.h"
-#include "trelvox/graphics/fonts/BitmapFont.h"
-#include "trelvox/io/data/Data.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/engine/graphics/fonts/BitmapFont.h"
+#include "trelvox/data/Data.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/BehaviorDefs.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/Font.h"
@@ -60,10 +60,10 @@ public:
         settings.imgBase = "1x";
         trelvox::models::LoadSettings::use(settings);
         trelvox::models::GameAssets::setSource(std::make_shared<platform::assets::FileAssetSource>(folder_));
-        trelvox::io::data::GameModel::get().loadScenes();
+        trelvox::data::GameModel::get().loadScenes();
     }
     ~CompiledGame() {
-        trelvox::io::data::resetGameData();
+        trelvox::data::resetGameData();
         trelvox::models::GameAssets::setSource(nullptr);
         trelvox::models::LoadSettings::use({});
     }
@@ -71,11 +71,11 @@ public:
     CompiledGame& operator=(const CompiledGame&) = delete;
 
     const std::filesystem::path& folder() const { return folder_; }
-    trelvox::io::data::Data& data() const { return trelvox::io::data::Data::get(); }
-    trelvox::io::data::GameModel& model() const { return trelvox::io::data::GameModel::get(); }
+    trelvox::data::Data& data() const { return trelvox::data::Data::get(); }
+    trelvox::data::GameModel& model() const { return trelvox::data::GameModel::get(); }
 
     // The scene of that id, loaded; none when the game has none.
-    std::shared_ptr<trelvox::io::data::Scene> scene(int id) const {
+    std::shared_ptr<trelvox::data::Scene> scene(int id) const {
         auto it = model().scenes.find(id);
         if (it == model().scenes.end()) return nullptr;
         if (!it->second->isLoaded()) it->second->load();
@@ -121,7 +121,7 @@ public:
 
     // A bitmap font of the game at 1x, read from its descriptor and page;
     // none when the game has no such font.
-    std::shared_ptr<trelvox::graphics::fonts::BitmapFont> font(int id) const {
+    std::shared_ptr<trelvox::engine::graphics::fonts::BitmapFont> font(int id) const {
         const std::string base = "assets/graphics/1x/font-" + std::to_string(id);
         auto fnt = bytes(base + ".fnt");
         auto png = bytes(base + ".png");
@@ -130,7 +130,7 @@ public:
         if (!doc.load_buffer(fnt.data(), fnt.size())) return nullptr;
         auto page = platform::display::BitmapData::decodePng(png, base + ".png");
         if (!page) return nullptr;
-        auto f = std::make_shared<trelvox::graphics::fonts::BitmapFont>();
+        auto f = std::make_shared<trelvox::engine::graphics::fonts::BitmapFont>();
         f->loadAngelCode(page, doc);
         return f;
     }
@@ -139,7 +139,7 @@ public:
     // their characters).
     static std::u32string characters(const std::string& stored) {
         std::u32string out;
-        for (std::size_t i = 0; i < stored.size();) out += trelvox::graphics::fonts::nextCharacter(stored, i);
+        for (std::size_t i = 0; i < stored.size();) out += trelvox::engine::graphics::fonts::nextCharacter(stored, i);
         return out;
     }
 
@@ -175,7 +175,7 @@ public:
         harness.stop();
         trelvox::utils::Utils::setSharedObjectStore(nullptr);
         trelvox::engine::Engine::behaviorFactory = nullptr;
-        trelvox::io::data::resetGameData();
+        trelvox::data::resetGameData();
         trelvox::models::GameAssets::setSource(nullptr);
         trelvox::models::LoadSettings::use({});
     }

@@ -16,15 +16,15 @@
 #include "platform/assets/AssetSource.h"
 #include "support/TileFileWriter.h"
 #include "trelvox/base/Value.h"
-#include "trelvox/io/data/Data.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/qel/QelRecords.h"
+#include "trelvox/data/Data.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/records/QelRecords.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/qel/io/QelWriter.h"
 
 namespace trelvox::testing {
 
-namespace rq = ::trelvox::io::qel;
+namespace rq = ::trelvox::records;
 namespace qio = ::trelvox::qel::io;
 using Writer = std::shared_ptr<qio::QelWriter>;
 
@@ -234,7 +234,7 @@ public:
     ~GameFixture() { reset(); }
 
     static void reset() {
-        io::data::resetGameData();
+        data::resetGameData();
         models::GameAssets::setSource(nullptr);
     }
 
@@ -523,10 +523,10 @@ public:
         s.imgBase = "1x";
         s.assetScale = 1;
         models::LoadSettings::use(s);
-        put(io::data::Data::GAME_FILE, gameFile());
-        put(io::data::Data::SCENES_FILE, scenesFile());
-        put(io::data::Data::RESOURCES_FILE, resourcesFile());
-        put(io::data::Data::BEHAVIORS_FILE, behaviorsFile());
+        put(data::Data::GAME_FILE, gameFile());
+        put(data::Data::SCENES_FILE, scenesFile());
+        put(data::Data::RESOURCES_FILE, resourcesFile());
+        put(data::Data::BEHAVIORS_FILE, behaviorsFile());
         models::GameAssets::setSource(assets);
     }
 
@@ -539,17 +539,17 @@ public:
     }
     // The data files written into a game folder on disk instead.
     void writeTo(const std::filesystem::path& folder) const {
-        writeFile(folder, io::data::Data::GAME_FILE, gameFile());
-        writeFile(folder, io::data::Data::SCENES_FILE, scenesFile());
-        writeFile(folder, io::data::Data::RESOURCES_FILE, resourcesFile());
-        writeFile(folder, io::data::Data::BEHAVIORS_FILE, behaviorsFile());
+        writeFile(folder, data::Data::GAME_FILE, gameFile());
+        writeFile(folder, data::Data::SCENES_FILE, scenesFile());
+        writeFile(folder, data::Data::RESOURCES_FILE, resourcesFile());
+        writeFile(folder, data::Data::BEHAVIORS_FILE, behaviorsFile());
     }
 
     // Registry and game model with the scene headers.
-    io::data::GameModel& load() {
+    data::GameModel& load() {
         install();
-        io::data::Data::get();
-        auto& m = io::data::GameModel::get();
+        data::Data::get();
+        auto& m = data::GameModel::get();
         m.loadScenes();
         return m;
     }

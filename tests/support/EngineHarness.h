@@ -18,7 +18,7 @@
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/input/Input.h"
+#include "trelvox/engine/input/Input.h"
 
 namespace trelvox::testing {
 
@@ -52,7 +52,7 @@ public:
     }
     void stop() {
         // The input state is the process's: each test starts from none.
-        input::Input::resetStatics();
+        engine::input::Input::resetStatics();
         if (engine::Engine::engine) engine::Engine::resetStatics();
         // The scripts' statics too: the last created actor, kept past the
         // run, would be freed at exit after the tween lists its tweens are

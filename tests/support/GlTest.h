@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/gl/HeadlessContext.h"
-#include "trelvox/graphics/GLUtil.h"
+#include "trelvox/engine/graphics/GLUtil.h"
 
 namespace trelvox::testing {
 
@@ -73,7 +73,7 @@ protected:
         platform::gl::HeadlessContext* context = GlContextHolder::get(&why);
         if (!context) GTEST_SKIP() << "no OpenGL context without a window: " << why;
         context->makeCurrent();
-        graphics::GLUtil::initialize();
+        engine::graphics::GLUtil::initialize();
     }
 };
 

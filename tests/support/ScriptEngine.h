@@ -24,7 +24,7 @@
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Group.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/Sound.h"
 
 namespace trelvox::testing {
@@ -53,7 +53,7 @@ public:
     base::MapRef _Table;
     base::Value _Anything = base::Value("default");
     std::shared_ptr<models::Sound> _Sound;
-    std::shared_ptr<io::data::Scene> _Scene;
+    std::shared_ptr<data::Scene> _Scene;
     std::shared_ptr<engine::Region> _Area;
 
     bool _FailInit = false;

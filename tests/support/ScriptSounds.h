@@ -11,7 +11,7 @@
 #include "platform/audio/Mixer.h"
 #include "support/ScriptEngine.h"
 #include "trelvox/engine/SoundChannel.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/data/Data.h"
 #include "trelvox/models/Sound.h"
 
 namespace trelvox::testing {
@@ -28,7 +28,7 @@ public:
     std::shared_ptr<models::Sound> add(int id, int ms = 1000) {
         auto s = std::make_shared<models::Sound>(id, "sound " + std::to_string(id), false, false, 0, 100, "OGG", -1);
         s->src = platform::audio::Sound::fromPcm(std::vector<float>(std::size_t(ms) * 44, 0.5f), 1, 44000);
-        io::data::Data::get().resources.set(id, s);
+        data::Data::get().resources.set(id, s);
         return s;
     }
     static engine::SoundChannel& channel(int n) { return *engine::Engine::engine->channels.at(std::size_t(n)); }

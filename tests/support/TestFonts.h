@@ -15,7 +15,7 @@
 #include "compiler/Fonts.h"
 #include "compiler/Source.h"
 #include "platform/display/BitmapData.h"
-#include "trelvox/graphics/fonts/BitmapFont.h"
+#include "trelvox/engine/graphics/fonts/BitmapFont.h"
 
 namespace trelvox::testing {
 
@@ -69,17 +69,18 @@ inline BlockFontFiles blockFontFiles(const std::vector<GlyphSpec>& glyphs, int l
     return out;
 }
 
-inline std::shared_ptr<graphics::fonts::BitmapFont> loadFont(const std::shared_ptr<platform::display::BitmapData>& page,
-                                                             const std::string& descriptor) {
+inline std::shared_ptr<engine::graphics::fonts::BitmapFont> loadFont(
+    const std::shared_ptr<platform::display::BitmapData>& page, const std::string& descriptor) {
     pugi::xml_document doc;
     doc.load_string(descriptor.c_str());
-    auto font = std::make_shared<graphics::fonts::BitmapFont>();
+    auto font = std::make_shared<engine::graphics::fonts::BitmapFont>();
     font->loadAngelCode(page, doc);
     return font;
 }
 
-inline std::shared_ptr<graphics::fonts::BitmapFont> blockFont(const std::vector<GlyphSpec>& glyphs, int lineHeight = 0,
-                                                              const std::vector<KerningSpec>& kernings = {}) {
+inline std::shared_ptr<engine::graphics::fonts::BitmapFont> blockFont(const std::vector<GlyphSpec>& glyphs,
+                                                                      int lineHeight = 0,
+                                                                      const std::vector<KerningSpec>& kernings = {}) {
     BlockFontFiles files = blockFontFiles(glyphs, lineHeight, kernings);
     return loadFont(files.page, files.descriptor);
 }
@@ -87,7 +88,7 @@ inline std::shared_ptr<graphics::fonts::BitmapFont> blockFont(const std::vector<
 // Every printable ASCII character and é (0xE9), each advancing `advance`
 // pixels, `height` high, drawn as a block one pixel narrower than its
 // advance; the space is empty.
-inline std::shared_ptr<graphics::fonts::BitmapFont> monoFont(int advance = 10, int height = 12) {
+inline std::shared_ptr<engine::graphics::fonts::BitmapFont> monoFont(int advance = 10, int height = 12) {
     std::vector<GlyphSpec> glyphs{{32, 0, 0, advance}};
     for (char32_t c = 33; c < 127; ++c) glyphs.push_back({c, advance - 1, height, advance});
     glyphs.push_back({0xE9, advance - 1, height, advance});
@@ -96,7 +97,7 @@ inline std::shared_ptr<graphics::fonts::BitmapFont> monoFont(int advance = 10, i
 
 // DejaVu Sans at `pixels` pixels per em, its printable ASCII and Latin-1, as
 // the data compiler makes game fonts.
-inline std::shared_ptr<graphics::fonts::BitmapFont> dejaVuFont(int pixels) {
+inline std::shared_ptr<engine::graphics::fonts::BitmapFont> dejaVuFont(int pixels) {
     const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -11,7 +11,7 @@
 #include "platform/assets/AssetSource.h"
 #include "platform/storage/FileWriter.h"
 #include "trelvox/base/ScriptText.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/data/Data.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/actor/Sprite.h"
@@ -124,15 +124,15 @@ ContactSheet makeContactSheet(const fs::path& gameFolder) {
     std::error_code ec;
     if (!fs::is_directory(gameFolder, ec)) throw ScriptText(gameFolder.string() + ": not a game folder");
     auto assets = std::make_shared<platform::assets::FileAssetSource>(gameFolder);
-    trelvox::io::data::resetGameData();
+    trelvox::data::resetGameData();
     trelvox::models::GameAssets::setSource(assets);
     struct Reset {
         ~Reset() {
-            trelvox::io::data::resetGameData();
+            trelvox::data::resetGameData();
             trelvox::models::GameAssets::setSource(nullptr);
         }
     } reset;
-    auto& data = trelvox::io::data::Data::get();
+    auto& data = trelvox::data::Data::get();
 
     std::vector<Pending> items;
     // Each actor type is a block: its heading over its animations. The

@@ -30,8 +30,8 @@
 #include "game/Scripts.h"
 #include "platform/storage/RegularFile.h"
 #include "trelvox/base/ScriptText.h"
-#include "trelvox/io/data/SceneSummary.h"
-#include "trelvox/io/qel/Typedefs.h"
+#include "trelvox/data/SceneSummary.h"
+#include "trelvox/records/Typedefs.h"
 #include "trelvox/qel/io/QelReader.h"
 #include "trelvox/qel/io/QelWalker.h"
 
@@ -172,7 +172,7 @@ bool parseSceneID(const std::string& text, int32_t& id) {
 // Loads one scene of a game folder through the engine's readers and prints
 // what it holds.
 int sceneCommand(const std::string& folder, int32_t id) {
-    const std::string summary = trelvox::io::data::loadSceneSummary(folder, id);
+    const std::string summary = trelvox::data::loadSceneSummary(folder, id);
     errno = 0;
     std::cout << summary;
     std::cout.flush();
@@ -194,7 +194,7 @@ int fileCommand(const std::string& command, const std::string& path) {
             throw trelvox::base::ScriptText(message);
     }
     std::size_t size = bytes.size();
-    auto reader = std::make_shared<QelReader>(trelvox::io::qel::Typedefs::get(), false, true);
+    auto reader = std::make_shared<QelReader>(trelvox::records::Typedefs::get(), false, true);
     reader->readData(std::move(bytes), path);
     if (command == "check") {
         QelVisitor ignore;

@@ -1,9 +1,9 @@
 #include "trelvox/behavior/Attribute.h"
 
 #include "trelvox/behavior/ValueConvert.h"
-#include "trelvox/io/data/Data.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Data.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/Font.h"
 #include "trelvox/models/Sound.h"
 #include "trelvox/models/actor/ActorType.h"
@@ -26,7 +26,7 @@ base::Value resourceOf(const base::Value& stored) {
     if (stored.isNumber() && stored.asNumber() == -1) return {};
     const int id = stored.asInt();
     if (id == -1) return {};
-    auto r = std::dynamic_pointer_cast<R>(io::data::Data::get().resources.get(id));
+    auto r = std::dynamic_pointer_cast<R>(data::Data::get().resources.get(id));
     return r ? base::Value(base::ObjectRef(r)) : base::Value();
 }
 
@@ -47,7 +47,7 @@ base::Value Attribute::getRealValue() {
     } else if (type == "font") {
         v = resourceOf<models::Font>(value);
     } else if (type == "scene") {
-        const auto& scenes = io::data::GameModel::get().scenes;
+        const auto& scenes = data::GameModel::get().scenes;
         auto it = scenes.find(value.asInt());
         if (it != scenes.end() && it->second) v = base::Value(base::ObjectRef(it->second));
     } else if (type == "list") {

@@ -4,7 +4,7 @@
 #include "trelvox/behavior/BehaviorManager.h"
 #include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/engine/Engine.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/data/Data.h"
 
 namespace trelvox::behavior {
 
@@ -21,7 +21,7 @@ void BehaviorFactory::initBehaviors(eng::BehaviorSet& set, const models::Behavio
     if (!values || !manager) return;
     for (const auto& [key, instance] : *values) {
         if (!instance || !instance->enabled) continue;
-        std::shared_ptr<models::BehaviorTemplate> def = io::data::Data::get().behaviors.get(instance->behaviorID);
+        std::shared_ptr<models::BehaviorTemplate> def = data::Data::get().behaviors.get(instance->behaviorID);
         if (!def) {
             TRACE("Non-Existent Behavior ID (Init): " + std::to_string(instance->behaviorID));
             continue;

@@ -28,8 +28,8 @@
 #include "trelvox/engine/PlatformServices.h"
 #include "trelvox/engine/Region.h"
 #include "trelvox/engine/TimedTask.h"
-#include "trelvox/graphics/ImageData.h"
-#include "trelvox/graphics/ImageDisplay.h"
+#include "trelvox/engine/graphics/ImageData.h"
+#include "trelvox/engine/graphics/ImageDisplay.h"
 #include "trelvox/models/Font.h"
 #include "trelvox/utils/motion/Easing.h"
 #include "trelvox/utils/motion/Tween.h"
@@ -43,10 +43,10 @@ class Sound;
 namespace trelvox::models::actor {
 class ActorType;
 }
-namespace trelvox::io::data {
+namespace trelvox::data {
 class Scene;
 }
-namespace trelvox::graphics::transitions {
+namespace trelvox::engine::graphics::transitions {
 class Transition;
 }
 
@@ -66,8 +66,8 @@ class Behavior;
 // The image data and image display statics come with the two image bases.
 class Script : public base::Object,
                public std::enable_shared_from_this<Script>,
-               public graphics::ImageData,
-               public graphics::ImageDisplay,
+               public engine::graphics::ImageData,
+               public engine::graphics::ImageDisplay,
                public eng::PlatformServices {
 public:
     using PropertyListeners = base::ListenerList<const base::Value&>;
@@ -442,7 +442,7 @@ public:
 
     // ---- scenes and transitions (ScriptScenes.cpp) ----
     // The readers answer 0, empty or null while no scene is loaded.
-    static std::shared_ptr<io::data::Scene> getScene();
+    static std::shared_ptr<data::Scene> getScene();
     static int getCurrentScene();
     // The first scene of the game of that name; 0 when none has it.
     static int getIDForScene(const std::string& sceneName);
@@ -451,7 +451,7 @@ public:
     static int getSceneHeight();
     static int getTileWidth();
     static int getTileHeight();
-    using TransitionPtr = std::shared_ptr<graphics::transitions::Transition>;
+    using TransitionPtr = std::shared_ptr<engine::graphics::transitions::Transition>;
     static void switchScene(int sceneID, TransitionPtr leave = nullptr, TransitionPtr enter = nullptr);
     static void reloadCurrentScene(TransitionPtr leave = nullptr, TransitionPtr enter = nullptr);
     // Colours are ARGB, opaque black when left out; n has no effect.

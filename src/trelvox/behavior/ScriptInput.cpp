@@ -3,13 +3,13 @@
 #include "platform/app/Application.h"
 #include "trelvox/base/Utf8.h"
 #include "trelvox/behavior/Script.h"
-#include "trelvox/graphics/G.h"
-#include "trelvox/input/Input.h"
+#include "trelvox/engine/graphics/G.h"
+#include "trelvox/engine/input/Input.h"
 #include "trelvox/models/scene/Layers.h"
 
 namespace trelvox::behavior {
 
-using input::Input;
+using engine::input::Input;
 
 // ---- the view ----
 

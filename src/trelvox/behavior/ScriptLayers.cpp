@@ -3,8 +3,8 @@
 // layers added while the scene runs.
 #include "trelvox/base/Trace.h"
 #include "trelvox/behavior/Script.h"
-#include "trelvox/io/data/Data.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Data.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/scene/Layers.h"
 #include "trelvox/models/scene/TileLayer.h"
@@ -22,7 +22,7 @@ BackgroundLayer* backgroundOf(const models::scene::RegularLayer* layer) {
 }
 
 std::shared_ptr<models::Resource> resourceNamed(const std::string& name) {
-    return io::data::Data::exists() ? io::data::Data::get().resourceMap.get(name) : nullptr;
+    return data::Data::exists() ? data::Data::get().resourceMap.get(name) : nullptr;
 }
 
 std::shared_ptr<BackgroundLayer> newBackgroundLayer(int32_t resourceID, const std::string& layerName, int order) {
@@ -96,7 +96,7 @@ void Script::addBackgroundFromImage(const platform::display::BitmapDataPtr& imag
 
 void Script::addTileLayer(const std::string& layerName, int order) {
     if (!engine || !engine->scene) return;
-    const io::data::Scene& scene = *engine->scene;
+    const data::Scene& scene = *engine->scene;
     // A scene without a tile size has no cells to lay out.
     if (scene.tileWidth <= 0 || scene.tileHeight <= 0) {
         TRACE("Cannot add tile layer " + layerName + ": the scene's tiles have no size.");

@@ -2,7 +2,7 @@
 #include "trelvox/base/Trace.h"
 #include "trelvox/behavior/Behavior.h"
 #include "trelvox/behavior/Script.h"
-#include "trelvox/event/NativeListener.h"
+#include "trelvox/engine/event/NativeListener.h"
 #include "trelvox/models/Sound.h"
 
 namespace trelvox::behavior {
@@ -304,18 +304,18 @@ void Script::addListenerMembers(MemberTable& m) {
 void Script::addNativeListener(int family, int kind, base::Function fn) {
     auto list = sceneList(&SceneListeners::nativeListeners);
     if (!list) return;
-    auto listener = std::make_shared<event::NativeListener>(family, kind, std::move(fn));
+    auto listener = std::make_shared<engine::event::NativeListener>(family, kind, std::move(fn));
     list->push_back(listener);
     recordListener(base::ListenerRecord(list, listener));
 }
 void Script::addMobileKeyboardListener(int kind, base::Function fn) {
-    addNativeListener(event::EventMaster::TYPE_KEYBOARD, kind, std::move(fn));
+    addNativeListener(engine::event::EventMaster::TYPE_KEYBOARD, kind, std::move(fn));
 }
 void Script::addMobileAdListener(int kind, base::Function fn) {
-    addNativeListener(event::EventMaster::TYPE_ADS, kind, std::move(fn));
+    addNativeListener(engine::event::EventMaster::TYPE_ADS, kind, std::move(fn));
 }
 void Script::addGameCenterListener(int kind, base::Function fn) {
-    addNativeListener(event::EventMaster::TYPE_GAMECENTER, kind, std::move(fn));
+    addNativeListener(engine::event::EventMaster::TYPE_GAMECENTER, kind, std::move(fn));
 }
 
 }  // namespace trelvox::behavior

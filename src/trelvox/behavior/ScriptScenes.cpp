@@ -1,24 +1,24 @@
 // The scripting API's scenes and transitions.
 #include "trelvox/behavior/Script.h"
-#include "trelvox/graphics/transitions/CircleTransitions.h"
-#include "trelvox/graphics/transitions/CoverTransitions.h"
-#include "trelvox/graphics/transitions/FadeTransitions.h"
-#include "trelvox/graphics/transitions/PixelizeTransition.h"
-#include "trelvox/graphics/transitions/SlideTransition.h"
+#include "trelvox/engine/graphics/transitions/CircleTransitions.h"
+#include "trelvox/engine/graphics/transitions/CoverTransitions.h"
+#include "trelvox/engine/graphics/transitions/FadeTransitions.h"
+#include "trelvox/engine/graphics/transitions/PixelizeTransition.h"
+#include "trelvox/engine/graphics/transitions/SlideTransition.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/io/data/Data.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Data.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/actor/ActorType.h"
 
 namespace trelvox::behavior {
 
-namespace tr = graphics::transitions;
+namespace tr = engine::graphics::transitions;
 
 namespace {
 
 // The loaded scene's model; tests without data run scenes that have none.
-const io::data::Scene* current() { return Script::engine ? Script::engine->scene.get() : nullptr; }
+const data::Scene* current() { return Script::engine ? Script::engine->scene.get() : nullptr; }
 
 constexpr int kPixelSmall = 1;
 constexpr int kPixelLarge = 15;
@@ -28,7 +28,7 @@ constexpr int kBlinds = 10;
 
 // ---- scenes ----
 
-std::shared_ptr<io::data::Scene> Script::getScene() { return engine ? engine->scene : nullptr; }
+std::shared_ptr<data::Scene> Script::getScene() { return engine ? engine->scene : nullptr; }
 
 int Script::getCurrentScene() {
     if (const auto* s = current()) return s->ID;
@@ -36,8 +36,8 @@ int Script::getCurrentScene() {
 }
 
 int Script::getIDForScene(const std::string& sceneName) {
-    if (!io::data::GameModel::exists()) return 0;
-    for (const auto& [id, scene] : io::data::GameModel::get().scenes)
+    if (!data::GameModel::exists()) return 0;
+    for (const auto& [id, scene] : data::GameModel::get().scenes)
         if (scene && scene->name == sceneName) return scene->ID;
     return 0;
 }

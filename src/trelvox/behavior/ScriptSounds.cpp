@@ -3,7 +3,7 @@
 
 #include "trelvox/behavior/Script.h"
 #include "trelvox/engine/SoundChannel.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/data/Data.h"
 #include "trelvox/models/Sound.h"
 
 namespace trelvox::behavior {
@@ -52,13 +52,13 @@ void everyChannel(F f) {
 }  // namespace
 
 SoundPtr Script::getSound(int soundID) {
-    if (!io::data::Data::exists()) return nullptr;
-    return std::dynamic_pointer_cast<models::Sound>(io::data::Data::get().resources.get(soundID));
+    if (!data::Data::exists()) return nullptr;
+    return std::dynamic_pointer_cast<models::Sound>(data::Data::get().resources.get(soundID));
 }
 
 SoundPtr Script::getSoundByName(const std::string& soundName) {
-    if (!io::data::Data::exists()) return nullptr;
-    return std::dynamic_pointer_cast<models::Sound>(io::data::Data::get().resourceMap.get(soundName));
+    if (!data::Data::exists()) return nullptr;
+    return std::dynamic_pointer_cast<models::Sound>(data::Data::get().resourceMap.get(soundName));
 }
 
 void Script::playSound(const SoundPtr& clip) { startOnFreeChannel(clip, false); }

@@ -4,7 +4,7 @@
 
 #include "trelvox/behavior/Script.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/io/data/GameModel.h"
+#include "trelvox/data/GameModel.h"
 #include "trelvox/models/Resource.h"
 #include "trelvox/utils/ColorMatrix.h"
 
@@ -34,8 +34,8 @@ void Script::unloadAtlas(int atlasID) {
 }
 
 bool Script::atlasIsLoaded(int atlasID) {
-    if (!io::data::GameModel::exists()) return false;
-    const auto& atlases = io::data::GameModel::get().atlases;
+    if (!data::GameModel::exists()) return false;
+    const auto& atlases = data::GameModel::get().atlases;
     auto it = atlases.find(atlasID);
     return it != atlases.end() && it->second && it->second->active;
 }

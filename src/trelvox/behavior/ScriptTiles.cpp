@@ -8,9 +8,9 @@
 #include "trelvox/behavior/Script.h"
 #include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/engine/Group.h"
-#include "trelvox/io/data/Data.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Data.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/actor/Collision.h"
 #include "trelvox/models/collision/Masks.h"
 #include "trelvox/models/scene/Layers.h"
@@ -43,7 +43,7 @@ std::string keyNumber(double v) {
 
 // The tile's collision shape at the scene's tile size.
 std::shared_ptr<b2PolygonShape> tileShape(int32_t collisionID) {
-    const auto& shapes = io::data::GameModel::get().shapes;
+    const auto& shapes = data::GameModel::get().shapes;
     auto it = shapes.find(collisionID);
     if (it == shapes.end() || !it->second) return nullptr;
     const b2PolygonShape& model = *it->second;
@@ -58,8 +58,8 @@ std::shared_ptr<b2PolygonShape> tileShape(int32_t collisionID) {
 }  // namespace
 
 int Script::getTilesetIDByName(const std::string& tilesetName) {
-    if (!io::data::Data::exists()) return -1;
-    auto set = std::dynamic_pointer_cast<models::scene::Tileset>(io::data::Data::get().resourceMap.get(tilesetName));
+    if (!data::Data::exists()) return -1;
+    auto set = std::dynamic_pointer_cast<models::scene::Tileset>(data::Data::get().resourceMap.get(tilesetName));
     return set ? set->ID : -1;
 }
 
@@ -70,10 +70,9 @@ std::string Script::dynamicTileKey(double x, double y, int layerID) {
 void Script::setTileAt(int row, int col, LayerArg layer, int tilesetID, int tileID) {
     TileLayer* tiles = tilesOf(layer);
     if (!tiles || !engine) return;
-    auto tileset =
-        io::data::Data::exists()
-            ? std::dynamic_pointer_cast<models::scene::Tileset>(io::data::Data::get().resources.get(tilesetID))
-            : nullptr;
+    auto tileset = data::Data::exists()
+                       ? std::dynamic_pointer_cast<models::scene::Tileset>(data::Data::get().resources.get(tilesetID))
+                       : nullptr;
     // A tileset ID that names none changes nothing.
     if (!tileset) return;
     removeTileAt(row, col, layer);

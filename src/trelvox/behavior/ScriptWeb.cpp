@@ -7,8 +7,8 @@
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/behavior/Script.h"
-#include "trelvox/graphics/fonts/BitmapFont.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/engine/graphics/fonts/BitmapFont.h"
+#include "trelvox/data/Data.h"
 
 namespace trelvox::behavior {
 
@@ -90,8 +90,8 @@ platform::net::HttpClient::Callback onGoodAnswer(Script::URLListener onComplete)
 }  // namespace
 
 std::shared_ptr<models::Font> Script::getFont(int fontID) {
-    if (!io::data::Data::exists()) return nullptr;
-    return std::dynamic_pointer_cast<models::Font>(io::data::Data::get().resources.get(fontID));
+    if (!data::Data::exists()) return nullptr;
+    return std::dynamic_pointer_cast<models::Font>(data::Data::get().resources.get(fontID));
 }
 
 void Script::openURLInBrowser(const std::string& url) {
@@ -123,6 +123,8 @@ void Script::simpleTweet(const std::string& message, const std::string& url) {
     openURLInBrowser(std::string(SHARE_PAGE) + "?status=" + percentEncode(message + " " + url));
 }
 
-std::string Script::convertToPseudoUnicode(const std::string& text) { return graphics::fonts::toPseudoUnicode(text); }
+std::string Script::convertToPseudoUnicode(const std::string& text) {
+    return engine::graphics::fonts::toPseudoUnicode(text);
+}
 
 }  // namespace trelvox::behavior

@@ -3,7 +3,7 @@
 #include "trelvox/base/Trace.h"
 #include "trelvox/behavior/Script.h"
 #include "trelvox/engine/EnginePhysics.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/data/Data.h"
 #include "trelvox/models/actor/Collision.h"
 #include "trelvox/models/scene/Layers.h"
 
@@ -58,17 +58,17 @@ void Script::createActorInNextScene(const ActorTypePtr& type, double x, double y
 }
 
 Script::ActorTypePtr Script::getActorTypeByName(const std::string& typeName) {
-    if (!io::data::Data::exists()) return nullptr;
-    return asActorType(io::data::Data::get().resourceMap.get(typeName));
+    if (!data::Data::exists()) return nullptr;
+    return asActorType(data::Data::get().resourceMap.get(typeName));
 }
 
 Script::ActorTypePtr Script::getActorType(int actorTypeID) {
-    if (!io::data::Data::exists()) return nullptr;
-    return asActorType(io::data::Data::get().resources.get(actorTypeID));
+    if (!data::Data::exists()) return nullptr;
+    return asActorType(data::Data::get().resources.get(actorTypeID));
 }
 
 std::vector<Script::ActorTypePtr> Script::getAllActorTypes() {
-    return io::data::Data::exists() ? io::data::Data::get().getAllActorTypes() : std::vector<ActorTypePtr>{};
+    return data::Data::exists() ? data::Data::get().getAllActorTypes() : std::vector<ActorTypePtr>{};
 }
 
 std::vector<eng::ActorPtr> Script::getActorsOfType(const ActorTypePtr& type) {

@@ -7,7 +7,7 @@
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/BroadPhase.h"
 #include "trelvox/engine/Engine.h"
-#include "trelvox/graphics/BitmapWrapper.h"
+#include "trelvox/engine/graphics/BitmapWrapper.h"
 #include "trelvox/models/physics/ContactBookkeeping.h"
 #include "trelvox/models/physics/PhysicsWorld.h"
 #include "trelvox/models/scene/Layers.h"

@@ -20,7 +20,7 @@
 #include "trelvox/base/MemberTable.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/engine/ScaleNames.h"
-#include "trelvox/graphics/BitmapAnimation.h"
+#include "trelvox/engine/graphics/BitmapAnimation.h"
 #include "trelvox/models/BehaviorDefs.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/actor/Animation.h"
@@ -36,13 +36,13 @@ template <class T>
 struct ArenaAllocator;
 }  // namespace platform::system
 
-namespace trelvox::graphics {
+namespace trelvox::engine::graphics {
 class BitmapWrapper;
 class G;
-}  // namespace trelvox::graphics
-namespace trelvox::graphics::fonts {
+}  // namespace trelvox::engine::graphics
+namespace trelvox::engine::graphics::fonts {
 class Label;
-}  // namespace trelvox::graphics::fonts
+}  // namespace trelvox::engine::graphics::fonts
 namespace trelvox::models::actor {
 class Group;
 }  // namespace trelvox::models::actor

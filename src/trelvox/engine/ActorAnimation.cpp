@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "trelvox/engine/Actor.h"
-#include "trelvox/graphics/fonts/Label.h"
+#include "trelvox/engine/graphics/fonts/Label.h"
 #include "trelvox/engine/Engine.h"
-#include "trelvox/graphics/BitmapWrapper.h"
+#include "trelvox/engine/graphics/BitmapWrapper.h"
 #include "trelvox/models/physics/PhysicsWorld.h"
 #include "trelvox/utils/Utils.h"
 

@@ -3,7 +3,7 @@
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
-#include "trelvox/graphics/G.h"
+#include "trelvox/engine/graphics/G.h"
 
 namespace trelvox::engine {
 

@@ -1,7 +1,7 @@
 // The actor's members by name: what scripts fetch and call on an actor they
 // hold as a value.
 #include "trelvox/engine/Actor.h"
-#include "trelvox/graphics/G.h"
+#include "trelvox/engine/graphics/G.h"
 #include "trelvox/models/actor/Group.h"
 #include "trelvox/models/scene/Layers.h"
 #include "trelvox/utils/motion/EasingValue.h"

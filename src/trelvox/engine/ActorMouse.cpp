@@ -4,7 +4,7 @@
 
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
-#include "trelvox/input/Input.h"
+#include "trelvox/engine/input/Input.h"
 #include "trelvox/models/scene/Layers.h"
 
 namespace trelvox::engine {

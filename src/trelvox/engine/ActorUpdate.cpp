@@ -7,7 +7,7 @@
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EnginePhysics.h"
-#include "trelvox/graphics/fonts/Label.h"
+#include "trelvox/engine/graphics/fonts/Label.h"
 #include "trelvox/models/physics/PhysicsWorld.h"
 
 namespace trelvox::engine {

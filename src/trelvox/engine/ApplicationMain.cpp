@@ -11,11 +11,11 @@
 #include "trelvox/engine/BehaviorPort.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/RecordFile.h"
-#include "trelvox/graphics/shaders/ShaderChain.h"
+#include "trelvox/engine/graphics/shaders/ShaderChain.h"
 #include "trelvox/engine/SoundChannel.h"
-#include "trelvox/input/Input.h"
-#include "trelvox/input/Joystick.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/engine/input/Input.h"
+#include "trelvox/engine/input/Joystick.h"
+#include "trelvox/data/Data.h"
 #include "trelvox/models/actor/Collision.h"
 #include "trelvox/models/collision/CollisionInfo.h"
 #include "trelvox/models/physics/ContactBookkeeping.h"
@@ -283,7 +283,7 @@ void ApplicationMain::resetStatics() {
     input::Joystick::resetStatics();
     SoundChannel::resetStatics();
     models::physics::ContactBookkeeping::resetStatics();
-    io::data::resetGameData();
+    data::resetGameData();
     models::actor::Collision::resetStatics();
     models::actor::CollisionPoint::resetStatics();
     models::collision::CollisionInfo::resetStatics();
@@ -340,7 +340,7 @@ void ApplicationMain::shutdown() {
     Universal::am = nullptr;
     Universal::engineServices = {};
     reloadListeners.clear();
-    io::data::resetGameData();
+    data::resetGameData();
     models::GameAssets::setSource(nullptr);
     gameFiles.reset();
     folderConfig.reset();

@@ -12,7 +12,7 @@
 #include "platform/app/Application.h"
 #include "trelvox/engine/TrelvoxPreloader.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/input/ScriptedInput.h"
+#include "trelvox/engine/input/ScriptedInput.h"
 
 namespace trelvox::engine {
 

@@ -14,15 +14,15 @@
 #include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/graphics/G.h"
-#include "trelvox/graphics/GLUtil.h"
-#include "trelvox/graphics/fonts/BitmapFont.h"
-#include "trelvox/graphics/shaders/PostProcess.h"
-#include "trelvox/input/Input.h"
-#include "trelvox/input/Key.h"
-#include "trelvox/io/data/Data.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/engine/graphics/G.h"
+#include "trelvox/engine/graphics/GLUtil.h"
+#include "trelvox/engine/graphics/fonts/BitmapFont.h"
+#include "trelvox/engine/graphics/shaders/PostProcess.h"
+#include "trelvox/engine/input/Input.h"
+#include "trelvox/engine/input/Key.h"
+#include "trelvox/data/Data.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/Sound.h"
 #include "trelvox/models/actor/Animation.h"
@@ -225,8 +225,8 @@ void Engine::begin(int initSceneID) {
     screenWidthHalf = trunc(Universal::logicalWidth / 2);
     screenHeightHalf = trunc(Universal::logicalHeight / 2);
     if (services_.readsData) {
-        io::data::Data::get();
-        io::data::GameModel& model = io::data::GameModel::get();
+        data::Data::get();
+        data::GameModel& model = data::GameModel::get();
         model.loadScenes();
         for (const auto& [id, atlas] : model.atlases)
             if (atlas && atlas->active) atlasesToLoad[id] = id;
@@ -264,7 +264,7 @@ void Engine::begin(int initSceneID) {
     setStatsVisible(Config::showConsole);
     // The values are shared, not copied: a list or map is the same object in both.
     if (services_.readsData)
-        if (const base::MapRef& defaults = io::data::GameModel::get().gameAttributes)
+        if (const base::MapRef& defaults = data::GameModel::get().gameAttributes)
             for (const auto& [key, value] : *defaults) gameAttributes->set(key, value);
     makeChannels();
     sceneToEnter = initSceneID;
@@ -334,8 +334,8 @@ bool Engine::knowsScene(int sceneID) const {
     if (sceneID == -1) return false;
     if (!services_.readsData) return true;
     // Asking must not build the model: before begin no scene is known.
-    if (!io::data::GameModel::exists()) return false;
-    const auto& scenes = io::data::GameModel::get().scenes;
+    if (!data::GameModel::exists()) return false;
+    const auto& scenes = data::GameModel::get().scenes;
     auto it = scenes.find(sceneID);
     return it != scenes.end() && it->second;
 }
@@ -377,7 +377,7 @@ void Engine::loadScene(int sceneID) {
     models::GameAssets::forgetPreloaded(leftover);
     laterIn_ = laterImages_.empty() && laterStreams_.empty() ? 0 : kLaterFrames;
     if (services_.readsData) {
-        auto& data = io::data::Data::get();
+        auto& data = data::Data::get();
         if (auto entering = std::exchange(entering_, std::nullopt)) {
             // The scene left lets go of its backgrounds and large sprites
             // first: this one's are decoded into the blocks they gave up.
@@ -388,7 +388,7 @@ void Engine::loadScene(int sceneID) {
         } else {
             data.beginScene();
         }
-        std::shared_ptr<io::data::Scene> model = io::data::GameModel::get().scenes.at(id);
+        std::shared_ptr<data::Scene> model = data::GameModel::get().scenes.at(id);
         model->load();
         scene = std::move(model);
         sceneWidth = scene->sceneWidth;
@@ -424,7 +424,7 @@ void Engine::loadScene(int sceneID) {
     startSceneActors();
     if (services_.readsData) {
         // What the scenes before it showed and it does not goes now.
-        io::data::Data::get().releaseUnusedGraphics();
+        data::Data::get().releaseUnusedGraphics();
         // Only a scene left behind has freed enough to give back; at the
         // first scene the trim would cost the start and return nothing.
         if (std::exchange(sceneLeft_, false)) platform::system::giveBackFreedHeap();
@@ -486,7 +486,7 @@ void Engine::advanceFrame(double currentTime) {
         laterForScene_ = std::exchange(laterImages_, {});
         models::GameAssets::preload(laterForScene_);
         for (int32_t id : std::exchange(laterStreams_, {}))
-            if (auto sound = std::dynamic_pointer_cast<models::Sound>(io::data::Data::get().resource(id)))
+            if (auto sound = std::dynamic_pointer_cast<models::Sound>(data::Data::get().resource(id)))
                 sound->prepareStream();
     }
     if (Config::hasPendingChanges() && !applyConfigChanges(Config::takePendingChanges())) return;
@@ -718,7 +718,7 @@ void Engine::reloadScreen() {
     setColorBackground(scene ? scene->colorBackground.get() : nullptr);
     // A cut made by an earlier zoom follows the new view: kept, it would hide part of it.
     if (root && root->scrollRect()) clipRootToView();
-    if (IMG_BASE != oldBase && io::data::Data::exists()) io::data::Data::get().reloadScaledResources();
+    if (IMG_BASE != oldBase && data::Data::exists()) data::Data::get().reloadScaledResources();
     if (SCALE != oldScale) {
         // The debug drawer's scale, the drawing context and the actors' transforms join with their areas.
         if (root) {

@@ -25,7 +25,7 @@
 #include "trelvox/engine/EngineListeners.h"
 #include "trelvox/engine/StatsOverlay.h"
 #include "trelvox/engine/TimedTask.h"
-#include "trelvox/event/EventMaster.h"
+#include "trelvox/engine/event/EventMaster.h"
 #include "trelvox/models/scene/Placements.h"
 #include "trelvox/models/ViewSettings.h"
 
@@ -51,13 +51,13 @@ namespace layers {
 class BackgroundLayer;
 }
 }  // namespace trelvox::models::scene
-namespace trelvox::io::data {
+namespace trelvox::data {
 class Scene;
 }
-namespace trelvox::graphics {
+namespace trelvox::engine::graphics {
 class G;
 }
-namespace trelvox::graphics::shaders {
+namespace trelvox::engine::graphics::shaders {
 class PostProcess;
 }
 namespace platform::audio {
@@ -230,7 +230,7 @@ public:
     bool isShaking = false;
     bool sceneInitialized = false;
     // The running scene's model; none while no scene (or an empty one) is loaded.
-    std::shared_ptr<io::data::Scene> scene;
+    std::shared_ptr<data::Scene> scene;
     Universal* root = nullptr;  // owns this engine
     std::shared_ptr<platform::display::Shape> colorLayer;
     std::shared_ptr<platform::display::Sprite> master;

@@ -12,9 +12,9 @@
 #include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/models/physics/PhysicsWorld.h"
 #include "trelvox/engine/SceneActors.h"
-#include "trelvox/graphics/G.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/engine/graphics/G.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/ResourceRegistry.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/actor/Sprite.h"
@@ -394,13 +394,13 @@ void Engine::makeActorTables() {
     actors = std::make_unique<SceneActors>();
     if (services_.readsData) {
         useGameCollisionRules();
-        for (const models::GroupDef& def : io::data::GameModel::get().groups) {
+        for (const models::GroupDef& def : data::GameModel::get().groups) {
             auto group = std::make_shared<Group>(def.ID, def.name);
             actors->groups[def.ID] = group;
             actors->reverseGroups[def.name] = group;
         }
     }
-    auto regions = std::make_shared<Group>(io::data::GameModel::REGION_ID, "Regions");
+    auto regions = std::make_shared<Group>(data::GameModel::REGION_ID, "Regions");
     actors->groups[regions->ID] = regions;
     actors->reverseGroups[regions->name] = regions;
 }

@@ -7,7 +7,7 @@
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/PlatformServices.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Scene.h"
 
 namespace trelvox::engine {
 

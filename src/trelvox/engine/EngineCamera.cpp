@@ -6,8 +6,8 @@
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/scene/Layers.h"
 
 namespace trelvox::engine {
@@ -15,7 +15,7 @@ namespace trelvox::engine {
 void Engine::loadCamera() {
     ActorSpec spec;
     spec.ID = -1;
-    spec.groupID = io::data::GameModel::DOODAD_ID;
+    spec.groupID = data::GameModel::DOODAD_ID;
     spec.width = spec.height = 2;
     spec.isSensor = true;
     spec.isKinematic = true;

@@ -7,7 +7,7 @@
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/scene/Layers.h"
 #include "trelvox/models/scene/layers/BackgroundLayer.h"

@@ -9,7 +9,7 @@
 #include "trelvox/base/ListenerList.h"
 #include "trelvox/base/Value.h"
 
-namespace trelvox::event {
+namespace trelvox::engine::event {
 class NativeListener;
 }
 

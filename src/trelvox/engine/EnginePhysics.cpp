@@ -9,8 +9,8 @@
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/SceneActors.h"
 #include "trelvox/engine/PhysicsDebugDraw.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/physics/ContactBookkeeping.h"
 #include "trelvox/models/physics/ContactListener.h"
 
@@ -75,7 +75,7 @@ EnginePhysics::~EnginePhysics() { endScene(); }
 
 // ---- building a scene ----
 
-void EnginePhysics::beginScene(const io::data::Scene* scene) {
+void EnginePhysics::beginScene(const data::Scene* scene) {
     collisionPairs.emplace();
     regions.clear();
     terrainRegions.clear();
@@ -85,8 +85,7 @@ void EnginePhysics::beginScene(const io::data::Scene* scene) {
 }
 
 void EnginePhysics::initPhysics(double gravityX, double gravityY) {
-    world =
-        std::make_unique<PhysicsWorld>(b2Vec2(float(gravityX), float(gravityY)), &io::data::GameModel::collisionMap);
+    world = std::make_unique<PhysicsWorld>(b2Vec2(float(gravityX), float(gravityY)), &data::GameModel::collisionMap);
     world->onJointDestroyed = [this](b2Joint* j) {
         auto it = joints.find(PhysicsWorld::jointID(j));
         if (it != joints.end() && it->second == j) joints.erase(it);
@@ -100,7 +99,7 @@ void EnginePhysics::initPhysics(double gravityX, double gravityY) {
         debugDrawer = std::make_unique<PhysicsDebugDraw>(engine_.debugLayer->graphics(), Engine::SCALE * 10, 3, 0);
 }
 
-void EnginePhysics::loadTerrain(const io::data::Scene& scene) {
+void EnginePhysics::loadTerrain(const data::Scene& scene) {
     if (Engine::NO_PHYSICS || !world) return;
     for (const auto& w : scene.wireframes) {
         if (!w) continue;
@@ -117,7 +116,7 @@ void EnginePhysics::loadTerrain(const io::data::Scene& scene) {
     }
 }
 
-void EnginePhysics::loadRegions(const io::data::Scene& scene) {
+void EnginePhysics::loadRegions(const data::Scene& scene) {
     regions.clear();
     for (const auto& [id, def] : scene.regions) {
         if (!def) continue;
@@ -129,7 +128,7 @@ void EnginePhysics::loadRegions(const io::data::Scene& scene) {
     }
 }
 
-void EnginePhysics::loadTerrainRegions(const io::data::Scene& scene) {
+void EnginePhysics::loadTerrainRegions(const data::Scene& scene) {
     terrainRegions.clear();
     if (Engine::NO_PHYSICS || !world) return;
     for (const auto& [id, def] : scene.terrainRegions) {
@@ -144,7 +143,7 @@ void EnginePhysics::loadTerrainRegions(const io::data::Scene& scene) {
     }
 }
 
-void EnginePhysics::loadJoints(const io::data::Scene& scene, const BodyOfActor& bodyOfActor) {
+void EnginePhysics::loadJoints(const data::Scene& scene, const BodyOfActor& bodyOfActor) {
     if (Engine::NO_PHYSICS || !world) return;
     for (const auto& [id, def] : scene.joints) {
         if (!def) continue;

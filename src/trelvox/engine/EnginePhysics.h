@@ -17,7 +17,7 @@
 #include "trelvox/models/actor/Group.h"
 #include "trelvox/models/physics/PhysicsWorld.h"
 
-namespace trelvox::io::data {
+namespace trelvox::data {
 class Scene;
 }
 
@@ -69,12 +69,12 @@ public:
     // ---- building a scene, in the order the load runs them ----
     // The empty tables, and (unless NO_PHYSICS) the world with
     // the scene's gravity, its screen bounds and the debug drawer.
-    void beginScene(const io::data::Scene* scene);
+    void beginScene(const data::Scene* scene);
     void initPhysics(double gravityX, double gravityY);
-    void loadTerrain(const io::data::Scene& scene);
-    void loadRegions(const io::data::Scene& scene);
-    void loadTerrainRegions(const io::data::Scene& scene);
-    void loadJoints(const io::data::Scene& scene, const BodyOfActor& bodyOfActor);
+    void loadTerrain(const data::Scene& scene);
+    void loadRegions(const data::Scene& scene);
+    void loadTerrainRegions(const data::Scene& scene);
+    void loadJoints(const data::Scene& scene, const BodyOfActor& bodyOfActor);
 
     // ---- tearing it down ----
     // Every joint of the world, then every body, each exactly once.

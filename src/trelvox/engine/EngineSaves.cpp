@@ -3,7 +3,7 @@
 
 #include "trelvox/base/Trace.h"
 #include "trelvox/engine/Engine.h"
-#include "trelvox/io/data/GameModel.h"
+#include "trelvox/data/GameModel.h"
 #include "trelvox/utils/SharedObject.h"
 #include "trelvox/utils/Utils.h"
 
@@ -42,8 +42,8 @@ void Engine::loadGame(const std::string& fileName, const std::function<void(bool
     // The kinds the game expects: its attributes as the data defines them,
     // or as they stand when there is no data.
     base::MapRef expected = gameAttributes;
-    if (services_.readsData && io::data::GameModel::exists() && io::data::GameModel::get().gameAttributes)
-        expected = io::data::GameModel::get().gameAttributes;
+    if (services_.readsData && data::GameModel::exists() && data::GameModel::get().gameAttributes)
+        expected = data::GameModel::get().gameAttributes;
     for (const auto& [name, saved] : *so->data) {
         const Value* wanted = expected->find(name);
         if (!wanted || sameKind(*wanted, saved)) continue;

@@ -4,8 +4,8 @@
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/SceneActors.h"
-#include "trelvox/graphics/transitions/Transition.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/engine/graphics/transitions/Transition.h"
+#include "trelvox/data/Data.h"
 #include "trelvox/models/GameAssets.h"
 
 namespace trelvox::engine {
@@ -27,7 +27,7 @@ void Engine::switchScene(int sceneID, std::shared_ptr<TransitionPort> out, std::
     if (services_.readsData && knowsScene(sceneID)) {
         models::GameAssets::forgetPreloaded(preloading_);
         auto factory = behaviorFactory;
-        auto images = io::data::Data::get().sceneImages(sceneID, [&factory](const std::string& classname) {
+        auto images = data::Data::get().sceneImages(sceneID, [&factory](const std::string& classname) {
             return factory ? factory->resourcesUsedBy(classname) : std::vector<int>{};
         });
         // What the scene shown may still bring up goes now, before the next
@@ -42,7 +42,7 @@ void Engine::switchScene(int sceneID, std::shared_ptr<TransitionPort> out, std::
         // Its backgrounds and large sprites are decoded as it starts, into
         // the blocks the scene left lets go then, as far as those reach: not
         // beside them now, nor into fresh pages on its first frame.
-        std::uint64_t room = io::data::Data::get().bytesLetGoFor(images.shows);
+        std::uint64_t room = data::Data::get().bytesLetGoFor(images.shows);
         std::vector<std::string> atStart;
         for (const auto& [path, bytes] : images.large)
             if (bytes <= room) {

@@ -2,8 +2,8 @@
 
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/graphics/shaders/BasicShader.h"
-#include "trelvox/graphics/shaders/PostProcess.h"
+#include "trelvox/engine/graphics/shaders/BasicShader.h"
+#include "trelvox/engine/graphics/shaders/PostProcess.h"
 #include "trelvox/models/scene/Layers.h"
 
 namespace trelvox::engine {

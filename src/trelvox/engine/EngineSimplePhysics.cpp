@@ -4,7 +4,7 @@
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/engine/Group.h"
-#include "trelvox/io/data/GameModel.h"
+#include "trelvox/data/GameModel.h"
 #include "trelvox/models/collision/Masks.h"
 
 namespace trelvox::engine {
@@ -25,8 +25,8 @@ void Engine::mountGridActor(const std::shared_ptr<models::collision::Grid>& grid
 }
 
 void Engine::useGameCollisionRules() {
-    models::collision::CollisionRules::collisionMap = &io::data::GameModel::collisionMap;
-    models::collision::CollisionRules::groupsCollidesWith = &io::data::GameModel::get().groupsCollidesWith;
+    models::collision::CollisionRules::collisionMap = &data::GameModel::collisionMap;
+    models::collision::CollisionRules::groupsCollidesWith = &data::GameModel::get().groupsCollidesWith;
 }
 
 }  // namespace trelvox::engine

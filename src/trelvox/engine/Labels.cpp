@@ -1,7 +1,7 @@
 #include "trelvox/engine/Labels.h"
 
 #include "trelvox/engine/Engine.h"
-#include "trelvox/graphics/fonts/Label.h"
+#include "trelvox/engine/graphics/fonts/Label.h"
 #include "trelvox/utils/Utils.h"
 
 namespace trelvox::engine {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/system/Process.h"
-#include "trelvox/graphics/fonts/DefaultFontGenerator.h"
+#include "trelvox/engine/graphics/fonts/DefaultFontGenerator.h"
 
 namespace trelvox::engine {
 

@@ -11,7 +11,7 @@
 #include "support/ScriptEngine.h"
 #include "support/Thrown.h"
 #include "trelvox/engine/SceneActors.h"
-#include "trelvox/input/Input.h"
+#include "trelvox/engine/input/Input.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/scene/Layers.h"
 
@@ -121,10 +121,10 @@ TEST_F(ActorMembersTest, IdentityLayersAndPausing) {
 }
 
 TEST_F(ActorMembersTest, MouseQueries) {
-    auto& input = trelvox::input::Input::mouseX;
+    auto& input = trelvox::engine::input::Input::mouseX;
     input = a->colX + 1;
-    trelvox::input::Input::mouseY = a->colY + 1;
-    trelvox::input::Input::mouseDown = trelvox::input::Input::mousePressed = true;
+    trelvox::engine::input::Input::mouseY = a->colY + 1;
+    trelvox::engine::input::Input::mouseDown = trelvox::engine::input::Input::mousePressed = true;
     run({
         {"isMouseOver", {}, [&](const Value& r) { EXPECT_EQ(r, Value(true)); }},
         {"isMouseHover", {}, [&](const Value& r) { EXPECT_EQ(r, Value(false)) << "the button is held"; }},

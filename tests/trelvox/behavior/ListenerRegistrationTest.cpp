@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/ScriptEngine.h"
-#include "trelvox/event/NativeListener.h"
+#include "trelvox/engine/event/NativeListener.h"
 
 namespace {
 
@@ -175,8 +175,8 @@ TEST_F(ListenerRegistrationTest, TheSceneHearsItsEndOnceWhileItStillStands) {
 }
 
 TEST(NativeListenerRegistration, EventsReachTheirListenersOnTheStepAndRegistrationsEndWithTheirOwner) {
-    using trelvox::event::EventMaster;
-    using trelvox::event::TrelvoxEvent;
+    using trelvox::engine::event::EventMaster;
+    using trelvox::engine::event::TrelvoxEvent;
     std::vector<std::string> heard;
     auto note = [&heard](const std::string& who) {
         return [&heard, who](const trelvox::base::ValueList& args) {

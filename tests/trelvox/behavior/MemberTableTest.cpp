@@ -7,7 +7,7 @@
 #include "support/Thrown.h"
 #include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Scene.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using trelvox::behavior::ClassRegistry;
 using trelvox::behavior::MemberTable;
 using trelvox::behavior::SceneScript;
 using trelvox::behavior::Script;
-using trelvox::io::data::Scene;
+using trelvox::data::Scene;
 using trelvox::testing::thrownText;
 
 class Fields : public SceneScript {

@@ -9,7 +9,7 @@
 
 #include "platform/assets/ImagePreloader.h"
 #include "support/ScriptEngine.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/data/Data.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/models/background/Backgrounds.h"
 #include "trelvox/models/scene/layers/BackgroundLayer.h"
@@ -60,7 +60,7 @@ protected:
         ASSERT_EQ(g.engine->loadedSceneID(), scene);
     }
     std::shared_ptr<models::background::ImageBackground> background(int id) {
-        return std::dynamic_pointer_cast<models::background::ImageBackground>(io::data::Data::get().resources.get(id));
+        return std::dynamic_pointer_cast<models::background::ImageBackground>(data::Data::get().resources.get(id));
     }
 
     BitmapData sky{8, 8, true, 0xFFFF8000};
@@ -71,7 +71,7 @@ protected:
 TEST_F(SceneImagesTest, TheNextScenesImagesAreDecodedWhileTheOldSceneLeaves) {
     // The empty scene lets nothing go that the sea could be decoded into.
     enter(2);
-    ASSERT_FALSE(io::data::Data::get().resources.exists(41));
+    ASSERT_FALSE(data::Data::get().resources.exists(41));
     g.engine->switchScene(1);
     // Asked for at the switch: the background and the sprite of the placed actor.
     preloader->waitIdle();
@@ -100,7 +100,7 @@ TEST_F(SceneImagesTest, ABackgroundIsDecodedAsItsSceneStartsIntoWhatTheSceneLeft
         g.frame();
     }
     ASSERT_EQ(g.engine->loadedSceneID(), 4);
-    EXPECT_TRUE(io::data::Data::get().isReleased(44));
+    EXPECT_TRUE(data::Data::get().isReleased(44));
     ASSERT_TRUE(background(45) && background(45)->img);
     EXPECT_EQ(background(45)->img->getPixel32(255, 255), 0xFF402010u);
     EXPECT_EQ(platform::display::mappedPixelBytes(), mapped) << "dusk took dawn's block: none was mapped beside it";
@@ -109,7 +109,7 @@ TEST_F(SceneImagesTest, ABackgroundIsDecodedAsItsSceneStartsIntoWhatTheSceneLeft
 }
 
 TEST_F(SceneImagesTest, ImagesNoSceneAskedForLatelyAreLetGoAndComeBack) {
-    auto& data = io::data::Data::get();
+    auto& data = data::Data::get();
     enter(1);
     EXPECT_TRUE(data.isReleased(40)) << "the scene that showed it has gone";
     EXPECT_FALSE(data.isReleased(41));

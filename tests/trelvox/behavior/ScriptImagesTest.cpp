@@ -17,7 +17,7 @@ TEST(ScriptImagesTest, ScriptsReachTheImageOperationsUnderTheirScale) {
     Script::imageApiAutoscale = false;
     EXPECT_EQ(Script::newImage(3, 2)->width(), 3);
     Script::resetStatics();
-    EXPECT_TRUE(graphics::ImageData::autoscale);
+    EXPECT_TRUE(engine::graphics::ImageData::autoscale);
     EXPECT_EQ(Script::getOrderForImage(nullptr), -1);
     engine::Engine::SCALE = 1;
 }

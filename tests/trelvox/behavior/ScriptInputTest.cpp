@@ -7,17 +7,17 @@
 #include "platform/app/Application.h"
 #include "platform/display/InputEvents.h"
 #include "support/ScriptEngine.h"
-#include "trelvox/graphics/G.h"
-#include "trelvox/input/Input.h"
-#include "trelvox/input/Key.h"
+#include "trelvox/engine/graphics/G.h"
+#include "trelvox/engine/input/Input.h"
+#include "trelvox/engine/input/Key.h"
 #include "trelvox/models/scene/Layers.h"
 
 namespace {
 
 using trelvox::behavior::Script;
 using trelvox::engine::Engine;
-using trelvox::input::Input;
-using trelvox::input::Key;
+using trelvox::engine::input::Input;
+using trelvox::engine::input::Key;
 using trelvox::testing::ScriptEngine;
 
 TEST(ScriptText, CharacterCodesGiveOneCharacterOrNone) {

@@ -4,15 +4,15 @@
 #include <set>
 
 #include "support/ScriptEngine.h"
-#include "trelvox/graphics/transitions/CircleTransitions.h"
-#include "trelvox/graphics/transitions/CoverTransitions.h"
-#include "trelvox/graphics/transitions/FadeTransitions.h"
-#include "trelvox/graphics/transitions/PixelizeTransition.h"
-#include "trelvox/graphics/transitions/SlideTransition.h"
+#include "trelvox/engine/graphics/transitions/CircleTransitions.h"
+#include "trelvox/engine/graphics/transitions/CoverTransitions.h"
+#include "trelvox/engine/graphics/transitions/FadeTransitions.h"
+#include "trelvox/engine/graphics/transitions/PixelizeTransition.h"
+#include "trelvox/engine/graphics/transitions/SlideTransition.h"
 
 namespace {
 
-namespace tr = trelvox::graphics::transitions;
+namespace tr = trelvox::engine::graphics::transitions;
 using trelvox::base::Value;
 using trelvox::behavior::Script;
 using trelvox::engine::Engine;

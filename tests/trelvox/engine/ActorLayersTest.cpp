@@ -18,8 +18,8 @@
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/SceneActors.h"
-#include "trelvox/graphics/G.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/engine/graphics/G.h"
+#include "trelvox/data/Data.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/scene/Layers.h"
 
@@ -114,7 +114,7 @@ protected:
     }
     std::shared_ptr<trelvox::models::actor::ActorType> type(int id) {
         return std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(
-            trelvox::io::data::Data::get().resources.get(id));
+            trelvox::data::Data::get().resources.get(id));
     }
     std::shared_ptr<Layer> layer(const std::string& name) {
         return std::dynamic_pointer_cast<Layer>(engine->getLayerByName(name, false));
@@ -218,14 +218,14 @@ TEST_F(ActorLayersTest, DrawingListenersDrawOverTheirActorsAndTheScene) {
     auto box = engine->getActor(4);
     std::vector<const platform::display::Graphics*> targets;
     box->whenDrawingListeners.add([&](const Value& gv, double, double, Actor::DrawingListeners&) {
-        auto g = gv.as<trelvox::graphics::G>();
+        auto g = gv.as<trelvox::engine::graphics::G>();
         targets.push_back(g->graphics);
         EXPECT_EQ(g->actor, box);
         g->fillColor = 0xFFFFFF;
         g->fillRect(2, 2, 3, 3);
     });
     engine->listeners->whenDrawingListeners.add([&](const Value& gv, double, double, DrawListeners&) {
-        auto g = gv.as<trelvox::graphics::G>();
+        auto g = gv.as<trelvox::engine::graphics::G>();
         targets.push_back(g->graphics);
         EXPECT_FALSE(g->drawActor);
         g->fillColor = 0x00FF00;

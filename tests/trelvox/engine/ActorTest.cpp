@@ -13,8 +13,8 @@
 #include "support/ActorSprites.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
-#include "trelvox/graphics/BitmapWrapper.h"
-#include "trelvox/graphics/G.h"
+#include "trelvox/engine/graphics/BitmapWrapper.h"
+#include "trelvox/engine/graphics/G.h"
 #include "trelvox/utils/Utils.h"
 #include "trelvox/utils/motion/Tween.h"
 
@@ -239,7 +239,7 @@ TEST_F(ActorTest, SwitchingAnimations) {
     EXPECT_EQ(a->currAnimationName, "walk");
 
     a->disableActorDrawing();
-    auto filters = trelvox::graphics::FilterList{std::make_shared<display::ColorMatrixFilter>()};
+    auto filters = trelvox::engine::graphics::FilterList{std::make_shared<display::ColorMatrixFilter>()};
     a->setFilter(filters);
     auto walk = a->currAnimation;
     a->switchAnimation("jump");
@@ -265,7 +265,7 @@ TEST_F(ActorTest, AttachedImagesFollowTheAnchor) {
     auto a = make({anim("wide", 0, 40, 20, 20, 10), anim("small", 1, 10, 10, 5, 5)});
     EXPECT_EQ(a->cacheAnchor->x, 40);
     EXPECT_EQ(a->cacheAnchor->y, 20);
-    auto image = std::make_shared<trelvox::graphics::BitmapWrapper>(
+    auto image = std::make_shared<trelvox::engine::graphics::BitmapWrapper>(
         std::make_shared<display::Bitmap>(std::make_shared<display::BitmapData>(4, 4)));
     a->addChild(image);
     image->cacheParentAnchor = a->cacheAnchor;
@@ -444,7 +444,7 @@ TEST_F(ActorTest, FiltersAccumulateUntilCleared) {
 TEST_F(ActorTest, DrawImageTurnsTheFrameAboutItsPivotAtEitherAngle) {
     auto a = make({anim("a", 0, 40, 20, 20, 10)}, PhysicsMode::MINIMAL_PHYSICS, 30, 40);
     display::Graphics surface;
-    trelvox::graphics::G g;
+    trelvox::engine::graphics::G g;
     g.graphics = &surface;
     auto drawnCentre = [&](double degrees) {
         surface.clear();

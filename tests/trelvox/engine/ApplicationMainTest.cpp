@@ -17,9 +17,9 @@
 #include "support/Unprivileged.h"
 #include "trelvox/base/Record.h"
 #include "trelvox/engine/Actor.h"
-#include "trelvox/io/data/GameModel.h"
+#include "trelvox/data/GameModel.h"
 #include "trelvox/models/collision/CollisionInfo.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/utils/Utils.h"
 
 namespace {
@@ -128,8 +128,8 @@ TEST_F(ApplicationMainTest, HeadlessRunWithoutAFrameCountStopsAtTheDefault) {
     EXPECT_TRUE(Engine::engine->scene->isLoaded());
     ApplicationMain::shutdown();
     // The registry and the game model go with the application.
-    EXPECT_FALSE(trelvox::io::data::Data::exists());
-    EXPECT_FALSE(trelvox::io::data::GameModel::exists());
+    EXPECT_FALSE(trelvox::data::Data::exists());
+    EXPECT_FALSE(trelvox::data::GameModel::exists());
 }
 
 TEST_F(ApplicationMainTest, AMissingInitialSceneEndsTheRunWithAStatus) {
@@ -147,7 +147,7 @@ TEST_F(ApplicationMainTest, AMissingInitialSceneEndsTheRunWithAStatus) {
     EXPECT_EQ(status, StartOptions::NO_SCENE_STATUS);
     EXPECT_EQ(err, "Could not load scene: 7\n");
     EXPECT_EQ(ApplicationMain::app->frameCount(), 0);
-    for (int id : {2, 5}) EXPECT_FALSE(trelvox::io::data::GameModel::get().scenes.at(id)->isLoaded());
+    for (int id : {2, 5}) EXPECT_FALSE(trelvox::data::GameModel::get().scenes.at(id)->isLoaded());
     EXPECT_FALSE(fs::exists(dir_ / "never.png"));  // no picture of a game that did not start
 }
 

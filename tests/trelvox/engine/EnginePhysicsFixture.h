@@ -13,7 +13,7 @@
 #include "trelvox/engine/EngineListeners.h"
 #include "trelvox/engine/EnginePhysics.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Scene.h"
 
 namespace trelvox::testing {
 

@@ -314,7 +314,7 @@ TEST_F(EnginePhysicsTest, TheScenesJointsJoinTheBodiesOfItsActors) {
     auto a = owner(5, 3), b = owner(6, 3);
     std::map<int32_t, b2Body*> bodies = {{5, addBox(world(), *a, {.x = 20, .y = 20})},
                                          {6, addBox(world(), *b, {.x = 30, .y = 20})}};
-    trelvox::io::data::Scene scene(9, "Joints");
+    trelvox::data::Scene scene(9, "Joints");
     auto add = [&](mp::JointDef d) { scene.joints[mp::jointFields(d).ID] = std::make_shared<mp::JointDef>(d); };
     mp::B2DistanceJointDef stick;
     stick.ID = 1;

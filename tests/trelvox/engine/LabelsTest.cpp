@@ -11,8 +11,8 @@
 #include "support/TestFonts.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/Engine.h"
-#include "trelvox/graphics/fonts/DefaultFontGenerator.h"
-#include "trelvox/graphics/fonts/Label.h"
+#include "trelvox/engine/graphics/fonts/DefaultFontGenerator.h"
+#include "trelvox/engine/graphics/fonts/Label.h"
 #include "trelvox/models/GameAssets.h"
 #include "trelvox/utils/Utils.h"
 
@@ -21,12 +21,12 @@ namespace {
 using trelvox::engine::Actor;
 using trelvox::engine::Engine;
 using trelvox::engine::Labels;
-using trelvox::graphics::fonts::TextAlign;
+using trelvox::engine::graphics::fonts::TextAlign;
 
 class LabelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        trelvox::graphics::fonts::BitmapFont::install();
+        trelvox::engine::graphics::fonts::BitmapFont::install();
         trelvox::testing::editLoadSettings([](trelvox::models::LoadSettings& s) { s.imgBase = "1x"; });
         auto files = trelvox::testing::blockFontFiles({{'a', 9, 12, 10}, {' ', 0, 0, 10}}, 17);
         assets->put("assets/graphics/1x/font-5.fnt", files.descriptor);
@@ -57,9 +57,9 @@ TEST_F(LabelsTest, CreateShowsALabelInPlaceOfThePicture) {
     EXPECT_EQ(label->parent(), actor.get());
     EXPECT_FALSE(actor->drawsImage());
     ASSERT_TRUE(actor->registry->find("label"));
-    EXPECT_EQ(actor->registry->find("label")->as<trelvox::graphics::fonts::Label>(), label);
+    EXPECT_EQ(actor->registry->find("label")->as<trelvox::engine::graphics::fonts::Label>(), label);
     EXPECT_EQ(label->cacheParentAnchor, actor->cacheAnchor);
-    EXPECT_EQ(label->get_font(), trelvox::graphics::fonts::DefaultFontGenerator::generateAndStoreDefaultFont());
+    EXPECT_EQ(label->get_font(), trelvox::engine::graphics::fonts::DefaultFontGenerator::generateAndStoreDefaultFont());
     EXPECT_EQ(label->get_fontScale(), 3);
     EXPECT_FALSE(label->get_useColor());
     EXPECT_FALSE(label->get_fixedWidth());

@@ -14,7 +14,7 @@
 #include "support/TraceCapture.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/scene/Layers.h"
 #include "trelvox/models/scene/layers/BackgroundLayer.h"
 
@@ -26,7 +26,7 @@ using trelvox::models::scene::RegularLayer;
 using trelvox::models::scene::layers::BackgroundLayer;
 using trelvox::testing::GameFixture;
 using trelvox::testing::TraceCapture;
-namespace rq = trelvox::io::qel;
+namespace rq = trelvox::records;
 
 // One layer record of a scene: interactive unless it names a background.
 struct LayerSpec {

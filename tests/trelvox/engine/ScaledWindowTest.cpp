@@ -23,14 +23,14 @@
 #include "trelvox/engine/ApplicationMain.h"
 #include "trelvox/engine/Config.h"
 #include "trelvox/engine/Engine.h"
-#include "trelvox/input/Input.h"
+#include "trelvox/engine/input/Input.h"
 
 namespace {
 
 using namespace trelvox::engine;
 namespace fs = std::filesystem;
-namespace rq = trelvox::io::qel;
-using trelvox::input::Input;
+namespace rq = trelvox::records;
+using trelvox::engine::input::Input;
 using trelvox::testing::WindowGeometry;
 
 constexpr int kStageWidth = 320, kStageHeight = 240;

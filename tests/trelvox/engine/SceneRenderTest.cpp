@@ -21,9 +21,9 @@
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/EngineListeners.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/graphics/G.h"
-#include "trelvox/graphics/transitions/FadeTransitions.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/engine/graphics/G.h"
+#include "trelvox/engine/graphics/transitions/FadeTransitions.h"
+#include "trelvox/data/Data.h"
 #include "trelvox/models/Font.h"
 #include "trelvox/models/actor/ActorType.h"
 
@@ -180,12 +180,12 @@ TEST_F(SceneRenderTest, DrawingOnlyWhatChangedDrawsAsAWholeFrame) {
     font->font = trelvox::testing::monoFont(4, 6);
     std::string text = "12";
     e.listeners->whenDrawingListeners.add([&](const trelvox::base::Value& gv, double, double, DrawListeners&) {
-        auto g = gv.as<trelvox::graphics::G>();
+        auto g = gv.as<trelvox::engine::graphics::G>();
         g->setFont(font);
         g->drawString(text, 60, 4);
     });
     auto type =
-        std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(trelvox::io::data::Data::get().resources.get(30));
+        std::dynamic_pointer_cast<trelvox::models::actor::ActorType>(trelvox::data::Data::get().resources.get(30));
     ASSERT_TRUE(type);
     ActorPtr walker = e.createActorOfType(type, 20, 30, 0);
     ActorPtr still = e.createActorOfType(type, 70, 40, 0);
@@ -209,7 +209,7 @@ TEST_F(SceneRenderTest, DrawingOnlyWhatChangedDrawsAsAWholeFrame) {
         {"a scale", [&] { walker->growTo(1.5, 1.5, 0); }},
         {"a death", [&] { e.recycleActor(still); }},
         {"the transition's start",
-         [&] { e.switchScene(1, std::make_shared<trelvox::graphics::transitions::FadeOutTransition>(0.1)); }},
+         [&] { e.switchScene(1, std::make_shared<trelvox::engine::graphics::transitions::FadeOutTransition>(0.1)); }},
         {"the transition's middle", [] {}, 5},
         {"the transition's end", [] {}, 6},
         {"the next scene", [] {}, 3},

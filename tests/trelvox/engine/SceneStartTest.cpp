@@ -9,13 +9,13 @@
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Universal.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Scene.h"
 
 namespace {
 
 using namespace trelvox::engine;
-using trelvox::io::data::Data;
-using trelvox::io::data::GameModel;
+using trelvox::data::Data;
+using trelvox::data::GameModel;
 using trelvox::testing::GameFixture;
 using trelvox::testing::TraceCapture;
 
@@ -54,7 +54,7 @@ protected:
         clock.advance(ms);
         stage->dispatchEvent("enterFrame");
     }
-    static std::shared_ptr<trelvox::io::data::Scene> model(int id) { return GameModel::get().scenes.at(id); }
+    static std::shared_ptr<trelvox::data::Scene> model(int id) { return GameModel::get().scenes.at(id); }
 
     std::map<std::string, std::string> savedDefines_;
     TraceCapture traces;

@@ -10,14 +10,14 @@
 #include "support/EngineHarness.h"
 #include "support/TraceCapture.h"
 #include "trelvox/engine/Engine.h"
-#include "trelvox/graphics/transitions/FadeTransitions.h"
+#include "trelvox/engine/graphics/transitions/FadeTransitions.h"
 
 namespace {
 
 using namespace trelvox::engine;
-using trelvox::graphics::transitions::FadeInTransition;
-using trelvox::graphics::transitions::FadeOutTransition;
-using trelvox::graphics::transitions::Transition;
+using trelvox::engine::graphics::transitions::FadeInTransition;
+using trelvox::engine::graphics::transitions::FadeOutTransition;
+using trelvox::engine::graphics::transitions::Transition;
 using trelvox::testing::EngineHarness;
 using trelvox::testing::TraceCapture;
 

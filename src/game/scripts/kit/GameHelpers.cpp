@@ -10,8 +10,8 @@
 #include "trelvox/behavior/Script.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/Group.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/utils/Utils.h"
 
@@ -102,7 +102,7 @@ std::vector<ActorPtr> liveActorsOfGroup(int groupID) {
 }
 
 bool switchToScene(int sceneID, double outSeconds, double inSeconds) {
-    using trelvox::io::data::GameModel;
+    using trelvox::data::GameModel;
     if (!GameModel::exists() || !GameModel::get().scenes.contains(sceneID) || !GameModel::get().scenes.at(sceneID)) {
         TRACE("Scene " + std::to_string(sceneID) + " is not in the game: no switch");
         return false;
@@ -113,7 +113,7 @@ bool switchToScene(int sceneID, double outSeconds, double inSeconds) {
 }
 
 Value gameDataValue(const std::string& name) {
-    using trelvox::io::data::GameModel;
+    using trelvox::data::GameModel;
     if (!GameModel::exists() || !GameModel::get().gameAttributes) return {};
     return GameModel::get().gameAttributes->get(name);
 }

@@ -1,7 +1,7 @@
 #include "game/scripts/level/LevelNumber.h"
 
 #include "trelvox/base/Trace.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Scene.h"
 
 namespace game::scripts {
 

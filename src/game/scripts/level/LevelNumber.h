@@ -7,7 +7,7 @@
 #include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
-namespace trelvox::io::data {
+namespace trelvox::data {
 class Scene;
 }
 
@@ -24,7 +24,7 @@ public:
     LevelNumber();
 
     double _LevelNumero = 0;
-    std::shared_ptr<trelvox::io::data::Scene> _NEXTscene;
+    std::shared_ptr<trelvox::data::Scene> _NEXTscene;
     double _Medal = 0;
     bool _Saved = false;
     bool _UnlockedGoldMedal = false;

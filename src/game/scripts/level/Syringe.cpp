@@ -1,6 +1,6 @@
 #include "game/scripts/level/Syringe.h"
 
-#include "trelvox/graphics/G.h"
+#include "trelvox/engine/graphics/G.h"
 #include "trelvox/models/scene/Layers.h"
 #include "trelvox/utils/motion/Easing.h"
 
@@ -134,13 +134,13 @@ void Syringe::init() {
     auto self = weakSelf<Syringe>();
     addWhenDrawingListener([self](const Value& g, double, double, auto&) {
         auto s = self.lock();
-        auto context = g.as<trelvox::graphics::G>();
+        auto context = g.as<trelvox::engine::graphics::G>();
         if (s && context && s->isEnabled()) s->draw(*context);
     });
     every(20, [](Syringe& s) { s.drain(); });
 }
 
-void Syringe::draw(trelvox::graphics::G& g) {
+void Syringe::draw(trelvox::engine::graphics::G& g) {
     if (auto grille = flow::layerNamed("grille")) setDrawingLayer(grille.get());
     g.fillColor = kOrange;
     g.fillRect(_Jauge_X_BottomLeft, _JaugeYBottom - _JaugeHeight + 1, _CalcJaugeWidth, _JaugeHeight);

@@ -67,7 +67,7 @@ public:
     void _customBlock_TurnAllStarsIntoVirus();
 
 private:
-    void draw(trelvox::graphics::G& g);
+    void draw(trelvox::engine::graphics::G& g);
     void drain();
     std::vector<ActorPtr> stars() const;
     void addStarsUpTo(std::size_t count);

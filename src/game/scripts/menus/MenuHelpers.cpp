@@ -3,8 +3,8 @@
 #include "trelvox/base/Trace.h"
 #include "trelvox/behavior/Script.h"
 #include "trelvox/engine/Group.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/scene/Layers.h"
 #include "trelvox/utils/motion/Easing.h"
 
@@ -13,7 +13,7 @@ namespace game::scripts::menus {
 using trelvox::base::Value;
 using trelvox::base::ValueList;
 using trelvox::behavior::Script;
-using trelvox::io::data::GameModel;
+using trelvox::data::GameModel;
 
 double attributeNumber(const std::string& name) { return number(Script::getGameAttribute(name)); }
 

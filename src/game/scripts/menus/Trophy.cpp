@@ -2,7 +2,7 @@
 
 #include "game/scripts/kit/GameHelpers.h"
 #include "game/scripts/menus/MenuHelpers.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/utils/motion/Easing.h"
 
 namespace game::scripts {

@@ -6,7 +6,7 @@
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/ClassRegistry.h"
 
-namespace trelvox::io::data {
+namespace trelvox::data {
 class Scene;
 }
 
@@ -23,7 +23,7 @@ public:
 
     explicit Trophy(trelvox::engine::Actor* actor);
 
-    std::shared_ptr<trelvox::io::data::Scene> _SCENE;
+    std::shared_ptr<trelvox::data::Scene> _SCENE;
     double _level = 0;
 
     void init() override;

@@ -1,7 +1,7 @@
 #include "game/scripts/presentation/BackAndForth.h"
 
 #include "trelvox/engine/Engine.h"
-#include "trelvox/graphics/G.h"
+#include "trelvox/engine/graphics/G.h"
 #include "trelvox/models/actor/Collision.h"
 
 namespace game::scripts {
@@ -111,7 +111,7 @@ void BackAndForth::drawRange(const Value& value) {
     if (!Script::sceneHasBehavior(kDebugger)) return;
     const Value on = Script::getValueForScene(kDebugger, "_Enabled");
     if (!(on.equals(Value(true)) || on.toString() == "true")) return;
-    auto g = value.as<trelvox::graphics::G>();
+    auto g = value.as<trelvox::engine::graphics::G>();
     if (!g) return;
     g->strokeColor = wholeNumber(Script::getValueForScene(kDebugger, "_CustomColor"));
     g->strokeSize = wholeNumber(Script::getValueForScene(kDebugger, "_StrokeThickness"));

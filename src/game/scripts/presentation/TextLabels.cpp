@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "trelvox/engine/Labels.h"
-#include "trelvox/graphics/fonts/TextLayout.h"
+#include "trelvox/engine/graphics/fonts/TextLayout.h"
 
 namespace game::scripts {
 
@@ -14,7 +14,7 @@ using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::Actor;
 using trelvox::engine::Labels;
-using trelvox::graphics::fonts::TextAlign;
+using trelvox::engine::graphics::fonts::TextAlign;
 
 constexpr int kNoWrap = -1;
 

@@ -2,7 +2,7 @@
 
 #include "game/scripts/story/StoryHelpers.h"
 #include "trelvox/base/Trace.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/Sound.h"
 
 namespace game::scripts {

@@ -24,7 +24,7 @@ public:
 
     CinematicControl();
 
-    std::shared_ptr<trelvox::io::data::Scene> _NextScene;
+    std::shared_ptr<trelvox::data::Scene> _NextScene;
     trelvox::base::ListRef _TextSequence_En;
     double _TextIndex = 0;
     std::shared_ptr<trelvox::engine::Actor> _TextBox;

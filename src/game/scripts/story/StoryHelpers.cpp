@@ -3,15 +3,15 @@
 #include "trelvox/base/Trace.h"
 #include "trelvox/behavior/Script.h"
 #include "trelvox/engine/Engine.h"
-#include "trelvox/io/data/GameModel.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/data/Scene.h"
 #include "trelvox/models/scene/Layers.h"
 
 namespace game::scripts::story {
 
 using trelvox::base::Value;
 using trelvox::behavior::Script;
-using trelvox::io::data::GameModel;
+using trelvox::data::GameModel;
 
 Language language() {
     const Value v = Script::getGameAttribute("Langage");

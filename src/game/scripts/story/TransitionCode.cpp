@@ -1,7 +1,7 @@
 #include "game/scripts/story/TransitionCode.h"
 
 #include "game/scripts/story/StoryHelpers.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/data/Scene.h"
 
 namespace game::scripts {
 

@@ -23,7 +23,7 @@ public:
     std::shared_ptr<trelvox::engine::Actor> _TitleActor;
     std::string _TitleText_EN;
     std::string _DateTexte_EN;
-    std::shared_ptr<trelvox::io::data::Scene> _NextScene;
+    std::shared_ptr<trelvox::data::Scene> _NextScene;
     std::string _TitleTextFR;
     std::string _DateTextFR;
 

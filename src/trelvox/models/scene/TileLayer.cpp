@@ -9,7 +9,7 @@ namespace trelvox::models::scene {
 
 using platform::display::TilesetPtr;
 
-TileLayer::TileLayer(int32_t layerID, io::data::Scene* scene, int32_t numCols, int32_t numRows, int32_t tileWidth,
+TileLayer::TileLayer(int32_t layerID, data::Scene* scene, int32_t numCols, int32_t numRows, int32_t tileWidth,
                      int32_t tileHeight)
     : layerID(layerID), scene(scene), numRows(numRows), numCols(numCols), tileWidth(tileWidth), tileHeight(tileHeight) {
     if (numCols < 0 || numRows < 0) throw base::ScriptText("Illegal tile layer, sizes cannot be negative.");

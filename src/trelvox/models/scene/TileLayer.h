@@ -12,7 +12,7 @@
 #include "trelvox/models/collision/Masks.h"
 #include "trelvox/models/scene/Tileset.h"
 
-namespace trelvox::io::data {
+namespace trelvox::data {
 class Scene;  // the scene model, built above the models: only pointed to here
 }
 
@@ -26,11 +26,11 @@ class TileLayer : public platform::display::Sprite, public EngineScaleUpdateList
 public:
     // Throws a ScriptText for a negative size or more than Grid::kMaxCells
     // cells. The tile size is the scene's, in scene units.
-    TileLayer(int32_t layerID, io::data::Scene* scene, int32_t numCols, int32_t numRows, int32_t tileWidth,
+    TileLayer(int32_t layerID, data::Scene* scene, int32_t numCols, int32_t numRows, int32_t tileWidth,
               int32_t tileHeight);
 
     int32_t layerID;
-    io::data::Scene* scene;  // the scene that holds the layer
+    data::Scene* scene;  // the scene that holds the layer
     int32_t numRows;
     int32_t numCols;
     int32_t tileWidth;

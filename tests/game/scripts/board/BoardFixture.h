@@ -37,7 +37,7 @@
 #include "platform/display/InputEvents.h"
 #include "support/GameFixture.h"
 #include "trelvox/engine/Group.h"
-#include "trelvox/input/Input.h"
+#include "trelvox/engine/input/Input.h"
 
 namespace board_test {
 

@@ -331,7 +331,7 @@ TEST(CardsPlacementTest, EnterRestartsTheBoardUnlessTheBehaviourIsDisabled) {
         g.start();
         g.deal(0);
         // The test's engine reads no configuration of controls: the game's binding of the key.
-        trelvox::input::Input::define("enter", {13});
+        trelvox::engine::input::Input::define("enter", {13});
         const auto before = g.placement();
         if (!enabled) Script::disableBehaviorForScene("Board_CardsPlacement");
         platform::display::KeyboardEvent down("keyDown");

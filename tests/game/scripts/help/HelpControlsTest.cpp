@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/scripts/help/HelpFixture.h"
-#include "trelvox/input/Input.h"
+#include "trelvox/engine/input/Input.h"
 
 namespace {
 
@@ -136,10 +136,10 @@ TEST_F(HelpControlsTest, TheSlideSoundComesAtTheStepAfterTheClickUnlessTheArrowI
         Script::stopSoundOnChannel(3);
         h.pointAt(*arrow);
         h.step();
-        trelvox::input::Input::update();
+        trelvox::engine::input::Input::update();
         h.pointer("mouseDown", 32, 24);
         h.step();
-        trelvox::input::Input::update();
+        trelvox::engine::input::Input::update();
         EXPECT_EQ(h.playing(3), -1) << "not in the step of the click";
         if (gone) Script::recycleActor(arrow);
         h.step();

@@ -27,8 +27,8 @@
 #include "platform/display/InputEvents.h"
 #include "support/GameFixture.h"
 #include "trelvox/engine/Engine.h"
-#include "trelvox/input/Input.h"
-#include "trelvox/graphics/fonts/Label.h"
+#include "trelvox/engine/input/Input.h"
+#include "trelvox/engine/graphics/fonts/Label.h"
 #include "trelvox/models/actor/ActorType.h"
 
 namespace help_test {
@@ -178,7 +178,7 @@ public:
     // it after its steps).
     void moveTo(double x, double y) {
         pointer("mouseMove", x, y);
-        trelvox::input::Input::update();
+        trelvox::engine::input::Input::update();
     }
     // The view brought to the actor's centre, where the pointer then is.
     void pointAt(const trelvox::engine::Actor& a) {

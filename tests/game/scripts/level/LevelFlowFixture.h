@@ -22,7 +22,7 @@
 #include "support/GameFixture.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/engine/Actor.h"
-#include "trelvox/input/Input.h"
+#include "trelvox/engine/input/Input.h"
 #include "trelvox/models/actor/ActorType.h"
 #include "trelvox/models/scene/Layers.h"
 

@@ -255,10 +255,10 @@ TEST(LevelNumber, ABoardLeftBeforeItsSaveWritesItsRecordedResultFirst) {
 
 TEST(LevelNumber, TheRightKeySavesTheBoardAsItStandsAndLeaves) {
     Board b(4);
-    trelvox::input::Input::define("right", {39});
+    trelvox::engine::input::Input::define("right", {39});
     Script::setGameAttribute("TempList", Value::list({Value(1)}));
     Script::setGameAttribute("Marker", Value(1));
-    trelvox::input::Input::simulateKeyPress("right");
+    trelvox::engine::input::Input::simulateKeyPress("right");
     b.e.step();
     auto saved = b.e.saved();
     EXPECT_EQ(saved.get("Marker"), Value(1));

@@ -24,7 +24,7 @@
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/Behavior.h"
 #include "trelvox/engine/Engine.h"
-#include "trelvox/graphics/transitions/Transition.h"
+#include "trelvox/engine/graphics/transitions/Transition.h"
 
 namespace menus_test {
 

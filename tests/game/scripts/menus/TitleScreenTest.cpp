@@ -8,7 +8,7 @@
 #include "MenusFixture.h"
 #include "game/scripts/menus/Language.h"
 #include "game/scripts/menus/TitleScreen.h"
-#include "trelvox/input/Input.h"
+#include "trelvox/engine/input/Input.h"
 #include "trelvox/models/scene/Layers.h"
 
 namespace {
@@ -202,7 +202,7 @@ TEST(PlayButton, LeadsToTheStoryWithoutProgressElseToTheNewGameQuestion) {
 TEST(TitleScreen, EnterStartsTheTitleOverOncePerPressWhileEnabled) {
     Title t;
     t.enter();
-    trelvox::input::Input::define("enter", {13});
+    trelvox::engine::input::Input::define("enter", {13});
     Script::simulateKeyPress("enter");
     t.g.frame();
     EXPECT_EQ(t.g.requested(), (MenusGame::Switch{3, 0.5, 0.5}));

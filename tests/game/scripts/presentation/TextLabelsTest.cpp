@@ -11,15 +11,15 @@
 #include "game/Scripts.h"
 #include "support/ScriptEngine.h"
 #include "trelvox/engine/Labels.h"
-#include "trelvox/graphics/fonts/Label.h"
-#include "trelvox/graphics/fonts/TextLayout.h"
+#include "trelvox/engine/graphics/fonts/Label.h"
+#include "trelvox/engine/graphics/fonts/TextLayout.h"
 
 namespace {
 
 using trelvox::base::Value;
 using trelvox::behavior::ClassRegistry;
 using trelvox::engine::ActorPtr;
-using trelvox::graphics::fonts::TextAlign;
+using trelvox::engine::graphics::fonts::TextAlign;
 using trelvox::testing::ScriptEngine;
 
 constexpr const char* kTextBehaviors = R"({"behaviors": [

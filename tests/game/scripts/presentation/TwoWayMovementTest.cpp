@@ -9,16 +9,16 @@
 #include "game/scripts/presentation/TwoWayMovement.h"
 #include "platform/display/InputEvents.h"
 #include "support/ScriptEngine.h"
-#include "trelvox/input/Input.h"
-#include "trelvox/input/Key.h"
+#include "trelvox/engine/input/Input.h"
+#include "trelvox/engine/input/Key.h"
 
 namespace {
 
 using game::scripts::TwoWayHorizontalMovement;
 using trelvox::behavior::ClassRegistry;
 using trelvox::engine::ActorPtr;
-using trelvox::input::Input;
-using trelvox::input::Key;
+using trelvox::engine::input::Input;
+using trelvox::engine::input::Key;
 using trelvox::testing::ScriptEngine;
 
 constexpr const char* kBehaviors = R"json({"behaviors": [

@@ -6,7 +6,7 @@
 
 #include "StoryFixture.h"
 #include "trelvox/behavior/ClassRegistry.h"
-#include "trelvox/io/data/Data.h"
+#include "trelvox/data/Data.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(StoryData, EveryDefinitionMatchesItsClass) {
                                  20005, 20079, 20102, 20103, 20104, 20123, 20124, 20126};
     int seen = 0;
     for (int id : story) {
-        const auto def = trelvox::io::data::Data::get().behaviors.get(id);
+        const auto def = trelvox::data::Data::get().behaviors.get(id);
         ASSERT_TRUE(def) << id;
         ++seen;
         SCOPED_TRACE(def->name);

@@ -26,8 +26,8 @@
 #include "support/GameFixture.h"
 #include "trelvox/engine/Group.h"
 #include "trelvox/engine/Labels.h"
-#include "trelvox/graphics/fonts/Label.h"
-#include "trelvox/io/data/Scene.h"
+#include "trelvox/engine/graphics/fonts/Label.h"
+#include "trelvox/data/Scene.h"
 
 namespace story_test {
 
