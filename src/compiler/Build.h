@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "compiler/Art.h"
-#include "compiler/Compiler.h"
+#include "compiler/FileBytes.h"
 #include "compiler/Names.h"
+#include "compiler/ScriptClasses.h"
 #include "compiler/Source.h"
 #include "compiler/Synth.h"
 #include "compiler/Work.h"

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "compiler/Compiler.h"
+#include "compiler/FileBytes.h"
 
 namespace compiler {
 
