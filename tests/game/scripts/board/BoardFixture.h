@@ -32,10 +32,10 @@
 #include "game/scripts/board/CardsPlacement.h"
 #include "game/scripts/board/CardsShow.h"
 #include "game/scripts/board/Characters.h"
-#include "game/scripts/kit/NeighbourStubs.h"
 #include "game/scripts/board/VirusCode.h"
 #include "platform/display/InputEvents.h"
 #include "support/GameFixture.h"
+#include "support/NeighbourStubs.h"
 #include "trelvox/engine/Group.h"
 #include "trelvox/engine/input/Input.h"
 
@@ -113,7 +113,7 @@ public:
         trelvox::behavior::ClassRegistry::scripts().addSceneScript<ShoutLog>("ShoutLog");
         // The level flow's classes are written: the board's tests keep
         // stand-ins of their own for them, to answer and to listen.
-        game::scripts::registerStubs(
+        game::testing::registerStubs(
             trelvox::behavior::ClassRegistry::scripts(),
             {{"TestLabel", true, {{"_customBlock_SetTypeAndText", Value()}, {"_customBlock_KillSelf", Value()}}},
              {kLevelManager,
@@ -371,14 +371,14 @@ public:
     // The calls of a stand-in's member so far.
     static int stubCount(const std::string& member) {
         int n = 0;
-        for (const auto& c : game::scripts::StubState::log()) n += c.member == member;
+        for (const auto& c : game::testing::StubState::log()) n += c.member == member;
         return n;
     }
 
     // A stand-in registered under a class's own name, for this test only
     // (before start()): the next fixture registers the game's classes again.
     static void standIn(const std::string& className, bool actor, std::vector<std::pair<std::string, Value>> members) {
-        game::scripts::registerStubs(trelvox::behavior::ClassRegistry::scripts(),
+        game::testing::registerStubs(trelvox::behavior::ClassRegistry::scripts(),
                                      {{className, actor, std::move(members)}});
     }
 

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "game/scripts/help/HelpDisplay.h"
-#include "game/scripts/kit/NeighbourStubs.h"
 #include "platform/display/InputEvents.h"
 #include "support/GameFixture.h"
+#include "support/NeighbourStubs.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/input/Input.h"
 #include "trelvox/engine/graphics/fonts/Label.h"
@@ -96,7 +96,7 @@ public:
         defineBehavior("Sound_Manager", "Design_84_84_SoundManager", false);
         // The level flow's manager is written: the help keeps a stand-in of
         // its own for it, to hear the help's close.
-        game::scripts::registerStubs(trelvox::behavior::ClassRegistry::scripts(),
+        game::testing::registerStubs(trelvox::behavior::ClassRegistry::scripts(),
                                      {{kLevelManager, false, {{"_customEvent_RemoveHelp", Value()}}}});
         defineBehavior("Board_LevelManager", kLevelManager, false);
 

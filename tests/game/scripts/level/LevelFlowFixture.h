@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "game/scripts/kit/NeighbourStubs.h"
 #include "support/GameFixture.h"
+#include "support/NeighbourStubs.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/input/Input.h"
@@ -147,7 +147,7 @@ public:
         using trelvox::base::Value;
         // Stand-ins of the test's own for every neighbour, the written ones
         // too: the test sets their answers and reads their calls.
-        scripts::registerStubs(
+        registerStubs(
             trelvox::behavior::ClassRegistry::scripts(),
             {{"TestCardSelection",
               false,
@@ -244,7 +244,7 @@ public:
     // The calls of stand-ins to one member, their arguments in order.
     static std::vector<trelvox::base::ValueList> callsOf(const std::string& className, const std::string& member) {
         std::vector<trelvox::base::ValueList> out;
-        for (const auto& c : scripts::StubState::log())
+        for (const auto& c : StubState::log())
             if (c.className == className && c.member == member) out.push_back(c.args);
         return out;
     }

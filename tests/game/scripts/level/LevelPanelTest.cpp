@@ -40,7 +40,7 @@ struct Panel {
     }
     std::vector<std::string> shouted() {
         std::vector<std::string> out;
-        for (const auto& c : game::scripts::StubState::log())
+        for (const auto& c : game::testing::StubState::log())
             if (c.className == "TestOutcome") out.push_back(c.member);
         return out;
     }
