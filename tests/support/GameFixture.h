@@ -29,6 +29,8 @@
 // script<T>(name) for a scene behaviour, actorScript<T>(actor, name),
 // failures() and traces. The test's own 8 x 8 sprite is id 30, and the
 // ids 1 to 12, 20 to 22 and 30 are taken by ScriptEngine's own definitions.
+// A fixture that plays in frames and with the mouse takes
+// support/PlayClock.h as a second base.
 
 #include <gtest/gtest.h>
 

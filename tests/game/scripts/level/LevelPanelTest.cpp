@@ -45,19 +45,14 @@ struct Panel {
         return out;
     }
     // One step with the pointer at a stage point.
-    void hover(double x, double y) {
-        e.pointer(x, y);
-        e.frame();
-    }
+    void hover(double x, double y) { e.pointAt(x, y); }
     void press() {
         e.button(true);
         e.frame();
         e.button(false);
         e.frame();
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) e.frame();
-    }
+    void frames(int n) { e.tick(n); }
 
     LevelFlowEngine e;
 };
