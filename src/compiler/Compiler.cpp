@@ -21,6 +21,7 @@
 #include "compiler/Build.h"
 #include "compiler/Progress.h"
 #include "compiler/Timings.h"
+#include "platform/storage/FileDescriptor.h"
 #include "platform/storage/FileWriter.h"
 
 namespace compiler {
@@ -125,20 +126,6 @@ bool isGameFolder(const fs::path& dir) {
         if (!it->is_directory(ec) || it->is_symlink(ec)) return false;
     return !ec;
 }
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 void writeAll(const fs::path& path, const FileBytes& bytes) {
     // Nothing planted at the name is opened or followed.
@@ -249,7 +236,8 @@ private:
         lockFile_ = out_.parent_path() / std::string(".").append(out_.filename().string()).append(".lock");
         bool told = false;
         for (;;) {
-            lock_ = std::make_unique<Fd>(::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+            lock_ = std::make_unique<platform::storage::FileDescriptor>(
+                ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
             if (lock_->get() < 0) throw CompileError(systemError("cannot open the lock file", lockFile_));
             struct stat held {};
             if (::fstat(lock_->get(), &held) != 0 || !S_ISREG(held.st_mode))
@@ -298,7 +286,7 @@ private:
 
     fs::path out_, made_, lockFile_;
     bool exists_ = false, committed_ = false;
-    std::unique_ptr<Fd> lock_;
+    std::unique_ptr<platform::storage::FileDescriptor> lock_;
     std::map<const void*, std::pair<FileBytes, fs::path>> shared_;
 };
 

@@ -24,7 +24,6 @@
 #include "game/scripts/menus/LevelSelect.h"
 #include "game/scripts/menus/Loader.h"
 #include "game/scripts/menus/MapButton.h"
-#include "game/scripts/kit/NeighbourStubs.h"
 #include "game/scripts/menus/NewGame.h"
 #include "game/scripts/board/Pill.h"
 #include "game/scripts/level/RedZelkovCounter.h"
@@ -47,8 +46,6 @@
 namespace game {
 
 void registerScripts(trelvox::behavior::ClassRegistry& registry) {
-    // First, so that a class written since replaces its stand-in.
-    scripts::registerNeighbourStubs(registry);
     scripts::registerAnswerButtons(registry);
     scripts::registerBackAndForth(registry);
     scripts::registerBoardInfection(registry);

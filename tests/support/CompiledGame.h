@@ -209,18 +209,10 @@ private:
     }
     void tick(double millis) {
         // One step a frame: a little over 10 ms, as the engine needs more than a step.
-        harness.clock.advance(first_ ? millis + 1 : millis);
+        harness.frame(first_ ? millis + 1 : millis);
         first_ = false;
-        harness.stage->dispatchEvent("enterFrame");
     }
-    void mouse(const std::string& type, double x, double y, bool down) {
-        harness.stage->setPointer(x, y);
-        platform::display::MouseEvent e(type);
-        e.stageX = e.localX = x;
-        e.stageY = e.localY = y;
-        e.buttonDown = down;
-        harness.stage->dispatchEvent(e);
-    }
+    void mouse(const std::string& type, double x, double y, bool down) { harness.mouse(type, x, y, down); }
     bool first_ = true;
 };
 

@@ -72,6 +72,12 @@ public:
         e.buttonDown = down;
         stage->dispatchEvent(e);
     }
+    // A frame as the application runs one: the clock moved on by `ms`, then
+    // the stage's enterFrame.
+    void frame(double ms) {
+        clock.advance(ms);
+        stage->dispatchEvent("enterFrame");
+    }
 
     platform::system::VirtualClock clock;
     platform::system::Random random{3};

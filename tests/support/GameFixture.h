@@ -1,8 +1,8 @@
 #pragma once
 
 // The game's scripts on a headless engine, for the tests of every game
-// script: the game's classes registered (the stand-ins of classes not
-// written yet among them), sounds played on a recording mixer, links
+// script: the game's classes registered, stand-ins a test registers
+// (support/NeighbourStubs.h), sounds played on a recording mixer, links
 // recorded instead of opened, saves written to a temporary store, and the
 // game's sources written small in the test and compiled by start().
 //
@@ -29,6 +29,8 @@
 // script<T>(name) for a scene behaviour, actorScript<T>(actor, name),
 // failures() and traces. The test's own 8 x 8 sprite is id 30, and the
 // ids 1 to 12, 20 to 22 and 30 are taken by ScriptEngine's own definitions.
+// A fixture that plays in frames and with the mouse takes
+// support/PlayClock.h as a second base.
 
 #include <gtest/gtest.h>
 
@@ -38,9 +40,9 @@
 
 #include "game/Scripts.h"
 #include "game/scripts/kit/GameHelpers.h"
-#include "game/scripts/kit/NeighbourStubs.h"
 #include "platform/storage/SaveStore.h"
 #include "platform/system/UrlOpener.h"
+#include "support/NeighbourStubs.h"
 #include "support/ScriptEngine.h"
 #include "support/ScriptSounds.h"
 #include "support/TempFolder.h"
@@ -57,10 +59,10 @@ public:
         game::registerScripts(trelvox::behavior::ClassRegistry::scripts());
         harness.urlOpener = urls;
         useSaveStore();
-        scripts::StubState::clearLog();
+        StubState::clearLog();
     }
     ~GameEngine() {
-        scripts::StubState::clearLog();
+        StubState::clearLog();
         trelvox::utils::Utils::setSharedObjectStore(nullptr);
     }
 
@@ -114,19 +116,19 @@ public:
                                                               trelvox::behavior::Script::FRONT);
     }
     // The stand-in behind a scene behaviour's or an actor behaviour's name.
-    scripts::StubState* sceneStub(const std::string& name) { return script<scripts::SceneStub>(name).get(); }
-    scripts::StubState* actorStub(const trelvox::engine::Actor& actor, const std::string& name) {
-        return actorScript<scripts::ActorStub>(actor, name).get();
+    StubState* sceneStub(const std::string& name) { return script<SceneStub>(name).get(); }
+    StubState* actorStub(const trelvox::engine::Actor& actor, const std::string& name) {
+        return actorScript<ActorStub>(actor, name).get();
     }
     // What every instance of a stand-in answers to a member from now on
     // (a function value is called with the arguments).
     static void stubAnswer(const std::string& className, const std::string& member, trelvox::base::Value answer) {
-        scripts::StubState::answer(className, member, std::move(answer));
+        StubState::answer(className, member, std::move(answer));
     }
     // The members of stand-ins called so far, as "Class.member".
     static std::vector<std::string> stubCalls() {
         std::vector<std::string> out;
-        for (const auto& c : scripts::StubState::log()) out.push_back(c.className + "." + c.member);
+        for (const auto& c : StubState::log()) out.push_back(c.className + "." + c.member);
         return out;
     }
 

@@ -277,10 +277,7 @@ public:
         for (int i = 0; i < steps; ++i) engine->update(engine::Engine::STEP_SIZE);
     }
     // One frame of one step, with the actor pass that removes the dead.
-    void frame() {
-        harness.clock.advance(engine::Engine::STEP_SIZE + 1);
-        harness.stage->dispatchEvent("enterFrame");
-    }
+    void frame() { harness.frame(engine::Engine::STEP_SIZE + 1); }
 
     behavior::BehaviorManager& manager() { return dynamic_cast<behavior::BehaviorManager&>(*engine->behaviors); }
     // The script of the scene behaviour of that name, as a probe.

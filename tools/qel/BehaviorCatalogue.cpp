@@ -20,7 +20,6 @@
 #include "compiler/Compiler.h"
 #include "compiler/Source.h"
 #include "game/Scripts.h"
-#include "game/scripts/kit/NeighbourStubs.h"
 #include "platform/storage/FileWriter.h"
 #include "platform/storage/RegularFile.h"
 #include "trelvox/behavior/ActorScript.h"
@@ -60,7 +59,6 @@ struct Definition {
 struct ClassInfo {
     std::string cppName;
     bool actor = false;
-    bool standIn = false;
     std::shared_ptr<Script> instance;
 };
 
@@ -82,7 +80,6 @@ ClassInfo inspect(const ClassRegistry::Class& c) {
     if (!info.instance) return info;
     info.cppName = cppNameOf(*info.instance);
     info.actor = dynamic_cast<const trelvox::behavior::ActorScript*>(info.instance.get()) != nullptr;
-    info.standIn = dynamic_cast<const game::scripts::StubState*>(info.instance.get()) != nullptr;
     return info;
 }
 
@@ -254,7 +251,6 @@ std::string behaviorCatalogue(const fs::path& sourceDir, const ClassRegistry& re
         auto it = classes.find(d.className);
         if (it == classes.end())
             d.classNode->fail("no behavior class \"" + d.className + "\" is registered in the engine");
-        if (it->second.standIn) continue;
         defined[d.className] = true;
         (d.event ? events : behaviours).push_back(&d);
     }
@@ -294,7 +290,7 @@ std::string behaviorCatalogue(const fs::path& sourceDir, const ClassRegistry& re
     std::map<std::string, std::vector<std::string>> undefined;
     std::map<std::string, bool> undefinedActor;
     for (const auto& [name, info] : classes) {
-        if (info.standIn || defined.count(name)) continue;
+        if (defined.count(name)) continue;
         const std::string cpp = info.instance ? info.cppName : "?";
         undefined[cpp].push_back(shortName(name));
         undefinedActor[cpp] = info.actor;

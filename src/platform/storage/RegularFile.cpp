@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/storage/FileDescriptor.h"
+
 namespace platform::storage {
 
 namespace {
@@ -18,27 +20,13 @@ std::string capitalised(std::string_view noun) {
     return s;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Reads into any contiguous byte container with resize() and data().
 template <class Bytes>
 ReadStatus readInto(const std::filesystem::path& file, std::uintmax_t maxSize, std::string_view noun, Bytes& bytes,
                     std::string& message) {
     const std::string path = file.string();
     // O_NONBLOCK: opening a FIFO without a writer would wait forever.
-    Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         int e = errno;
         if (e == ENOENT) return ReadStatus::Missing;

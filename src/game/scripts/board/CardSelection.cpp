@@ -81,14 +81,6 @@ const MemberTable& CardSelection::table() {
     return t;
 }
 
-template <class F>
-void CardSelection::later(double ms, F run) {
-    std::weak_ptr<CardSelection> self = weakSelf<CardSelection>();
-    runLater(ms, [self, run](TimedTask&) {
-        if (auto s = self.lock()) run(*s);
-    });
-}
-
 // ---- the turn ----
 
 void CardSelection::_customBlock_PlayerTurnedCard(ActorPtr card) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/scripts/kit/GameHelpers.h"
+#include "game/scripts/kit/Timed.h"
 #include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
@@ -13,7 +14,7 @@ namespace game::scripts {
 // (a match takes both cards off and heals, a mismatch turns them back and
 // lets the infection spread). It also draws the pair whose cards open a
 // speech bubble, and refreshes the hints of the cards.
-class CardSelection : public trelvox::behavior::SceneScript {
+class CardSelection : public Timed<CardSelection, trelvox::behavior::SceneScript> {
 public:
     TRELVOX_SCRIPT_CLASS("Design_92_92_BoardCardSelection")
 
@@ -59,8 +60,6 @@ private:
     void followUpMatch();
     void turnBackMismatch();
     void returnVirus();
-    template <class F>
-    void later(double ms, F run);
 
     // The bubble card whose bubble is open: it is reported when it closes.
     ActorPtr bubbleCard_;

@@ -34,7 +34,7 @@ void growBoth(Actor& card, const ActorPtr& character, double sx, double sy, doub
 
 }  // namespace
 
-CardTurnEffect::CardTurnEffect(Actor* actor) : ActorScript(actor) {
+CardTurnEffect::CardTurnEffect(Actor* actor) : Timed(actor) {
     _CharacType = Script::getActorType(WORK_CARD);
     nameMap.set("Actor", "actor");
     nameMap.set("CharacType", "_CharacType");
@@ -92,17 +92,6 @@ const MemberTable& CardTurnEffect::table() {
 }
 
 ActorPtr CardTurnEffect::card() const { return actor ? actor->self() : nullptr; }
-
-template <class F>
-void CardTurnEffect::later(double ms, F run) {
-    std::weak_ptr<CardTurnEffect> self = weakSelf<CardTurnEffect>();
-    runLater(
-        ms,
-        [self, run](TimedTask&) {
-            if (auto s = self.lock(); s && s->actor) run(*s);
-        },
-        actor);
-}
 
 void CardTurnEffect::init() {
     _BubbleCreated = false;
@@ -307,6 +296,8 @@ ActorPtr CardTurnEffect::_customBlock_GetTwin() {
 // ---- the speech bubble ----
 
 void CardTurnEffect::_customBlock_CreateBubble() {
+    // A card with no actor makes no bubble.
+    if (!actor) return;
     later(50, [](CardTurnEffect& s) {
         s._CardBubble = createOnLayer(CARD_BUBBLE_TYPE, s._Xinitial - 15, s._Yinitial - 62, "zelkov");
         const Value text = sayToScene(SELECTION, "_customBlock_GetBubbleText");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/scripts/kit/GameHelpers.h"
+#include "game/scripts/kit/Timed.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/engine/TimedTask.h"
@@ -16,7 +17,7 @@ namespace game::scripts {
 // speech bubble is closed). It also turns the card back on request, shows
 // it for a while in the memorising phase, takes a matched card off the
 // board and carries the card's character.
-class CardTurnEffect : public trelvox::behavior::ActorScript {
+class CardTurnEffect : public Timed<CardTurnEffect, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("Design_95_95_CardTurnEffect")
 
@@ -72,8 +73,6 @@ private:
     bool mayTurn();
     void closeBubble();
     ActorPtr card() const;
-    template <class F>
-    void later(double ms, F run);
 };
 
 void registerCardTurnEffect(trelvox::behavior::ClassRegistry& registry);

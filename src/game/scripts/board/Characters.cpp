@@ -10,7 +10,6 @@ namespace {
 using trelvox::base::Value;
 using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
-using trelvox::engine::TimedTask;
 using trelvox::utils::motion::Easing;
 
 constexpr const char* kLabelBehavior = "TextHelp_Code";
@@ -91,7 +90,7 @@ void CharacterCode::_customBlock_SetSickHint(bool show) {
 
 // ---- Character_Bulle ----
 
-CharacterBulle::CharacterBulle(trelvox::engine::Actor* actor) : ActorScript(actor) {
+CharacterBulle::CharacterBulle(trelvox::engine::Actor* actor) : Timed(actor) {
     nameMap.set("Actor", "actor");
     nameMap.set("textActor", "_textActor");
 }
@@ -107,17 +106,6 @@ const MemberTable& CharacterBulle::table() {
         return m;
     }();
     return t;
-}
-
-template <class F>
-void CharacterBulle::later(double ms, F run) {
-    std::weak_ptr<CharacterBulle> self = weakSelf<CharacterBulle>();
-    runLater(
-        ms,
-        [self, run](TimedTask&) {
-            if (auto s = self.lock(); s && s->actor) run(*s);
-        },
-        actor);
 }
 
 void CharacterBulle::init() {

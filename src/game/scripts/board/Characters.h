@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/scripts/kit/GameHelpers.h"
+#include "game/scripts/kit/Timed.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/ClassRegistry.h"
 
@@ -45,7 +46,7 @@ public:
 
 // The speech bubble over a turned card: it pops up, holds a text label and
 // takes both away on request.
-class CharacterBulle : public trelvox::behavior::ActorScript {
+class CharacterBulle : public Timed<CharacterBulle, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("Design_297_297_CharacterBulle")
 
@@ -58,10 +59,6 @@ public:
 
     void _customBlock_SetText(const std::string& text);
     void _customBlock_KillSelf();
-
-private:
-    template <class F>
-    void later(double ms, F run);
 };
 
 void registerCharacters(trelvox::behavior::ClassRegistry& registry);

@@ -7,7 +7,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::behavior::MemberTable;
-using trelvox::engine::TimedTask;
 using trelvox::utils::motion::Easing;
 
 const auto* const kLinear = &Easing::linear;
@@ -17,7 +16,7 @@ constexpr double kDyingSpin = 34.906585039885556;
 
 }  // namespace
 
-Pill::Pill(trelvox::engine::Actor* actor) : ActorScript(actor) {
+Pill::Pill(trelvox::engine::Actor* actor) : Timed(actor) {
     nameMap.set("Actor", "actor");
     nameMap.set("dying", "_dying");
 }
@@ -34,35 +33,19 @@ const MemberTable& Pill::table() {
     return t;
 }
 
-template <class F>
-void Pill::later(double ms, F run) {
-    std::weak_ptr<Pill> self = weakSelf<Pill>();
-    runLater(
-        ms,
-        [self, run](TimedTask&) {
-            if (auto s = self.lock(); s && s->actor) run(*s);
-        },
-        actor);
-}
-
 void Pill::init() {
     if (!actor) return;
     actor->setXCenter(actor->getX());
     actor->setYCenter(actor->getY());
     actor->growTo(0, 0, 0, kLinear);
     actor->growTo(kRest, kRest, 0.3, &Easing::backOut);
-    std::weak_ptr<Pill> self = weakSelf<Pill>();
-    runPeriodically(
-        3000,
-        [self](TimedTask&) {
-            auto s = self.lock();
-            if (!s || !s->isEnabled() || !s->actor || s->_dying) return;
-            s->actor->growTo(1, 1, 0.3, kLinear);
-            s->later(500, [](Pill& p) {
-                if (!p._dying) p.actor->growTo(kRest, kRest, 0.3, kLinear);
-            });
-        },
-        actor);
+    every(3000, [](Pill& s) {
+        if (s._dying) return;
+        s.actor->growTo(1, 1, 0.3, kLinear);
+        s.later(500, [](Pill& p) {
+            if (!p._dying) p.actor->growTo(kRest, kRest, 0.3, kLinear);
+        });
+    });
 }
 
 void Pill::_customBlock_KillPill() {

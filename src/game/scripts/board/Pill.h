@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/scripts/kit/Timed.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/ClassRegistry.h"
 
@@ -10,7 +11,7 @@ namespace game::scripts {
 // The pill over the infected card that the pill bonus will heal: it centres
 // itself on where it was made, pops in, pulses slowly, and on request spins
 // and shrinks away.
-class Pill : public trelvox::behavior::ActorScript {
+class Pill : public Timed<Pill, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_711")
 
@@ -22,10 +23,6 @@ public:
     void forwardMessage(const std::string& /*msg*/) override {}
 
     void _customBlock_KillPill();
-
-private:
-    template <class F>
-    void later(double ms, F run);
 };
 
 void registerPill(trelvox::behavior::ClassRegistry& registry);

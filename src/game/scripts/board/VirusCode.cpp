@@ -9,9 +9,7 @@ namespace {
 
 using trelvox::base::Value;
 using trelvox::behavior::MemberTable;
-using trelvox::behavior::Script;
 using trelvox::engine::Actor;
-using trelvox::engine::TimedTask;
 using trelvox::utils::motion::Easing;
 using namespace board;
 
@@ -33,23 +31,11 @@ Looks looksOf(double kind) {
     return {"Normal", "Heal"};
 }
 
-// A task bound to the actor that runs while the script is there.
-template <class S, class F>
-void runBound(const std::shared_ptr<S>& script, Actor* actor, double ms, F run) {
-    std::weak_ptr<S> self = script;
-    Script::runLater(
-        ms,
-        [self, run](TimedTask&) {
-            if (auto s = self.lock(); s && s->actor) run(*s);
-        },
-        actor);
-}
-
 }  // namespace
 
 // ---- Virus_Code ----
 
-VirusCode::VirusCode(Actor* actor) : ActorScript(actor) {
+VirusCode::VirusCode(Actor* actor) : Timed(actor) {
     nameMap.set("Actor", "actor");
     nameMap.set("DeathAnimationPlaying", "_DeathAnimationPlaying");
     nameMap.set("SpecialDeath", "_SpecialDeath");
@@ -89,11 +75,6 @@ const MemberTable& VirusCode::table() {
         return m;
     }();
     return t;
-}
-
-template <class F>
-void VirusCode::later(double ms, F run) {
-    runBound(weakSelf<VirusCode>().lock(), actor, ms, run);
 }
 
 void VirusCode::init() {
@@ -203,19 +184,12 @@ void VirusBubbleEvents::init() {
     shoutToScene("_customEvent_SoundVirusAppa");
     actor->fadeTo(1, 0.1, kLinear);
     actor->growTo(1.1, 1.1, 0.2, kLinear);
-    auto self = std::static_pointer_cast<VirusBubbleEvents>(shared_from_this());
-    runBound(self, actor, 200, [](VirusBubbleEvents& s) { s.actor->growTo(1, 1, 0.2, kLinear); });
-    runBound(self, actor, 400, [](VirusBubbleEvents& s) { s.actor->growTo(0.95, 0.95, 0.6, kLinear); });
-    std::weak_ptr<VirusBubbleEvents> weak = self;
-    runPeriodically(
-        1000,
-        [weak](TimedTask&) {
-            auto s = weak.lock();
-            if (!s || !s->isEnabled() || !s->actor) return;
-            s->actor->growTo(1, 1, 0.5, kLinear);
-            runBound(s, s->actor, 500, [](VirusBubbleEvents& t) { t.actor->growTo(0.95, 0.95, 0.5, kLinear); });
-        },
-        actor);
+    later(200, [](VirusBubbleEvents& s) { s.actor->growTo(1, 1, 0.2, kLinear); });
+    later(400, [](VirusBubbleEvents& s) { s.actor->growTo(0.95, 0.95, 0.6, kLinear); });
+    every(1000, [](VirusBubbleEvents& s) {
+        s.actor->growTo(1, 1, 0.5, kLinear);
+        s.later(500, [](VirusBubbleEvents& t) { t.actor->growTo(0.95, 0.95, 0.5, kLinear); });
+    });
 }
 
 void registerVirusCode(trelvox::behavior::ClassRegistry& registry) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/scripts/kit/GameHelpers.h"
+#include "game/scripts/kit/Timed.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/ClassRegistry.h"
 
@@ -11,7 +12,7 @@ namespace game::scripts {
 // A virus bubble over an infected card: the level's virus kind and its two
 // looks, the shake of a virus that resists a heal, and the death, with an
 // optional burst of sparkles before it and the red token bonus after it.
-class VirusCode : public trelvox::behavior::ActorScript {
+class VirusCode : public Timed<VirusCode, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("Design_76_76_VirusCode")
     static constexpr const char* MOVER = "Back and Forth Horizontally";
@@ -49,18 +50,16 @@ private:
     void deathSequence();
     void tokenBonus();
     ActorPtr token(const char* msg);
-    template <class F>
-    void later(double ms, F run);
 
     bool dying_ = false;
 };
 
 // The bubble's appearance and its endless idle pulse.
-class VirusBubbleEvents : public trelvox::behavior::ActorScript {
+class VirusBubbleEvents : public Timed<VirusBubbleEvents, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_88")
 
-    explicit VirusBubbleEvents(trelvox::engine::Actor* actor) : ActorScript(actor) {}
+    explicit VirusBubbleEvents(trelvox::engine::Actor* actor) : Timed(actor) {}
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ClassRegistry.h"
@@ -14,7 +15,7 @@ namespace game::scripts {
 // board, fires the fireworks and writes the end texts (and the banner of a
 // new gold medal); a defeat wakes the retry button, shakes the screen and
 // breaks the syringe. A board ends once: a second outcome is ignored.
-class BoardVictory : public flow::Timed<BoardVictory, trelvox::behavior::SceneScript> {
+class BoardVictory : public Timed<BoardVictory, trelvox::behavior::SceneScript> {
 public:
     TRELVOX_SCRIPT_CLASS("Design_163_163_OskelnBoardVictory")
 

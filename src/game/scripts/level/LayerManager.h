@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
@@ -11,7 +12,7 @@ namespace game::scripts {
 // Shades the infection layer by the share of sick cards while play runs
 // (opaque on a healthy board, clear at the end of a lost one) and lets
 // another layer drift to a new random opacity every four seconds.
-class LayerManager : public flow::Timed<LayerManager, trelvox::behavior::SceneScript> {
+class LayerManager : public Timed<LayerManager, trelvox::behavior::SceneScript> {
 public:
     TRELVOX_SCRIPT_CLASS("Design_232_232_LayerManager")
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/ClassRegistry.h"
@@ -12,9 +13,9 @@ namespace game::scripts {
 // are created: the virus-kind icon, a decoration that flickers, the burst
 // and sparkle particles, and two that fade in.
 template <class Self>
-class LevelEffect : public flow::Timed<Self, trelvox::behavior::ActorScript> {
+class LevelEffect : public Timed<Self, trelvox::behavior::ActorScript> {
 public:
-    using flow::Timed<Self, trelvox::behavior::ActorScript>::Timed;
+    using Timed<Self, trelvox::behavior::ActorScript>::Timed;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
 

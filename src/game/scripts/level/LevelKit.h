@@ -2,18 +2,14 @@
 
 // What the level-flow behaviours share: the names and actor types they talk
 // to, the player's language, numbers written as the game writes them, the
-// scene's named layers, snapshots of live actors, and timed tasks that hold
-// their script weakly.
+// scene's named layers and snapshots of live actors.
 
 #include <memory>
 #include <string>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "game/scripts/kit/GameHelpers.h"
 #include "trelvox/base/Value.h"
-#include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/Script.h"
 
 namespace trelvox::models::scene {
@@ -84,63 +80,5 @@ ActorPtr createInFront(int typeID, double x, double y);
 trelvox::base::Value askManager(const std::string& msg, const trelvox::base::ValueList& args = {});
 // The syringe the level manager holds, or none.
 ActorPtr managerSyringe();
-
-// Timed tasks that hold their script weakly, so that a task never keeps a
-// script alive, and that an actor script binds to its own actor, so that
-// they end with it. A periodic task acts only while the behaviour is on.
-template <class Self, class Base>
-class Timed : public Base {
-public:
-    using Base::Base;
-
-protected:
-    trelvox::engine::Actor* boundActor() const {
-        if constexpr (std::is_base_of_v<trelvox::behavior::ActorScript, Base>)
-            return this->actor;
-        else
-            return nullptr;
-    }
-
-    template <class F>
-    trelvox::engine::TimedTaskPtr later(double ms, F fn) {
-        std::weak_ptr<Self> self = this->template weakSelf<Self>();
-        return trelvox::behavior::Script::runLater(
-            ms,
-            [self, fn = std::move(fn)](trelvox::engine::TimedTask&) mutable {
-                if (auto s = self.lock()) fn(*s);
-            },
-            boundActor());
-    }
-
-    template <class F>
-    trelvox::engine::TimedTaskPtr every(double ms, F fn) {
-        std::weak_ptr<Self> self = this->template weakSelf<Self>();
-        return trelvox::behavior::Script::runPeriodically(
-            ms,
-            [self, fn = std::move(fn)](trelvox::engine::TimedTask&) mutable {
-                auto s = self.lock();
-                if (s && s->isEnabled()) fn(*s);
-            },
-            boundActor());
-    }
-
-    // Own-actor listeners that act only while the behaviour is on.
-    template <class F>
-    void onMouse(F fn) {
-        std::weak_ptr<Self> self = this->template weakSelf<Self>();
-        this->addMouseOverActorListener(this->boundActor(), [self, fn = std::move(fn)](int state, auto&) mutable {
-            auto s = self.lock();
-            if (s && s->isEnabled()) fn(*s, state);
-        });
-    }
-    template <class F>
-    void onUpdate(F fn) {
-        std::weak_ptr<Self> self = this->template weakSelf<Self>();
-        this->addWhenUpdatedListener([self, fn = std::move(fn)](double, auto&) mutable {
-            auto s = self.lock();
-            if (s && s->isEnabled()) fn(*s);
-        });
-    }
-};
 
 }  // namespace game::scripts::flow

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ClassRegistry.h"
@@ -14,7 +15,7 @@ namespace game::scripts {
 // opens the level's help or starts the memorising phase on OK, scores each
 // match and launches its tokens, answers the medal targets and the level's
 // texts, and shouts victory or defeat once no healthy card is left.
-class LevelManager : public flow::Timed<LevelManager, trelvox::behavior::SceneScript> {
+class LevelManager : public Timed<LevelManager, trelvox::behavior::SceneScript> {
 public:
     TRELVOX_SCRIPT_CLASS("Design_94_94_BoardLevelManager")
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
@@ -17,7 +18,7 @@ namespace game::scripts {
 // medal, records the best medal, the best score and the unlocked level once
 // the board is won, saves the progress once per board and leaves for the
 // next scene.
-class LevelNumber : public flow::Timed<LevelNumber, trelvox::behavior::SceneScript> {
+class LevelNumber : public Timed<LevelNumber, trelvox::behavior::SceneScript> {
 public:
     TRELVOX_SCRIPT_CLASS("Design_72_72_LevelNumber")
 

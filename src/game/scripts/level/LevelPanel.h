@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/ClassRegistry.h"
@@ -12,7 +13,7 @@ namespace game::scripts {
 // fades away and builds the level panel beside the board once (the
 // next-level and retry buttons, the red counter, the syringe, then the
 // help button and the row naming the level's virus kind).
-class SpeechBubble : public flow::Timed<SpeechBubble, trelvox::behavior::ActorScript> {
+class SpeechBubble : public Timed<SpeechBubble, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_103")
 
@@ -34,7 +35,7 @@ private:
 
 // Refuses with a sound and a shake until the board is won; then it turns
 // green, pulses, and its press leaves for the next level.
-class NextLevelButton : public flow::Timed<NextLevelButton, trelvox::behavior::ActorScript> {
+class NextLevelButton : public Timed<NextLevelButton, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_163")
 
@@ -52,7 +53,7 @@ private:
 };
 
 // Opens the help panel of the level's virus kind while the board is played.
-class HelpButton : public flow::Timed<HelpButton, trelvox::behavior::ActorScript> {
+class HelpButton : public Timed<HelpButton, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_582")
 
@@ -69,7 +70,7 @@ private:
 };
 
 // A decoration whose opacity drifts between 0.5 and 1.
-class FlickeringDecoration : public flow::Timed<FlickeringDecoration, trelvox::behavior::ActorScript> {
+class FlickeringDecoration : public Timed<FlickeringDecoration, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_360")
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/ClassRegistry.h"
@@ -12,7 +13,7 @@ namespace game::scripts {
 // it. A wrong pair costs the whole square root of the count, one token at a
 // time; with none held the level manager loses its chain instead. The
 // count never falls below 0, however the losses overlap.
-class RedZelkovCounter : public flow::Timed<RedZelkovCounter, trelvox::behavior::ActorScript> {
+class RedZelkovCounter : public Timed<RedZelkovCounter, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_688")
 

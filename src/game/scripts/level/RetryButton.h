@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/ClassRegistry.h"
@@ -11,7 +12,7 @@ namespace game::scripts {
 // Beside the board: dimmed while the board is played, highlighted under the
 // pointer, reloading the board when pressed, and beating once the board is
 // lost.
-class RetryButton : public flow::Timed<RetryButton, trelvox::behavior::ActorScript> {
+class RetryButton : public Timed<RetryButton, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_161")
 
@@ -31,7 +32,7 @@ private:
 
 // The memorising time at the start of a board: told a duration, the bar
 // shrinks to nothing over it and goes away.
-class TimeBar : public flow::Timed<TimeBar, trelvox::behavior::ActorScript> {
+class TimeBar : public Timed<TimeBar, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_379")
 

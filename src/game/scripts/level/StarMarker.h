@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/ClassRegistry.h"
@@ -11,7 +12,7 @@ namespace game::scripts {
 // A medal star beside the syringe: it pops up as bronze, silver or gold,
 // changes look as the medal rises, climbs with the liquid, turns slowly,
 // and takes the look of the level's virus when the board is lost.
-class StarMarker : public flow::Timed<StarMarker, trelvox::behavior::ActorScript> {
+class StarMarker : public Timed<StarMarker, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_486")
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
@@ -15,7 +16,7 @@ namespace game::scripts {
 // climb with the liquid, and the score written once gold is reached. At the
 // end the stars line up for a victory, or the liquid drains and the stars
 // turn into viruses.
-class Syringe : public flow::Timed<Syringe, trelvox::behavior::ActorScript> {
+class Syringe : public Timed<Syringe, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("Design_249_249_SyringeCode")
 

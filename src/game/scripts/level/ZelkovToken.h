@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
@@ -13,7 +14,7 @@ namespace game::scripts {
 // gauge, the red counter, the next-level button or a point, an explosion,
 // an evaporation, a pop-up), and the token gives itself back to the pool at
 // the end of every movement but the pop-up. It counts no score itself.
-class ZelkovToken : public flow::Timed<ZelkovToken, trelvox::behavior::ActorScript> {
+class ZelkovToken : public Timed<ZelkovToken, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_201")
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "game/scripts/kit/Timed.h"
 #include "trelvox/engine/Labels.h"
 #include "trelvox/engine/graphics/fonts/TextLayout.h"
 
@@ -48,17 +49,6 @@ void takeAway(Actor* actor) {
     Script::recycleActor(actor->self());
 }
 
-// A task bound to the actor, so it never outlives it.
-void later(Actor* actor, double ms, std::function<void(Actor&)> run) {
-    std::weak_ptr<Actor> weak = actor->self();
-    Script::runLater(
-        ms,
-        [weak, run = std::move(run)](trelvox::engine::TimedTask&) {
-            if (auto a = weak.lock()) run(*a);
-        },
-        actor);
-}
-
 }  // namespace
 
 // ---- Text_Code ----
@@ -98,7 +88,8 @@ void TextCode::_customBlock_FadeTextOut() { actor->fadeTo(0, 1); }
 
 void TextCode::_customBlock_Die() {
     actor->fadeTo(0, 0.5);
-    later(actor, 600, [](Actor& a) { takeAway(&a); });
+    runLaterWith(
+        weakSelf<TextCode>(), 600, [](TextCode& s) { takeAway(s.actor); }, actor);
 }
 
 void TextCode::_customBlock_ScoreMode() {
@@ -152,20 +143,13 @@ void TextHelpCode::_customBlock_SetText(const std::string& text) { Labels::setTe
 void TextHelpCode::_customBlock_KillSelf() { takeAway(actor); }
 
 void TextHelpCode::_customBlock_GlowText() {
-    auto brighten = [](Actor& a) { a.fadeTo(1, 0.95); };
-    auto dim = [brighten](Actor& a) {
-        a.fadeTo(0.7, 0.95);
-        later(&a, 1000, brighten);
+    auto dim = [](TextHelpCode& s) {
+        s.actor->fadeTo(0.7, 0.95);
+        runLaterWith(
+            s.weakSelf<TextHelpCode>(), 1000, [](TextHelpCode& t) { t.actor->fadeTo(1, 0.95); }, s.actor);
     };
-    dim(*actor);
-    std::weak_ptr<TextHelpCode> self = weakSelf<TextHelpCode>();
-    Script::runPeriodically(
-        3000,
-        [self, dim](trelvox::engine::TimedTask&) {
-            auto s = self.lock();
-            if (s && s->isEnabled() && s->actor) dim(*s->actor);
-        },
-        actor);
+    dim(*this);
+    runEveryWith(weakSelf<TextHelpCode>(), 3000, dim, actor);
 }
 
 void registerTextLabels(trelvox::behavior::ClassRegistry& registry) {

@@ -32,10 +32,11 @@
 #include "game/scripts/board/CardsPlacement.h"
 #include "game/scripts/board/CardsShow.h"
 #include "game/scripts/board/Characters.h"
-#include "game/scripts/kit/NeighbourStubs.h"
 #include "game/scripts/board/VirusCode.h"
 #include "platform/display/InputEvents.h"
 #include "support/GameFixture.h"
+#include "support/NeighbourStubs.h"
+#include "support/PlayClock.h"
 #include "trelvox/engine/Group.h"
 #include "trelvox/engine/input/Input.h"
 
@@ -85,7 +86,7 @@ inline std::string readSourceFile(const std::string& path) {
     return s.str();
 }
 
-class BoardGame : public game::testing::GameEngine {
+class BoardGame : public game::testing::GameEngine, public trelvox::testing::PlayClock {
 public:
     struct Placement {
         int type;
@@ -94,7 +95,8 @@ public:
 
     // cardSize: the cards' width and height in pixels. shape: the Shape
     // number of each character type (by default every type its own).
-    explicit BoardGame(int cardSize = 10, std::function<int(int)> shape = nullptr) : cardSize_(cardSize) {
+    explicit BoardGame(int cardSize = 10, std::function<int(int)> shape = nullptr)
+        : PlayClock(harness), cardSize_(cardSize) {
         src.write("behaviors/board.json", readSourceFile("game/behaviors/board.json"));
         src.write("behaviors/board-neighbours.json", R"({"behaviors": [
           {"id": 94, "name": "Board_LevelManager", "class": "scripts.TestLevelManager", "type": "scene"},
@@ -113,7 +115,7 @@ public:
         trelvox::behavior::ClassRegistry::scripts().addSceneScript<ShoutLog>("ShoutLog");
         // The level flow's classes are written: the board's tests keep
         // stand-ins of their own for them, to answer and to listen.
-        game::scripts::registerStubs(
+        game::testing::registerStubs(
             trelvox::behavior::ClassRegistry::scripts(),
             {{"TestLabel", true, {{"_customBlock_SetTypeAndText", Value()}, {"_customBlock_KillSelf", Value()}}},
              {kLevelManager,
@@ -255,48 +257,15 @@ public:
         ASSERT_EQ(failures(), std::vector<std::string>{});
         // The level manager lets the player play unless a test says otherwise.
         stubAnswer(kLevelManager, "_customBlock_CanPlayLevelManager", Value(true));
-        tickClock(0);
+        startClock();
     }
-
-    // ---- time ----
-    // n frames of one 10 ms step each; what happens in a step is stamped
-    // with the time at its end.
-    void tick(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            ms += 10;
-            tickClock(first_ ? 11 : 10);
-            first_ = false;
-        }
-    }
-    void wait(int millis) { tick(millis / 10); }
-    int ms = 0;
 
     // ---- the mouse ----
-    void mouse(const std::string& type, double x, double y, bool down) { harness.mouse(type, x, y, down); }
+    // Time, point(), click() and clickAt() are the PlayClock's: frames of
+    // one step each, and the pointer seen a frame after it moves. Here the
+    // button alone, on the card's centre.
     void press(const ActorPtr& a) { mouse("mouseDown", a->getXCenter(), a->getYCenter(), true); }
     void release(const ActorPtr& a) { mouse("mouseUp", a->getXCenter(), a->getYCenter(), false); }
-    // The pointer moves over the card; the input reads it at the end of the next step.
-    void point(const ActorPtr& a) {
-        mouse("mouseMove", a->getXCenter(), a->getYCenter(), false);
-        tick();
-    }
-    // The pointer over the card, then a press and a release, a step each.
-    void click(const ActorPtr& a) {
-        point(a);
-        press(a);
-        tick();
-        release(a);
-        tick();
-    }
-    // A click where no card is.
-    void clickAt(double x, double y) {
-        mouse("mouseMove", x, y, false);
-        tick();
-        mouse("mouseDown", x, y, true);
-        tick();
-        mouse("mouseUp", x, y, false);
-        tick();
-    }
 
     // ---- the board ----
     std::vector<ActorPtr> cards() const { return game::scripts::liveCards(); }
@@ -371,14 +340,14 @@ public:
     // The calls of a stand-in's member so far.
     static int stubCount(const std::string& member) {
         int n = 0;
-        for (const auto& c : game::scripts::StubState::log()) n += c.member == member;
+        for (const auto& c : game::testing::StubState::log()) n += c.member == member;
         return n;
     }
 
     // A stand-in registered under a class's own name, for this test only
     // (before start()): the next fixture registers the game's classes again.
     static void standIn(const std::string& className, bool actor, std::vector<std::pair<std::string, Value>> members) {
-        game::scripts::registerStubs(trelvox::behavior::ClassRegistry::scripts(),
+        game::testing::registerStubs(trelvox::behavior::ClassRegistry::scripts(),
                                      {{className, actor, std::move(members)}});
     }
 
@@ -388,17 +357,12 @@ public:
     static constexpr const char* kRedCounter = "TestRedCounter";
 
 private:
-    void tickClock(double millis) {
-        harness.clock.advance(millis);
-        harness.stage->dispatchEvent("enterFrame");
-    }
     static std::string num(double d) {
         std::ostringstream s;
         s << d;
         return s.str();
     }
     int cardSize_;
-    bool first_ = true;
 };
 
 }  // namespace board_test

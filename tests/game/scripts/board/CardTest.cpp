@@ -314,7 +314,7 @@ TEST(CardTurnEffectTest, ABubbleCardIsReportedAtTheFirstPressWhenItsBubbleMayClo
     EXPECT_EQ(bubble->getY(), turn->_Yinitial - 62);
     // Its label has the bubble's text in style 8.
     bool labelled = false;
-    for (const auto& call : game::scripts::StubState::log())
+    for (const auto& call : game::testing::StubState::log())
         if (call.member == "_customBlock_SetTypeAndText")
             labelled = call.args.size() == 2 && call.args[0].equals(Value(8)) && call.args[1].toString() == "Hello";
     EXPECT_TRUE(labelled);

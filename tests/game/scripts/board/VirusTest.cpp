@@ -137,7 +137,7 @@ TEST(VirusCodeTest, TheDeathPaysTheTokenBonusTheLevelGrants) {
         EXPECT_EQ(v->getAnimation(), "BeninHeal");
         EXPECT_EQ(s.g.live(201).size(), c.heard.empty() ? 0u : (c.full ? 3u : 1u));
         // The shown score point is one plain point, given at once.
-        for (const auto& call : game::scripts::StubState::log()) {
+        for (const auto& call : game::testing::StubState::log()) {
             if (call.member == "_customBlock___AddOneToScore") {
                 EXPECT_TRUE(call.args.size() == 2 && call.args[0].equals(Value(false)) && call.args[1].isInt() &&
                             call.args[1].equals(Value(0)));
@@ -302,7 +302,7 @@ TEST(CharacterBulleTest, TheBubblePopsUpWithItsLabelAndGoesWithIt) {
         const ActorPtr label = s.g.live(537)[0];
         EXPECT_EQ(label->getX(), 30);
         EXPECT_EQ(label->getY(), 15);
-        const auto& log = game::scripts::StubState::log();
+        const auto& log = game::testing::StubState::log();
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back().member, "_customBlock_SetTypeAndText");
         EXPECT_TRUE(log.back().args.at(0).isInt() && log.back().args.at(0).equals(Value(8)));

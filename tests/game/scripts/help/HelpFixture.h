@@ -23,9 +23,10 @@
 #include <vector>
 
 #include "game/scripts/help/HelpDisplay.h"
-#include "game/scripts/kit/NeighbourStubs.h"
 #include "platform/display/InputEvents.h"
 #include "support/GameFixture.h"
+#include "support/NeighbourStubs.h"
+#include "support/PlayClock.h"
 #include "trelvox/engine/Engine.h"
 #include "trelvox/engine/input/Input.h"
 #include "trelvox/engine/graphics/fonts/Label.h"
@@ -86,17 +87,17 @@ inline std::string panelType(int id) {
         {"behavior": "HelpDisplay_Tools"}]})";
 }
 
-class HelpGame : public game::testing::GameEngine {
+class HelpGame : public game::testing::GameEngine, public trelvox::testing::PlayClock {
 public:
-    // `missing`: panel types the data leaves out.
-    explicit HelpGame(const std::set<int>& missing = {}) {
+    // `missing`: panel types the data leaves out. Frames as frame() plays them.
+    explicit HelpGame(const std::set<int>& missing = {}) : PlayClock(harness, Frames::OverAStep) {
         src.write("behaviors/help.json", readSource("game/behaviors/help.json"));
         defineBehavior("TextHelp_Code", "Design_258_258_TextHelpCode", true,
                        R"([{"id": 1, "name": "Actor", "type": "actor"}])");
         defineBehavior("Sound_Manager", "Design_84_84_SoundManager", false);
         // The level flow's manager is written: the help keeps a stand-in of
         // its own for it, to hear the help's close.
-        game::scripts::registerStubs(trelvox::behavior::ClassRegistry::scripts(),
+        game::testing::registerStubs(trelvox::behavior::ClassRegistry::scripts(),
                                      {{kLevelManager, false, {{"_customEvent_RemoveHelp", Value()}}}});
         defineBehavior("Board_LevelManager", kLevelManager, false);
 
@@ -172,8 +173,9 @@ public:
     }
 
     // ---- time and the mouse ----
-    void after(int ms) { step(ms / 10); }
-    void pointer(const std::string& type, double x, double y) { harness.mouse(type, x, y, type == "mouseDown"); }
+    // after() and tick() are the PlayClock's: steps without frames, and
+    // frames as frame() plays them.
+    void pointer(const std::string& type, double x, double y) { mouse(type, x, y, type == "mouseDown"); }
     // The pointer moved there, and the input told at once (a frame tells
     // it after its steps).
     void moveTo(double x, double y) {
@@ -188,11 +190,8 @@ public:
     // Over the actor, pressed and released, a frame each.
     void click(const trelvox::engine::Actor& a) {
         pointAt(a);
-        frame();
-        pointer("mouseDown", 32, 24);
-        frame();
-        pointer("mouseUp", 32, 24);
-        frame();
+        tick(trelvox::testing::kFramesToReadAMove);
+        pressAndRelease(32, 24);
     }
 
     // ---- what there is ----

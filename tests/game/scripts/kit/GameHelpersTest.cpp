@@ -74,8 +74,8 @@ TEST(GameHelpers, NumbersWholeNumbersAndFlagsHaveADefinedResultForEveryValue) {
 class GameHelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A stand-in of the test's own: the table's entries leave as their classes are written.
-        game::scripts::registerStubs(ClassRegistry::scripts(),
+        // A stand-in of the test's own for the syringe.
+        game::testing::registerStubs(ClassRegistry::scripts(),
                                      {{"TestSyringe", true, {{"_customBlock_GetJaugeCenterX", Value(0)}}}});
         g.defineBehavior("Syringe_Code", "TestSyringe");
         g.actorType(453, "Syringe", {"Syringe_Code"});

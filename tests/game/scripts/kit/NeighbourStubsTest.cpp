@@ -1,11 +1,9 @@
-// Stand-ins of classes not written yet: made by their names, answering
-// their members neutrally and recording the calls, until the real class
-// replaces them.
-#include "game/scripts/kit/NeighbourStubs.h"
+// Stand-ins a test registers: made by their names, answering their members
+// as they are told and recording the calls.
+#include "support/NeighbourStubs.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,60 +11,19 @@
 
 namespace {
 
-using game::scripts::StubClass;
-using game::scripts::StubState;
 using game::testing::GameEngine;
+using game::testing::StubClass;
+using game::testing::StubState;
 using trelvox::base::Value;
 using trelvox::base::ValueList;
 using trelvox::behavior::ClassRegistry;
 using trelvox::behavior::Script;
 
-bool isFunctionMember(const std::string& name) {
-    return name.rfind("_customBlock_", 0) == 0 || name.rfind("_customEvent_", 0) == 0;
-}
-
-// When a class is written, its stand-in must leave the table: the game's
-// registrations make every listed name a stand-in, of the right kind, with
-// its members answering what the table says.
-TEST(NeighbourStubs, EveryStandInIsMadeByItsNameUntilItsClassIsWritten) {
-    ClassRegistry registry;
-    game::registerScripts(registry);
-    std::set<std::string> seen;
-    for (const StubClass& cls : game::scripts::stubClasses()) {
-        SCOPED_TRACE(cls.className);
-        EXPECT_TRUE(seen.insert(cls.className).second) << "listed twice";
-        const ClassRegistry::Class* c = registry.find("scripts." + cls.className);
-        ASSERT_TRUE(c);
-        auto made = c->create({Value(0), Value(), Value()});
-        ASSERT_TRUE(made);
-        auto* stub = dynamic_cast<StubState*>(made.get());
-        ASSERT_TRUE(stub) << "a class of this name is written: take its entry out of the stand-ins";
-        EXPECT_EQ(made->typeName(), cls.className);
-        EXPECT_EQ(dynamic_cast<trelvox::behavior::ActorScript*>(made.get()) != nullptr, cls.actor);
-        for (const auto& [member, answer] : cls.members) {
-            SCOPED_TRACE(member);
-            if (isFunctionMember(member)) {
-                bool found = false;
-                EXPECT_EQ(made->callByName(member, {Value(1), Value(2)}, found), answer);
-                EXPECT_TRUE(found);
-                EXPECT_EQ(made->getByName(member).kind(), Value::Kind::Function);
-            } else {
-                EXPECT_EQ(made->getByName(member), answer);
-            }
-        }
-        bool found = true;
-        EXPECT_TRUE(made->callByName("_customBlock_NoSuchMember", {}, found).isNull());
-        EXPECT_FALSE(found);
-    }
-    StubState::clearLog();
-}
-
-// Stand-ins of the test's own, so that the test outlives the table's
-// entries (each leaves when its class is written).
+// Stand-ins of a scene behaviour and an actor behaviour.
 class NeighbourStubsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::scripts::registerStubs(
+        game::testing::registerStubs(
             ClassRegistry::scripts(),
             {{"TestLevelNumber",
               false,
@@ -141,7 +98,7 @@ TEST(NeighbourStubs, ATestRegistersAStandInOfItsOwn) {
         // The classes given need not outlive the call.
         std::vector<StubClass> own = {
             {"Design_1_1_Later", true, {{"_customBlock_Ask", Value("yes")}, {"_Count", Value(2)}}}};
-        game::scripts::registerStubs(registry, own);
+        game::testing::registerStubs(registry, own);
     }
     const ClassRegistry::Class* c = registry.find("scripts.Design_1_1_Later");
     ASSERT_TRUE(c);

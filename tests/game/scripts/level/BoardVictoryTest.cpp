@@ -53,7 +53,7 @@ struct EndOfBoard {
         }
         e.after(1500);
         e.traces.clear();
-        game::scripts::StubState::clearLog();
+        game::testing::StubState::clearLog();
     }
     std::vector<ActorPtr> stars() {
         std::vector<ActorPtr> out;

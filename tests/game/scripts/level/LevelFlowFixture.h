@@ -18,8 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "game/scripts/kit/NeighbourStubs.h"
 #include "support/GameFixture.h"
+#include "support/NeighbourStubs.h"
+#include "support/PlayClock.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/engine/Actor.h"
 #include "trelvox/engine/input/Input.h"
@@ -141,13 +142,14 @@ constexpr const char* kBoardLayers = R"([
   {"id": 4, "name": "black"}, {"id": 5, "name": "TILES"}, {"id": 6, "name": "infection"},
   {"id": 7, "name": "backShadow"}, {"id": 8, "name": "Layer 0"}])";
 
-class LevelFlowEngine : public GameEngine {
+class LevelFlowEngine : public GameEngine, public trelvox::testing::PlayClock {
 public:
-    LevelFlowEngine() {
+    // Frames as frame() plays them.
+    LevelFlowEngine() : PlayClock(harness, Frames::OverAStep) {
         using trelvox::base::Value;
         // Stand-ins of the test's own for every neighbour, the written ones
         // too: the test sets their answers and reads their calls.
-        scripts::registerStubs(
+        registerStubs(
             trelvox::behavior::ClassRegistry::scripts(),
             {{"TestCardSelection",
               false,
@@ -224,9 +226,6 @@ public:
         ASSERT_EQ(failures(), std::vector<std::string>{});
     }
 
-    // Steps of 10 ms until `ms` of engine time have passed.
-    void after(int ms) { step(ms / 10); }
-
     trelvox::engine::ActorPtr createOn(int typeID, double x, double y, const std::string& layer) {
         return trelvox::behavior::Script::createRecycledActorOnLayer(trelvox::behavior::Script::getActorType(typeID), x,
                                                                      y, *engine->getLayerByName(layer));
@@ -244,7 +243,7 @@ public:
     // The calls of stand-ins to one member, their arguments in order.
     static std::vector<trelvox::base::ValueList> callsOf(const std::string& className, const std::string& member) {
         std::vector<trelvox::base::ValueList> out;
-        for (const auto& c : scripts::StubState::log())
+        for (const auto& c : StubState::log())
             if (c.className == className && c.member == member) out.push_back(c.args);
         return out;
     }
@@ -258,14 +257,8 @@ public:
         return false;
     }
 
-    // The pointer over a stage point, and the button.
-    void pointer(double x, double y) {
-        harness.stage->setPointer(x, y);
-        platform::display::MouseEvent e("mouseMove");
-        e.stageX = e.localX = x;
-        e.stageY = e.localY = y;
-        harness.stage->dispatchEvent(e);
-    }
+    // The pointer over a stage point, and the button where it is.
+    void pointer(double x, double y) { mouse("mouseMove", x, y, false); }
     void button(bool down) {
         platform::display::MouseEvent e(down ? "mouseDown" : "mouseUp");
         harness.stage->dispatchEvent(e);

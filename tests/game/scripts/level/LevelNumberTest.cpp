@@ -52,7 +52,7 @@ struct Board {
     }
     std::vector<std::string> notes() {
         std::vector<std::string> out;
-        for (const auto& c : game::scripts::StubState::log())
+        for (const auto& c : game::testing::StubState::log())
             if (c.className == "TestOutcome" && c.member.rfind("_customEvent_Star", 0) == 0) out.push_back(c.member);
         return out;
     }

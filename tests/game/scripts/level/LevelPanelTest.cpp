@@ -40,24 +40,19 @@ struct Panel {
     }
     std::vector<std::string> shouted() {
         std::vector<std::string> out;
-        for (const auto& c : game::scripts::StubState::log())
+        for (const auto& c : game::testing::StubState::log())
             if (c.className == "TestOutcome") out.push_back(c.member);
         return out;
     }
     // One step with the pointer at a stage point.
-    void hover(double x, double y) {
-        e.pointer(x, y);
-        e.frame();
-    }
+    void hover(double x, double y) { e.pointAt(x, y); }
     void press() {
         e.button(true);
         e.frame();
         e.button(false);
         e.frame();
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) e.frame();
-    }
+    void frames(int n) { e.tick(n); }
 
     LevelFlowEngine e;
 };

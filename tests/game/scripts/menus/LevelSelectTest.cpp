@@ -18,7 +18,7 @@ using trelvox::engine::ActorPtr;
 // The messages the card's stand-ins heard, as "member(args)".
 std::vector<std::string> cardCalls() {
     std::vector<std::string> out;
-    for (const auto& c : game::scripts::StubState::log()) {
+    for (const auto& c : game::testing::StubState::log()) {
         if (c.className != "ActorEvents_720") continue;
         std::string args;
         for (const Value& a : c.args) args += (args.empty() ? "" : ", ") + a.toString();
@@ -33,7 +33,7 @@ std::vector<std::string> cardCalls() {
 struct Map {
     explicit Map(const std::string& actors = "[]") {
         // The card and its texts as stand-ins, so that what the map sends them is heard.
-        game::scripts::registerStubs(
+        game::testing::registerStubs(
             trelvox::behavior::ClassRegistry::scripts(),
             {{"ActorEvents_720",
               true,
@@ -284,7 +284,7 @@ TEST(MapButton, ThreeMedalLevelsShowTheirCardUnderThePointerAndEveryButtonHidesI
     (*medals)[3] = Value(3);
     (*medals)[4] = Value("abc");
     m.enter({{"MedalsPerLevel", Value(medals)}, {"LevelNumber", Value(5)}});
-    game::scripts::StubState::clearLog();
+    game::testing::StubState::clearLog();
     m.g.hover(4, 14);
     m.g.hover(24, 14);
     m.g.hover(60, 40);
@@ -292,7 +292,7 @@ TEST(MapButton, ThreeMedalLevelsShowTheirCardUnderThePointerAndEveryButtonHidesI
               (std::vector<std::string>{"_customBlock_ShowAchievmentAt(3, 42)", "_customBlock_HideAchievment()",
                                         "_customBlock_HideAchievment()"}));
 
-    game::scripts::StubState::clearLog();
+    game::testing::StubState::clearLog();
     Script::setGameAttribute("HelpShown", Value(true));
     m.g.hover(4, 14);
     m.g.hover(60, 40);
@@ -307,7 +307,7 @@ TEST(Trophy, HiddenUntilTheLastAchievementHasBeenShown) {
         auto trophy = m.g.engine->getActor(1);
         EXPECT_EQ(trophy->drawsImage(), shown);
         EXPECT_DOUBLE_EQ(trophy->realScaleX, shown ? 0.9 : 1);
-        game::scripts::StubState::clearLog();
+        game::testing::StubState::clearLog();
         m.g.press(24, 24);
         m.g.hover(60, 40);
         const std::vector<std::string> show{"_customBlock_ShowAchievmentAt(37, -90)", "_customBlock_HideAchievment()"};

@@ -55,7 +55,7 @@ TEST(MenusData, EveryDefinitionMatchesItsClass) {
         ASSERT_TRUE(c);
         auto script = c->create({Value(0), Value(), Value()});
         ASSERT_TRUE(script);
-        EXPECT_FALSE(dynamic_cast<game::scripts::StubState*>(script.get())) << "a stand-in";
+        EXPECT_FALSE(dynamic_cast<game::testing::StubState*>(script.get())) << "a stand-in";
         EXPECT_EQ(script->typeName(), cls);
         const bool actor = dynamic_cast<trelvox::behavior::ActorScript*>(script.get()) != nullptr;
         EXPECT_EQ(def["type"] == "actor", actor);

@@ -21,6 +21,7 @@
 
 #include "platform/display/InputEvents.h"
 #include "support/GameFixture.h"
+#include "support/PlayClock.h"
 #include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/Behavior.h"
 #include "trelvox/engine/Engine.h"
@@ -103,9 +104,10 @@ constexpr const char* kLooks = R"({"actorTypes": [{"id": 32, "name": "Looks", "p
     {"id": 7, "name": "trois", "image": "../art/red-{scale}.png"},
     {"id": 8, "name": "troisDeath", "image": "../art/red-{scale}.png"}]}}]})";
 
-class MenusGame : public game::testing::GameEngine {
+class MenusGame : public game::testing::GameEngine, public trelvox::testing::PlayClock {
 public:
-    MenusGame() {
+    // Frames as frame() plays them.
+    MenusGame() : PlayClock(harness, Frames::OverAStep) {
         auto& registry = trelvox::behavior::ClassRegistry::scripts();
         registry.addSceneScript<SceneEar>("SceneEar");
         registry.addActorScript<ActorEar>("ActorEar");
@@ -174,24 +176,19 @@ public:
         start();
         enter(sceneID);
     }
-    void pointer(const std::string& type, double x, double y) { harness.mouse(type, x, y, type == "mouseDown"); }
+    void pointer(const std::string& type, double x, double y) { mouse(type, x, y, type == "mouseDown"); }
     // The pointer reaches the actors' hit tests a frame after it moves.
-    void hover(double x, double y) {
-        pointer("mouseMove", x, y);
-        frame();
-        frame();
-    }
+    void hover(double x, double y) { pointAt(x, y, trelvox::testing::kFramesToHearAMove); }
     // Moves there, presses and releases a frame later.
     void press(double x, double y) {
-        pointer("mouseMove", x, y);
-        frame();
+        pointAt(x, y);
         pointer("mouseDown", x, y);
-        frame();
+        tick();
     }
     void release(double x, double y) {
         pointer("mouseMove", x, y);
         pointer("mouseUp", x, y);
-        frame();
+        tick();
     }
     void click(double x, double y) {
         press(x, y);

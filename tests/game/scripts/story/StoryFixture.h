@@ -24,6 +24,7 @@
 
 #include "platform/display/InputEvents.h"
 #include "support/GameFixture.h"
+#include "support/PlayClock.h"
 #include "trelvox/engine/Group.h"
 #include "trelvox/engine/Labels.h"
 #include "trelvox/engine/graphics/fonts/Label.h"
@@ -90,9 +91,10 @@ public:
     static int count(const std::string& shout) { return int(std::count(heard.begin(), heard.end(), shout)); }
 };
 
-class StoryGame : public game::testing::GameEngine {
+class StoryGame : public game::testing::GameEngine, public trelvox::testing::PlayClock {
 public:
-    StoryGame() {
+    // The pointer is seen by the actors under it, two frames after it moves.
+    StoryGame() : PlayClock(harness, Frames::OneStep, trelvox::testing::kFramesToHearAMove) {
         trelvox::behavior::ClassRegistry::scripts().addSceneScript<ShoutLog>("ShoutLog");
         ShoutLog::heard.clear();
         game();
@@ -141,40 +143,11 @@ public:
                       (members.empty() ? "" : ", " + members) + "}");
     }
 
+    // Time (tick, wait, until, ms) and the mouse (mouse, point, pointAt,
+    // click) are the PlayClock's.
     void start() {
         GameEngine::start();
-        tickClock(0);
-    }
-
-    // ---- time: frames of one step each ----
-    void tick(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            tickClock(first_ ? 11 : 10);
-            first_ = false;
-            ms += 10;
-        }
-    }
-    void wait(int millis) { tick(millis / 10); }
-    // Until `millis` after the start.
-    void until(int millis) { wait(millis - ms); }
-    int ms = 0;
-
-    // ---- the mouse ----
-    void mouse(const std::string& kind, double x, double y, bool down) { harness.mouse(kind, x, y, down); }
-    // The pointer onto the actor's centre: the input reads it at the end of
-    // the next step, and the actor hears it in the step after.
-    void point(const ActorPtr& a) { pointAt(a->getXCenter(), a->getYCenter()); }
-    void pointAt(double x, double y) {
-        mouse("mouseMove", x, y, false);
-        tick(2);
-    }
-    // Over the actor, the button down and up, a step each.
-    void click(const ActorPtr& a) {
-        point(a);
-        mouse("mouseDown", a->getXCenter(), a->getYCenter(), true);
-        tick();
-        mouse("mouseUp", a->getXCenter(), a->getYCenter(), false);
-        tick();
+        startClock();
     }
 
     // An OK press as the OK button raises it: the scene's behaviours first,
@@ -200,13 +173,6 @@ public:
     }
     static int sceneID() { return Script::getCurrentScene(); }
     const std::vector<std::string>& opened() const { return urls->opened(); }
-
-private:
-    void tickClock(double millis) {
-        harness.clock.advance(millis);
-        harness.stage->dispatchEvent("enterFrame");
-    }
-    bool first_ = true;
 };
 
 }  // namespace story_test
