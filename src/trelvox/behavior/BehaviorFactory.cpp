@@ -8,7 +8,7 @@
 
 namespace trelvox::behavior {
 
-std::shared_ptr<eng::BehaviorSet> BehaviorFactory::newSet() { return std::make_shared<BehaviorManager>(); }
+std::shared_ptr<eng::BehaviorSet> BehaviorFactory::newSet() { return std::make_shared<BehaviorManager>(unanswered_); }
 
 std::vector<int> BehaviorFactory::resourcesUsedBy(const std::string& classname) const {
     const ClassRegistry::Class* c = ClassRegistry::scripts().find(classname);

@@ -83,8 +83,22 @@ void BehaviorManager::setAttribute(const std::string& behaviorName, const std::s
     s->propertyChanged(attributeName, value);
 }
 
+namespace {
+
+// A field that holds null is a member that answers nothing, not a missing one.
+bool hasMember(const Script& s, const std::string& name) { return s.memberTable().find(name) != nullptr; }
+
+}  // namespace
+
+bool BehaviorManager::firstUnanswered(const std::string& msg) {
+    // Release mode keeps no names, so turning traces on later still shows each once.
+    return base::traceEnabled() && unanswered_->insert(msg).second;
+}
+
 base::Value BehaviorManager::call(const std::string& msg, const base::ValueList& args) {
     base::Value result;
+    // A shout that reaches no enabled script has no one to go astray from.
+    bool reached = false, member = false;
     const std::size_t n = behaviors.size();
     for (std::size_t i = 0; i < n; ++i) {
         // The walk stops where the list ends: a member may have dropped it.
@@ -92,30 +106,42 @@ base::Value BehaviorManager::call(const std::string& msg, const base::ValueList&
         std::shared_ptr<Behavior> b = behaviors[i];
         if (!b->enabled || !b->script) continue;
         std::shared_ptr<Script> s = b->script;
+        reached = true;
         try {
             bool found = false;
             base::Value r = s->callByName(msg, args, found);
-            if (found)
+            if (found) {
                 result = std::move(r);
-            else
+                member = true;
+            } else {
+                member = member || hasMember(*s, msg);
                 s->forwardMessage(msg);
+            }
         } catch (const base::ScriptText&) {
+            member = true;
             s->forwardMessage(msg);
         }
     }
+    if (reached && !member && firstUnanswered(msg)) TRACE("Shout " + msg + " dropped: no behavior has such a member");
     return result;
 }
 
 base::Value BehaviorManager::call2(const std::string& behaviorName, const std::string& msg,
                                    const base::ValueList& args) {
+    // An absent or disabled behaviour is not asked at all: scripts ask
+    // behaviours that a scene or an actor may not have on purpose.
     std::shared_ptr<Behavior> b = named(behaviorName);
     if (!b || !b->enabled || !b->script) return {};
     std::shared_ptr<Script> s = b->script;
+    bool member = true;
     try {
         bool found = false;
         base::Value r = s->callByName(msg, args, found);
         if (found) return r;
+        member = hasMember(*s, msg);
     } catch (const base::ScriptText&) {}
+    if (!member && firstUnanswered(msg))
+        TRACE("Message " + msg + " to " + behaviorName + " (" + b->classname + ") dropped: no such member");
     s->forwardMessage(msg);
     return {};
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "trelvox/behavior/Behavior.h"
@@ -14,8 +15,18 @@ namespace trelvox::behavior {
 // scripts, enables and disables them, reads and writes their attributes by
 // name and delivers messages by name. A name added twice stays twice in the
 // list; lookups by name find the later one.
+//
+// Outside release mode a message that reaches scripts none of which has a
+// member of its name is traced, once per message name among the managers
+// that share one set of names (those of one factory: the whole run). A say
+// to a behaviour the owner lacks or has disabled reaches no script.
 class BehaviorManager : public eng::BehaviorSet {
 public:
+    using MessageNames = std::unordered_set<std::string>;
+
+    explicit BehaviorManager(std::shared_ptr<MessageNames> unanswered = std::make_shared<MessageNames>())
+        : unanswered_(std::move(unanswered)) {}
+
     std::vector<std::shared_ptr<Behavior>> behaviors;
     std::unordered_map<std::string, std::shared_ptr<Behavior>> cache;
 
@@ -40,7 +51,11 @@ public:
 
 private:
     std::shared_ptr<Behavior> named(const std::string& name) const;
+    // Whether an unanswered message is to be traced: the first time its name
+    // goes unanswered, and only while tracing is on.
+    bool firstUnanswered(const std::string& msg);
     bool destroyed_ = false;
+    std::shared_ptr<MessageNames> unanswered_;
 };
 
 }  // namespace trelvox::behavior

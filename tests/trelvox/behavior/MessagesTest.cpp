@@ -65,7 +65,64 @@ TEST_F(MessagesTest, SayReachesOneEnabledBehaviourAndAnswersNullOtherwise) {
         forwards.insert(forwards.end(), bare->forwarded.begin(), bare->forwarded.end());
         EXPECT_EQ(forwards, c.forwards);
     }
-    EXPECT_EQ(s.failures(), std::vector<std::string>{}) << "say traces nothing";
+    EXPECT_EQ(s.failures(), std::vector<std::string>{}) << "say traces no failure";
+}
+
+// Outside release mode a message that reaches scripts none of which has a
+// member of its name is traced the first time the name goes unanswered;
+// the scene's behaviours and the actors' share the names of the run.
+TEST_F(MessagesTest, AMessageNoScriptHasAMemberForIsTracedOncePerName) {
+    s.sceneWithActors(R"([{"id": 1, "type": "Walker"}])", R"([{"behavior": "Probe"}, {"behavior": "Bare"}])");
+    s.start();
+    s.probe("Probe")->_Anything = Value();
+    const trelvox::engine::ActorPtr walker = s.engine->getActor(1);
+    ASSERT_TRUE(walker);
+    struct Case {
+        const char* name;
+        std::function<void()> send;  // sent twice
+        std::vector<std::string> traced;
+    };
+    const Case cases[] = {
+        {"a say to a member its class lacks",
+         [] { Script::sayToScene("Bare", "_customBlock_Echo"); },
+         {"Message _customBlock_Echo to Bare (scripts.Bare) dropped: no such member"}},
+        {"a shout no behaviour has a member for",
+         [] { Script::shoutToScene("_customEvent_Nobody"); },
+         {"Shout _customEvent_Nobody dropped: no behavior has such a member"}},
+        {"the same name to an actor", [&] { walker->shout("_customEvent_Nobody"); }, {}},
+        {"an actor's say to a member its class lacks",
+         [&] { walker->say("Mover", "_customBlock_Missing"); },
+         {"Message _customBlock_Missing to Mover (scripts.ActorProbe) dropped: no such member"}},
+        {"an answered say", [] { Script::sayToScene("Probe", "_customBlock_Echo", {Value(1)}); }, {}},
+        {"a shout one behaviour answers", [] { Script::shoutToScene("_customEvent_Ping"); }, {}},
+        {"a member that throws", [] { Script::sayToScene("Probe", "_customBlock_Fail"); }, {}},
+        {"a field that holds nothing", [] { Script::shoutToScene("_Anything"); }, {}},
+        {"a say to a behaviour the scene does not have", [] { Script::sayToScene("Nobody", "_customBlock_Gone"); }, {}},
+        {"a say to a disabled behaviour",
+         [] {
+             Script::disableBehaviorForScene("Bare");
+             Script::sayToScene("Bare", "_customBlock_Deaf");
+             Script::enableBehaviorForScene("Bare");
+         },
+         {}},
+        {"release mode",
+         [] {
+             trelvox::base::setTraceEnabled(false);
+             Script::sayToScene("Bare", "_customBlock_Quiet");
+             trelvox::base::setTraceEnabled(true);
+         },
+         {}},
+        {"a name release mode left untraced",
+         [] { Script::sayToScene("Bare", "_customBlock_Quiet"); },
+         {"Message _customBlock_Quiet to Bare (scripts.Bare) dropped: no such member"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.traces.clear();
+        c.send();
+        c.send();
+        EXPECT_EQ(s.traces.messages(), c.traced);
+    }
 }
 
 TEST_F(MessagesTest, SayToADisabledBehaviourCallsNothing) {

@@ -38,7 +38,14 @@ TEST(ScriptFilters, FixedAndComputedMatrices) {
     EXPECT_NE(Script::createTintFilter(0x3366CC)->matrix, Filter::kIdentity);
 }
 
-TEST(ScriptExit, EndsTheProcessWithStatusZero) { EXPECT_EXIT(Script::exitGame(), ::testing::ExitedWithCode(0), ""); }
+// In a new process: forked after the engines of earlier tests started worker
+// threads, the child's exit would wait on threads it does not have.
+TEST(ScriptExit, EndsTheProcessWithStatusZero) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(Script::exitGame(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
 
 class ScriptSystemTest : public ::testing::Test {
 protected:

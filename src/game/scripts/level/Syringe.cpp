@@ -262,26 +262,26 @@ void Syringe::addStarsUpTo(std::size_t count) {
 
 void Syringe::_customBlock_CreateBronzeStar() {
     _customBlock_AddOneStar();
-    shoutToScene("_customEvent_StarDo");
+    shoutToScene("_customEvent_StarDo");  // nobody answers it
 }
 
 void Syringe::_customBlock_CreateSilverStar() {
     addStarsUpTo(2);
-    shoutToScene("_customEvent_StarRe");
+    shoutToScene("_customEvent_StarRe");  // nobody answers it
 }
 
 void Syringe::_customBlock_CreateGoldStar() {
     addStarsUpTo(3);
-    shoutToScene("_customEvent_StarMi");
+    shoutToScene("_customEvent_StarMi");  // nobody answers it
 }
 
 void Syringe::_customBlock_PlayStarSoundNumber(double n) {
     if (n == 0)
-        shoutToScene("_customEvent_StarDo");
+        shoutToScene("_customEvent_StarDo");  // nobody answers it
     else if (n == 1)
-        shoutToScene("_customEvent_StarRe");
+        shoutToScene("_customEvent_StarRe");  // nobody answers it
     else if (n == 2)
-        shoutToScene("_customEvent_StarMi");
+        shoutToScene("_customEvent_StarMi");  // nobody answers it
 }
 
 // ---- the end of the board ----
