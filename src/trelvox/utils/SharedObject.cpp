@@ -1,5 +1,6 @@
 #include "trelvox/utils/SharedObject.h"
 
+#include "platform/storage/SaveWriter.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
 #include "trelvox/utils/SaveFormat.h"
@@ -36,7 +37,7 @@ SharedObject::FlushResult SharedObject::flush() {
         r.message = e.what();
         return r;
     }
-    auto w = files.write(name_, bytes);
+    auto w = files.submit(name_, std::move(bytes));
     r.flushed = w.ok;
     r.message = w.message;
     return r;
@@ -76,6 +77,29 @@ SharedObject& SharedObjectStore::getLocal(const std::string& name) {
     SharedObject& ref = *so;
     opened_.emplace(name, std::move(so));
     return ref;
+}
+
+// Only waits: it may go as the program ends, when tracing has gone. A failure
+// is reported by the next frame, by waitForSaves, or at exit by the writer.
+SharedObjectStore::~SharedObjectStore() {
+    for (const auto& [name, so] : opened_) {
+        try {
+            platform::storage::SaveWriter::get().wait(files_.slotPath(name));
+        } catch (const platform::storage::StorageError&) {
+            // A name that has no file had nothing handed over.
+        }
+    }
+}
+
+void SharedObjectStore::waitForWrites() {
+    files_.waitForWrites();
+    reportWriteFailures();
+}
+
+void SharedObjectStore::reportWriteFailures() {
+    auto& writer = platform::storage::SaveWriter::get();
+    if (!writer.hasFailures()) return;
+    for (const auto& f : writer.takeFailures()) TRACE_ERROR("Error: Failed to flush save file: " + f.message);
 }
 
 bool SharedObjectStore::flushAll() {

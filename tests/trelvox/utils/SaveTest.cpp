@@ -356,21 +356,41 @@ TEST_F(StoreTest, EmptyStoreFlushesTrueAndWritesNothing) {
     EXPECT_FALSE(store->files().exists("empty"));
 }
 
-TEST_F(StoreTest, FailedWriteIsTracedAndReportedFalse) {
+// A write that fails on the writer's thread was handed over (the answer is
+// the hand-over's) and is traced once the writer reports it; a slot that
+// cannot be written is refused at the hand-over. The old save stays either way.
+TEST_F(StoreTest, FailedWritesAreTracedAndTheOldSaveStays) {
     SharedObject& so = store->getLocal("mySave");
     Utils::saveToSharedObject(so, "level", Value(3));
     Utils::flushSharedObject(so, nullptr);
+    store->waitForWrites();  // else the failing save would take its place before it began
     store->files().setBeforeRenameHook([](const fs::path&) { return false; });
     Utils::saveToSharedObject(so, "level", Value(4));
-    TraceCapture trace;
-    int result = -1;
-    Utils::flushSharedObject(so, [&](bool ok) { result = ok; });
-    EXPECT_EQ(result, 0);
-    ASSERT_EQ(trace.messages().size(), 1u);
-    EXPECT_EQ(trace.messages()[0].rfind("Error: Failed to flush save file: ", 0), 0u) << trace.messages()[0];
-    EXPECT_NE(trace.messages()[0].find("mySave.save"), std::string::npos);
-
+    {
+        TraceCapture trace;
+        int result = -1;
+        Utils::flushSharedObject(so, [&](bool ok) { result = ok; });
+        EXPECT_EQ(result, 1) << "handed over";
+        store->waitForWrites();
+        ASSERT_EQ(trace.messages().size(), 1u);
+        EXPECT_EQ(trace.messages()[0].rfind("Error: Failed to flush save file: ", 0), 0u) << trace.messages()[0];
+        EXPECT_NE(trace.messages()[0].find("mySave.save"), std::string::npos);
+        store->waitForWrites();
+        EXPECT_EQ(trace.messages().size(), 1u) << "reported once";
+    }
     store->files().setBeforeRenameHook(nullptr);
+    {
+        // A folder where the slot's file should be: refused before anything is handed over.
+        SharedObject& other = store->getLocal("blocked");
+        fs::create_directories(store->files().slotPath("blocked"));
+        Utils::saveToSharedObject(other, "level", Value(5));
+        TraceCapture trace;
+        int result = -1;
+        Utils::flushSharedObject(other, [&](bool ok) { result = ok; });
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(trace.messages().size(), 1u);
+        EXPECT_NE(trace.messages()[0].find("is not a regular file"), std::string::npos) << trace.messages()[0];
+    }
     open();
     EXPECT_EQ(store->getLocal("mySave").data->get("level").intValue(), 3);  // the old save is intact
 }
