@@ -43,6 +43,25 @@ SharedObject::FlushResult SharedObject::flush() {
     return r;
 }
 
+namespace {
+
+// "3 entries (LevelNumber, MedalsPerLevel, Langage)", the names cut after a dozen.
+std::string keptEntries(const base::ValueMap& data) {
+    constexpr std::size_t kNamed = 12;
+    std::string names;
+    std::size_t n = 0;
+    for (const auto& [key, value] : data) {
+        if (n++ == kNamed) {
+            names += ", ...";
+            break;
+        }
+        names += (names.empty() ? "" : ", ") + key;
+    }
+    return std::to_string(data.size()) + (data.size() == 1 ? " entry (" : " entries (") + names + ")";
+}
+
+}  // namespace
+
 SharedObject& SharedObjectStore::getLocal(const std::string& name) {
     if (auto it = opened_.find(name); it != opened_.end()) return *it->second;
     std::string fileName;
@@ -55,11 +74,9 @@ SharedObject& SharedObjectStore::getLocal(const std::string& name) {
     auto read = files_.read(name);
     std::string error;
     if (read.status == ReadStatus::Ok) {
-        try {
-            so->data = SaveFormat::decode(read.bytes, fileName);
-        } catch (const SaveFormatError& e) {
-            error = e.what();
-        }
+        auto reading = SaveFormat::read(read.bytes, fileName);
+        so->data = std::move(reading.data);
+        error = std::move(reading.damage);
     } else if (read.status == ReadStatus::Unreadable) {
         error = read.message;
     }
@@ -67,12 +84,14 @@ SharedObject& SharedObjectStore::getLocal(const std::string& name) {
         so->loadError_ = error;
         std::string why;
         so->keptAside_ = files_.keepAside(name, &why);
-        if (so->keptAside_.empty()) {
-            so->blocked_ = true;
-            TRACE_ERROR("Error: Failed to read save file: " + error + " (" + why + "; it will not be overwritten)");
-        } else {
-            TRACE_ERROR("Error: Failed to read save file: " + error + " (kept as " + so->keptAside_.string() + ")");
-        }
+        const std::string kept = so->keptAside_.empty() ? " (" + why + "; it will not be overwritten)"
+                                                        : " (kept as " + so->keptAside_.string() + ")";
+        if (so->data->empty())
+            TRACE_ERROR("Error: Failed to read save file: " + error + kept);
+        else
+            TRACE_ERROR("Error: Save file " + fileName + " is damaged, " + keptEntries(*so->data) +
+                        " read from it: " + error + kept);
+        so->blocked_ = so->keptAside_.empty();
     }
     SharedObject& ref = *so;
     opened_.emplace(name, std::move(so));

@@ -37,8 +37,9 @@ public:
     // (SharedObjectStore::reportWriteFailures).
     FlushResult flush();
 
-    // Set when the slot's file existed but could not be read back; the file
-    // was then kept aside (see keptAside) and the store opened empty.
+    // Set when the slot's file existed but could not be read back whole; the
+    // file was then kept aside (see keptAside) and the store opened with the
+    // entries read before the damage, if any.
     const std::string& loadError() const { return loadError_; }
     const std::filesystem::path& keptAside() const { return keptAside_; }
 
@@ -65,8 +66,8 @@ public:
 
     // Opens (or creates) the store of that name. Names from outside are
     // encoded by the file layer; an empty or overlong name throws a ScriptText.
-    // A file that cannot be read back is traced, kept aside and the store
-    // opens empty with loadError() set.
+    // A file that cannot be read back whole is traced, kept aside, and the
+    // store opens with what could be read of it and loadError() set.
     SharedObject& getLocal(const std::string& name);
 
     // Flushes every store opened during the run (at exit); false if any failed,

@@ -73,26 +73,33 @@ TEST_F(EngineSavesTest, SavedProgressComesBackInTheNextRun) {
     EXPECT_EQ(engine->gameAttributes->get("medals").listRef()->size(), 1u);
 }
 
-// A save whose values are not of the kinds the game holds is set aside whole.
-TEST_F(EngineSavesTest, AMismatchingSaveIsKeptAsideAndNothingOfItApplied) {
+// A saved value of another kind than the game holds takes its default, with
+// one error naming it; the rest of the save is loaded and the file stays.
+TEST_F(EngineSavesTest, AValueOfTheWrongKindAloneTakesItsDefault) {
     {
         auto other = openStore(dir.path());
         auto& so = other->getLocal("mySave");
         so.data->set("name", Value("Grace"));   // fits
         so.data->set("level", Value("seven"));  // a text where the game keeps a number
+        so.data->set("medals", Value(4));       // a number where it keeps a list
         ASSERT_TRUE(so.flush().flushed);
     }
     utils::Utils::setSharedObjectStore(openStore(dir.path()));
-    bool answer = true;
+    trelvox::testing::ErrorCapture errors;
+    bool answer = false;
     engine->loadGame("mySave", [&](bool ok) { answer = ok; });
-    EXPECT_FALSE(answer);
-    EXPECT_EQ(engine->gameAttributes->get("name"), Value("Ada"));
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(engine->gameAttributes->get("name"), Value("Grace"));
     EXPECT_EQ(engine->gameAttributes->get("level"), Value(3));
-    EXPECT_TRUE(fs::exists(dir.path() / "mySave.save.corrupt-1"));
-    EXPECT_FALSE(fs::exists(dir.path() / "mySave.save"));
-    ASSERT_FALSE(traces.messages().empty());
-    EXPECT_NE(traces.messages().back().find("level is String, expected Int"), std::string::npos)
-        << traces.messages().back();
+    ASSERT_TRUE(engine->gameAttributes->get("medals").isList());
+    EXPECT_EQ(engine->gameAttributes->get("medals").listRef()->size(), 1u);
+    EXPECT_FALSE(fs::exists(dir.path() / "mySave.save.corrupt-1"));
+    EXPECT_TRUE(fs::exists(dir.path() / "mySave.save"));
+    EXPECT_EQ(errors.errors(),
+              (std::vector<std::string>{
+                  "Error: Save mySave does not match the game: level is String, expected Int; it takes its default 3",
+                  "Error: Save mySave does not match the game: medals is Int, expected Array; it takes its default (a "
+                  "list of 1)"}));
     // Whole and fractional numbers stand for each other.
     engine->gameAttributes->set("level", Value(2.5));
     engine->saveGame("mySave", nullptr);

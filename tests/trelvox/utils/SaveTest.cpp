@@ -531,6 +531,42 @@ TEST_F(StoreTest, CorruptFileIsReportedAndKeptAside) {
     EXPECT_EQ(result, 0);
 }
 
+// A file cut short keeps the entries before the cut: the store opens with
+// them, the file is kept aside as it was, and one error names the file and
+// what was read; the next save writes what the game then holds.
+TEST_F(StoreTest, ADamagedFileOpensWithWhatReadsAndIsKeptAside) {
+    ValueMap m;
+    m.set("LevelNumber", Value(5));
+    m.set("Langage", Value(1));
+    m.set("MedalsPerLevel", Value::list({Value(3), Value(2)}));
+    const std::string whole = SaveFormat::encode(m);
+    const std::string cut = whole.substr(0, whole.find("[3,2]") + 2);
+    fs::create_directories(store->files().folder());
+    { std::ofstream(store->files().slotPath("mySave")) << cut; }
+    ErrorCapture errors;
+    SharedObject& so = store->getLocal("mySave");
+    EXPECT_EQ(so.data->get("LevelNumber"), Value(5));
+    EXPECT_EQ(so.data->get("Langage"), Value(1));
+    EXPECT_FALSE(so.data->has("MedalsPerLevel"));
+    EXPECT_NE(so.loadError().find("offset"), std::string::npos) << so.loadError();
+    ASSERT_EQ(errors.errors().size(), 1u);
+    const std::string& error = errors.errors()[0];
+    EXPECT_EQ(error.rfind("Error: Save file " + store->files().slotPath("mySave").string() +
+                              " is damaged, 2 entries (LevelNumber, Langage) read from it: ",
+                          0),
+              0u)
+        << error;
+    EXPECT_NE(error.find("(kept as "), std::string::npos) << error;
+    std::ifstream kept(so.keptAside());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), cut);
+
+    ASSERT_TRUE(so.flush().flushed);
+    open();
+    SharedObject& again = store->getLocal("mySave");
+    EXPECT_TRUE(again.loadError().empty()) << again.loadError();
+    EXPECT_EQ(again.data->get("LevelNumber"), Value(5));
+}
+
 TEST_F(StoreTest, UnreadableFileThatCannotMoveIsNeverOverwritten) {
     fs::create_directories(store->files().folder());
     { std::ofstream(store->files().slotPath("s")) << "bad"; }
