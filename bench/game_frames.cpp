@@ -2,11 +2,15 @@
 // Whole-play benchmark of the game's own frames: the trelvox start-up runs a
 // game folder headless on its input, each frame painted as a window paints
 // it, and each frame's process CPU (clock_gettime(CLOCK_PROCESS_CPUTIME_ID),
-// so the render workers count) is taken from the start of one frame to the
-// start of the next. It prints, for each kind of screen, the median, 95th
-// percentile and worst frame; the five worst frames with their scene and
-// what the run's record says happened in them; and last
-// "whole play: frames N, median X ms, p95 Y ms, max Z ms".
+// so the render workers count) and wall clock (CLOCK_MONOTONIC: what a
+// player waits, a disk's sync or a busy machine included) are taken from the
+// start of one frame to the start of the next. It prints, for each kind of
+// screen, the median, 95th percentile and worst frame of each and how many
+// frames took more than 16.7 ms of each; the five worst frames by wall clock
+// and every frame over 16.7 ms of either, with their scene and what the
+// run's record says happened in them; and last
+// "whole play: frames N, median X ms, p95 Y ms, max Z ms, over 16.7 ms K" for
+// the CPU and then for the wall clock.
 //
 //   bench_game_frames GAME INPUT [--frames N] [--record FILE] [--hashes FILE] [--times FILE] [--whole]
 //   bench_game_frames [--times FILE] [--whole]
@@ -14,14 +18,15 @@
 // Without --frames the run lasts until 5 s after the input's last event.
 // --hashes writes a hash of every painted frame, one a line, so that two
 // builds can be shown to paint the same frames (its time is not counted).
-// --times writes a line a frame, "FRAME MS SCENE START IMAGES RESIDENT HEAP":
-// its milliseconds, its scene, its start on the monotonic clock in seconds (to
-// pick out a profile's samples, perf record -k CLOCK_MONOTONIC), and at its
-// end the MB of the images' large pixel blocks, of resident memory and of the
-// heap's blocks in use (small images' pixels among them).
+// --times writes a line a frame, "FRAME MS WALL SCENE START IMAGES RESIDENT
+// HEAP": its milliseconds of CPU and of wall clock, its scene, its start on
+// the monotonic clock in seconds (to pick out a profile's samples, perf
+// record -k CLOCK_MONOTONIC), and at its end the MB of the images' large
+// pixel blocks, of resident memory and of the heap's blocks in use (small
+// images' pixels among them).
 // Without arguments it plays the whole scripted play of the build's game
 // (the input the playthrough generator writes) and then the demo game for as
-// many frames, whose figures it prints beside.
+// many frames, whose figures it prints beside, with the ratios game / demo.
 //
 // The kinds, from the game's data as the run enters each scene: the first
 // scene is the loader; a board (its Board_LevelManager) is "played" when the
@@ -103,9 +108,13 @@ double monotonicSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The budget of a frame at 60 frames a second.
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+
 // One frame as the run went through it.
 struct Frame {
-    double ms = 0;
+    double ms = 0;        // process CPU
+    double wallMs = 0;    // monotonic clock
     double start = 0;     // monotonic seconds
     double imagesMB = 0;  // the images' large pixel blocks at its end
     double residentMB = 0;
@@ -199,9 +208,10 @@ Run play(const fs::path& game, const std::shared_ptr<trelvox::engine::input::Scr
     run.frames.reserve(std::size_t(frames));
     double last = 0, lastStart = 0, imagesMB = 0;
     bool started = false;
-    auto closeFrame = [&](double now) {
+    auto closeFrame = [&](double now, double wallNow) {
         Frame f;
         f.ms = now - last;
+        f.wallMs = (wallNow - lastStart) * 1000;
         f.start = lastStart;
         if (Engine* e = Engine::engine) f.scene = e->loadedSceneID();
         if (run.visits.empty() || run.visits.back().scene != f.scene) {
@@ -233,8 +243,8 @@ Run play(const fs::path& game, const std::shared_ptr<trelvox::engine::input::Scr
     start.onApplication = [&](platform::app::Application& app) {
         app.setRepaintChanges(!paintWhole);
         app.onFrameStart.add([&](std::int64_t) {
-            double now = bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID);
-            if (started) closeFrame(now);
+            const double now = bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID), wallNow = monotonicSeconds();
+            if (started) closeFrame(now, wallNow);
             started = true;
             if (hashOut.is_open() && app.frame()) hashOut << hashLine(*app.frame());
             // What the bench does between frames is not the frame's.
@@ -249,7 +259,7 @@ Run play(const fs::path& game, const std::shared_ptr<trelvox::engine::input::Scr
     {
         QuietOutput quiet;
         status = ApplicationMain::run(start);
-        if (started) closeFrame(bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID));
+        if (started) closeFrame(bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID), monotonicSeconds());
         if (hashOut.is_open() && ApplicationMain::app && ApplicationMain::app->frame())
             hashOut << hashLine(*ApplicationMain::app->frame());
         ApplicationMain::shutdown();
@@ -300,7 +310,7 @@ std::vector<std::string> rows(const Run& run) {
 }
 
 struct Figures {
-    std::size_t frames = 0;
+    std::size_t frames = 0, over = 0;  // over: frames above the budget
     double median = 0, p95 = 0, max = 0;
 };
 
@@ -312,47 +322,102 @@ Figures figures(std::vector<double> ms) {
     f.median = bench::percentile(ms, 0.5);
     f.p95 = bench::percentile(ms, 0.95);
     f.max = ms.back();
+    f.over = std::size_t(ms.end() - std::upper_bound(ms.begin(), ms.end(), kFrameBudgetMs));
     return f;
 }
 
+// Three decimals: the demo's frames take well under a hundredth of a millisecond.
 std::string line(const Figures& f) {
-    char text[160];
-    std::snprintf(text, sizeof text, "frames %zu, median %.2f ms, p95 %.2f ms, max %.2f ms", f.frames, f.median, f.p95,
-                  f.max);
+    char text[200];
+    std::snprintf(text, sizeof text, "frames %zu, median %.3f ms, p95 %.3f ms, max %.3f ms, over %.1f ms %zu", f.frames,
+                  f.median, f.p95, f.max, kFrameBudgetMs, f.over);
     return text;
 }
 
-Figures whole(const Run& run) {
-    std::vector<double> all;
-    for (const Frame& f : run.frames) all.push_back(f.ms);
-    return figures(all);
+// Both clocks' figures of a run.
+struct Both {
+    Figures cpu, wall;
+};
+
+Both whole(const Run& run) {
+    std::vector<double> cpu, wall;
+    for (const Frame& f : run.frames) {
+        cpu.push_back(f.ms);
+        wall.push_back(f.wallMs);
+    }
+    return {figures(cpu), figures(wall)};
 }
 
-void report(const Run& run, const Figures* demo) {
+std::string ratio(double game, double demo) {
+    char text[32];
+    if (demo > 0)
+        std::snprintf(text, sizeof text, "%.1fx", game / demo);
+    else
+        std::snprintf(text, sizeof text, "-");
+    return text;
+}
+
+std::string ratios(const Figures& game, const Figures& demo) {
+    return "median " + ratio(game.median, demo.median) + ", p95 " + ratio(game.p95, demo.p95) + ", max " +
+           ratio(game.max, demo.max);
+}
+
+// What the record says happened in a frame, "; "-separated.
+std::string happenedIn(const Run& run, std::size_t i) {
+    std::string what;
+    if (auto it = run.happened.find(std::int64_t(i)); it != run.happened.end())
+        for (const auto& e : it->second) what += (what.empty() ? "" : "; ") + e;
+    return what;
+}
+
+void frameLine(const Run& run, const std::vector<std::string>& rowOf, std::size_t i) {
+    const Frame& f = run.frames[i];
+    const std::string what = happenedIn(run, i);
+    std::printf("  frame %zu: %.2f ms wall, %.2f ms CPU, scene %d (%s)%s%s\n", i, f.wallMs, f.ms, f.scene,
+                rowOf[std::size_t(f.visit)].c_str(), what.empty() ? "" : ": ", what.c_str());
+}
+
+void report(const Run& run, const Both* demo) {
     const std::vector<std::string> rowOf = rows(run);
     const char* order[] = {"loader", "title", "stories", "boards played", "boards entered", "transitions", "ending"};
-    std::map<std::string, std::vector<double>> byRow;
-    for (const Frame& f : run.frames) byRow[rowOf[std::size_t(f.visit)]].push_back(f.ms);
-    std::printf("%-16s %8s %10s %10s %10s\n", "screen", "frames", "median ms", "p95 ms", "max ms");
+    std::map<std::string, std::vector<double>> cpuByRow, wallByRow;
+    for (const Frame& f : run.frames) {
+        cpuByRow[rowOf[std::size_t(f.visit)]].push_back(f.ms);
+        wallByRow[rowOf[std::size_t(f.visit)]].push_back(f.wallMs);
+    }
+    std::printf("%-16s %7s   %-33s   %-33s\n", "", "", "CPU ms", "wall ms");
+    std::printf("%-16s %7s   %7s %7s %7s %9s   %7s %7s %7s %9s\n", "screen", "frames", "median", "p95", "max",
+                ">16.7 ms", "median", "p95", "max", ">16.7 ms");
     for (const char* row : order) {
-        const Figures f = figures(byRow[row]);
-        if (f.frames == 0) continue;
-        std::printf("%-16s %8zu %10.2f %10.2f %10.2f\n", row, f.frames, f.median, f.p95, f.max);
+        const Figures c = figures(cpuByRow[row]), w = figures(wallByRow[row]);
+        if (c.frames == 0) continue;
+        std::printf("%-16s %7zu   %7.2f %7.2f %7.2f %9zu   %7.2f %7.2f %7.2f %9zu\n", row, c.frames, c.median, c.p95,
+                    c.max, c.over, w.median, w.p95, w.max, w.over);
     }
     std::vector<std::size_t> worst(run.frames.size());
     for (std::size_t i = 0; i < worst.size(); ++i) worst[i] = i;
     const std::size_t shown = std::min<std::size_t>(5, worst.size());
     std::partial_sort(worst.begin(), worst.begin() + long(shown), worst.end(),
-                      [&](std::size_t a, std::size_t b) { return run.frames[a].ms > run.frames[b].ms; });
-    std::printf("worst frames:\n");
-    for (std::size_t k = 0; k < shown; ++k) {
-        const std::size_t i = worst[k];
-        const Frame& f = run.frames[i];
-        std::string what;
-        if (auto it = run.happened.find(std::int64_t(i)); it != run.happened.end())
-            for (const auto& e : it->second) what += (what.empty() ? "" : "; ") + e;
-        std::printf("  frame %zu: %.2f ms, scene %d (%s)%s%s\n", i, f.ms, f.scene, rowOf[std::size_t(f.visit)].c_str(),
-                    what.empty() ? "" : ": ", what.c_str());
+                      [&](std::size_t a, std::size_t b) { return run.frames[a].wallMs > run.frames[b].wallMs; });
+    std::printf("worst frames by wall clock:\n");
+    for (std::size_t k = 0; k < shown; ++k) frameLine(run, rowOf, worst[k]);
+    // Every frame a player would see stall, by either clock (the first 40).
+    std::vector<std::size_t> over;
+    for (std::size_t i = 0; i < run.frames.size(); ++i)
+        if (run.frames[i].wallMs > kFrameBudgetMs || run.frames[i].ms > kFrameBudgetMs) over.push_back(i);
+    std::printf("frames over %.1f ms of wall clock or CPU: %zu\n", kFrameBudgetMs, over.size());
+    for (std::size_t k = 0; k < std::min<std::size_t>(40, over.size()); ++k) frameLine(run, rowOf, over[k]);
+    if (over.size() > 40) std::printf("  ... and %zu more\n", over.size() - 40);
+    // The frames that saved, beside all the frames.
+    std::vector<double> saveCpu, saveWall;
+    for (std::size_t i = 0; i < run.frames.size(); ++i)
+        if (happenedIn(run, i).find("saveWritten") != std::string::npos) {
+            saveCpu.push_back(run.frames[i].ms);
+            saveWall.push_back(run.frames[i].wallMs);
+        }
+    if (!saveCpu.empty()) {
+        std::printf("frames that saved, CPU: %s\n", line(figures(saveCpu)).c_str());
+        std::printf("frames that saved, wall: %s\n", line(figures(saveWall)).c_str());
     }
     // Memory: the peak once the first board played is left, and at the end.
     for (std::size_t i = 0; i < run.visits.size(); ++i)
@@ -364,8 +429,17 @@ void report(const Run& run, const Figures* demo) {
                 first, end, first > 0 ? end / first : 0.0, run.visits[i].peakImagesMB, run.visits.back().peakImagesMB);
             break;
         }
-    if (demo) std::printf("demo game: %s\n", line(*demo).c_str());
-    std::printf("whole play: %s\n", line(whole(run)).c_str());
+    const Both game = whole(run);
+    if (demo) {
+        std::printf("demo game, CPU: %s\n", line(demo->cpu).c_str());
+        std::printf("demo game, wall: %s\n", line(demo->wall).c_str());
+    }
+    std::printf("whole play, CPU: %s\n", line(game.cpu).c_str());
+    std::printf("whole play, wall: %s\n", line(game.wall).c_str());
+    if (demo) {
+        std::printf("whole play / demo game, CPU: %s\n", ratios(game.cpu, demo->cpu).c_str());
+        std::printf("whole play / demo game, wall: %s\n", ratios(game.wall, demo->wall).c_str());
+    }
 }
 
 // The frame of the input's last event, from its text ("FRAME what ...").
@@ -405,10 +479,15 @@ std::shared_ptr<trelvox::engine::input::ScriptedInput> loadInput(const fs::path&
 void writeTimes(const Run& run, const std::string& path) {
     if (path.empty()) return;
     std::ofstream out(path);
-    for (std::size_t i = 0; i < run.frames.size(); ++i)
-        out << i << ' ' << run.frames[i].ms << ' ' << run.frames[i].scene << ' ' << std::fixed << std::setprecision(6)
-            << run.frames[i].start << std::setprecision(2) << ' ' << run.frames[i].imagesMB << ' '
-            << run.frames[i].residentMB << ' ' << run.frames[i].heapMB << std::defaultfloat << '\n';
+    // Fixed decimals throughout: the stream's default six significant digits
+    // would print 10.48 ms as "10" once a fixed field had been written.
+    out << std::fixed;
+    for (std::size_t i = 0; i < run.frames.size(); ++i) {
+        const Frame& f = run.frames[i];
+        out << i << ' ' << std::setprecision(3) << f.ms << ' ' << f.wallMs << ' ' << f.scene << ' '
+            << std::setprecision(6) << f.start << std::setprecision(2) << ' ' << f.imagesMB << ' ' << f.residentMB
+            << ' ' << f.heapMB << '\n';
+    }
     if (!out) throw std::runtime_error("cannot write the frame times to " + path);
 }
 
@@ -477,7 +556,7 @@ int main(int argc, char** argv) {
             }
             const Run game = play(TRELVOX_GAME_FOLDER, loadInput(inputs / "whole-game.txt"), frames, record, hashes);
             writeTimes(game, times);
-            const Figures demoFigures = whole(play(demo, nullptr, frames, work / "demo-record.jsonl"));
+            const Both demoFigures = whole(play(demo, nullptr, frames, work / "demo-record.jsonl"));
             report(game, &demoFigures);
         }
     } catch (const std::exception& e) {

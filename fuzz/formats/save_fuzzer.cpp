@@ -1,7 +1,8 @@
-// Reads one input as a save file. Only SaveFormatError may come out. Whatever
-// reads must write again, and that text must read back to the same structure:
-// the same kinds and values, and the same sharing of lists and maps (so
-// cycles and repeated references survive).
+// Reads one input as a save file, as far as it reads: nothing may come out of
+// the reader, and the strict reader must refuse exactly the damaged files.
+// Whatever reads must write again, and that text must read back sound to the
+// same structure: the same kinds and values, and the same sharing of lists
+// and maps (so cycles and repeated references survive).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -111,18 +112,25 @@ void breakCycles(const MapRef& root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    MapRef first;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    // Whatever the bytes, the reader keeps what it can and throws nothing.
+    SaveFormat::Reading first = SaveFormat::read(input, "fuzz.save");
+    // The strict reader takes the sound files alone, and reads them the same.
+    MapRef strict;
     try {
-        first = SaveFormat::decode(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.save");
-    } catch (const SaveFormatError&) {
-        return 0;
-    }
-    // From here on nothing may throw: a save that reads must write and read again.
-    std::string text = SaveFormat::encode(*first);
-    MapRef second = SaveFormat::decode(text, "again.save");
-    if (!Same().maps(*first, *second)) std::abort();
-    if (SaveFormat::encode(*second) != text) std::abort();
-    breakCycles(first);
-    breakCycles(second);
+        strict = SaveFormat::decode(input, "fuzz.save");
+    } catch (const SaveFormatError&) {}
+    if (bool(strict) != first.damage.empty()) std::abort();
+    if (strict && !Same().maps(*first.data, *strict)) std::abort();
+    // From here on nothing may throw: what reads must write, and the text
+    // written must read back sound, to the same structure.
+    std::string text = SaveFormat::encode(*first.data);
+    SaveFormat::Reading second = SaveFormat::read(text, "again.save");
+    if (!second.damage.empty()) std::abort();
+    if (!Same().maps(*first.data, *second.data)) std::abort();
+    if (SaveFormat::encode(*second.data) != text) std::abort();
+    breakCycles(first.data);
+    breakCycles(second.data);
+    if (strict) breakCycles(strict);
     return 0;
 }

@@ -1,23 +1,31 @@
 // The player's saved progress on the game the build writes, played by the
 // game's scripts: a win kept when its board is left at once, the game's own
 // web pages whatever a save holds, damaged saved values kept where they can
-// be, and a save whose lists hold themselves freed.
+// be, damaged save files kept up to their damage as the level select shows,
+// and a save whose lists hold themselves freed.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BoardPlayer.h"
 #include "game/scripts/kit/GameHelpers.h"
+#include "game/scripts/menus/MapButton.h"
 #include "platform/storage/SaveStore.h"
 #include "support/CompiledGame.h"
 #include "support/RecordCapture.h"
 #include "support/TraceCapture.h"
 #include "trelvox/base/Value.h"
+#include "trelvox/behavior/BehaviorManager.h"
 #include "trelvox/behavior/Script.h"
+#include "trelvox/data/GameModel.h"
+#include "trelvox/utils/SaveFormat.h"
 #include "trelvox/utils/SharedObject.h"
 #include "trelvox/utils/Utils.h"
 
@@ -32,9 +40,11 @@ using trelvox::base::ValueMap;
 using trelvox::behavior::Script;
 using trelvox::engine::ActorPtr;
 using trelvox::utils::SharedObjectStore;
+namespace fs = std::filesystem;
 namespace gs = game::scripts;
 
-constexpr int kAbout = 0, kTitle = 3, kLoader = 4, kFirstBoard = 80;
+constexpr int kAbout = 0, kTitle = 3, kLoader = 4, kLevelSelect = 6, kFirstBoard = 80;
+constexpr int kMapButton = 2106;
 constexpr int kRetry = 161, kGamePage = 611, kDevlog = 619, kSocial = 435;
 
 // The slot as an earlier run left it, holding these values alone.
@@ -178,6 +188,122 @@ TEST(SavedProgress, ADamagedSaveKeepsWhatCanBeKept) {
         int changes = 0;
         for (const auto& m : traces.messages()) changes += m.rfind("Saved ", 0) == 0;
         EXPECT_EQ(changes, c.saved.isNumber() && c.saved.asNumber() == c.loaded ? 0 : 1);
+    }
+}
+
+// What the level select shows of the progress: the levels whose buttons
+// are open, and the medal under each of the first three.
+struct Shown {
+    std::set<int> open;
+    std::vector<int> medals;
+    bool operator==(const Shown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& s) {
+    out << "open {";
+    for (int l : s.open) out << ' ' << l;
+    out << " }, medals";
+    for (int m : s.medals) out << ' ' << m;
+    return out;
+}
+
+Shown levelSelect(GameRun& run) {
+    enter(run, kLevelSelect);
+    Shown shown;
+    shown.medals.assign(3, -1);
+    for (const ActorPtr& b : Script::getActorsOfType(Script::getActorType(kMapButton))) {
+        auto& m = dynamic_cast<trelvox::behavior::BehaviorManager&>(*b->behaviors);
+        auto map = std::dynamic_pointer_cast<game::scripts::MapButton>(m.cache.at("Selection_Level")->script);
+        if (!map) continue;
+        const int level = int(map->_level);
+        if (b->getAnimation() == "vert") shown.open.insert(level);
+        if (level < 3 && map->_StarBonus) {
+            const std::string& a = map->_StarBonus->getAnimation();
+            shown.medals[std::size_t(level)] = a == "un" ? 1 : a == "deux" ? 2 : a.rfind("trois", 0) == 0 ? 3 : 0;
+        }
+    }
+    return shown;
+}
+
+// A save file damaged in each way a disk or a hand leaves one: every entry
+// before the damage still reaches the level select, and the file is kept
+// aside; a value of the wrong kind alone takes its default, the file kept in
+// place. One error says each time what happened.
+TEST(SavedProgress, TheLevelSelectShowsWhatADamagedSaveStillHolds) {
+    GameRun run(kAbout, 1);
+    // Five levels open, gold, silver and bronze on the first three.
+    auto save = [](const Value& level, const Value& medals, const Value& language, const Value& help) {
+        auto scores = std::make_shared<ValueList>(std::size_t(gs::LEVELS), Value(0));
+        ValueMap m;
+        m.set("LevelNumber", level);
+        m.set("MedalsPerLevel", medals);
+        m.set("Langage", language);
+        m.set("HelpShown", help);
+        m.set("ScorePerLevel", Value(scores));
+        return trelvox::utils::SaveFormat::encode(m);
+    };
+    auto medals = std::make_shared<ValueList>(std::size_t(gs::LEVELS), Value(0));
+    (*medals)[0] = Value(3);
+    (*medals)[1] = Value(2);
+    (*medals)[2] = Value(1);
+    const Value won(medals), five(5), french(1), closed(false);
+    const std::string sound = save(five, won, french, closed);
+    const auto at = [&](const std::string& needle) { return sound.find(needle); };
+    const auto flipped = [&](std::size_t offset, char to) {
+        std::string s = sound;
+        s[offset] = to;
+        return s;
+    };
+    std::string twice = sound;  // an older LevelNumber ahead of the newer one
+    twice.insert(std::string(R"({"data":[)").size(), R"(["LevelNumber",2],)");
+
+    const Shown progress{{0, 1, 2, 3, 4, 5}, {3, 2, 1}}, noMedals{{0, 1, 2, 3, 4, 5}, {0, 0, 0}},
+        nothing{{0}, {0, 0, 0}}, medalsOnly{{0}, {3, 2, 1}};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Shown shown;
+        bool keptAside;
+        const char* error;  // what the one error line holds
+    };
+    const Case cases[] = {
+        {"a sound save", sound, progress, false, nullptr},
+        {"cut in its first entry", sound.substr(0, at(",5]")), nothing, true, "Failed to read save file"},
+        {"cut in the medals", sound.substr(0, at("[3,2,1") + 4), noMedals, true,
+         "is damaged, 1 entry (LevelNumber) read"},
+        {"cut after the medals", sound.substr(0, at(R"(["Langage")") + 5), progress, true,
+         "is damaged, 2 entries (LevelNumber, MedalsPerLevel) read"},
+        {"a byte flipped in the language", flipped(at(R"(["Langage")"), '{'), progress, true,
+         "is damaged, 2 entries (LevelNumber, MedalsPerLevel) read"},
+        {"its header lost", sound.substr(0, at(R"(,"format")")) + "}", progress, true, "/format: not a trelvox save"},
+        {"a key given twice", twice, progress, true, R"(key "LevelNumber" given twice)"},
+        {"LevelNumber as a text", save(Value("5"), won, french, closed), medalsOnly, false, "LevelNumber is String"},
+        {"Langage as a text", save(five, won, Value("fr"), closed), progress, false, "Langage is String"},
+        {"MedalsPerLevel as a number", save(five, Value(3), french, closed), noMedals, false,
+         "MedalsPerLevel is Int, expected Array; it takes its default (a list of 37)"},
+        {"HelpShown as 1", save(five, won, french, Value(1)), progress, false,
+         "HelpShown is Int, expected Bool; it takes its default false"},
+    };
+    const fs::path slot = platform::storage::SaveStore(run.saves.path()).slotPath(gs::SAVE_SLOT);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new start: the game's own values, and the slot as the case has it.
+        for (const auto& [name, value] : *trelvox::data::GameModel::get().gameAttributes)
+            Script::setGameAttribute(name, trelvox::utils::Utils::clone(value));
+        for (const auto& e : fs::directory_iterator(run.saves.path())) fs::remove(e.path());
+        { std::ofstream(slot, std::ios::binary) << c.bytes; }
+        trelvox::testing::ErrorCapture errors;
+        ASSERT_NO_FATAL_FAILURE(load(run));
+        EXPECT_FALSE(Script::getGameAttribute("HelpShown").asBoolean());
+        if (c.error) {
+            ASSERT_EQ(errors.errors().size(), 1u);
+            EXPECT_NE(errors.errors()[0].find(c.error), std::string::npos) << errors.errors()[0];
+        } else {
+            EXPECT_TRUE(errors.errors().empty()) << errors.errors()[0];
+        }
+        EXPECT_EQ(fs::exists(slot.string() + ".corrupt-1"), c.keptAside);
+        EXPECT_EQ(fs::exists(slot), !c.keptAside);
+        EXPECT_EQ(levelSelect(run), c.shown);
     }
 }
 

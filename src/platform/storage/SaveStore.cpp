@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/storage/SaveWriter.h"
+
 namespace platform::storage {
 
 namespace fs = std::filesystem;
@@ -122,47 +124,85 @@ std::string SaveStore::decodeName(std::string_view encoded) {
 fs::path SaveStore::slotPath(std::string_view slot) const { return folder_ / (encodeName(slot) + kSuffix); }
 
 bool SaveStore::exists(std::string_view slot) const {
+    const fs::path file = slotPath(slot);
+    if (SaveWriter::get().holds(file)) return true;
     std::error_code ec;
-    return fs::exists(slotPath(slot), ec);
+    return fs::exists(file, ec);
 }
 
 ReadResult SaveStore::read(std::string_view slot) const {
-    return readRegularFile(slotPath(slot), kMaxFileSize, "save file");
+    const fs::path file = slotPath(slot);
+    // The bytes the slot is about to hold are the slot's.
+    if (auto bytes = SaveWriter::get().inHand(file)) return ReadResult{ReadStatus::Ok, std::move(*bytes), {}};
+    return readRegularFile(file, kMaxFileSize, "save file");
+}
+
+std::string SaveStore::refusal(std::string_view slot, std::size_t size, fs::path& file) const {
+    try {
+        file = slotPath(slot);
+    } catch (const StorageError& e) {
+        return e.what();
+    }
+    if (size > kMaxFileSize)
+        return "Save file " + file.string() + " would be " + std::to_string(size) + " bytes, more than the " +
+               std::to_string(kMaxFileSize) + " a save may be; the last save is kept";
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec) return "Cannot create save folder " + folder_.string() + ": " + ec.message();
+    return {};
 }
 
 WriteResult SaveStore::write(std::string_view slot, std::string_view bytes) {
     WriteResult r;
     fs::path file;
-    try {
-        file = slotPath(slot);
-    } catch (const StorageError& e) {
-        r.message = e.what();
-        return r;
-    }
-    if (bytes.size() > kMaxFileSize) {
-        r.message = "Save file " + file.string() + " would be " + std::to_string(bytes.size()) +
-                    " bytes, more than the " + std::to_string(kMaxFileSize) + " a save may be; the last save is kept";
-        return r;
-    }
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-    if (ec) {
-        r.message = "Cannot create save folder " + folder_.string() + ": " + ec.message();
-        return r;
-    }
+    r.message = refusal(slot, bytes.size(), file);
+    if (!r.message.empty()) return r;
+    // An older write still in hand must not land over this one.
+    SaveWriter::get().wait(file);
     ReplaceOptions options;
     options.mode = 0644;
     options.beforeRename = beforeRename_;
     return replaceFile(file, bytes, "save file", options);
 }
 
+WriteResult SaveStore::submit(std::string_view slot, std::string bytes) {
+    WriteResult r;
+    fs::path file;
+    r.message = refusal(slot, bytes.size(), file);
+    if (!r.message.empty()) return r;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        r.message = "Save file " + file.string() + " exists and is not a regular file; not replacing it";
+        return r;
+    }
+    ReplaceOptions options;
+    options.mode = 0644;
+    options.beforeRename = beforeRename_;
+    SaveWriter::get().submit(file, std::move(bytes), [file, options](std::string_view b) {
+        // Made again in case it went since the hand-over.
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        return replaceFile(file, b, "save file", options);
+    });
+    r.ok = true;
+    return r;
+}
+
+void SaveStore::waitForWrites() const {
+    // The folder as the slots' paths name it (a trailing "/" dropped).
+    SaveWriter::get().waitForFolder((folder_ / "_").parent_path());
+}
+
 bool SaveStore::remove(std::string_view slot) {
+    const fs::path file = slotPath(slot);
+    SaveWriter::get().wait(file);
     std::error_code ec;
-    return fs::remove(slotPath(slot), ec);
+    return fs::remove(file, ec);
 }
 
 fs::path SaveStore::keepAside(std::string_view slot, std::string* message) {
     fs::path file = slotPath(slot);
+    SaveWriter::get().wait(file);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file, ec))) {
         if (message) *message = "No save file " + file.string();

@@ -25,6 +25,10 @@ public:
 // file, so a failed write leaves the previous save intact. A slot reads only
 // from a regular file (Missing when there is none: a new, empty save), and
 // bytes the read would refuse (over kMaxFileSize) are never written.
+//
+// submit() hands the write to the process's SaveWriter and returns; until it
+// is done, reads of the slot give the bytes in hand, and keepAside, remove
+// and write wait for it.
 class SaveStore {
 public:
     // Largest save file read back; a larger one is reported unreadable rather
@@ -49,7 +53,15 @@ public:
     std::filesystem::path slotPath(std::string_view slot) const;
 
     ReadResult read(std::string_view slot) const;
+    // Writes the slot before it returns.
     WriteResult write(std::string_view slot, std::string_view bytes);
+    // Checks what can be checked at once (the name, the size, the folder, and
+    // that the slot is a regular file or none), then hands the bytes to the
+    // writer's thread. Not ok when the write could not start; a failure of
+    // the write itself comes from SaveWriter::takeFailures().
+    WriteResult submit(std::string_view slot, std::string bytes);
+    // Blocks until every write submitted for this folder is done.
+    void waitForWrites() const;
     bool exists(std::string_view slot) const;
     bool remove(std::string_view slot);
 
@@ -60,11 +72,14 @@ public:
 
     // Test hook: called with the temporary file after it was written and
     // synced, before the rename; returning false makes the write fail there.
+    // A submitted write calls it on the writer's thread.
     using BeforeRenameHook = std::function<bool(const std::filesystem::path& temporary)>;
     void setBeforeRenameHook(BeforeRenameHook hook) { beforeRename_ = std::move(hook); }
 
 private:
     void removeAbandonedTemporaries();
+    // The checks of a write before its bytes are written; empty when it may go on.
+    std::string refusal(std::string_view slot, std::size_t size, std::filesystem::path& file) const;
 
     std::filesystem::path folder_;
     BeforeRenameHook beforeRename_;

@@ -263,6 +263,8 @@ void ApplicationMain::reloadGame() {
     for (auto& f : listeners)
         if (f) f();
     if (Engine::engine) Engine::engine->announceSceneEnd();
+    // The game reads its save again from the same store; a failure is said before it.
+    utils::Utils::waitForSaves();
     resetStatics();
     if (universal && universal->parent()) universal->parent()->removeChild(universal.get());
     input::Input::loadInputConfig();
@@ -320,6 +322,8 @@ void ApplicationMain::shutdown() {
     // The scene hears that the run ends while its saves and the record are
     // still open: what it has yet to write is written.
     if (Engine::engine) Engine::engine->announceSceneEnd();
+    // The run ends only once every save handed over is on disk.
+    utils::Utils::waitForSaves();
     base::Record::setSink(nullptr);
     base::Record::setFrameSource(nullptr);
     recordFile.reset();

@@ -491,6 +491,8 @@ void Engine::advanceFrame(double currentTime) {
     }
     if (Config::hasPendingChanges() && !applyConfigChanges(Config::takePendingChanges())) return;
     if (services_.http) services_.http->deliver();
+    // Saves are written off this thread; a write that failed is said here.
+    utils::Utils::reportSaveFailures();
     double elapsed = currentTime - lastTime;
     if (elapsed > FRAME_CAP_MS) elapsed = FRAME_CAP_MS;
     acc += elapsed;

@@ -21,6 +21,14 @@ bool sameKind(const Value& expected, const Value& saved) {
     return (e == K::Int || e == K::Float) && (s == K::Int || s == K::Float);
 }
 
+// A default as a trace shows it: lists and maps by their size.
+std::string brief(const Value& v) {
+    if (v.isNull()) return "null";
+    if (v.isList()) return "(a list of " + std::to_string(v.listRef()->size()) + ")";
+    if (v.isMap()) return "(a map of " + std::to_string(v.mapRef()->size()) + ")";
+    return v.toString();
+}
+
 }  // namespace
 
 void Engine::saveGame(const std::string& fileName, const std::function<void(bool)>& onComplete) {
@@ -44,22 +52,19 @@ void Engine::loadGame(const std::string& fileName, const std::function<void(bool
     base::MapRef expected = gameAttributes;
     if (services_.readsData && data::GameModel::exists() && data::GameModel::get().gameAttributes)
         expected = data::GameModel::get().gameAttributes;
+    // A value of another kind than the game's takes the game's default: the
+    // rest of the save still holds. The slot is rewritten whole by the next save.
     for (const auto& [name, saved] : *so->data) {
         const Value* wanted = expected->find(name);
-        if (!wanted || sameKind(*wanted, saved)) continue;
-        std::string why;
-        const auto aside = utils::Utils::sharedObjectStore()->files().keepAside(fileName, &why);
-        TRACE_ERROR("Error: Save " + fileName + " does not match the game: " + name + " is " + saved.kindName() +
-                    ", expected " + wanted->kindName() + "; " + (aside.empty() ? why : "kept as " + aside.string()) +
-                    ", the game starts from its defaults");
-        // Nothing of it is applied; the next save starts the slot afresh.
-        utils::Utils::breakCycles(Value(so->data));
-        so->data = std::make_shared<base::ValueMap>();
-        if (onComplete) onComplete(false);
-        return;
-    }
-    for (const auto& [name, saved] : *so->data)
+        if (wanted && !sameKind(*wanted, saved)) {
+            Value fallback = utils::Utils::clone(*wanted);
+            TRACE_ERROR("Error: Save " + fileName + " does not match the game: " + name + " is " + saved.kindName() +
+                        ", expected " + wanted->kindName() + "; it takes its default " + brief(fallback));
+            gameAttributes->set(name, std::move(fallback));
+            continue;
+        }
         gameAttributes->set(name, utils::Utils::loadFromSharedObject(*so, name));
+    }
     if (onComplete) onComplete(true);
 }
 

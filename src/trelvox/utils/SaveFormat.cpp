@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -147,12 +149,86 @@ private:
     std::size_t written_ = 0;
 };
 
+// Builds the document as the parser reads it, so that what came before a
+// fault is there when the fault stops the read. A key given twice in an
+// object keeps its last value, as a plain parse would, and is noted.
+class Builder {
+public:
+    // JSON depth allowed for the deepest value the format can hold.
+    static constexpr std::size_t kMaxJsonDepth = 4 * SaveFormat::kMaxDepth + 8;
+
+    json root;
+    // The containers still open where the read stopped, outermost first.
+    std::vector<json*> open;
+    std::string fault;  // what stopped the read: " at offset N: ...", ": nested too deeply"
+    std::vector<std::string> repeated;
+
+    bool null() { return place(nullptr); }
+    bool boolean(bool v) { return place(v); }
+    bool number_integer(json::number_integer_t v) { return place(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return place(v); }
+    bool number_float(json::number_float_t v, const std::string&) { return place(v); }
+    bool string(std::string& v) { return place(std::move(v)); }
+    bool binary(json::binary_t&) { return place(nullptr); }
+    bool start_object(std::size_t) { return enter(json::object()); }
+    bool start_array(std::size_t) { return enter(json::array()); }
+    bool key(std::string& k) {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() {
+        open.pop_back();
+        return true;
+    }
+    bool end_array() {
+        open.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+        fault = " at offset " + std::to_string(position) + ": " + e.what();
+        return false;
+    }
+
+private:
+    json* put(json v) {
+        if (open.empty()) {
+            root = std::move(v);
+            return &root;
+        }
+        json& top = *open.back();
+        if (top.is_array()) {
+            top.push_back(std::move(v));
+            return &top.back();
+        }
+        if (top.contains(key_)) repeated.push_back(key_);
+        json& slot = top[key_];
+        slot = std::move(v);
+        return &slot;
+    }
+    bool place(json v) {
+        put(std::move(v));
+        return true;
+    }
+    bool enter(json v) {
+        if (open.size() >= kMaxJsonDepth) {
+            fault = ": nested too deeply";
+            return false;
+        }
+        open.push_back(put(std::move(v)));
+        return true;
+    }
+    std::string key_;
+};
+
 class Decoder {
 public:
     explicit Decoder(const std::string& file) : file_(file) {}
 
+    std::string message(const std::string& where, const std::string& what) const {
+        return "Malformed save file " + file_ + " at " + (where.empty() ? "/" : where) + ": " + what;
+    }
     [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-        throw SaveFormatError("Malformed save file " + file_ + " at " + (where.empty() ? "/" : where) + ": " + what);
+        throw SaveFormatError(message(where, what));
     }
 
     std::string text(const json& j, const std::string& where) const {
@@ -235,35 +311,55 @@ public:
             }
             auto map = std::make_shared<ValueMap>();
             seen_.emplace(n, Value(map));
-            fill(*map, j["map"], where + "/map", depth + 1);
+            const json& entries = j["map"];
+            if (!entries.is_array()) fail(where + "/map", "expected an array of entries");
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                entry(*map, entries[i], where + "/map/" + std::to_string(i), depth + 1);
             return Value(map);
         }
         fail(where, "unknown tagged value");
     }
 
-    void fill(ValueMap& map, const json& entries, const std::string& where, int depth) {
-        if (!entries.is_array()) fail(where, "expected an array of entries");
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const json& e = entries[i];
-            std::string at = where + "/" + std::to_string(i);
-            if (!e.is_array() || e.size() != 2) fail(at, "expected a [key, value] pair");
-            std::string key = text(e[0], at + "/0");
-            // Never written so; a value it would replace could hold ids used later.
-            if (map.has(key)) fail(at + "/0", "key used twice");
-            map.set(key, value(e[1], at + "/1", depth));
-        }
+    // One [key, value] pair into the map. A key given twice keeps its last
+    // value, as JSON objects do, and is noted; what the first held stays
+    // known by its id to references that follow.
+    void entry(ValueMap& map, const json& e, const std::string& at, int depth) {
+        if (!e.is_array() || e.size() != 2) fail(at, "expected a [key, value] pair");
+        std::string key = text(e[0], at + "/0");
+        Value v = value(e[1], at + "/1", depth);
+        if (map.has(key)) repeated.push_back(message(at + "/0", "key \"" + key + "\" given twice, the last kept"));
+        map.set(key, std::move(v));
     }
 
-    // Empties every list and map read so far, so that cycles among them do
-    // not outlive a failed read.
-    void release() {
+    // Empties every list and map read that `root` does not reach (all of
+    // them without a root), so that cycles among them do not outlive the read.
+    void release(const ValueMap* root) {
+        std::unordered_set<const void*> reached;
+        if (root) {
+            std::vector<Value> todo;
+            for (const auto& [k, v] : *root) todo.push_back(v);
+            while (!todo.empty()) {
+                Value v = std::move(todo.back());
+                todo.pop_back();
+                const void* id = v.isList()  ? static_cast<const void*>(v.listRef().get())
+                                 : v.isMap() ? static_cast<const void*>(v.mapRef().get())
+                                             : nullptr;
+                if (!id || !reached.insert(id).second) continue;
+                if (v.isList())
+                    for (const Value& item : *v.listRef()) todo.push_back(item);
+                else
+                    for (const auto& [k, item] : *v.mapRef()) todo.push_back(item);
+            }
+        }
         for (auto& [id, v] : seen_) {
-            if (v.isList())
+            if (v.isList() && !reached.count(v.listRef().get()))
                 v.listRef()->clear();
-            else if (v.isMap())
+            else if (v.isMap() && !reached.count(v.mapRef().get()))
                 v.mapRef()->clear();
         }
     }
+
+    std::vector<std::string> repeated;
 
 private:
     std::string file_;
@@ -289,37 +385,78 @@ std::string SaveFormat::encode(const ValueMap& data, std::size_t maxBytes) {
     return bytes;
 }
 
-base::MapRef SaveFormat::decode(std::string_view bytes, const std::string& fileName) {
-    json doc;
-    // JSON depth allowed for the deepest value the format can hold.
-    constexpr int kMaxJsonDepth = 4 * kMaxDepth + 8;
-    try {
-        doc = json::parse(bytes.begin(), bytes.end(), [&](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxJsonDepth) throw SaveFormatError("Malformed save file " + fileName + ": nested too deeply");
-            return true;
-        });
-    } catch (const json::parse_error& e) {
-        throw SaveFormatError("Malformed save file " + fileName + " at offset " + std::to_string(e.byte) + ": " +
-                              e.what());
-    } catch (const json::exception& e) {
-        // A number past the double range (2e308) is refused this way, without an offset.
-        throw SaveFormatError("Malformed save file " + fileName + ": " + e.what());
-    }
+namespace {
+
+// `whole`: a damaged file gives nothing, every list and map read emptied.
+SaveFormat::Reading readSave(std::string_view bytes, const std::string& fileName, bool whole) {
+    Builder doc;
+    json::sax_parse(bytes.begin(), bytes.end(), &doc);
     Decoder dec(fileName);
-    if (!doc.is_object()) dec.fail("", "expected an object");
-    if (!doc.contains("format") || doc["format"] != kFormat) dec.fail("/format", "not a trelvox save");
-    if (!doc.contains("version") || !doc["version"].is_number_integer()) dec.fail("/version", "missing version");
-    if (doc["version"].get<std::int64_t>() != kVersion)
-        dec.fail("/version", "unsupported version " + doc["version"].dump());
-    if (!doc.contains("data")) dec.fail("/data", "missing data");
-    auto data = std::make_shared<ValueMap>();
-    try {
-        dec.fill(*data, doc["data"], "/data", 1);
-    } catch (...) {
-        dec.release();
-        throw;
+    SaveFormat::Reading r;
+    r.data = std::make_shared<ValueMap>();
+    std::vector<std::string> faults;
+    for (const std::string& k : doc.repeated)
+        faults.push_back("Malformed save file " + fileName + ": key \"" + k +
+                         "\" given twice in an object, the last kept");
+    auto finish = [&](std::string stop) {
+        if (!stop.empty()) faults.insert(faults.begin(), std::move(stop));
+        faults.insert(faults.end(), dec.repeated.begin(), dec.repeated.end());
+        if (!faults.empty()) {
+            r.damage = faults.front();
+            if (faults.size() > 1) r.damage += " (and " + std::to_string(faults.size() - 1) + " more faults)";
+        }
+        if (whole && !r.damage.empty()) r.data->clear();
+        dec.release(r.data.get());
+        return r;
+    };
+    const std::string readFault = doc.fault.empty() ? "" : "Malformed save file " + fileName + doc.fault;
+    // Nothing of it can be read: it is not a save, not one of this version,
+    // or it stops before its data (then the fault that stopped it says why).
+    auto nothing = [&](const std::string& why) {
+        r.data->clear();
+        faults.clear();
+        dec.repeated.clear();
+        return finish(why);
+    };
+    const json& root = doc.root;
+    if (!root.is_object()) return nothing(readFault.empty() ? dec.message("", "expected an object") : readFault);
+    // A save that stops short lacks its header (written after the data): the data alone will do.
+    if (root.contains("format") && root["format"] != kFormat)
+        return nothing(dec.message("/format", "not a trelvox save"));
+    if (root.contains("version") && root["version"].is_number_integer() &&
+        root["version"].get<std::int64_t>() != kVersion)
+        return nothing(dec.message("/version", "unsupported version " + root["version"].dump()));
+    if (!root.contains("data")) return nothing(readFault.empty() ? dec.message("/data", "missing data") : readFault);
+    const json& data = root["data"];
+    if (!data.is_array()) return nothing(dec.message("/data", "expected an array of entries"));
+    if (doc.fault.empty()) {
+        if (!root.contains("format")) faults.push_back(dec.message("/format", "not a trelvox save"));
+        if (!root.contains("version") || !root["version"].is_number_integer())
+            faults.push_back(dec.message("/version", "missing version"));
     }
-    return data;
+    // Every entry the read finished, up to the first that does not read.
+    const std::unordered_set<const json*> unfinished(doc.open.begin(), doc.open.end());
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (unfinished.count(&data[i])) break;
+        try {
+            dec.entry(*r.data, data[i], "/data/" + std::to_string(i), 1);
+        } catch (const SaveFormatError& e) {
+            return finish(e.what());
+        }
+    }
+    return finish(readFault);
+}
+
+}  // namespace
+
+SaveFormat::Reading SaveFormat::read(std::string_view bytes, const std::string& fileName) {
+    return readSave(bytes, fileName, false);
+}
+
+base::MapRef SaveFormat::decode(std::string_view bytes, const std::string& fileName) {
+    Reading r = readSave(bytes, fileName, true);
+    if (!r.damage.empty()) throw SaveFormatError(r.damage);
+    return r.data;
 }
 
 }  // namespace trelvox::utils

@@ -43,8 +43,20 @@ struct SaveFormat {
     // and SaveTooLargeError for a save that would be larger than maxBytes
     // (before it is built whole when its texts alone pass the bound).
     static std::string encode(const base::ValueMap& data, std::size_t maxBytes = SIZE_MAX);
-    // Throws SaveFormatError naming the file and the offset or the place in the
-    // document.
+    // What a save file gives when read as far as it can be.
+    struct Reading {
+        // Every entry read whole before the first fault (a key given twice
+        // keeps its last value); empty when nothing of it can be read.
+        base::MapRef data;
+        // Empty for a sound file; else its first fault, naming the file and
+        // the offset or the place in the document.
+        std::string damage;
+    };
+    // Never throws for what the file holds. A file cut short or damaged
+    // gives the entries before the damage; one that is no save, of another
+    // version, or without its data gives none.
+    static Reading read(std::string_view bytes, const std::string& fileName);
+    // The same for a sound file alone: throws SaveFormatError with the damage.
     static base::MapRef decode(std::string_view bytes, const std::string& fileName);
 };
 

@@ -202,6 +202,11 @@ public:
     static void flushSharedObject(SharedObject& store, const Completion& onComplete);
     static void saveMap(const base::ValueMap& map, const std::string& fileName, const Completion& onComplete);
     static void loadMap(base::ValueMap& map, const std::string& fileName, const Completion& onComplete);
+    // Blocks until every save handed to the writer is on disk, then traces
+    // those that failed (the end of a run, a reload).
+    static void waitForSaves();
+    // Traces the saves whose writes failed since the last report (once a frame).
+    static void reportSaveFailures();
     static void convertLegacySharedObject(const std::string&, int) {}
     // Deep copy: lists and maps copied once each (shared references and
     // cycles survive), functions dropped to null, other values kept.

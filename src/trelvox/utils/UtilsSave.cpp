@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/storage/SaveWriter.h"
 #include "trelvox/base/Record.h"
 #include "trelvox/base/ScriptText.h"
 #include "trelvox/base/Trace.h"
@@ -86,9 +87,12 @@ Value Utils::loadFromSharedObject(const SharedObject& store, const std::string& 
 }
 
 void Utils::flushSharedObject(SharedObject& store, const Completion& onComplete) {
+    // The answer is the hand-over's: the bytes are encoded and the slot can
+    // be written; the write itself ends on the writer's thread, and a failure
+    // there is traced in a later frame, the slot keeping its last save.
     auto r = store.flush();
     if (!r.flushed) {
-        // A failed write is always reported, never left as a silent pending answer.
+        // A refused save is always reported, never left as a silent pending answer.
         TRACE_ERROR("Error: Failed to flush save file: " + r.message);
         if (onComplete) onComplete(false);
         return;
@@ -109,6 +113,13 @@ void Utils::loadMap(ValueMap& map, const std::string& fileName, const Completion
     // A save that could not be read back is not reported as loaded.
     if (onComplete) onComplete(so.loadError().empty());
 }
+
+void Utils::waitForSaves() {
+    platform::storage::SaveWriter::get().waitForAll();
+    SharedObjectStore::reportWriteFailures();
+}
+
+void Utils::reportSaveFailures() { SharedObjectStore::reportWriteFailures(); }
 
 Value Utils::clone(const Value& value) {
     // Iterative, so that deep nesting cannot exhaust the stack.

@@ -9,12 +9,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/EngineHarness.h"
+#include "support/SaveGate.h"
 #include "support/TempFolder.h"
 #include "support/TraceCapture.h"
 #include "trelvox/base/Record.h"
@@ -71,26 +73,33 @@ TEST_F(EngineSavesTest, SavedProgressComesBackInTheNextRun) {
     EXPECT_EQ(engine->gameAttributes->get("medals").listRef()->size(), 1u);
 }
 
-// A save whose values are not of the kinds the game holds is set aside whole.
-TEST_F(EngineSavesTest, AMismatchingSaveIsKeptAsideAndNothingOfItApplied) {
+// A saved value of another kind than the game holds takes its default, with
+// one error naming it; the rest of the save is loaded and the file stays.
+TEST_F(EngineSavesTest, AValueOfTheWrongKindAloneTakesItsDefault) {
     {
         auto other = openStore(dir.path());
         auto& so = other->getLocal("mySave");
         so.data->set("name", Value("Grace"));   // fits
         so.data->set("level", Value("seven"));  // a text where the game keeps a number
+        so.data->set("medals", Value(4));       // a number where it keeps a list
         ASSERT_TRUE(so.flush().flushed);
     }
     utils::Utils::setSharedObjectStore(openStore(dir.path()));
-    bool answer = true;
+    trelvox::testing::ErrorCapture errors;
+    bool answer = false;
     engine->loadGame("mySave", [&](bool ok) { answer = ok; });
-    EXPECT_FALSE(answer);
-    EXPECT_EQ(engine->gameAttributes->get("name"), Value("Ada"));
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(engine->gameAttributes->get("name"), Value("Grace"));
     EXPECT_EQ(engine->gameAttributes->get("level"), Value(3));
-    EXPECT_TRUE(fs::exists(dir.path() / "mySave.save.corrupt-1"));
-    EXPECT_FALSE(fs::exists(dir.path() / "mySave.save"));
-    ASSERT_FALSE(traces.messages().empty());
-    EXPECT_NE(traces.messages().back().find("level is String, expected Int"), std::string::npos)
-        << traces.messages().back();
+    ASSERT_TRUE(engine->gameAttributes->get("medals").isList());
+    EXPECT_EQ(engine->gameAttributes->get("medals").listRef()->size(), 1u);
+    EXPECT_FALSE(fs::exists(dir.path() / "mySave.save.corrupt-1"));
+    EXPECT_TRUE(fs::exists(dir.path() / "mySave.save"));
+    EXPECT_EQ(errors.errors(),
+              (std::vector<std::string>{
+                  "Error: Save mySave does not match the game: level is String, expected Int; it takes its default 3",
+                  "Error: Save mySave does not match the game: medals is Int, expected Array; it takes its default (a "
+                  "list of 1)"}));
     // Whole and fractional numbers stand for each other.
     engine->gameAttributes->set("level", Value(2.5));
     engine->saveGame("mySave", nullptr);
@@ -98,6 +107,56 @@ TEST_F(EngineSavesTest, AMismatchingSaveIsKeptAsideAndNothingOfItApplied) {
     engine->loadGame("mySave", [&](bool ok) { answer = ok; });
     EXPECT_TRUE(answer);
     EXPECT_EQ(engine->gameAttributes->get("level"), Value(2.5));
+}
+
+// A disk that takes its time holds up no frame: each save is handed over in
+// the frame that asks for it (its record there too), the frames go on, a
+// load sees the newest save, and the end of the run waits until the newest
+// is on disk; the saves between never reach it.
+TEST_F(EngineSavesTest, ASlowDiskHoldsUpNoFrame) {
+    trelvox::testing::SaveGate gate;
+    auto store = openStore(dir.path());
+    store->files().setBeforeRenameHook(gate.hook());
+    utils::Utils::setSharedObjectStore(store);
+    std::vector<std::string> recorded;
+    int frame = 0;
+    base::Record::setFrameSource([&] { return std::int64_t(frame); });
+    base::Record::setSink([&](std::string_view line) { recorded.emplace_back(line); });
+    int answers = 0;
+    for (int level = 1; level <= 4; ++level) {
+        engine->gameAttributes->set("level", Value(level));
+        engine->saveGame("mySave", [&](bool ok) { answers += ok; });
+        if (level == 1) gate.waitForAWrite();  // the first is on the disk's slow path
+        for (int i = 0; i < 10; ++i, ++frame) {
+            harness.clock.advance(15);
+            harness.stage->dispatchEvent("enterFrame");
+        }
+    }
+    base::Record::setFrameSource(nullptr);
+    EXPECT_EQ(answers, 4);
+    EXPECT_EQ(frame, 40) << "the frames went on";
+    std::vector<std::string> expected;
+    for (int f : {0, 10, 20, 30})
+        expected.push_back(R"({"frame":)" + std::to_string(f) + R"(,"event":"saveWritten","slot":"mySave"})");
+    EXPECT_EQ(recorded, expected);
+    EXPECT_FALSE(fs::exists(dir.path() / "mySave.save")) << "nothing on disk yet";
+    auto nextRun = openStore(dir.path());
+    EXPECT_EQ(nextRun->getLocal("mySave").data->get("level"), Value(4)) << "the next run's view";
+
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gate.open();
+    });
+    utils::Utils::waitForSaves();  // as the end of the run does
+    EXPECT_TRUE(fs::exists(dir.path() / "mySave.save"));
+    later.join();
+    EXPECT_FALSE(gate.timedOut());
+    ASSERT_EQ(gate.written().size(), 2u) << "the first, then the newest; the two between never written";
+    std::ifstream in(dir.path() / "mySave.save");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), gate.written()[1]);
+    utils::Utils::setSharedObjectStore(openStore(dir.path()));
+    engine->loadGame("mySave", nullptr);
+    EXPECT_EQ(engine->gameAttributes->get("level"), Value(4));
 }
 
 // A process killed in the middle of its saves, again and again: each start
@@ -122,6 +181,9 @@ TEST_F(EngineSavesTest, KilledWritesLeaveTheLastGoodSave) {
                 so.data->set("copy", Value(std::string(std::size_t(n % 5000), 'x')));
                 so.data->set("check", Value(n));
                 so.flush();
+                // The first save is on disk before the parent hears of it;
+                // the others are killed wherever the writer is.
+                if (n == lastSeen + 1) store->waitForWrites();
                 const char done = 1;
                 [[maybe_unused]] auto ignored = ::write(saved[1], &done, 1);
             }

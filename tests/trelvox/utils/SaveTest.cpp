@@ -356,21 +356,41 @@ TEST_F(StoreTest, EmptyStoreFlushesTrueAndWritesNothing) {
     EXPECT_FALSE(store->files().exists("empty"));
 }
 
-TEST_F(StoreTest, FailedWriteIsTracedAndReportedFalse) {
+// A write that fails on the writer's thread was handed over (the answer is
+// the hand-over's) and is traced once the writer reports it; a slot that
+// cannot be written is refused at the hand-over. The old save stays either way.
+TEST_F(StoreTest, FailedWritesAreTracedAndTheOldSaveStays) {
     SharedObject& so = store->getLocal("mySave");
     Utils::saveToSharedObject(so, "level", Value(3));
     Utils::flushSharedObject(so, nullptr);
+    store->waitForWrites();  // else the failing save would take its place before it began
     store->files().setBeforeRenameHook([](const fs::path&) { return false; });
     Utils::saveToSharedObject(so, "level", Value(4));
-    TraceCapture trace;
-    int result = -1;
-    Utils::flushSharedObject(so, [&](bool ok) { result = ok; });
-    EXPECT_EQ(result, 0);
-    ASSERT_EQ(trace.messages().size(), 1u);
-    EXPECT_EQ(trace.messages()[0].rfind("Error: Failed to flush save file: ", 0), 0u) << trace.messages()[0];
-    EXPECT_NE(trace.messages()[0].find("mySave.save"), std::string::npos);
-
+    {
+        TraceCapture trace;
+        int result = -1;
+        Utils::flushSharedObject(so, [&](bool ok) { result = ok; });
+        EXPECT_EQ(result, 1) << "handed over";
+        store->waitForWrites();
+        ASSERT_EQ(trace.messages().size(), 1u);
+        EXPECT_EQ(trace.messages()[0].rfind("Error: Failed to flush save file: ", 0), 0u) << trace.messages()[0];
+        EXPECT_NE(trace.messages()[0].find("mySave.save"), std::string::npos);
+        store->waitForWrites();
+        EXPECT_EQ(trace.messages().size(), 1u) << "reported once";
+    }
     store->files().setBeforeRenameHook(nullptr);
+    {
+        // A folder where the slot's file should be: refused before anything is handed over.
+        SharedObject& other = store->getLocal("blocked");
+        fs::create_directories(store->files().slotPath("blocked"));
+        Utils::saveToSharedObject(other, "level", Value(5));
+        TraceCapture trace;
+        int result = -1;
+        Utils::flushSharedObject(other, [&](bool ok) { result = ok; });
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(trace.messages().size(), 1u);
+        EXPECT_NE(trace.messages()[0].find("is not a regular file"), std::string::npos) << trace.messages()[0];
+    }
     open();
     EXPECT_EQ(store->getLocal("mySave").data->get("level").intValue(), 3);  // the old save is intact
 }
@@ -509,6 +529,42 @@ TEST_F(StoreTest, CorruptFileIsReportedAndKeptAside) {
     int result = -1;
     Utils::loadMap(target, "_jc-pad", [&](bool ok) { result = ok; });
     EXPECT_EQ(result, 0);
+}
+
+// A file cut short keeps the entries before the cut: the store opens with
+// them, the file is kept aside as it was, and one error names the file and
+// what was read; the next save writes what the game then holds.
+TEST_F(StoreTest, ADamagedFileOpensWithWhatReadsAndIsKeptAside) {
+    ValueMap m;
+    m.set("LevelNumber", Value(5));
+    m.set("Langage", Value(1));
+    m.set("MedalsPerLevel", Value::list({Value(3), Value(2)}));
+    const std::string whole = SaveFormat::encode(m);
+    const std::string cut = whole.substr(0, whole.find("[3,2]") + 2);
+    fs::create_directories(store->files().folder());
+    { std::ofstream(store->files().slotPath("mySave")) << cut; }
+    ErrorCapture errors;
+    SharedObject& so = store->getLocal("mySave");
+    EXPECT_EQ(so.data->get("LevelNumber"), Value(5));
+    EXPECT_EQ(so.data->get("Langage"), Value(1));
+    EXPECT_FALSE(so.data->has("MedalsPerLevel"));
+    EXPECT_NE(so.loadError().find("offset"), std::string::npos) << so.loadError();
+    ASSERT_EQ(errors.errors().size(), 1u);
+    const std::string& error = errors.errors()[0];
+    EXPECT_EQ(error.rfind("Error: Save file " + store->files().slotPath("mySave").string() +
+                              " is damaged, 2 entries (LevelNumber, Langage) read from it: ",
+                          0),
+              0u)
+        << error;
+    EXPECT_NE(error.find("(kept as "), std::string::npos) << error;
+    std::ifstream kept(so.keptAside());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), cut);
+
+    ASSERT_TRUE(so.flush().flushed);
+    open();
+    SharedObject& again = store->getLocal("mySave");
+    EXPECT_TRUE(again.loadError().empty()) << again.loadError();
+    EXPECT_EQ(again.data->get("LevelNumber"), Value(5));
 }
 
 TEST_F(StoreTest, UnreadableFileThatCannotMoveIsNeverOverwritten) {

@@ -2,6 +2,8 @@
 // keeps it whole when the save fails; Back changes nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "MenusFixture.h"
 #include "platform/storage/SaveStore.h"
 #include "trelvox/utils/SharedObject.h"
@@ -103,9 +105,12 @@ TEST(NewGame, WhenTheSaveFailsTheProgressStaysAndTheTitleReturns) {
     q.progress();
     ASSERT_TRUE(q.g.saveProgress());
     const std::string before = Question::snapshot();
-    auto store = std::make_shared<trelvox::utils::SharedObjectStore>(platform::storage::SaveStore(q.g.saves.path()));
-    trelvox::utils::Utils::setSharedObjectStore(store);
-    store->files().setBeforeRenameHook([](const std::filesystem::path&) { return false; });
+    // A folder in the slot's place: the save is refused as it is handed over.
+    trelvox::utils::Utils::waitForSaves();
+    const std::filesystem::path slot = platform::storage::SaveStore(q.g.saves.path()).slotPath("mySave");
+    const std::filesystem::path kept = slot.string() + ".kept";
+    std::filesystem::rename(slot, kept);
+    std::filesystem::create_directory(slot);
     q.g.enter(7);
 
     q.g.press(14, 14);
@@ -113,7 +118,8 @@ TEST(NewGame, WhenTheSaveFailsTheProgressStaysAndTheTitleReturns) {
     EXPECT_EQ(Question::snapshot(), before);
     EXPECT_EQ(Script::getGameAttribute("MedalsPerLevel").listRef(), q.medals) << "the same list, its entries back";
     EXPECT_TRUE(q.g.traces.contains("New game not saved: the progress is kept"));
-    store->files().setBeforeRenameHook(nullptr);
+    std::filesystem::remove(slot);
+    std::filesystem::rename(kept, slot);
     EXPECT_EQ(q.g.saved().get("LevelNumber"), Value(12)) << "the slot holds the old progress";
 }
 
