@@ -35,10 +35,7 @@ const MemberTable& Script::table() {
     return t;
 }
 
-const MemberTable& SceneScript::table() {
-    static const MemberTable t(&Script::table());
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(SceneScript, Script) {}
 
 base::Value Script::getByName(const std::string& name) { return memberTable().getIn(*this, weak_from_this(), name); }
 
