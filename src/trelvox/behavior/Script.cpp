@@ -46,7 +46,7 @@ base::Value Script::callByName(const std::string& name, const base::ValueList& a
 void Script::setByName(const std::string& name, const base::Value& value) { memberTable().setIn(*this, name, value); }
 
 std::string Script::toInternalName(const std::string& name) const {
-    if (const std::string* member = nameMap.find(name)) return *member;
+    if (const std::string* member = memberTable().memberFor(name)) return *member;
     return name;
 }
 

@@ -134,6 +134,9 @@ TEST(MemberTable, AttributesNameTheFieldsThatTheySetOwnClassFirst) {
     EXPECT_EQ(Remapped::table().attributes(),
               (Attributes{{"Actor", "actor"}, {"Speed", "_Other"}, {"Label (shown)", "_Label"}, {"Flag", "_Flag"}}))
         << "the base's first; a name mapped again keeps its place";
+    auto s = std::make_shared<Remapped>(nullptr);
+    EXPECT_EQ(s->toInternalName("Speed"), "_Other");
+    EXPECT_EQ(s->toInternalName("Unmapped"), "Unmapped") << "a name no table maps is the member's own";
 }
 
 TEST(MemberTable, TheMemberMacrosBindFieldsMethodsAndTheVirtualCalls) {

@@ -18,8 +18,6 @@ class BoardInfection : public trelvox::behavior::SceneScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_91_91_BoardInfection")
 
-    BoardInfection();
-
     // 0 benign, 1 normal, 2 omnipresent, 3 serious, 4 insidious.
     double _InfectionType = 0;
     trelvox::base::ListRef _InfectedCards;

@@ -17,7 +17,7 @@ class CardHint : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_235_235_CardHint")
 
-    explicit CardHint(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     trelvox::base::ListRef _SimilarShapeList;
     bool _ShowingHint = false;

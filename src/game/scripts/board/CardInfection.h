@@ -18,7 +18,7 @@ public:
     // Cards closer than this many card widths are neighbours (strictly).
     static constexpr double NEIGHBOUR_FACTOR = 1.4142135623730951;
 
-    explicit CardInfection(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     bool _Infected = false;
     bool _Sick = false;

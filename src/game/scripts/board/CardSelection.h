@@ -17,8 +17,6 @@ class CardSelection : public trelvox::behavior::SceneScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_92_92_BoardCardSelection")
 
-    CardSelection();
-
     ActorPtr _FirstCard;
     ActorPtr _SecondCard;
     // -1 not ready, 0 waiting for a first card, 1 one card up, 2 resolving.

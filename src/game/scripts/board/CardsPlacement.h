@@ -18,8 +18,6 @@ class CardsPlacement : public trelvox::behavior::SceneScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_96_96_BoardCardsPlacement")
 
-    CardsPlacement();
-
     trelvox::base::ListRef _CharactersStockHome;
     trelvox::base::ListRef _CharactersStockWork;
     trelvox::base::ListRef _CharactersStockHomeBleu;

@@ -16,8 +16,6 @@ class CardsShow : public trelvox::behavior::SceneScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_287_287_BoardCardsShow")
 
-    CardsShow();
-
     double _IterationNumber = 0;
     bool _InAnimation = false;
     double _TempNumber = 0;

@@ -15,7 +15,7 @@ class CharacterCode : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_69_69_CharacterCode")
 
-    explicit CharacterCode(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     ActorPtr _TwinCharacter;
     ActorPtr _AttachedCard;
@@ -49,7 +49,7 @@ class CharacterBulle : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_297_297_CharacterBulle")
 
-    explicit CharacterBulle(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     ActorPtr _textActor;
 

@@ -6,7 +6,6 @@ namespace game::scripts {
 
 namespace {
 
-using trelvox::behavior::MemberTable;
 using trelvox::engine::TimedTask;
 using trelvox::utils::motion::Easing;
 
@@ -17,21 +16,10 @@ constexpr double kDyingSpin = 34.906585039885556;
 
 }  // namespace
 
-Pill::Pill(trelvox::engine::Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("dying", "_dying");
-}
-
-const MemberTable& Pill::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_dying", &Pill::_dying)
-            .method("_customBlock_KillPill", &Pill::_customBlock_KillPill)
-            .method("init", &Pill::init)
-            .method("forwardMessage", &Pill::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(Pill, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_dying);
+    TRELVOX_METHOD(_customBlock_KillPill);
 }
 
 template <class F>

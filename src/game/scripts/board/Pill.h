@@ -14,7 +14,7 @@ class Pill : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_711")
 
-    explicit Pill(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     bool _dying = false;
 

@@ -16,7 +16,7 @@ public:
     TRELVOX_SCRIPT_CLASS("Design_76_76_VirusCode")
     static constexpr const char* MOVER = "Back and Forth Horizontally";
 
-    explicit VirusCode(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     bool _DeathAnimationPlaying = false;
     bool _SpecialDeath = false;

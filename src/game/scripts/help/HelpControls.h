@@ -18,7 +18,7 @@ public:
     TRELVOX_SCRIPT_CLASS("Design_255_255_HelpControlCode")
     static constexpr double REST_SCALE = 0.5;
 
-    explicit HelpControl(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     std::shared_ptr<trelvox::engine::Actor> _HelpDisplay;
     bool _Activated = true;
@@ -44,7 +44,7 @@ class HelpControlMove : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_256_256_HelpControlMoveCode")
 
-    explicit HelpControlMove(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     bool _MoveForward = false;
 

@@ -33,7 +33,7 @@ public:
     using ActorTypePtr = std::shared_ptr<trelvox::models::actor::ActorType>;
     using ActorPtr = std::shared_ptr<trelvox::engine::Actor>;
 
-    explicit HelpDisplay(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     // ---- what the game data gives each panel type ----
     // 2 shows two sketches, 1 one, any other value none.

@@ -18,8 +18,6 @@ class BoardVictory : public flow::Timed<BoardVictory, trelvox::behavior::SceneSc
 public:
     TRELVOX_SCRIPT_CLASS("Design_163_163_OskelnBoardVictory")
 
-    BoardVictory();
-
     trelvox::base::Value _ZelkovSequence;
     double _artifice1x = 0;
     double _artifice1y = 0;

@@ -15,8 +15,6 @@ class LayerManager : public flow::Timed<LayerManager, trelvox::behavior::SceneSc
 public:
     TRELVOX_SCRIPT_CLASS("Design_232_232_LayerManager")
 
-    LayerManager();
-
     bool _play = false;
     std::string _sceneFade;
     std::string _RandomFadingLayer = "backShadow";

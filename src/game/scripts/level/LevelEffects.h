@@ -22,7 +22,7 @@ public:
 class VirusIcon : public LevelEffect<VirusIcon> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_586")
-    explicit VirusIcon(trelvox::engine::Actor* actor);
+    using LevelEffect::LevelEffect;
 
     double _VirusType = 0;
 

@@ -21,8 +21,6 @@ class LevelNumber : public flow::Timed<LevelNumber, trelvox::behavior::SceneScri
 public:
     TRELVOX_SCRIPT_CLASS("Design_72_72_LevelNumber")
 
-    LevelNumber();
-
     double _LevelNumero = 0;
     std::shared_ptr<trelvox::data::Scene> _NEXTscene;
     double _Medal = 0;

@@ -16,7 +16,7 @@ class SpeechBubble : public flow::Timed<SpeechBubble, trelvox::behavior::ActorSc
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_103")
 
-    explicit SpeechBubble(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     bool _Alone = false;
     bool _Done = false;
@@ -38,7 +38,7 @@ class NextLevelButton : public flow::Timed<NextLevelButton, trelvox::behavior::A
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_163")
 
-    explicit NextLevelButton(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     bool _Active = false;
     bool _Entered = false;
@@ -56,7 +56,7 @@ class HelpButton : public flow::Timed<HelpButton, trelvox::behavior::ActorScript
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_582")
 
-    explicit HelpButton(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     ActorPtr _TempActor;
     bool _Entered = false;

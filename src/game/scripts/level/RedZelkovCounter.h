@@ -16,7 +16,7 @@ class RedZelkovCounter : public flow::Timed<RedZelkovCounter, trelvox::behavior:
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_688")
 
-    explicit RedZelkovCounter(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     ActorPtr _TextCount;
     double _RedZelkovCount = 0;

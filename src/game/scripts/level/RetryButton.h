@@ -15,7 +15,7 @@ class RetryButton : public flow::Timed<RetryButton, trelvox::behavior::ActorScri
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_161")
 
-    explicit RetryButton(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     bool _jeu = false;
     bool _Entered = false;
@@ -35,7 +35,7 @@ class TimeBar : public flow::Timed<TimeBar, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_379")
 
-    explicit TimeBar(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     double _InitialTime = 0;
     double _RemainingTime = 0;

@@ -15,7 +15,7 @@ class StarMarker : public flow::Timed<StarMarker, trelvox::behavior::ActorScript
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_486")
 
-    explicit StarMarker(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     bool _created = false;
     bool _YChanged = false;

@@ -19,7 +19,7 @@ class Syringe : public flow::Timed<Syringe, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("Design_249_249_SyringeCode")
 
-    explicit Syringe(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     double _Jauge_X_BottomLeft = 8;
     double _JaugeXBottomRight = 24;

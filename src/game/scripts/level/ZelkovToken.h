@@ -17,7 +17,7 @@ class ZelkovToken : public flow::Timed<ZelkovToken, trelvox::behavior::ActorScri
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_201")
 
-    explicit ZelkovToken(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     double _randomGrow = 0;
     ActorPtr _Syringe;

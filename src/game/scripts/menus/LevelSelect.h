@@ -20,8 +20,6 @@ public:
     static constexpr int CARD_TYPE = 720;
     static constexpr int PROMPT_STYLE = 7;
 
-    LevelSelect();
-
     std::shared_ptr<trelvox::engine::Actor> _TempActor;
     std::shared_ptr<trelvox::engine::Actor> _ActorAchievment;
     bool _CheatActivated = false;

@@ -23,7 +23,7 @@ public:
     TRELVOX_SCRIPT_CLASS("Design_64_64_SelectionLevel")
     static constexpr int MEDAL_TYPE = 478;
 
-    explicit MapButton(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     std::shared_ptr<trelvox::data::Scene> _SCENE;
     double _level = 0;

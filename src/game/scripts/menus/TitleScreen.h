@@ -22,8 +22,6 @@ public:
     static constexpr int LANGUAGE_PICTURES_GROUP = 7;
     static constexpr int VERSION_STYLE = 7;
 
-    TitleScreen();
-
     bool _play = false;
     std::shared_ptr<trelvox::engine::Actor> _FrenchFlag;
     std::shared_ptr<trelvox::engine::Actor> _EnglishFlag;

@@ -21,7 +21,7 @@ public:
     static constexpr int LAST_ACHIEVEMENT = 37;
     static constexpr int SPECIAL_ENDING_SCENE = 124;
 
-    explicit Trophy(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     std::shared_ptr<trelvox::data::Scene> _SCENE;
     double _level = 0;

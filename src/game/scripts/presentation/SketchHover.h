@@ -17,7 +17,7 @@ public:
     static constexpr double REST_SCALE = 0.65;
     static constexpr double SECONDS = 0.3;
 
-    explicit SketchHover(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}

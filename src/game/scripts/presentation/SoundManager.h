@@ -14,8 +14,6 @@ class SoundManager : public trelvox::behavior::SceneScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_84_84_SoundManager")
 
-    SoundManager();
-
     bool _play = false;
     bool _StartWithoutLevelMusic = false;
     double _MusicLevel = 50;

@@ -15,7 +15,7 @@ class TwoWayHorizontalMovement : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_3_3_2WayHorizontalMovement")
 
-    explicit TwoWayHorizontalMovement(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     std::string _LeftControl;
     std::string _RightControl;
@@ -49,7 +49,7 @@ class AlwaysSimulate : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_245_245_AlwaysSimulate")
 
-    explicit AlwaysSimulate(trelvox::engine::Actor* actor) : ActorScript(actor) { nameMap.set("Actor", "actor"); }
+    using ActorScript::ActorScript;
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}

@@ -19,7 +19,7 @@ public:
     static constexpr int SHOWN_MS = 4000;
     static constexpr int GONE_MS = 500;
 
-    explicit AchievementBanner(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     std::shared_ptr<trelvox::engine::Actor> _AchievementTitle;
     std::shared_ptr<trelvox::engine::Actor> _Unlocked;

@@ -23,7 +23,7 @@ public:
     static constexpr int CREATION_DELAY_MS = 250;
     static constexpr int HIDE_DELAY_MS = 20;
 
-    explicit AchievementCard(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     std::shared_ptr<trelvox::engine::Actor> _ActorDate;
     std::shared_ptr<trelvox::engine::Actor> _ActorTitle;
@@ -65,7 +65,7 @@ class AchievementLink : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_760")
 
-    explicit AchievementLink(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     bool _LinkActive = false;
     std::string _link;

@@ -16,7 +16,7 @@ public:
     TRELVOX_SCRIPT_CLASS("Design_286_286_DevelopperCode")
     static constexpr int MAIN_MUSIC = 1;
 
-    explicit Credits(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     std::shared_ptr<trelvox::models::Sound> _Music;
     double _SpecialChannel = 1;

@@ -14,7 +14,7 @@ public:
     TRELVOX_SCRIPT_CLASS("Design_179_179_DoctorCode")
     static constexpr int BUBBLE_TYPE = 103;
 
-    explicit Doctor(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     double _AnimationType = 1;
     double _InitialEffect = 0;

@@ -18,8 +18,6 @@ public:
     static constexpr int LAST_ACHIEVEMENT = 37;
     static constexpr int BANNER_MS = 500;
 
-    EndOfStory();
-
     bool _DisplayedAchievment = false;
 
     void init() override;

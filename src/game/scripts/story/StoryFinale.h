@@ -24,8 +24,6 @@ public:
     // report it: a doctor's death takes 10 s.
     static constexpr int DOCTOR_WAIT_MS = 11000;
 
-    StoryFinale();
-
     bool _EndAnimation = false;
     double _ZelkovNumber = 50;
     double _ZelkovSpeed = 4;

@@ -13,7 +13,7 @@ class ThrownToken : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_428")
 
-    explicit ThrownToken(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     double _randomGrow = 0;
     double _size = 0;

@@ -17,8 +17,6 @@ public:
     static constexpr int SHOW_MS = 2500;
     static constexpr double FADE_SECONDS = 1.5;
 
-    TransitionCode();
-
     std::shared_ptr<trelvox::engine::Actor> _DateActor;
     std::shared_ptr<trelvox::engine::Actor> _TitleActor;
     std::string _TitleText_EN;
