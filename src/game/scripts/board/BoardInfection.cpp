@@ -298,8 +298,4 @@ void BoardInfection::_customBlock_ReleaseNextRandomHeal() {
     _NextRandomHeal.reset();
 }
 
-void registerBoardInfection(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<BoardInfection>(BoardInfection::CLASS_NAME);
-}
-
 }  // namespace game::scripts

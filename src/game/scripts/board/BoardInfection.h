@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "game/scripts/kit/GameHelpers.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -74,7 +73,5 @@ private:
     // The viruses whose kill is pending, until the rescue empties the list.
     std::vector<std::weak_ptr<trelvox::engine::Actor>> dying_;
 };
-
-void registerBoardInfection(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -186,8 +186,4 @@ void CardHint::_customBlock_UnEmphasizeCard() {
     if (actor) actor->spinTo(0, kTiltSeconds, &Easing::linear);
 }
 
-void registerCardHint(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<CardHint>(CardHint::CLASS_NAME);
-}
-
 }  // namespace game::scripts

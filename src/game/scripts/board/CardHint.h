@@ -4,7 +4,6 @@
 
 #include "game/scripts/kit/GameHelpers.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -51,7 +50,5 @@ private:
     void longPress();
     ActorPtr card() const;
 };
-
-void registerCardHint(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -155,8 +155,4 @@ void CardInfection::_customEvent_Propagate() {
     if (i >= 0) sayTo(actorOf((*_Neighbours)[std::size_t(i)]), CARD_INFECTION, "_customBlock_InfectCard");
 }
 
-void registerCardInfection(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<CardInfection>(CardInfection::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 
 #include "game/scripts/kit/GameHelpers.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -59,7 +58,5 @@ private:
     bool onBoard();
     ActorPtr card() const;
 };
-
-void registerCardInfection(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -196,8 +196,4 @@ std::string CardSelection::_customBlock_GetBubbleText() {
     return trelvox::behavior::Convert<std::string>::from(text);
 }
 
-void registerCardSelection(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<CardSelection>(CardSelection::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/scripts/kit/GameHelpers.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -63,7 +62,5 @@ private:
     // The bubble card whose bubble is open: it is reported when it closes.
     ActorPtr bubbleCard_;
 };
-
-void registerCardSelection(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -291,8 +291,4 @@ void CardTurnEffect::_customBlock_CreateBubble() {
     });
 }
 
-void registerCardTurnEffect(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<CardTurnEffect>(CardTurnEffect::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -5,7 +5,6 @@
 
 #include "game/scripts/kit/GameHelpers.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/engine/TimedTask.h"
 
 namespace game::scripts {
@@ -75,7 +74,5 @@ private:
     template <class F>
     void later(double ms, F run);
 };
-
-void registerCardTurnEffect(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -188,8 +188,4 @@ ListRef CardsPlacement::_customBlock_GetBleuWorkCharactersStock() {
     return _TwoSets ? _CharactersStockWorkBleu : _CharactersStockWork;
 }
 
-void registerCardsPlacement(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<CardsPlacement>(CardsPlacement::CLASS_NAME);
-}
-
 }  // namespace game::scripts

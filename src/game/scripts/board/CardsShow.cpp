@@ -128,8 +128,4 @@ double CardsShow::_customBlock_HideCardTypes(ActorTypePtr type, double successio
     return _TempNumber2;
 }
 
-void registerCardsShow(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<CardsShow>(CardsShow::CLASS_NAME);
-}
-
 }  // namespace game::scripts

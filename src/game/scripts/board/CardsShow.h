@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/scripts/kit/GameHelpers.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -37,7 +36,5 @@ public:
 private:
     void cutShort();
 };
-
-void registerCardsShow(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

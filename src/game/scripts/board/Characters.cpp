@@ -112,9 +112,4 @@ void CharacterBulle::_customBlock_KillSelf() {
     later(250, [](CharacterBulle& s) { Script::recycleActor(s.actor->self()); });
 }
 
-void registerCharacters(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<CharacterCode>(CharacterCode::CLASS_NAME);
-    registry.addActorScript<CharacterBulle>(CharacterBulle::CLASS_NAME);
-}
-
 }  // namespace game::scripts

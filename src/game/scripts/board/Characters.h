@@ -4,7 +4,6 @@
 
 #include "game/scripts/kit/GameHelpers.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -63,7 +62,5 @@ private:
     template <class F>
     void later(double ms, F run);
 };
-
-void registerCharacters(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -61,6 +61,4 @@ void Pill::_customBlock_KillPill() {
     later(500, [](Pill& p) { recycleActor(p.actor->self()); });
 }
 
-void registerPill(trelvox::behavior::ClassRegistry& registry) { registry.addActorScript<Pill>(Pill::CLASS_NAME); }
-
 }  // namespace game::scripts

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -27,7 +26,5 @@ private:
     template <class F>
     void later(double ms, F run);
 };
-
-void registerPill(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

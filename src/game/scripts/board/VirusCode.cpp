@@ -191,9 +191,4 @@ void VirusBubbleEvents::init() {
         actor);
 }
 
-void registerVirusCode(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<VirusCode>(VirusCode::CLASS_NAME);
-    registry.addActorScript<VirusBubbleEvents>(VirusBubbleEvents::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 
 #include "game/scripts/kit/GameHelpers.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -65,7 +64,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerVirusCode(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

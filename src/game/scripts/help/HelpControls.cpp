@@ -140,10 +140,4 @@ void CloseHelpEvents::init() {
     });
 }
 
-void registerHelpControls(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<HelpControl>(HelpControl::CLASS_NAME);
-    registry.addActorScript<HelpControlMove>(HelpControlMove::CLASS_NAME);
-    registry.addActorScript<CloseHelpEvents>(CloseHelpEvents::CLASS_NAME);
-}
-
 }  // namespace game::scripts

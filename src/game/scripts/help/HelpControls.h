@@ -5,7 +5,6 @@
 
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -66,7 +65,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerHelpControls(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -548,8 +548,4 @@ void HelpDisplay::_customBlock_FadeInAll(double seconds) { fadeAll(1, seconds); 
 
 void HelpDisplay::_customBlock_FadeOutAll(double seconds) { fadeAll(0, seconds); }
 
-void registerHelpDisplay(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<HelpDisplay>(HelpDisplay::CLASS_NAME);
-}
-
 }  // namespace game::scripts

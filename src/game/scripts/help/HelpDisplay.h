@@ -6,7 +6,6 @@
 
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace trelvox::models::actor {
 class ActorType;
@@ -142,7 +141,5 @@ private:
     // Runs on this panel after the delay, unless the panel has gone by then.
     void later(double ms, std::function<void(HelpDisplay&)> run);
 };
-
-void registerHelpDisplay(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -68,8 +68,4 @@ std::string HelpDisplayTools::_customBlock_GetVirusNameFromInfectionType(double 
     return "-";
 }
 
-void registerHelpDisplayTools(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<HelpDisplayTools>(HelpDisplayTools::CLASS_NAME);
-}
-
 }  // namespace game::scripts

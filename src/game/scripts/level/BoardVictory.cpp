@@ -101,8 +101,4 @@ void BoardVictory::_customBlock_CenterActor(const ActorPtr& actor) {
     actor->setYCenter(actor->getY());
 }
 
-void registerBoardVictory(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<BoardVictory>(BoardVictory::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/base/Value.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -35,7 +34,5 @@ private:
 
     bool ended_ = false;
 };
-
-void registerBoardVictory(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

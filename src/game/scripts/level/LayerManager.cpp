@@ -58,8 +58,4 @@ void LayerManager::_customEvent_Looser() {
     fade(_sceneFade, 0, 0.1);
 }
 
-void registerLayerManager(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<LayerManager>(LayerManager::CLASS_NAME);
-}
-
 }  // namespace game::scripts

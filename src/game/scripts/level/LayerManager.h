@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/scripts/level/LevelKit.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -33,7 +32,5 @@ public:
 private:
     void shade();
 };
-
-void registerLayerManager(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -76,13 +76,4 @@ void FadeInPiece::init() {
     actor->fadeTo(1, 1);
 }
 
-void registerLevelEffects(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<VirusIcon>(VirusIcon::CLASS_NAME);
-    registry.addActorScript<GentleFlicker>(GentleFlicker::CLASS_NAME);
-    registry.addActorScript<BurstParticle>(BurstParticle::CLASS_NAME);
-    registry.addActorScript<Sparkle>(Sparkle::CLASS_NAME);
-    registry.addActorScript<PopInPiece>(PopInPiece::CLASS_NAME);
-    registry.addActorScript<FadeInPiece>(FadeInPiece::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -68,7 +67,5 @@ public:
     using LevelEffect::LevelEffect;
     void init() override;
 };
-
-void registerLevelEffects(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

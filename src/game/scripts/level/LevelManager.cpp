@@ -401,8 +401,4 @@ std::string LevelManager::_customBlock_GetBubbleTextNumber(double n) {
 bool LevelManager::_customBlock_GetPillBonus() { return !_NoPillBonus; }
 bool LevelManager::_customBlock_GetRedZelkovBonus() { return !_NoRedZelkovBonus; }
 
-void registerLevelManager(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<LevelManager>(LevelManager::CLASS_NAME);
-}
-
 }  // namespace game::scripts

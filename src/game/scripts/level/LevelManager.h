@@ -5,7 +5,6 @@
 
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/base/Value.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -118,7 +117,5 @@ private:
 
     bool ended_ = false;
 };
-
-void registerLevelManager(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -140,8 +140,4 @@ void LevelNumber::_customEvent_NextScene() {
     switchScene(_NEXTscene->getID(), createFadeOut(1, 0), createFadeIn(1, 0));
 }
 
-void registerLevelNumber(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<LevelNumber>(LevelNumber::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game/scripts/level/LevelKit.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace trelvox::data {
@@ -48,7 +47,5 @@ private:
     // when the board goes.
     bool recorded_ = false;
 };
-
-void registerLevelNumber(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -197,11 +197,4 @@ void FlickeringDecoration::init() {
     every(500, flicker);
 }
 
-void registerLevelPanel(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<SpeechBubble>(SpeechBubble::CLASS_NAME);
-    registry.addActorScript<NextLevelButton>(NextLevelButton::CLASS_NAME);
-    registry.addActorScript<HelpButton>(HelpButton::CLASS_NAME);
-    registry.addActorScript<FlickeringDecoration>(FlickeringDecoration::CLASS_NAME);
-}
-
 }  // namespace game::scripts

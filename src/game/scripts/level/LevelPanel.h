@@ -4,7 +4,6 @@
 
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -78,7 +77,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerLevelPanel(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -105,8 +105,4 @@ void RedZelkovCounter::_customBlock_SendRedZelkovsToJauge() {
 
 double RedZelkovCounter::_customBlock_GetRedProtectionZelkovCount() { return _RedZelkovCount; }
 
-void registerRedZelkovCounter(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<RedZelkovCounter>(RedZelkovCounter::CLASS_NAME);
-}
-
 }  // namespace game::scripts

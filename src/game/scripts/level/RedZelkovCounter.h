@@ -4,7 +4,6 @@
 
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -36,7 +35,5 @@ public:
 private:
     ActorPtr newToken() const;
 };
-
-void registerRedZelkovCounter(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -83,9 +83,4 @@ void TimeBar::_customBlock_StartTimeCounter(double seconds) {
     later(seconds * 1000, [](TimeBar& b) { recycleActor(b.actor->self()); });
 }
 
-void registerRetryButton(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<RetryButton>(RetryButton::CLASS_NAME);
-    registry.addActorScript<TimeBar>(TimeBar::CLASS_NAME);
-}
-
 }  // namespace game::scripts

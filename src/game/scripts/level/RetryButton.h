@@ -4,7 +4,6 @@
 
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -47,7 +46,5 @@ public:
 
     void _customBlock_StartTimeCounter(double seconds);
 };
-
-void registerRetryButton(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -99,8 +99,4 @@ void StarMarker::climb() {
     }
 }
 
-void registerStarMarker(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<StarMarker>(StarMarker::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -40,7 +39,5 @@ private:
     // Grows to `first` at once, then 200 ms later to `settle` (and the look).
     void popTo(double first, double settle, double settleSeconds, const char* lookLater = nullptr);
 };
-
-void registerStarMarker(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -288,8 +288,4 @@ void Syringe::_customBlock_BreakSyringeOnFailure() {
 
 void Syringe::_customBlock_TurnAllStarsIntoVirus() { _customBlock_BreakSyringeOnFailure(); }
 
-void registerSyringe(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<Syringe>(Syringe::CLASS_NAME);
-}
-
 }  // namespace game::scripts

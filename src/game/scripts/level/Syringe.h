@@ -5,7 +5,6 @@
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -73,7 +72,5 @@ private:
     void addStarsUpTo(std::size_t count);
     void sendStar(const ActorPtr& star, double x, double y);
 };
-
-void registerSyringe(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

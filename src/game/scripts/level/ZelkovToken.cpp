@@ -166,8 +166,4 @@ void ZelkovToken::_customBlock_SpawnOnEndScreen() {
 void ZelkovToken::_customBlock_MakeRed() { actor->setAnimation("Red"); }
 void ZelkovToken::_customBlock_MakeYellow() { actor->setAnimation("Yellow"); }
 
-void registerZelkovToken(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<ZelkovToken>(ZelkovToken::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -5,7 +5,6 @@
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -45,7 +44,5 @@ private:
     void sparkles(int count);
     void recycle();
 };
-
-void registerZelkovToken(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -120,9 +120,4 @@ void BackButton::init() {
     });
 }
 
-void registerAnswerButtons(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<OkButton>(OkButton::CLASS_NAME);
-    registry.addActorScript<BackButton>(BackButton::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -77,10 +77,4 @@ void NamedAnimation::init() {
     if (actor) actor->setAnimation(_Langue);
 }
 
-void registerLanguage(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<LanguageFlag>(LanguageFlag::CLASS_NAME);
-    registry.addActorScript<LanguageAnimation>(LanguageAnimation::CLASS_NAME);
-    registry.addActorScript<NamedAnimation>(NamedAnimation::CLASS_NAME);
-}
-
 }  // namespace game::scripts

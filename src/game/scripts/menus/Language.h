@@ -4,7 +4,6 @@
 
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -59,7 +58,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerLanguage(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

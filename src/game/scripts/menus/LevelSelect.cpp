@@ -74,9 +74,4 @@ void ProgressPrompt::init() {
     });
 }
 
-void registerLevelSelect(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<LevelSelect>(LevelSelect::CLASS_NAME);
-    registry.addActorScript<ProgressPrompt>(ProgressPrompt::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -44,7 +43,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerLevelSelect(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -62,9 +62,4 @@ void Logo::init() {
         actor);
 }
 
-void registerLoader(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<Loader>(Loader::CLASS_NAME);
-    registry.addActorScript<Logo>(Logo::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -136,8 +136,4 @@ void MapButton::_customBlock_Cheat() {
     setGameAttribute("MaxHelpR", 6);
 }
 
-void registerMapButton(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<MapButton>(MapButton::CLASS_NAME);
-}
-
 }  // namespace game::scripts

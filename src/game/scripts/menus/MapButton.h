@@ -4,7 +4,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace trelvox::data {
 class Scene;
@@ -40,7 +39,5 @@ private:
     void click();
     void showMedal();
 };
-
-void registerMapButton(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

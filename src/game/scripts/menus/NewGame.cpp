@@ -96,8 +96,4 @@ void NewGame::_customBlock_ResetMedalsPerLevel() {
     clearLevels("ScorePerLevel");
 }
 
-void registerNewGame(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<NewGame>(NewGame::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -92,7 +92,6 @@ void registerSceneButtons(trelvox::behavior::ClassRegistry& registry) {
                 return std::make_shared<SceneButton>(a, *kind);
             },
             &SceneButton::table);
-    registry.addActorScript<HoverGrowButton>(HoverGrowButton::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -160,10 +160,4 @@ void TitleText::init() {
         actor);
 }
 
-void registerTitleScreen(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<TitleScreen>(TitleScreen::CLASS_NAME);
-    registry.addActorScript<PlayButton>(PlayButton::CLASS_NAME);
-    registry.addActorScript<TitleText>(TitleText::CLASS_NAME);
-}
-
 }  // namespace game::scripts

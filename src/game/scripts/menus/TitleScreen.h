@@ -5,7 +5,6 @@
 
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -63,7 +62,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerTitleScreen(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -73,6 +73,4 @@ void Trophy::init() {
         actor);
 }
 
-void registerTrophy(trelvox::behavior::ClassRegistry& registry) { registry.addActorScript<Trophy>(Trophy::CLASS_NAME); }
-
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace trelvox::data {
 class Scene;
@@ -29,7 +28,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerTrophy(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

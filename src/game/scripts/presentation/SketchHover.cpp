@@ -43,9 +43,4 @@ void Tools::_customBlock_GlobalCenterActor(trelvox::engine::Actor* actor) {
     actor->setYCenter(actor->getY());
 }
 
-void registerSketchHover(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<SketchHover>(SketchHover::CLASS_NAME);
-    registry.addSceneScript<Tools>(Tools::CLASS_NAME);
-}
-
 }  // namespace game::scripts

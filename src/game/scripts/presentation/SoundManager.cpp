@@ -160,8 +160,4 @@ void SoundManager::_customEvent_ExitScene() {
     for (const Value& index : indices) _customBlock_StopLoop(asNumber(index));
 }
 
-void registerSoundManager(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<SoundManager>(SoundManager::CLASS_NAME);
-}
-
 }  // namespace game::scripts

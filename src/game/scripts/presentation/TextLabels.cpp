@@ -151,9 +151,4 @@ void TextHelpCode::_customBlock_GlowText() {
         actor);
 }
 
-void registerTextLabels(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<TextCode>("Design_93_93_TextCode");
-    registry.addActorScript<TextHelpCode>("Design_258_258_TextHelpCode");
-}
-
 }  // namespace game::scripts

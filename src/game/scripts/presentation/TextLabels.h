@@ -3,7 +3,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -45,8 +44,5 @@ public:
     // call starts one more such cycle.
     void _customBlock_GlowText();
 };
-
-// Enters both text behaviours into the registry.
-void registerTextLabels(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

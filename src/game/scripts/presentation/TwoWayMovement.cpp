@@ -68,9 +68,4 @@ void AlwaysSimulate::init() {
     if (actor) actor->makeAlwaysSimulate();
 }
 
-void registerTwoWayMovement(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<TwoWayHorizontalMovement>(TwoWayHorizontalMovement::CLASS_NAME);
-    registry.addActorScript<AlwaysSimulate>(AlwaysSimulate::CLASS_NAME);
-}
-
 }  // namespace game::scripts

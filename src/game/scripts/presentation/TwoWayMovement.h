@@ -3,7 +3,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -54,8 +53,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-// Enters the mover and the always-simulate behaviour into the registry.
-void registerTwoWayMovement(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

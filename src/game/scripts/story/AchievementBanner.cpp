@@ -82,8 +82,4 @@ void AchievementBanner::_customBlock_SetAchivementText(double index) {
 
 void AchievementBanner::_customBlock_SetLeaveScene() { _LeaveScene = true; }
 
-void registerAchievementBanner(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<AchievementBanner>(AchievementBanner::CLASS_NAME);
-}
-
 }  // namespace game::scripts

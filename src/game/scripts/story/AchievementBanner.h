@@ -4,7 +4,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -31,7 +30,5 @@ public:
     void _customBlock_SetAchivementText(double index);
     void _customBlock_SetLeaveScene();
 };
-
-void registerAchievementBanner(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

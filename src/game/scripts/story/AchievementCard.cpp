@@ -218,9 +218,4 @@ void AchievementLink::_customBlock_HideLink() {
     _LinkActive = false;
 }
 
-void registerAchievementCard(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<AchievementCard>(AchievementCard::CLASS_NAME);
-    registry.addActorScript<AchievementLink>(AchievementLink::CLASS_NAME);
-}
-
 }  // namespace game::scripts

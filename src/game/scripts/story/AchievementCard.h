@@ -4,7 +4,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -78,7 +77,5 @@ public:
     void _customBlock_SetLinkAndShow(const std::string& link);
     void _customBlock_HideLink();
 };
-
-void registerAchievementCard(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -413,8 +413,4 @@ std::string AchievementTexts::_customBlock_GetLink(double entry) {
     return address ? story::textOf(*address) : "";
 }
 
-void registerAchievementTexts(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<AchievementTexts>(AchievementTexts::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -122,8 +122,4 @@ void CinematicControl::_customBlock_IncrementPhase() { _phase += 1; }
 
 void CinematicControl::_customEvent_ButtonOk() { _customBlock_PrintNextText(); }
 
-void registerCinematicControl(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<CinematicControl>(CinematicControl::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -209,14 +209,4 @@ void ShowcasePicture::init() {
     if (actor) actor->setAlpha(getCurrentSceneName() == DIMMED_SCENE ? 0.4 : 1);
 }
 
-void registerCinematicSlides(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<ComputerSlide>(ComputerSlide::CLASS_NAME);
-    registry.addActorScript<ProjectorSlide>(ProjectorSlide::CLASS_NAME);
-    registry.addActorScript<FadingSlide>(FadingSlide::CLASS_NAME);
-    registry.addActorScript<FlickerSlide>(FlickerSlide::CLASS_NAME);
-    registry.addActorScript<GrowingSlide>(GrowingSlide::CLASS_NAME);
-    registry.addActorScript<LanguagePicture>(LanguagePicture::CLASS_NAME);
-    registry.addActorScript<ShowcasePicture>(ShowcasePicture::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -50,8 +50,4 @@ void Credits::init() {
     });
 }
 
-void registerCredits(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<Credits>(Credits::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -24,7 +23,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerCredits(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

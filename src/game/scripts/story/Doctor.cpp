@@ -92,6 +92,4 @@ void Doctor::_customBlock_KillDoctor() {
     });
 }
 
-void registerDoctor(trelvox::behavior::ClassRegistry& registry) { registry.addActorScript<Doctor>(Doctor::CLASS_NAME); }
-
 }  // namespace game::scripts

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -26,7 +25,5 @@ public:
     void _customEvent_ButtonOk();
     void _customBlock_KillDoctor();
 };
-
-void registerDoctor(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

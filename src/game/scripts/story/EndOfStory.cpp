@@ -36,8 +36,4 @@ void EndOfStory::init() {
     });
 }
 
-void registerEndOfStory(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<EndOfStory>(EndOfStory::CLASS_NAME);
-}
-
 }  // namespace game::scripts

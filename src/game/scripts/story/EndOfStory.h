@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -23,7 +22,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerEndOfStory(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

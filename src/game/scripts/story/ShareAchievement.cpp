@@ -242,8 +242,4 @@ std::string ShareAchievement::upperCase(const std::string& text) {
     return out;
 }
 
-void registerShareAchievement(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<ShareAchievement>(ShareAchievement::CLASS_NAME);
-}
-
 }  // namespace game::scripts

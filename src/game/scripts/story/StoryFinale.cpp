@@ -105,8 +105,4 @@ void StoryFinale::_customBlock_DoctorDead() {
     });
 }
 
-void registerStoryFinale(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<StoryFinale>(StoryFinale::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -43,7 +42,5 @@ private:
     bool doctorReported_ = false;
     bool wentOnAlone_ = false;
 };
-
-void registerStoryFinale(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

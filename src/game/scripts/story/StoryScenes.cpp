@@ -68,9 +68,6 @@ void registerStoryScenes(trelvox::behavior::ClassRegistry& registry) {
         registry.add(
             name, [name](const ValueList&) { return std::make_shared<StoryScene>(name); }, &StoryScene::table);
     }
-    registry.addSceneScript<FlickeringStoryScene>(FlickeringStoryScene::CLASS_NAME);
-    registry.addSceneScript<SlideShowScene>(SlideShowScene::CLASS_NAME);
-    registry.addSceneScript<ClosingStoryScene>(ClosingStoryScene::CLASS_NAME);
 }
 
 }  // namespace game::scripts

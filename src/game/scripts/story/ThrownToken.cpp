@@ -29,8 +29,4 @@ void ThrownToken::init() {
     story::later(actor, 1500, [](trelvox::engine::Actor& a) { a.fadeTo(0, 0.5, &Easing::linear); });
 }
 
-void registerThrownToken(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<ThrownToken>(ThrownToken::CLASS_NAME);
-}
-
 }  // namespace game::scripts

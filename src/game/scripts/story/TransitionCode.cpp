@@ -56,8 +56,4 @@ void TransitionCode::init() {
     });
 }
 
-void registerTransitionCode(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<TransitionCode>(TransitionCode::CLASS_NAME);
-}
-
 }  // namespace game::scripts

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -28,7 +27,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerTransitionCode(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts
