@@ -33,18 +33,6 @@ namespace trelvox::testing {
 // members that record their calls.
 class Probe : public behavior::SceneScript {
 public:
-    Probe() {
-        nameMap.set("Speed", "_Speed");
-        nameMap.set("Flag", "_Flag");
-        nameMap.set("Label", "_Label");
-        nameMap.set("Items", "_Items");
-        nameMap.set("Table", "_Table");
-        nameMap.set("Whole", "_Whole");
-        nameMap.set("FailInit", "_FailInit");
-        nameMap.set("Where", "_Scene");
-        nameMap.set("Area", "_Area");
-    }
-
     double _Speed = 10;
     bool _Flag = false;
     std::string _Label = "unset";
@@ -92,26 +80,25 @@ public:
     const behavior::MemberTable& memberTable() const override { return table(); }
     static const behavior::MemberTable& table() {
         static const behavior::MemberTable t = [] {
+            using Self = Probe;
             behavior::MemberTable m(&behavior::SceneScript::table());
-            m.field("_Speed", &Probe::_Speed)
-                .field("_Flag", &Probe::_Flag)
-                .field("_Label", &Probe::_Label)
-                .field("_Whole", &Probe::_Whole)
-                .field("_Items", &Probe::_Items)
-                .field("_Table", &Probe::_Table)
-                .field("_Anything", &Probe::_Anything)
-                .field("_Sound", &Probe::_Sound)
-                .field("_Scene", &Probe::_Scene)
-                .field("_Area", &Probe::_Area)
-                .field("_FailInit", &Probe::_FailInit)
-                .method("_customBlock_Echo", &Probe::_customBlock_Echo)
-                .method("_customBlock_Add", &Probe::_customBlock_Add, {base::Value(1)})
-                .method("_customEvent_Ping", &Probe::_customEvent_Ping)
-                .method("_customBlock_Nothing", &Probe::_customBlock_Nothing)
-                .method("_customBlock_Result", &Probe::_customBlock_Result)
-                .method("_customBlock_Fail", &Probe::_customBlock_Fail)
-                .method("init", &Probe::init)
-                .method("forwardMessage", &Probe::forwardMessage);
+            TRELVOX_ATTRIBUTE(_Speed);
+            TRELVOX_ATTRIBUTE(_Flag);
+            TRELVOX_ATTRIBUTE(_Label);
+            TRELVOX_ATTRIBUTE(_Whole);
+            TRELVOX_ATTRIBUTE(_Items);
+            TRELVOX_ATTRIBUTE(_Table);
+            TRELVOX_FIELD(_Anything);
+            TRELVOX_FIELD(_Sound);
+            TRELVOX_ATTRIBUTE_AS(_Scene, "Where");
+            TRELVOX_ATTRIBUTE(_Area);
+            TRELVOX_ATTRIBUTE(_FailInit);
+            TRELVOX_METHOD(_customBlock_Echo);
+            TRELVOX_METHOD(_customBlock_Add, {base::Value(1)});
+            TRELVOX_METHOD(_customEvent_Ping);
+            TRELVOX_METHOD(_customBlock_Nothing);
+            TRELVOX_METHOD(_customBlock_Result);
+            TRELVOX_METHOD(_customBlock_Fail);
             return m;
         }();
         return t;
@@ -129,12 +116,7 @@ public:
 // does is the test's: `onInit` runs in every probe's init.
 class ActorProbe : public behavior::ActorScript {
 public:
-    explicit ActorProbe(engine::Actor* a) : ActorScript(a) {
-        nameMap.set("Actor", "actor");
-        nameMap.set("Speed", "_Speed");
-        nameMap.set("Target", "_Target");
-        nameMap.set("Team", "_Team");
-    }
+    using ActorScript::ActorScript;
 
     double _Speed = 10;
     std::shared_ptr<engine::Actor> _Target;
@@ -161,14 +143,14 @@ public:
     const behavior::MemberTable& memberTable() const override { return table(); }
     static const behavior::MemberTable& table() {
         static const behavior::MemberTable t = [] {
+            using Self = ActorProbe;
             behavior::MemberTable m(&behavior::ActorScript::table());
-            m.field("_Speed", &ActorProbe::_Speed)
-                .field("_Target", &ActorProbe::_Target)
-                .field("_Team", &ActorProbe::_Team)
-                .method("_customBlock_Speed", &ActorProbe::_customBlock_Speed)
-                .method("_customEvent_Hello", &ActorProbe::_customEvent_Hello)
-                .method("init", &ActorProbe::init)
-                .method("forwardMessage", &ActorProbe::forwardMessage);
+            TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+            TRELVOX_ATTRIBUTE(_Speed);
+            TRELVOX_ATTRIBUTE(_Target);
+            TRELVOX_ATTRIBUTE(_Team);
+            TRELVOX_METHOD(_customBlock_Speed);
+            TRELVOX_METHOD(_customEvent_Hello);
             return m;
         }();
         return t;

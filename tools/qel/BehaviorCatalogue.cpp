@@ -313,7 +313,7 @@ std::string behaviorCatalogue(const fs::path& sourceDir, const ClassRegistry& re
             const ClassInfo& info = classes.at(ClassRegistry::PREFIX + names.front());
             if (!info.instance) continue;
             std::ostringstream rows;
-            for (const auto& [attribute, member] : info.instance->nameMap) {
+            for (const auto& [attribute, member] : info.instance->memberTable().attributes()) {
                 const auto* m = info.instance->memberTable().find(member);
                 if (!m || !m->isField() || member == "actor") continue;
                 rows << "| " << code(attribute) << " | " << code(member) << " | "

@@ -22,7 +22,8 @@ namespace trelvox::base {
 // and setter through Value, and methods that convert their arguments
 // (missing ones take their defaults) and give their result as a Value. Each
 // table is chained to its base class's table, which answers the names it
-// does not hold.
+// does not hold. A field may carry the name of the data's attribute that
+// sets it, and a table may name the attribute of a base's field.
 template <class Self>
 class MemberTableOf {
 public:
@@ -48,6 +49,25 @@ public:
                    [member](Self& s) { return Convert<F>::to(static_cast<T&>(s).*member); },
                    [member](Self& s, const Value& v) { static_cast<T&>(s).*member = Convert<F>::from(v); },
                    {}});
+        return *this;
+    }
+
+    // A field that the data's attribute `attributeName` sets.
+    template <class T, class F>
+    MemberTableOf& field(std::string name, F T::*member, std::string attributeName) {
+        field(name, member);
+        return attribute(std::move(attributeName), std::move(name));
+    }
+
+    // The data's attribute `name` sets the field `member`, this class's or a
+    // base's (an actor script's actor, which the data calls "Actor").
+    MemberTableOf& attribute(std::string name, std::string member) {
+        const Member* m = find(member);
+        if (!m || !m->isField())
+            throw std::logic_error("member table: attribute \"" + name + "\" names no field \"" + member + "\"");
+        if (!attributeIndex_.emplace(name, attributes_.size()).second)
+            throw std::logic_error("member table: attribute \"" + name + "\" is declared twice");
+        attributes_.emplace_back(std::move(name), std::move(member));
         return *this;
     }
 
@@ -98,6 +118,33 @@ public:
             if (it != t->index_.end()) return &t->members_[it->second];
         }
         return nullptr;
+    }
+    // The member the data's attribute of that name sets: this class's
+    // mapping first, then its bases'; null for a name none of them maps.
+    const std::string* memberFor(const std::string& name) const {
+        for (const MemberTableOf* t = this; t; t = t->base_) {
+            auto it = t->attributeIndex_.find(name);
+            if (it != t->attributeIndex_.end()) return &t->attributes_[it->second].second;
+        }
+        return nullptr;
+    }
+    // Every attribute with the member it sets: the bases' first, then this
+    // class's, each in declaration order; an attribute a class maps again
+    // keeps its place and takes the class's member.
+    std::vector<std::pair<std::string, std::string>> attributes() const {
+        std::vector<const MemberTableOf*> chain;
+        for (const MemberTableOf* t = this; t; t = t->base_) chain.push_back(t);
+        std::vector<std::pair<std::string, std::string>> out;
+        std::unordered_map<std::string, std::size_t> at;
+        for (auto t = chain.rbegin(); t != chain.rend(); ++t)
+            for (const auto& [name, member] : (*t)->attributes_) {
+                auto [it, added] = at.emplace(name, out.size());
+                if (added)
+                    out.emplace_back(name, member);
+                else
+                    out[it->second].second = member;
+            }
+        return out;
     }
     // The field names: this class's in declaration order, then its bases'.
     std::vector<std::string> fieldNames() const {
@@ -211,6 +258,9 @@ private:
 
     std::vector<Member> members_;
     std::unordered_map<std::string, std::size_t> index_;
+    // Attribute name to member name, in declaration order.
+    std::vector<std::pair<std::string, std::string>> attributes_;
+    std::unordered_map<std::string, std::size_t> attributeIndex_;
     const MemberTableOf* base_;
 };
 

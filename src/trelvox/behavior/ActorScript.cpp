@@ -4,17 +4,12 @@
 
 namespace trelvox::behavior {
 
-const MemberTable& ActorScript::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&Script::table());
-        m.field("actor", &ActorScript::actor)
-            .method("disableThisBehavior", &ActorScript::disableThisBehavior)
-            .method("getValue", &ActorScript::getValue)
-            .method("setValue", &ActorScript::setValue)
-            .method("shout", &ActorScript::shout, {base::Value::list()});
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(ActorScript, Script) {
+    TRELVOX_FIELD(actor);
+    TRELVOX_METHOD(disableThisBehavior);
+    TRELVOX_METHOD(getValue);
+    TRELVOX_METHOD(setValue);
+    TRELVOX_METHOD(shout, {base::Value::list()});
 }
 
 void ActorScript::disableThisBehavior() {

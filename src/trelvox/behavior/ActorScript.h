@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
@@ -37,6 +38,14 @@ void ClassRegistry::addActorScript(const std::string& className) {
             return std::make_shared<T>(args.size() > 1 ? Convert<eng::Actor*>::from(args[1]) : nullptr);
         },
         &T::table, usesOf<T>());
+}
+
+template <class T>
+void ClassRegistry::add() {
+    if constexpr (std::is_base_of_v<ActorScript, T>)
+        addActorScript<T>(T::CLASS_NAME);
+    else
+        addSceneScript<T>(T::CLASS_NAME);
 }
 
 }  // namespace trelvox::behavior

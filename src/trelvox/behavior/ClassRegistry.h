@@ -73,6 +73,11 @@ public:
     template <class T>
     void addActorScript(const std::string& className);
 
+    // The class T under its CLASS_NAME: an actor script when it derives
+    // from ActorScript, else a scene script. Defined with ActorScript.
+    template <class T>
+    void add();
+
     // The class of a full name, or null.
     const Class* find(const std::string& fullName) const;
     // Every class, by full name.

@@ -2,15 +2,9 @@
 
 namespace trelvox::behavior {
 
-const MemberTable& SplashBox::table() {
-    static const MemberTable t(&SceneScript::table());
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(SplashBox, SceneScript) {}
 
-const MemberTable& MyScripts::table() {
-    static const MemberTable t(&SceneScript::table());
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(MyScripts, SceneScript) {}
 
 void registerNameOnlyClasses(ClassRegistry& registry) {
     registry.addSceneScript<SplashBox>(SplashBox::CLASS_NAME);

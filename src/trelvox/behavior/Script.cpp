@@ -35,10 +35,7 @@ const MemberTable& Script::table() {
     return t;
 }
 
-const MemberTable& SceneScript::table() {
-    static const MemberTable t(&Script::table());
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(SceneScript, Script) {}
 
 base::Value Script::getByName(const std::string& name) { return memberTable().getIn(*this, weak_from_this(), name); }
 
@@ -49,7 +46,7 @@ base::Value Script::callByName(const std::string& name, const base::ValueList& a
 void Script::setByName(const std::string& name, const base::Value& value) { memberTable().setIn(*this, name, value); }
 
 std::string Script::toInternalName(const std::string& name) const {
-    if (const std::string* member = nameMap.find(name)) return *member;
+    if (const std::string* member = memberTable().memberFor(name)) return *member;
     return name;
 }
 

@@ -86,8 +86,6 @@ public:
     // A callable registered under two names, to the two lists it went into.
     std::map<PropertyListeners::Entry, std::vector<std::weak_ptr<PropertyListeners>>> equalityPairs;
     bool checkProperties = false;
-    // Attribute name to the member that holds it; filled by the class's constructor.
-    base::OrderedMap<std::string> nameMap;
     base::OrderedMap<std::shared_ptr<utils::motion::TweenFloat>> attributeTweens;
     bool scriptInit = false;
 
@@ -112,7 +110,8 @@ public:
     // no such member or the field holds null; nothing is called then.
     base::Value callByName(const std::string& name, const base::ValueList& args, bool& found);
 
-    // The member that holds an attribute: the name map's entry, else the name.
+    // The member that holds an attribute: the one the class's member table
+    // maps it to, else the name itself.
     std::string toInternalName(const std::string& name) const;
     // Forgets the property-change listeners; no other list is touched.
     void clearListeners();

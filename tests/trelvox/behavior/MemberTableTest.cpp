@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support/Thrown.h"
+#include "trelvox/behavior/ActorScript.h"
 #include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 #include "trelvox/data/Scene.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using trelvox::base::Value;
+using trelvox::behavior::ActorScript;
 using trelvox::behavior::ClassRegistry;
 using trelvox::behavior::MemberTable;
 using trelvox::behavior::SceneScript;
@@ -67,6 +69,99 @@ public:
         return t;
     }
 };
+
+// Members bound with the member macros, with the attributes that set them:
+// a field's own name, one given beside it, the base's actor, and a name a
+// derived class maps again to a field of its own.
+class Attributed : public ActorScript {
+public:
+    using ActorScript::ActorScript;
+    TRELVOX_SCRIPT_TABLE()
+
+    double _Speed = 1;
+    std::string _Label = "x";
+    int _hidden = 0;
+    int inits = 0;
+
+    void init() override { ++inits; }
+    int twice(int v) const { return v * 2; }
+    static int negated(int v) { return -v; }
+};
+
+TRELVOX_SCRIPT_MEMBERS(Attributed, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_Speed);
+    TRELVOX_ATTRIBUTE_AS(_Label, "Label (shown)");
+    TRELVOX_FIELD(_hidden);
+    TRELVOX_METHOD(twice, {Value(4)});
+    TRELVOX_FUNCTION(negated);
+}
+
+class Remapped : public Attributed {
+public:
+    using Attributed::Attributed;
+    TRELVOX_SCRIPT_TABLE()
+
+    double _Other = 2;
+    bool _Flag = false;
+};
+
+TRELVOX_SCRIPT_MEMBERS(Remapped, Attributed) {
+    TRELVOX_ATTRIBUTE(_Flag);
+    TRELVOX_ATTRIBUTE_AS(_Other, "Speed");
+}
+
+TEST(MemberTable, AttributesNameTheFieldsThatTheySetOwnClassFirst) {
+    struct Case {
+        const char* attribute;
+        const char* attributed;  // the member in Attributed's table; null: none
+        const char* remapped;
+    };
+    const Case cases[] = {{"Speed", "_Speed", "_Other"}, {"Label (shown)", "_Label", "_Label"},
+                          {"Actor", "actor", "actor"},   {"Flag", nullptr, "_Flag"},
+                          {"_Speed", nullptr, nullptr},  {"Label", nullptr, nullptr},
+                          {"hidden", nullptr, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        const std::string* a = Attributed::table().memberFor(c.attribute);
+        const std::string* r = Remapped::table().memberFor(c.attribute);
+        EXPECT_EQ(a ? *a : "(none)", c.attributed ? c.attributed : "(none)");
+        EXPECT_EQ(r ? *r : "(none)", c.remapped ? c.remapped : "(none)");
+    }
+    using Attributes = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(Attributed::table().attributes(),
+              (Attributes{{"Actor", "actor"}, {"Speed", "_Speed"}, {"Label (shown)", "_Label"}}));
+    EXPECT_EQ(Remapped::table().attributes(),
+              (Attributes{{"Actor", "actor"}, {"Speed", "_Other"}, {"Label (shown)", "_Label"}, {"Flag", "_Flag"}}))
+        << "the base's first; a name mapped again keeps its place";
+    auto s = std::make_shared<Remapped>(nullptr);
+    EXPECT_EQ(s->toInternalName("Speed"), "_Other");
+    EXPECT_EQ(s->toInternalName("Unmapped"), "Unmapped") << "a name no table maps is the member's own";
+}
+
+TEST(MemberTable, TheMemberMacrosBindFieldsMethodsAndTheVirtualCalls) {
+    auto s = std::make_shared<Remapped>(nullptr);
+    EXPECT_EQ(s->fieldNames(), (std::vector<std::string>{"_Flag", "_Other", "_Speed", "_Label", "_hidden", "actor",
+                                                         "scriptInit", "checkProperties"}));
+    s->setByName("_hidden", Value(3));
+    EXPECT_EQ(s->_hidden, 3);
+    EXPECT_EQ(s->getByName("twice").call({}).toString(), "8") << "the default";
+    EXPECT_EQ(s->getByName("negated").call({Value(2)}).toString(), "-2");
+    bool found = false;
+    s->callByName("init", {}, found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(s->inits, 1) << "Script's init reaches the override";
+}
+
+TEST(MemberTable, AnAttributeNamesAFieldOnce) {
+    MemberTable m(&Attributed::table());
+    m.field("number", &Fields::number, "Number");
+    EXPECT_THROW(m.attribute("Number", "_Speed"), std::logic_error) << "declared twice";
+    EXPECT_THROW(m.attribute("Twice", "twice"), std::logic_error) << "a member function";
+    EXPECT_THROW(m.attribute("Nothing", "nothing"), std::logic_error) << "no such member";
+    m.attribute("Speed", "_Speed");
+    EXPECT_EQ(*m.memberFor("Speed"), "_Speed") << "a base's attribute mapped again";
+}
 
 TEST(MemberTable, WritesConvertToTheFieldsType) {
     auto scene = std::make_shared<Scene>(4, "Four");

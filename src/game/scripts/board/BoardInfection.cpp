@@ -12,7 +12,6 @@ namespace {
 using trelvox::base::ListRef;
 using trelvox::base::Value;
 using trelvox::base::ValueList;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::TimedTask;
 using namespace board;
@@ -41,77 +40,47 @@ std::size_t sizeOf(const ListRef& list) { return list ? list->size() : 0; }
 
 }  // namespace
 
-BoardInfection::BoardInfection() {
-    nameMap.set("InfectionType", "_InfectionType");
-    nameMap.set("InfectedCards", "_InfectedCards");
-    nameMap.set("VirusToBeKilled", "_VirusToBeKilled");
-    nameMap.set("NeighbourOfInfectedCard", "_NeighbourOfInfectedCard");
-    nameMap.set("TempCardsList", "_TempCardsList");
-    nameMap.set("TempListIndex", "_TempListIndex");
-    nameMap.set("TempActor", "_TempActor");
-    nameMap.set("TempBool", "_TempBool");
-    nameMap.set("TempNumber", "_TempNumber");
-    nameMap.set("VirusKilledPreviousTurn", "_VirusKilledPreviousTurn");
-    nameMap.set("NextRandomHeal", "_NextRandomHeal");
-    nameMap.set("Pill", "_Pill");
-    nameMap.set("BonusButNoVirus", "_BonusButNoVirus");
-    nameMap.set("ZelkovSequence", "_ZelkovSequence");
-    nameMap.set("LaunchedZelkov", "_LaunchedZelkov");
-    nameMap.set("Syringe", "_Syringe");
-    nameMap.set("ZelkovNumber", "_ZelkovNumber");
-    nameMap.set("NumberOfChainedSuccess", "_NumberOfChainedSuccess");
-}
-
-const MemberTable& BoardInfection::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.field("_InfectionType", &BoardInfection::_InfectionType)
-            .field("_InfectedCards", &BoardInfection::_InfectedCards)
-            .field("_VirusToBeKilled", &BoardInfection::_VirusToBeKilled)
-            .field("_NeighbourOfInfectedCard", &BoardInfection::_NeighbourOfInfectedCard)
-            .field("_TempCardsList", &BoardInfection::_TempCardsList)
-            .field("_TempListIndex", &BoardInfection::_TempListIndex)
-            .field("_TempActor", &BoardInfection::_TempActor)
-            .field("_TempBool", &BoardInfection::_TempBool)
-            .field("_TempNumber", &BoardInfection::_TempNumber)
-            .field("_VirusKilledPreviousTurn", &BoardInfection::_VirusKilledPreviousTurn)
-            .field("_NextRandomHeal", &BoardInfection::_NextRandomHeal)
-            .field("_Pill", &BoardInfection::_Pill)
-            .field("_BonusButNoVirus", &BoardInfection::_BonusButNoVirus)
-            .field("_ZelkovSequence", &BoardInfection::_ZelkovSequence)
-            .field("_LaunchedZelkov", &BoardInfection::_LaunchedZelkov)
-            .field("_Syringe", &BoardInfection::_Syringe)
-            .field("_ZelkovNumber", &BoardInfection::_ZelkovNumber)
-            .field("_NumberOfChainedSuccess", &BoardInfection::_NumberOfChainedSuccess)
-            .method("_customBlock_PrepareInfection", &BoardInfection::_customBlock_PrepareInfection)
-            .method("_customBlock_InfectRandomCardsAtStart", &BoardInfection::_customBlock_InfectRandomCardsAtStart)
-            .method("_customEvent_Propagate", &BoardInfection::_customEvent_Propagate)
-            .method("_customBlock_FindNeighboursToInfectedCards",
-                    &BoardInfection::_customBlock_FindNeighboursToInfectedCards)
-            .method("_customBlock_InfectNeighbour", &BoardInfection::_customBlock_InfectNeighbour)
-            .method("_customBlock_InfectRandomCard", &BoardInfection::_customBlock_InfectRandomCard)
-            .method("_customBlock_InfectTwin", &BoardInfection::_customBlock_InfectTwin)
-            .method("_customBlock_AddInfectedCardToList", &BoardInfection::_customBlock_AddInfectedCardToList)
-            .method("_customBlock_RemoveFromInfectedCardLlist",
-                    &BoardInfection::_customBlock_RemoveFromInfectedCardLlist)
-            .method("_customBlock_CountInfectedCards", &BoardInfection::_customBlock_CountInfectedCards)
-            .method("_customBlock_CountInfectedOrSickCards", &BoardInfection::_customBlock_CountInfectedOrSickCards)
-            .method("_customBlock_LastWinnablePairRemaining", &BoardInfection::_customBlock_LastWinnablePairRemaining)
-            .method("_customBlock_GetInfectionType", &BoardInfection::_customBlock_GetInfectionType)
-            .method("_customBlock_AddVirusToBeKilled", &BoardInfection::_customBlock_AddVirusToBeKilled)
-            .method("_customBlock_KillVirusInList", &BoardInfection::_customBlock_KillVirusInList)
-            .method("_customBlock_CleanAllJustHealedStatus", &BoardInfection::_customBlock_CleanAllJustHealedStatus)
-            .method("_customBlock_SetVirusToResurect", &BoardInfection::_customBlock_SetVirusToResurect)
-            .method("_customBlock_HasVirusToResurect", &BoardInfection::_customBlock_HasVirusToResurect)
-            .method("_customBlock_ResurectVirus", &BoardInfection::_customBlock_ResurectVirus)
-            .method("_customBlock_FindNextRandomHeal", &BoardInfection::_customBlock_FindNextRandomHeal)
-            .method("_customBlock_HealRandomCard", &BoardInfection::_customBlock_HealRandomCard)
-            .method("_customBlock_ReleaseNextRandomHeal", &BoardInfection::_customBlock_ReleaseNextRandomHeal)
-            .method("init", &BoardInfection::init)
-            .method("forwardMessage", &BoardInfection::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(BoardInfection, SceneScript) {
+    TRELVOX_ATTRIBUTE(_InfectionType);
+    TRELVOX_ATTRIBUTE(_InfectedCards);
+    TRELVOX_ATTRIBUTE(_VirusToBeKilled);
+    TRELVOX_ATTRIBUTE(_NeighbourOfInfectedCard);
+    TRELVOX_ATTRIBUTE(_TempCardsList);
+    TRELVOX_ATTRIBUTE(_TempListIndex);
+    TRELVOX_ATTRIBUTE(_TempActor);
+    TRELVOX_ATTRIBUTE(_TempBool);
+    TRELVOX_ATTRIBUTE(_TempNumber);
+    TRELVOX_ATTRIBUTE(_VirusKilledPreviousTurn);
+    TRELVOX_ATTRIBUTE(_NextRandomHeal);
+    TRELVOX_ATTRIBUTE(_Pill);
+    TRELVOX_ATTRIBUTE(_BonusButNoVirus);
+    TRELVOX_ATTRIBUTE(_ZelkovSequence);
+    TRELVOX_ATTRIBUTE(_LaunchedZelkov);
+    TRELVOX_ATTRIBUTE(_Syringe);
+    TRELVOX_ATTRIBUTE(_ZelkovNumber);
+    TRELVOX_ATTRIBUTE(_NumberOfChainedSuccess);
+    TRELVOX_METHOD(_customBlock_PrepareInfection);
+    TRELVOX_METHOD(_customBlock_InfectRandomCardsAtStart);
+    TRELVOX_METHOD(_customEvent_Propagate);
+    TRELVOX_METHOD(_customBlock_FindNeighboursToInfectedCards);
+    TRELVOX_METHOD(_customBlock_InfectNeighbour);
+    TRELVOX_METHOD(_customBlock_InfectRandomCard);
+    TRELVOX_METHOD(_customBlock_InfectTwin);
+    TRELVOX_METHOD(_customBlock_AddInfectedCardToList);
+    TRELVOX_METHOD(_customBlock_RemoveFromInfectedCardLlist);
+    TRELVOX_METHOD(_customBlock_CountInfectedCards);
+    TRELVOX_METHOD(_customBlock_CountInfectedOrSickCards);
+    TRELVOX_METHOD(_customBlock_LastWinnablePairRemaining);
+    TRELVOX_METHOD(_customBlock_GetInfectionType);
+    TRELVOX_METHOD(_customBlock_AddVirusToBeKilled);
+    TRELVOX_METHOD(_customBlock_KillVirusInList);
+    TRELVOX_METHOD(_customBlock_CleanAllJustHealedStatus);
+    TRELVOX_METHOD(_customBlock_SetVirusToResurect);
+    TRELVOX_METHOD(_customBlock_HasVirusToResurect);
+    TRELVOX_METHOD(_customBlock_ResurectVirus);
+    TRELVOX_METHOD(_customBlock_FindNextRandomHeal);
+    TRELVOX_METHOD(_customBlock_HealRandomCard);
+    TRELVOX_METHOD(_customBlock_ReleaseNextRandomHeal);
 }
 
 void BoardInfection::init() {
@@ -327,10 +296,6 @@ void BoardInfection::_customBlock_ReleaseNextRandomHeal() {
     _BonusButNoVirus = false;
     _Pill.reset();
     _NextRandomHeal.reset();
-}
-
-void registerBoardInfection(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<BoardInfection>(BoardInfection::CLASS_NAME);
 }
 
 }  // namespace game::scripts

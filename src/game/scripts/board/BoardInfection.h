@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "game/scripts/kit/GameHelpers.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -17,8 +16,6 @@ namespace game::scripts {
 class BoardInfection : public trelvox::behavior::SceneScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_91_91_BoardInfection")
-
-    BoardInfection();
 
     // 0 benign, 1 normal, 2 omnipresent, 3 serious, 4 insidious.
     double _InfectionType = 0;
@@ -76,7 +73,5 @@ private:
     // The viruses whose kill is pending, until the rescue empties the list.
     std::vector<std::weak_ptr<trelvox::engine::Actor>> dying_;
 };
-
-void registerBoardInfection(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

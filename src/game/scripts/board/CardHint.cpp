@@ -10,7 +10,6 @@ namespace {
 using trelvox::base::ListRef;
 using trelvox::base::Value;
 using trelvox::base::ValueList;
-using trelvox::behavior::MemberTable;
 using trelvox::engine::TimedTask;
 using trelvox::utils::motion::Easing;
 using namespace board;
@@ -28,48 +27,30 @@ ActorPtr characterOf(const ActorPtr& card) { return actorOf(sayTo(card, TURN_EFF
 
 }  // namespace
 
-CardHint::CardHint(trelvox::engine::Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("SimilarShapeList", "_SimilarShapeList");
-    nameMap.set("ShowingHint", "_ShowingHint");
-    nameMap.set("CardBeingPressed", "_CardBeingPressed");
-    nameMap.set("CardStatus", "_CardStatus");
-    nameMap.set("HasHintType", "_HasHintType");
-    nameMap.set("OtherSickList", "_OtherSickList");
-    nameMap.set("HasSickToShow", "_HasSickToShow");
-    nameMap.set("ListShown", "_ListShown");
-}
-
-const MemberTable& CardHint::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_SimilarShapeList", &CardHint::_SimilarShapeList)
-            .field("_ShowingHint", &CardHint::_ShowingHint)
-            .field("_CardBeingPressed", &CardHint::_CardBeingPressed)
-            .field("_CardStatus", &CardHint::_CardStatus)
-            .field("_HasHintType", &CardHint::_HasHintType)
-            .field("_OtherSickList", &CardHint::_OtherSickList)
-            .field("_HasSickToShow", &CardHint::_HasSickToShow)
-            .field("_ListShown", &CardHint::_ListShown)
-            .method("_customBlock_UpdateHints", &CardHint::_customBlock_UpdateHints)
-            .method("_customBlock_AddToSimilarShapeList", &CardHint::_customBlock_AddToSimilarShapeList)
-            .method("_customBlock_CardShareShape", &CardHint::_customBlock_CardShareShape)
-            .method("_customBlock_CardOppositeTypeAndGroup", &CardHint::_customBlock_CardOppositeTypeAndGroup)
-            .method("_customBlock_AddToOtherSickList", &CardHint::_customBlock_AddToOtherSickList)
-            .method("_customBlock_SetVersoAnimation", &CardHint::_customBlock_SetVersoAnimation)
-            .method("_customBlock_HasHint", &CardHint::_customBlock_HasHint)
-            .method("_customBlock_HasSickHintToShow", &CardHint::_customBlock_HasSickHintToShow)
-            .method("_customBlock_ShowingHint", &CardHint::_customBlock_ShowingHint)
-            .method("_customBlock_ReleaseHints", &CardHint::_customBlock_ReleaseHints)
-            .method("_customBlock_UnEmphasizeList", &CardHint::_customBlock_UnEmphasizeList)
-            .method("_customBlock_EmphasizeSameShape", &CardHint::_customBlock_EmphasizeSameShape)
-            .method("_customBlock_EmphasizeSameColor", &CardHint::_customBlock_EmphasizeSameColor)
-            .method("_customBlock_UnEmphasizeCard", &CardHint::_customBlock_UnEmphasizeCard)
-            .method("init", &CardHint::init)
-            .method("forwardMessage", &CardHint::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(CardHint, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_SimilarShapeList);
+    TRELVOX_ATTRIBUTE(_ShowingHint);
+    TRELVOX_ATTRIBUTE(_CardBeingPressed);
+    TRELVOX_ATTRIBUTE(_CardStatus);
+    TRELVOX_ATTRIBUTE(_HasHintType);
+    TRELVOX_ATTRIBUTE(_OtherSickList);
+    TRELVOX_ATTRIBUTE(_HasSickToShow);
+    TRELVOX_ATTRIBUTE(_ListShown);
+    TRELVOX_METHOD(_customBlock_UpdateHints);
+    TRELVOX_METHOD(_customBlock_AddToSimilarShapeList);
+    TRELVOX_METHOD(_customBlock_CardShareShape);
+    TRELVOX_METHOD(_customBlock_CardOppositeTypeAndGroup);
+    TRELVOX_METHOD(_customBlock_AddToOtherSickList);
+    TRELVOX_METHOD(_customBlock_SetVersoAnimation);
+    TRELVOX_METHOD(_customBlock_HasHint);
+    TRELVOX_METHOD(_customBlock_HasSickHintToShow);
+    TRELVOX_METHOD(_customBlock_ShowingHint);
+    TRELVOX_METHOD(_customBlock_ReleaseHints);
+    TRELVOX_METHOD(_customBlock_UnEmphasizeList);
+    TRELVOX_METHOD(_customBlock_EmphasizeSameShape);
+    TRELVOX_METHOD(_customBlock_EmphasizeSameColor);
+    TRELVOX_METHOD(_customBlock_UnEmphasizeCard);
 }
 
 ActorPtr CardHint::card() const { return actor ? actor->self() : nullptr; }
@@ -203,10 +184,6 @@ void CardHint::_customBlock_EmphasizeSameColor() {
 
 void CardHint::_customBlock_UnEmphasizeCard() {
     if (actor) actor->spinTo(0, kTiltSeconds, &Easing::linear);
-}
-
-void registerCardHint(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<CardHint>(CardHint::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 
 #include "game/scripts/kit/GameHelpers.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -17,7 +16,7 @@ class CardHint : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_235_235_CardHint")
 
-    explicit CardHint(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     trelvox::base::ListRef _SimilarShapeList;
     bool _ShowingHint = false;
@@ -51,7 +50,5 @@ private:
     void longPress();
     ActorPtr card() const;
 };
-
-void registerCardHint(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -11,7 +11,6 @@ namespace {
 
 using trelvox::base::Value;
 using trelvox::base::ValueList;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using namespace board;
 
@@ -20,55 +19,36 @@ constexpr double kSerious = 3;
 
 }  // namespace
 
-CardInfection::CardInfection(trelvox::engine::Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("Infected", "_Infected");
-    nameMap.set("Sick", "_Sick");
-    nameMap.set("JustHealed", "_JustHealed");
-    nameMap.set("InfectedAtStart", "_InfectedAtStart");
-    nameMap.set("CanBeInfectedAtRandom", "_CantBeInfectedFromStartAtRandom");
-    nameMap.set("Neighbours", "_Neighbours");
-    nameMap.set("Distance", "_Distance");
-    nameMap.set("Virus", "_Virus");
-    nameMap.set("TempActor", "_TempActor");
-}
-
-const MemberTable& CardInfection::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_Infected", &CardInfection::_Infected)
-            .field("_Sick", &CardInfection::_Sick)
-            .field("_JustHealed", &CardInfection::_JustHealed)
-            .field("_InfectedAtStart", &CardInfection::_InfectedAtStart)
-            .field("_CantBeInfectedFromStartAtRandom", &CardInfection::_CantBeInfectedFromStartAtRandom)
-            .field("_Neighbours", &CardInfection::_Neighbours)
-            .field("_Distance", &CardInfection::_Distance)
-            .field("_Virus", &CardInfection::_Virus)
-            .field("_TempActor", &CardInfection::_TempActor)
-            .method("_customBlock_IsInfected", &CardInfection::_customBlock_IsInfected)
-            .method("_customBlock_IsUninfected", &CardInfection::_customBlock_IsUninfected)
-            .method("_customBlock_IsHealthy", &CardInfection::_customBlock_IsHealthy)
-            .method("_customBlock_IsSick", &CardInfection::_customBlock_IsSick)
-            .method("_customBlock_IsSickButUninfected", &CardInfection::_customBlock_IsSickButUninfected)
-            .method("_customBlock_CanBeInfected", &CardInfection::_customBlock_CanBeInfected)
-            .method("_customBlock_CanBeInfectedAtRandom", &CardInfection::_customBlock_CanBeInfectedAtRandom)
-            .method("_customBlock_HasInfectedNeighbour", &CardInfection::_customBlock_HasInfectedNeighbour)
-            .method("_customBlock_IsCardInfectedAtStart", &CardInfection::_customBlock_IsCardInfectedAtStart)
-            .method("_customEvent_FindNeighbours", &CardInfection::_customEvent_FindNeighbours)
-            .method("_customBlock_InfectCard", &CardInfection::_customBlock_InfectCard)
-            .method("_customBlock_Heal", &CardInfection::_customBlock_Heal)
-            .method("_customBlock_HealSpecial", &CardInfection::_customBlock_HealSpecial)
-            .method("_customBlock_HealNeighbours", &CardInfection::_customBlock_HealNeighbours)
-            .method("_customBlock_GetSickTwin", &CardInfection::_customBlock_GetSickTwin)
-            .method("_customBlock_SetSickStatus", &CardInfection::_customBlock_SetSickStatus)
-            .method("_customBlock_TwinSickStatus", &CardInfection::_customBlock_TwinSickStatus)
-            .method("_customBlock_CleanJustHealedStatus", &CardInfection::_customBlock_CleanJustHealedStatus)
-            .method("_customEvent_Propagate", &CardInfection::_customEvent_Propagate)
-            .method("init", &CardInfection::init)
-            .method("forwardMessage", &CardInfection::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(CardInfection, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_Infected);
+    TRELVOX_ATTRIBUTE(_Sick);
+    TRELVOX_ATTRIBUTE(_JustHealed);
+    TRELVOX_ATTRIBUTE(_InfectedAtStart);
+    TRELVOX_ATTRIBUTE_AS(_CantBeInfectedFromStartAtRandom, "CanBeInfectedAtRandom");
+    TRELVOX_ATTRIBUTE(_Neighbours);
+    TRELVOX_ATTRIBUTE(_Distance);
+    TRELVOX_ATTRIBUTE(_Virus);
+    TRELVOX_ATTRIBUTE(_TempActor);
+    TRELVOX_METHOD(_customBlock_IsInfected);
+    TRELVOX_METHOD(_customBlock_IsUninfected);
+    TRELVOX_METHOD(_customBlock_IsHealthy);
+    TRELVOX_METHOD(_customBlock_IsSick);
+    TRELVOX_METHOD(_customBlock_IsSickButUninfected);
+    TRELVOX_METHOD(_customBlock_CanBeInfected);
+    TRELVOX_METHOD(_customBlock_CanBeInfectedAtRandom);
+    TRELVOX_METHOD(_customBlock_HasInfectedNeighbour);
+    TRELVOX_METHOD(_customBlock_IsCardInfectedAtStart);
+    TRELVOX_METHOD(_customEvent_FindNeighbours);
+    TRELVOX_METHOD(_customBlock_InfectCard);
+    TRELVOX_METHOD(_customBlock_Heal);
+    TRELVOX_METHOD(_customBlock_HealSpecial);
+    TRELVOX_METHOD(_customBlock_HealNeighbours);
+    TRELVOX_METHOD(_customBlock_GetSickTwin);
+    TRELVOX_METHOD(_customBlock_SetSickStatus);
+    TRELVOX_METHOD(_customBlock_TwinSickStatus);
+    TRELVOX_METHOD(_customBlock_CleanJustHealedStatus);
+    TRELVOX_METHOD(_customEvent_Propagate);
 }
 
 ActorPtr CardInfection::card() const { return actor ? actor->self() : nullptr; }
@@ -173,10 +153,6 @@ ActorPtr CardInfection::_customBlock_GetSickTwin() {
 void CardInfection::_customEvent_Propagate() {
     const int i = randomIndex(_Neighbours ? _Neighbours->size() : 0);
     if (i >= 0) sayTo(actorOf((*_Neighbours)[std::size_t(i)]), CARD_INFECTION, "_customBlock_InfectCard");
-}
-
-void registerCardInfection(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<CardInfection>(CardInfection::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 
 #include "game/scripts/kit/GameHelpers.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -18,7 +17,7 @@ public:
     // Cards closer than this many card widths are neighbours (strictly).
     static constexpr double NEIGHBOUR_FACTOR = 1.4142135623730951;
 
-    explicit CardInfection(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     bool _Infected = false;
     bool _Sick = false;
@@ -59,7 +58,5 @@ private:
     bool onBoard();
     ActorPtr card() const;
 };
-
-void registerCardInfection(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

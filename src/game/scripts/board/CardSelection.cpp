@@ -9,7 +9,6 @@ namespace {
 using trelvox::base::ListRef;
 using trelvox::base::Value;
 using trelvox::base::ValueList;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::TimedTask;
 using namespace board;
@@ -26,59 +25,34 @@ void checkEndGame() { Script::sayToScene(LEVEL_MANAGER, "_customEvent_CheckEndGa
 
 }  // namespace
 
-CardSelection::CardSelection() {
-    nameMap.set("FirstCard", "_FirstCard");
-    nameMap.set("SecondCard", "_SecondCard");
-    nameMap.set("MemoryCardsStatus", "_MemoryCardsStatus");
-    nameMap.set("CardsDisplayed", "_CardsDisplayed");
-    nameMap.set("CardsHidden", "_CardsHidden");
-    nameMap.set("CharacterActor", "_CharacterActor");
-    nameMap.set("AnimationLenght", "_AnimationLenght");
-    nameMap.set("BubbleCharacter", "_BubbleCharacter");
-    nameMap.set("BubbleCardList", "_BubbleCardList");
-    nameMap.set("TempActor", "_TempActor");
-    nameMap.set("TempNumber", "_TempNumber");
-    nameMap.set("NumberOfChainedSuccess", "_NumberOfChainedSuccess");
-    nameMap.set("TempList", "_TempList");
-    nameMap.set("VirusToBeKilled", "_VirusToBeKilled");
-    nameMap.set("NumberCardShow", "_NumberCardShow");
-}
-
-const MemberTable& CardSelection::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.field("_FirstCard", &CardSelection::_FirstCard)
-            .field("_SecondCard", &CardSelection::_SecondCard)
-            .field("_MemoryCardsStatus", &CardSelection::_MemoryCardsStatus)
-            .field("_CardsDisplayed", &CardSelection::_CardsDisplayed)
-            .field("_CardsHidden", &CardSelection::_CardsHidden)
-            .field("_CharacterActor", &CardSelection::_CharacterActor)
-            .field("_AnimationLenght", &CardSelection::_AnimationLenght)
-            .field("_BubbleCharacter", &CardSelection::_BubbleCharacter)
-            .field("_BubbleCardList", &CardSelection::_BubbleCardList)
-            .field("_TempActor", &CardSelection::_TempActor)
-            .field("_TempNumber", &CardSelection::_TempNumber)
-            .field("_NumberOfChainedSuccess", &CardSelection::_NumberOfChainedSuccess)
-            .field("_TempList", &CardSelection::_TempList)
-            .field("_VirusToBeKilled", &CardSelection::_VirusToBeKilled)
-            .field("_NumberCardShow", &CardSelection::_NumberCardShow)
-            .method("_customBlock_PlayerTurnedCard", &CardSelection::_customBlock_PlayerTurnedCard)
-            .method("_customBlock_CheckCanPlay_Cards", &CardSelection::_customBlock_CheckCanPlay_Cards)
-            .method("_customBlock_SetCardsCreated", &CardSelection::_customBlock_SetCardsCreated)
-            .method("_customBlock_CountCardsOnBoard", &CardSelection::_customBlock_CountCardsOnBoard)
-            .method("_customBlock_GetDisplayedCardList", &CardSelection::_customBlock_GetDisplayedCardList)
-            .method("_customBlock_ChooseBubbleCharacter", &CardSelection::_customBlock_ChooseBubbleCharacter)
-            .method("_customBlock_CheckBubble", &CardSelection::_customBlock_CheckBubble)
-            .method("_customBlock_GetBubbleText", &CardSelection::_customBlock_GetBubbleText)
-            .method("_customBlock_DsiplayHints", &CardSelection::_customBlock_DsiplayHints)
-            .method("_customBlock_AddOneCardShown", &CardSelection::_customBlock_AddOneCardShown)
-            .method("_customBlock_ResetCardShown", &CardSelection::_customBlock_ResetCardShown)
-            .method("_customBlock_GetCardShownNumber", &CardSelection::_customBlock_GetCardShownNumber)
-            .method("init", &CardSelection::init)
-            .method("forwardMessage", &CardSelection::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(CardSelection, Timed) {
+    TRELVOX_ATTRIBUTE(_FirstCard);
+    TRELVOX_ATTRIBUTE(_SecondCard);
+    TRELVOX_ATTRIBUTE(_MemoryCardsStatus);
+    TRELVOX_ATTRIBUTE(_CardsDisplayed);
+    TRELVOX_ATTRIBUTE(_CardsHidden);
+    TRELVOX_ATTRIBUTE(_CharacterActor);
+    TRELVOX_ATTRIBUTE(_AnimationLenght);
+    TRELVOX_ATTRIBUTE(_BubbleCharacter);
+    TRELVOX_ATTRIBUTE(_BubbleCardList);
+    TRELVOX_ATTRIBUTE(_TempActor);
+    TRELVOX_ATTRIBUTE(_TempNumber);
+    TRELVOX_ATTRIBUTE(_NumberOfChainedSuccess);
+    TRELVOX_ATTRIBUTE(_TempList);
+    TRELVOX_ATTRIBUTE(_VirusToBeKilled);
+    TRELVOX_ATTRIBUTE(_NumberCardShow);
+    TRELVOX_METHOD(_customBlock_PlayerTurnedCard);
+    TRELVOX_METHOD(_customBlock_CheckCanPlay_Cards);
+    TRELVOX_METHOD(_customBlock_SetCardsCreated);
+    TRELVOX_METHOD(_customBlock_CountCardsOnBoard);
+    TRELVOX_METHOD(_customBlock_GetDisplayedCardList);
+    TRELVOX_METHOD(_customBlock_ChooseBubbleCharacter);
+    TRELVOX_METHOD(_customBlock_CheckBubble);
+    TRELVOX_METHOD(_customBlock_GetBubbleText);
+    TRELVOX_METHOD(_customBlock_DsiplayHints);
+    TRELVOX_METHOD(_customBlock_AddOneCardShown);
+    TRELVOX_METHOD(_customBlock_ResetCardShown);
+    TRELVOX_METHOD(_customBlock_GetCardShownNumber);
 }
 
 // ---- the turn ----
@@ -212,10 +186,6 @@ std::string CardSelection::_customBlock_GetBubbleText() {
     const double left = _BubbleCardList ? double(_BubbleCardList->size()) : 0;
     const Value text = sayToScene(LEVEL_MANAGER, "_customBlock_GetBubbleTextNumber", {Value(whole(2 - left))});
     return trelvox::behavior::Convert<std::string>::from(text);
-}
-
-void registerCardSelection(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<CardSelection>(CardSelection::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 
 #include "game/scripts/kit/GameHelpers.h"
 #include "game/scripts/kit/Timed.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -17,8 +16,6 @@ namespace game::scripts {
 class CardSelection : public Timed<CardSelection, trelvox::behavior::SceneScript> {
 public:
     TRELVOX_SCRIPT_CLASS("Design_92_92_BoardCardSelection")
-
-    CardSelection();
 
     ActorPtr _FirstCard;
     ActorPtr _SecondCard;
@@ -64,7 +61,5 @@ private:
     // The bubble card whose bubble is open: it is reported when it closes.
     ActorPtr bubbleCard_;
 };
-
-void registerCardSelection(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -9,7 +9,6 @@ namespace {
 
 using trelvox::base::Value;
 using trelvox::behavior::Convert;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::Actor;
 using trelvox::engine::TimedTask;
@@ -34,61 +33,38 @@ void growBoth(Actor& card, const ActorPtr& character, double sx, double sy, doub
 
 }  // namespace
 
-CardTurnEffect::CardTurnEffect(Actor* actor) : Timed(actor) {
-    _CharacType = Script::getActorType(WORK_CARD);
-    nameMap.set("Actor", "actor");
-    nameMap.set("CharacType", "_CharacType");
-    nameMap.set("CardStatus", "_CardStatus");
-    nameMap.set("CharacterActor", "_CharacterActor");
-    nameMap.set("Xinitial", "_Xinitial");
-    nameMap.set("Yinitial", "_Yinitial");
-    nameMap.set("OnBoard", "_OnBoard");
-    nameMap.set("HintCardsShape", "_HintCardsShape");
-    nameMap.set("tempActor", "_tempActor");
-    nameMap.set("CardBeingPressed", "_CardBeingPressed");
-    nameMap.set("HintCardsColor", "_HintCardsColor");
-    nameMap.set("MouvementIdle", "_MouvementIdle");
-    nameMap.set("BubbleCreated", "_BubbleCreated");
-    nameMap.set("CardBubble", "_CardBubble");
-    nameMap.set("ShowingTheSick", "_ShowingTheSick");
-}
+CardTurnEffect::CardTurnEffect(Actor* actor) : Timed(actor) { _CharacType = Script::getActorType(WORK_CARD); }
 
-const MemberTable& CardTurnEffect::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_CharacType", &CardTurnEffect::_CharacType)
-            .field("_CardStatus", &CardTurnEffect::_CardStatus)
-            .field("_CharacterActor", &CardTurnEffect::_CharacterActor)
-            .field("_Xinitial", &CardTurnEffect::_Xinitial)
-            .field("_Yinitial", &CardTurnEffect::_Yinitial)
-            .field("_OnBoard", &CardTurnEffect::_OnBoard)
-            .field("_HintCardsShape", &CardTurnEffect::_HintCardsShape)
-            .field("_tempActor", &CardTurnEffect::_tempActor)
-            .field("_CardBeingPressed", &CardTurnEffect::_CardBeingPressed)
-            .field("_HintCardsColor", &CardTurnEffect::_HintCardsColor)
-            .field("_MouvementIdle", &CardTurnEffect::_MouvementIdle)
-            .field("_BubbleCreated", &CardTurnEffect::_BubbleCreated)
-            .field("_CardBubble", &CardTurnEffect::_CardBubble)
-            .field("_ShowingTheSick", &CardTurnEffect::_ShowingTheSick)
-            .method("_customBlock_AttachCharacter", &CardTurnEffect::_customBlock_AttachCharacter)
-            .method("_customBlock_GetCharacter", &CardTurnEffect::_customBlock_GetCharacter)
-            .method("_customBlock_GetCharacterType", &CardTurnEffect::_customBlock_GetCharacterType)
-            .method("_customBlock_GetTwin", &CardTurnEffect::_customBlock_GetTwin)
-            .method("_customBlock_IsOnBoard", &CardTurnEffect::_customBlock_IsOnBoard)
-            .method("_customBlock_IsCardTurned", &CardTurnEffect::_customBlock_IsCardTurned)
-            .method("_customBlock_TurnToRecto", &CardTurnEffect::_customBlock_TurnToRecto)
-            .method("_customBlock_TurnToVerso", &CardTurnEffect::_customBlock_TurnToVerso)
-            .method("_customBlock_HideCard", &CardTurnEffect::_customBlock_HideCard)
-            .method("_customEvent_TurnToVerso", &CardTurnEffect::_customEvent_TurnToVerso)
-            .method("_customBlock_ShowCard", &CardTurnEffect::_customBlock_ShowCard, {Value(0)})
-            .method("_customBlock_ShowTheSick", &CardTurnEffect::_customBlock_ShowTheSick)
-            .method("_customBlock_RemoveCard", &CardTurnEffect::_customBlock_RemoveCard)
-            .method("_customBlock_CreateBubble", &CardTurnEffect::_customBlock_CreateBubble)
-            .method("init", &CardTurnEffect::init)
-            .method("forwardMessage", &CardTurnEffect::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(CardTurnEffect, Timed) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_CharacType);
+    TRELVOX_ATTRIBUTE(_CardStatus);
+    TRELVOX_ATTRIBUTE(_CharacterActor);
+    TRELVOX_ATTRIBUTE(_Xinitial);
+    TRELVOX_ATTRIBUTE(_Yinitial);
+    TRELVOX_ATTRIBUTE(_OnBoard);
+    TRELVOX_ATTRIBUTE(_HintCardsShape);
+    TRELVOX_ATTRIBUTE(_tempActor);
+    TRELVOX_ATTRIBUTE(_CardBeingPressed);
+    TRELVOX_ATTRIBUTE(_HintCardsColor);
+    TRELVOX_ATTRIBUTE(_MouvementIdle);
+    TRELVOX_ATTRIBUTE(_BubbleCreated);
+    TRELVOX_ATTRIBUTE(_CardBubble);
+    TRELVOX_ATTRIBUTE(_ShowingTheSick);
+    TRELVOX_METHOD(_customBlock_AttachCharacter);
+    TRELVOX_METHOD(_customBlock_GetCharacter);
+    TRELVOX_METHOD(_customBlock_GetCharacterType);
+    TRELVOX_METHOD(_customBlock_GetTwin);
+    TRELVOX_METHOD(_customBlock_IsOnBoard);
+    TRELVOX_METHOD(_customBlock_IsCardTurned);
+    TRELVOX_METHOD(_customBlock_TurnToRecto);
+    TRELVOX_METHOD(_customBlock_TurnToVerso);
+    TRELVOX_METHOD(_customBlock_HideCard);
+    TRELVOX_METHOD(_customEvent_TurnToVerso);
+    TRELVOX_METHOD(_customBlock_ShowCard, {Value(0)});
+    TRELVOX_METHOD(_customBlock_ShowTheSick);
+    TRELVOX_METHOD(_customBlock_RemoveCard);
+    TRELVOX_METHOD(_customBlock_CreateBubble);
 }
 
 ActorPtr CardTurnEffect::card() const { return actor ? actor->self() : nullptr; }
@@ -304,10 +280,6 @@ void CardTurnEffect::_customBlock_CreateBubble() {
         sayTo(s._CardBubble, BULLE, "_customBlock_SetText", {Value(Convert<std::string>::from(text))});
         s.later(500, [](CardTurnEffect& t) { t._BubbleCreated = true; });
     });
-}
-
-void registerCardTurnEffect(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<CardTurnEffect>(CardTurnEffect::CLASS_NAME);
 }
 
 }  // namespace game::scripts

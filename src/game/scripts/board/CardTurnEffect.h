@@ -6,7 +6,6 @@
 #include "game/scripts/kit/GameHelpers.h"
 #include "game/scripts/kit/Timed.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/engine/TimedTask.h"
 
 namespace game::scripts {
@@ -74,7 +73,5 @@ private:
     void closeBubble();
     ActorPtr card() const;
 };
-
-void registerCardTurnEffect(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

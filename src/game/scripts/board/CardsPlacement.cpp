@@ -10,7 +10,6 @@ namespace {
 using trelvox::base::ListRef;
 using trelvox::base::Value;
 using trelvox::base::ValueList;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using namespace board;
 
@@ -34,50 +33,28 @@ void attach(const ActorPtr& card, const Value& character) {
 
 }  // namespace
 
-CardsPlacement::CardsPlacement() {
-    nameMap.set("CharactersStockHome", "_CharactersStockHome");
-    nameMap.set("CharactersStockWork", "_CharactersStockWork");
-    nameMap.set("CharactersStockHome_Bleu", "_CharactersStockHomeBleu");
-    nameMap.set("CharactersStockWork_Bleu", "_CharactersStockWorkBleu");
-    nameMap.set("CharacterToBePlaceWork", "_CharacterToBePlaceWork");
-    nameMap.set("TempNumber", "_TempNumber");
-    nameMap.set("TempCharacter1", "_TempCharacter1");
-    nameMap.set("TempCharacter2", "_TempCharacter2");
-    nameMap.set("TwoSets", "_TwoSets");
-    nameMap.set("TempList", "_TempList");
-    nameMap.set("SimilaritiesHint", "_SimilaritiesHint");
-    nameMap.set("PairsNumber", "_PairsNumber");
-}
-
-const MemberTable& CardsPlacement::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.field("_CharactersStockHome", &CardsPlacement::_CharactersStockHome)
-            .field("_CharactersStockWork", &CardsPlacement::_CharactersStockWork)
-            .field("_CharactersStockHomeBleu", &CardsPlacement::_CharactersStockHomeBleu)
-            .field("_CharactersStockWorkBleu", &CardsPlacement::_CharactersStockWorkBleu)
-            .field("_CharacterToBePlaceWork", &CardsPlacement::_CharacterToBePlaceWork)
-            .field("_TempNumber", &CardsPlacement::_TempNumber)
-            .field("_TempCharacter1", &CardsPlacement::_TempCharacter1)
-            .field("_TempCharacter2", &CardsPlacement::_TempCharacter2)
-            .field("_TwoSets", &CardsPlacement::_TwoSets)
-            .field("_TempList", &CardsPlacement::_TempList)
-            .field("_SimilaritiesHint", &CardsPlacement::_SimilaritiesHint)
-            .field("_PairsNumber", &CardsPlacement::_PairsNumber)
-            .method("_customBlock_intializesCharactersSet", &CardsPlacement::_customBlock_intializesCharactersSet)
-            .method("_customBlock_InitializeCharacter", &CardsPlacement::_customBlock_InitializeCharacter)
-            .method("_customBlock_InitializeCharacter_", &CardsPlacement::_customBlock_InitializeCharacter_)
-            .method("_customBlock_SetCards", &CardsPlacement::_customBlock_SetCards)
-            .method("_customBlock_GetPairsCount", &CardsPlacement::_customBlock_GetPairsCount)
-            .method("_customBlock_SetHasSimilaritiesHint", &CardsPlacement::_customBlock_SetHasSimilaritiesHint)
-            .method("_customBlock_StoreCharacter", &CardsPlacement::_customBlock_StoreCharacter)
-            .method("_customBlock_GetBleuHomeCharactersStock", &CardsPlacement::_customBlock_GetBleuHomeCharactersStock)
-            .method("_customBlock_GetBleuWorkCharactersStock", &CardsPlacement::_customBlock_GetBleuWorkCharactersStock)
-            .method("init", &CardsPlacement::init)
-            .method("forwardMessage", &CardsPlacement::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(CardsPlacement, SceneScript) {
+    TRELVOX_ATTRIBUTE(_CharactersStockHome);
+    TRELVOX_ATTRIBUTE(_CharactersStockWork);
+    TRELVOX_ATTRIBUTE_AS(_CharactersStockHomeBleu, "CharactersStockHome_Bleu");
+    TRELVOX_ATTRIBUTE_AS(_CharactersStockWorkBleu, "CharactersStockWork_Bleu");
+    TRELVOX_ATTRIBUTE(_CharacterToBePlaceWork);
+    TRELVOX_ATTRIBUTE(_TempNumber);
+    TRELVOX_ATTRIBUTE(_TempCharacter1);
+    TRELVOX_ATTRIBUTE(_TempCharacter2);
+    TRELVOX_ATTRIBUTE(_TwoSets);
+    TRELVOX_ATTRIBUTE(_TempList);
+    TRELVOX_ATTRIBUTE(_SimilaritiesHint);
+    TRELVOX_ATTRIBUTE(_PairsNumber);
+    TRELVOX_METHOD(_customBlock_intializesCharactersSet);
+    TRELVOX_METHOD(_customBlock_InitializeCharacter);
+    TRELVOX_METHOD(_customBlock_InitializeCharacter_);
+    TRELVOX_METHOD(_customBlock_SetCards);
+    TRELVOX_METHOD(_customBlock_GetPairsCount);
+    TRELVOX_METHOD(_customBlock_SetHasSimilaritiesHint);
+    TRELVOX_METHOD(_customBlock_StoreCharacter);
+    TRELVOX_METHOD(_customBlock_GetBleuHomeCharactersStock);
+    TRELVOX_METHOD(_customBlock_GetBleuWorkCharactersStock);
 }
 
 void CardsPlacement::init() {
@@ -209,10 +186,6 @@ ListRef CardsPlacement::_customBlock_GetBleuHomeCharactersStock() {
 
 ListRef CardsPlacement::_customBlock_GetBleuWorkCharactersStock() {
     return _TwoSets ? _CharactersStockWorkBleu : _CharactersStockWork;
-}
-
-void registerCardsPlacement(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<CardsPlacement>(CardsPlacement::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "game/scripts/kit/GameHelpers.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -17,8 +16,6 @@ namespace game::scripts {
 class CardsPlacement : public trelvox::behavior::SceneScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_96_96_BoardCardsPlacement")
-
-    CardsPlacement();
 
     trelvox::base::ListRef _CharactersStockHome;
     trelvox::base::ListRef _CharactersStockWork;
@@ -63,7 +60,5 @@ private:
     bool dealHomeCards(int cardType, const trelvox::base::ListRef& home, const trelvox::base::ListRef& work);
     bool dealWorkCards(int cardType);
 };
-
-void registerCardsPlacement(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -9,7 +9,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::TimedTask;
 using namespace board;
@@ -42,38 +41,20 @@ void sayLater(double ms, const ActorPtr& card, const char* msg, trelvox::base::V
 
 }  // namespace
 
-CardsShow::CardsShow() {
-    nameMap.set("IterationNumber", "_IterationNumber");
-    nameMap.set("InAnimation", "_InAnimation");
-    nameMap.set("TempNumber", "_TempNumber");
-    nameMap.set("HidingEarlier", "_HidingEarlier");
-    nameMap.set("IterationNumber2", "_IterationNumber2");
-    nameMap.set("TempSuccession", "_TempSuccession");
-    nameMap.set("TempStyle", "_TempStyle");
-    nameMap.set("TempNumber2", "_TempNumber2");
-}
-
-const MemberTable& CardsShow::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.field("_IterationNumber", &CardsShow::_IterationNumber)
-            .field("_InAnimation", &CardsShow::_InAnimation)
-            .field("_TempNumber", &CardsShow::_TempNumber)
-            .field("_HidingEarlier", &CardsShow::_HidingEarlier)
-            .field("_IterationNumber2", &CardsShow::_IterationNumber2)
-            .field("_TempSuccession", &CardsShow::_TempSuccession)
-            .field("_TempStyle", &CardsShow::_TempStyle)
-            .field("_TempNumber2", &CardsShow::_TempNumber2)
-            .method("_customBlock_ShowCards", &CardsShow::_customBlock_ShowCards)
-            .method("_customBlock_HideCards", &CardsShow::_customBlock_HideCards)
-            .method("_customBlock_ShowCardTypes", &CardsShow::_customBlock_ShowCardTypes)
-            .method("_customBlock_HideCardTypes", &CardsShow::_customBlock_HideCardTypes)
-            .method("_customBlock_CanPlay_Show", &CardsShow::_customBlock_CanPlay_Show)
-            .method("init", &CardsShow::init)
-            .method("forwardMessage", &CardsShow::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(CardsShow, SceneScript) {
+    TRELVOX_ATTRIBUTE(_IterationNumber);
+    TRELVOX_ATTRIBUTE(_InAnimation);
+    TRELVOX_ATTRIBUTE(_TempNumber);
+    TRELVOX_ATTRIBUTE(_HidingEarlier);
+    TRELVOX_ATTRIBUTE(_IterationNumber2);
+    TRELVOX_ATTRIBUTE(_TempSuccession);
+    TRELVOX_ATTRIBUTE(_TempStyle);
+    TRELVOX_ATTRIBUTE(_TempNumber2);
+    TRELVOX_METHOD(_customBlock_ShowCards);
+    TRELVOX_METHOD(_customBlock_HideCards);
+    TRELVOX_METHOD(_customBlock_ShowCardTypes);
+    TRELVOX_METHOD(_customBlock_HideCardTypes);
+    TRELVOX_METHOD(_customBlock_CanPlay_Show);
 }
 
 void CardsShow::init() {
@@ -145,10 +126,6 @@ double CardsShow::_customBlock_HideCardTypes(ActorTypePtr type, double successio
         _TempNumber2 += 1;
     }
     return _TempNumber2;
-}
-
-void registerCardsShow(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<CardsShow>(CardsShow::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/scripts/kit/GameHelpers.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -15,8 +14,6 @@ namespace game::scripts {
 class CardsShow : public trelvox::behavior::SceneScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_287_287_BoardCardsShow")
-
-    CardsShow();
 
     double _IterationNumber = 0;
     bool _InAnimation = false;
@@ -39,7 +36,5 @@ public:
 private:
     void cutShort();
 };
-
-void registerCardsShow(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

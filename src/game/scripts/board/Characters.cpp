@@ -8,7 +8,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::utils::motion::Easing;
 
@@ -22,44 +21,27 @@ double askNumber(const ActorPtr& other, const char* member) { return number(sayT
 
 // ---- Character_Code ----
 
-CharacterCode::CharacterCode(trelvox::engine::Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("TwinCharacter", "_TwinCharacter");
-    nameMap.set("AttachedCard", "_AttachedCard");
-    nameMap.set("Shape", "_Shape");
-    nameMap.set("Color", "_Color");
-    nameMap.set("mouvementIdle", "_mouvementIdle");
-    nameMap.set("sick", "_sick");
-    nameMap.set("ShowingQR", "_ShowingQR");
-}
-
-const MemberTable& CharacterCode::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_TwinCharacter", &CharacterCode::_TwinCharacter)
-            .field("_AttachedCard", &CharacterCode::_AttachedCard)
-            .field("_Shape", &CharacterCode::_Shape)
-            .field("_Color", &CharacterCode::_Color)
-            .field("_mouvementIdle", &CharacterCode::_mouvementIdle)
-            .field("_sick", &CharacterCode::_sick)
-            .field("_ShowingQR", &CharacterCode::_ShowingQR)
-            .method("_customBlock_RememberTwinCharacter", &CharacterCode::_customBlock_RememberTwinCharacter)
-            .method("_customBlock_GetTwin", &CharacterCode::_customBlock_GetTwin)
-            .method("_customBlock_RememberCard", &CharacterCode::_customBlock_RememberCard)
-            .method("_customBlock_GetCard", &CharacterCode::_customBlock_GetCard)
-            .method("_customBlock_GetShape", &CharacterCode::_customBlock_GetShape)
-            .method("_customBlock_GetColor", &CharacterCode::_customBlock_GetColor)
-            .method("_customBlock_ShapeMatch", &CharacterCode::_customBlock_ShapeMatch)
-            .method("_customBlock_ColorMatch", &CharacterCode::_customBlock_ColorMatch)
-            .method("_customBlock_ShapeOrColorMatch", &CharacterCode::_customBlock_ShapeOrColorMatch)
-            .method("_customBlock_SetSicknessStatus", &CharacterCode::_customBlock_SetSicknessStatus)
-            .method("_customBlock_SetSickHint", &CharacterCode::_customBlock_SetSickHint)
-            .method("_customBlock_GetShowingSickQR", &CharacterCode::_customBlock_GetShowingSickQR)
-            .method("init", &CharacterCode::init)
-            .method("forwardMessage", &CharacterCode::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(CharacterCode, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_TwinCharacter);
+    TRELVOX_ATTRIBUTE(_AttachedCard);
+    TRELVOX_ATTRIBUTE(_Shape);
+    TRELVOX_ATTRIBUTE(_Color);
+    TRELVOX_ATTRIBUTE(_mouvementIdle);
+    TRELVOX_ATTRIBUTE(_sick);
+    TRELVOX_ATTRIBUTE(_ShowingQR);
+    TRELVOX_METHOD(_customBlock_RememberTwinCharacter);
+    TRELVOX_METHOD(_customBlock_GetTwin);
+    TRELVOX_METHOD(_customBlock_RememberCard);
+    TRELVOX_METHOD(_customBlock_GetCard);
+    TRELVOX_METHOD(_customBlock_GetShape);
+    TRELVOX_METHOD(_customBlock_GetColor);
+    TRELVOX_METHOD(_customBlock_ShapeMatch);
+    TRELVOX_METHOD(_customBlock_ColorMatch);
+    TRELVOX_METHOD(_customBlock_ShapeOrColorMatch);
+    TRELVOX_METHOD(_customBlock_SetSicknessStatus);
+    TRELVOX_METHOD(_customBlock_SetSickHint);
+    TRELVOX_METHOD(_customBlock_GetShowingSickQR);
 }
 
 bool CharacterCode::_customBlock_ShapeMatch(ActorPtr other) {
@@ -90,22 +72,11 @@ void CharacterCode::_customBlock_SetSickHint(bool show) {
 
 // ---- Character_Bulle ----
 
-CharacterBulle::CharacterBulle(trelvox::engine::Actor* actor) : Timed(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("textActor", "_textActor");
-}
-
-const MemberTable& CharacterBulle::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_textActor", &CharacterBulle::_textActor)
-            .method("_customBlock_SetText", &CharacterBulle::_customBlock_SetText)
-            .method("_customBlock_KillSelf", &CharacterBulle::_customBlock_KillSelf)
-            .method("init", &CharacterBulle::init)
-            .method("forwardMessage", &CharacterBulle::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(CharacterBulle, Timed) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_textActor);
+    TRELVOX_METHOD(_customBlock_SetText);
+    TRELVOX_METHOD(_customBlock_KillSelf);
 }
 
 void CharacterBulle::init() {
@@ -127,11 +98,6 @@ void CharacterBulle::_customBlock_KillSelf() {
     sayTo(_textActor, kLabelBehavior, "_customBlock_KillSelf");
     actor->growTo(0, 0, 0.2, &Easing::backIn);
     later(250, [](CharacterBulle& s) { Script::recycleActor(s.actor->self()); });
-}
-
-void registerCharacters(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<CharacterCode>(CharacterCode::CLASS_NAME);
-    registry.addActorScript<CharacterBulle>(CharacterBulle::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -5,7 +5,6 @@
 #include "game/scripts/kit/GameHelpers.h"
 #include "game/scripts/kit/Timed.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -16,7 +15,7 @@ class CharacterCode : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_69_69_CharacterCode")
 
-    explicit CharacterCode(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     ActorPtr _TwinCharacter;
     ActorPtr _AttachedCard;
@@ -50,7 +49,7 @@ class CharacterBulle : public Timed<CharacterBulle, trelvox::behavior::ActorScri
 public:
     TRELVOX_SCRIPT_CLASS("Design_297_297_CharacterBulle")
 
-    explicit CharacterBulle(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     ActorPtr _textActor;
 
@@ -60,7 +59,5 @@ public:
     void _customBlock_SetText(const std::string& text);
     void _customBlock_KillSelf();
 };
-
-void registerCharacters(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

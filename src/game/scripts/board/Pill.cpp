@@ -6,7 +6,6 @@ namespace game::scripts {
 
 namespace {
 
-using trelvox::behavior::MemberTable;
 using trelvox::utils::motion::Easing;
 
 const auto* const kLinear = &Easing::linear;
@@ -16,21 +15,10 @@ constexpr double kDyingSpin = 34.906585039885556;
 
 }  // namespace
 
-Pill::Pill(trelvox::engine::Actor* actor) : Timed(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("dying", "_dying");
-}
-
-const MemberTable& Pill::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_dying", &Pill::_dying)
-            .method("_customBlock_KillPill", &Pill::_customBlock_KillPill)
-            .method("init", &Pill::init)
-            .method("forwardMessage", &Pill::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(Pill, Timed) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_dying);
+    TRELVOX_METHOD(_customBlock_KillPill);
 }
 
 void Pill::init() {
@@ -55,7 +43,5 @@ void Pill::_customBlock_KillPill() {
     actor->setAngularVelocity(kDyingSpin);
     later(500, [](Pill& p) { recycleActor(p.actor->self()); });
 }
-
-void registerPill(trelvox::behavior::ClassRegistry& registry) { registry.addActorScript<Pill>(Pill::CLASS_NAME); }
 
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 
 #include "game/scripts/kit/Timed.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -15,7 +14,7 @@ class Pill : public Timed<Pill, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_711")
 
-    explicit Pill(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     bool _dying = false;
 
@@ -24,7 +23,5 @@ public:
 
     void _customBlock_KillPill();
 };
-
-void registerPill(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -8,7 +8,7 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
+using trelvox::behavior::Script;
 using trelvox::engine::Actor;
 using trelvox::utils::motion::Easing;
 using namespace board;
@@ -35,46 +35,27 @@ Looks looksOf(double kind) {
 
 // ---- Virus_Code ----
 
-VirusCode::VirusCode(Actor* actor) : Timed(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("DeathAnimationPlaying", "_DeathAnimationPlaying");
-    nameMap.set("SpecialDeath", "_SpecialDeath");
-    nameMap.set("Active", "_Active");
-    nameMap.set("DeathFromPairAndSpecial", "_DeathFromPairAndSpecial");
-    nameMap.set("TempActor", "_TempActor");
-    nameMap.set("VirusToBeKilled", "_VirusToBeKilled");
-    nameMap.set("TempNumber", "_TempNumber");
-    nameMap.set("VirusType", "_VirusType");
-    nameMap.set("DoneSuicideStuff", "_DoneSuicideStuff");
-}
-
-const MemberTable& VirusCode::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_DeathAnimationPlaying", &VirusCode::_DeathAnimationPlaying)
-            .field("_SpecialDeath", &VirusCode::_SpecialDeath)
-            .field("_Active", &VirusCode::_Active)
-            .field("_DeathFromPairAndSpecial", &VirusCode::_DeathFromPairAndSpecial)
-            .field("_TempActor", &VirusCode::_TempActor)
-            .field("_VirusToBeKilled", &VirusCode::_VirusToBeKilled)
-            .field("_TempNumber", &VirusCode::_TempNumber)
-            .field("_VirusType", &VirusCode::_VirusType)
-            .field("_DoneSuicideStuff", &VirusCode::_DoneSuicideStuff)
-            .method("_customBlock_KillVirus", &VirusCode::_customBlock_KillVirus)
-            .method("_customBlock_Suicide", &VirusCode::_customBlock_Suicide)
-            .method("_customBlock_ShakeVirus", &VirusCode::_customBlock_ShakeVirus)
-            .method("_customBlock_SetSpecialDeath", &VirusCode::_customBlock_SetSpecialDeath)
-            .method("_customBlock_GetSpecialDeath", &VirusCode::_customBlock_GetSpecialDeath)
-            .method("_customBlock_IsVirusDeathSpecial", &VirusCode::_customBlock_IsVirusDeathSpecial)
-            .method("_customBlock_SetDeathFromPairAndSpecial", &VirusCode::_customBlock_SetDeathFromPairAndSpecial)
-            .method("_customBlock_GetDeathFromPairAndSpecial", &VirusCode::_customBlock_GetDeathFromPairAndSpecial)
-            .method("_customBlock_SetAnimation", &VirusCode::_customBlock_SetAnimation)
-            .method("_customBlock_SetDeathAnimation", &VirusCode::_customBlock_SetDeathAnimation)
-            .method("init", &VirusCode::init)
-            .method("forwardMessage", &VirusCode::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(VirusCode, Timed) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_DeathAnimationPlaying);
+    TRELVOX_ATTRIBUTE(_SpecialDeath);
+    TRELVOX_ATTRIBUTE(_Active);
+    TRELVOX_ATTRIBUTE(_DeathFromPairAndSpecial);
+    TRELVOX_ATTRIBUTE(_TempActor);
+    TRELVOX_ATTRIBUTE(_VirusToBeKilled);
+    TRELVOX_ATTRIBUTE(_TempNumber);
+    TRELVOX_ATTRIBUTE(_VirusType);
+    TRELVOX_ATTRIBUTE(_DoneSuicideStuff);
+    TRELVOX_METHOD(_customBlock_KillVirus);
+    TRELVOX_METHOD(_customBlock_Suicide);
+    TRELVOX_METHOD(_customBlock_ShakeVirus);
+    TRELVOX_METHOD(_customBlock_SetSpecialDeath);
+    TRELVOX_METHOD(_customBlock_GetSpecialDeath);
+    TRELVOX_METHOD(_customBlock_IsVirusDeathSpecial);
+    TRELVOX_METHOD(_customBlock_SetDeathFromPairAndSpecial);
+    TRELVOX_METHOD(_customBlock_GetDeathFromPairAndSpecial);
+    TRELVOX_METHOD(_customBlock_SetAnimation);
+    TRELVOX_METHOD(_customBlock_SetDeathAnimation);
 }
 
 void VirusCode::init() {
@@ -168,14 +149,7 @@ void VirusCode::_customBlock_ShakeVirus() {
 
 // ---- ActorEvents_88 ----
 
-const MemberTable& VirusBubbleEvents::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &VirusBubbleEvents::init).method("forwardMessage", &VirusBubbleEvents::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(VirusBubbleEvents, Timed) {}
 
 void VirusBubbleEvents::init() {
     if (!actor) return;
@@ -190,11 +164,6 @@ void VirusBubbleEvents::init() {
         s.actor->growTo(1, 1, 0.5, kLinear);
         s.later(500, [](VirusBubbleEvents& t) { t.actor->growTo(0.95, 0.95, 0.5, kLinear); });
     });
-}
-
-void registerVirusCode(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<VirusCode>(VirusCode::CLASS_NAME);
-    registry.addActorScript<VirusBubbleEvents>(VirusBubbleEvents::CLASS_NAME);
 }
 
 }  // namespace game::scripts

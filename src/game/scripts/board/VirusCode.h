@@ -5,7 +5,6 @@
 #include "game/scripts/kit/GameHelpers.h"
 #include "game/scripts/kit/Timed.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -17,7 +16,7 @@ public:
     TRELVOX_SCRIPT_CLASS("Design_76_76_VirusCode")
     static constexpr const char* MOVER = "Back and Forth Horizontally";
 
-    explicit VirusCode(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     bool _DeathAnimationPlaying = false;
     bool _SpecialDeath = false;
@@ -59,12 +58,10 @@ class VirusBubbleEvents : public Timed<VirusBubbleEvents, trelvox::behavior::Act
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_88")
 
-    explicit VirusBubbleEvents(trelvox::engine::Actor* actor) : Timed(actor) {}
+    using Timed::Timed;
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerVirusCode(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -11,7 +11,6 @@ namespace {
 using trelvox::base::ValueList;
 using trelvox::behavior::ActorScript;
 using trelvox::behavior::Convert;
-using trelvox::behavior::MemberTable;
 using trelvox::engine::Actor;
 
 // The scenes of the game data whose event script carries no events.
@@ -41,53 +40,13 @@ void addActorEvents(trelvox::behavior::ClassRegistry& registry, int id) {
 
 }  // namespace
 
-const MemberTable& EmptySceneEvents::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.method("init", &EmptySceneEvents::init).method("forwardMessage", &EmptySceneEvents::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(EmptySceneEvents, SceneScript) {}
 
-const MemberTable& EmptyActorEvents::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &EmptyActorEvents::init).method("forwardMessage", &EmptyActorEvents::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(EmptyActorEvents, ActorScript) {}
 
-TextValueEvents::TextValueEvents(Actor* actor, std::string className) : EmptyActorEvents(actor, std::move(className)) {
-    nameMap.set("TextValue", "_TextValue");
-}
+TRELVOX_SCRIPT_MEMBERS(TextValueEvents, EmptyActorEvents) { TRELVOX_ATTRIBUTE(_TextValue); }
 
-const MemberTable& TextValueEvents::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_TextValue", &TextValueEvents::_TextValue)
-            .method("init", &TextValueEvents::init)
-            .method("forwardMessage", &TextValueEvents::forwardMessage);
-        return m;
-    }();
-    return t;
-}
-
-ActivatedEvents::ActivatedEvents(Actor* actor, std::string className) : EmptyActorEvents(actor, std::move(className)) {
-    nameMap.set("Activated", "_Activated");
-}
-
-const MemberTable& ActivatedEvents::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_Activated", &ActivatedEvents::_Activated)
-            .method("init", &ActivatedEvents::init)
-            .method("forwardMessage", &ActivatedEvents::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(ActivatedEvents, EmptyActorEvents) { TRELVOX_ATTRIBUTE(_Activated); }
 
 void registerEmptyEvents(trelvox::behavior::ClassRegistry& registry) {
     for (int id : kEmptySceneEvents) {

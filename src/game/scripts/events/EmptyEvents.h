@@ -45,7 +45,7 @@ private:
 // An empty actor event script that holds the one text its data gives it.
 class TextValueEvents : public EmptyActorEvents {
 public:
-    TextValueEvents(trelvox::engine::Actor* actor, std::string className);
+    using EmptyActorEvents::EmptyActorEvents;
 
     std::string _TextValue = "Hello !";
 
@@ -55,7 +55,7 @@ public:
 // An empty actor event script that holds the one flag its data gives it.
 class ActivatedEvents : public EmptyActorEvents {
 public:
-    ActivatedEvents(trelvox::engine::Actor* actor, std::string className);
+    using EmptyActorEvents::EmptyActorEvents;
 
     bool _Activated = false;
 

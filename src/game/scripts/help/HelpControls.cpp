@@ -9,7 +9,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::Actor;
 using trelvox::engine::TimedTask;
@@ -45,27 +44,15 @@ void soundNextStep(Actor* actor, const char* event) {
 
 // ---- HelpControl_Code ----
 
-HelpControl::HelpControl(Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("HelpDisplay", "_HelpDisplay");
-    nameMap.set("Activated", "_Activated");
-}
-
-const MemberTable& HelpControl::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_HelpDisplay", &HelpControl::_HelpDisplay)
-            .field("_Activated", &HelpControl::_Activated)
-            .method("init", &HelpControl::init)
-            .method("_customBlock_LinkToHelpDisplay", &HelpControl::_customBlock_LinkToHelpDisplay)
-            .method("_customBlock_GetHelpDisplay", &HelpControl::_customBlock_GetHelpDisplay)
-            .method("_customBlock_Discativate", &HelpControl::_customBlock_Discativate)
-            .method("_customBlock_HalfActivate", &HelpControl::_customBlock_HalfActivate)
-            .method("_customBlock_IsActivated", &HelpControl::_customBlock_IsActivated)
-            .method("forwardMessage", &HelpControl::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(HelpControl, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_HelpDisplay);
+    TRELVOX_ATTRIBUTE(_Activated);
+    TRELVOX_METHOD(_customBlock_LinkToHelpDisplay);
+    TRELVOX_METHOD(_customBlock_GetHelpDisplay);
+    TRELVOX_METHOD(_customBlock_Discativate);
+    TRELVOX_METHOD(_customBlock_HalfActivate);
+    TRELVOX_METHOD(_customBlock_IsActivated);
 }
 
 void HelpControl::init() {
@@ -102,20 +89,9 @@ bool HelpControl::_customBlock_IsActivated() { return _Activated; }
 
 // ---- the arrows ----
 
-HelpControlMove::HelpControlMove(Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("MoveForward", "_MoveForward");
-}
-
-const MemberTable& HelpControlMove::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_MoveForward", &HelpControlMove::_MoveForward)
-            .method("init", &HelpControlMove::init)
-            .method("forwardMessage", &HelpControlMove::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(HelpControlMove, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_MoveForward);
 }
 
 void HelpControlMove::init() {
@@ -150,14 +126,7 @@ void HelpControlMove::clicked() {
 
 // ---- the close button ----
 
-const MemberTable& CloseHelpEvents::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &CloseHelpEvents::init).method("forwardMessage", &CloseHelpEvents::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(CloseHelpEvents, ActorScript) {}
 
 void CloseHelpEvents::init() {
     if (!actor) return;
@@ -169,12 +138,6 @@ void CloseHelpEvents::init() {
         sayTo(actorOf(sayTo(s->actor, "HelpControl_Code", "_customBlock_GetHelpDisplay")), "HelpDisplay_Code",
               "_customBlock_RemoveHelpDisplay");
     });
-}
-
-void registerHelpControls(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<HelpControl>(HelpControl::CLASS_NAME);
-    registry.addActorScript<HelpControlMove>(HelpControlMove::CLASS_NAME);
-    registry.addActorScript<CloseHelpEvents>(CloseHelpEvents::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -5,7 +5,6 @@
 
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -18,7 +17,7 @@ public:
     TRELVOX_SCRIPT_CLASS("Design_255_255_HelpControlCode")
     static constexpr double REST_SCALE = 0.5;
 
-    explicit HelpControl(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     std::shared_ptr<trelvox::engine::Actor> _HelpDisplay;
     bool _Activated = true;
@@ -44,7 +43,7 @@ class HelpControlMove : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_256_256_HelpControlMoveCode")
 
-    explicit HelpControlMove(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     bool _MoveForward = false;
 
@@ -66,7 +65,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerHelpControls(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

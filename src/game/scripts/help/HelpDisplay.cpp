@@ -14,7 +14,6 @@ namespace {
 using trelvox::base::ListRef;
 using trelvox::base::Value;
 using trelvox::base::ValueList;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::TimedTask;
 using trelvox::utils::motion::Easing;
@@ -109,108 +108,66 @@ std::vector<int> HelpDisplay::usedResources() {
     return ids;
 }
 
-HelpDisplay::HelpDisplay(trelvox::engine::Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("InfoType", "_InfoType");
-    nameMap.set("EN_Title", "_ENTitle");
-    nameMap.set("FR_Title", "_FRTitle");
-    nameMap.set("EN_Flavor", "_ENFlavor");
-    nameMap.set("FR_Flavor", "_FRFlavor");
-    nameMap.set("Sketch_1", "_Sketch1");
-    nameMap.set("Sketch_2", "_Sketch2");
-    nameMap.set("EN_Sketch_1_Title", "_ENSketch1Title");
-    nameMap.set("EN_Sketch_1_Text", "_ENSketch1Text");
-    nameMap.set("FR_Sketch_1_Title", "_FRSketch1Title");
-    nameMap.set("FR_Sketch_1_Text", "_FRSketch1Text");
-    nameMap.set("EN_Sketch_2_Title", "_ENSketch2Title");
-    nameMap.set("EN_Sketch_2_Text", "_ENSketch2Text");
-    nameMap.set("FR_Sketch_2_Title", "_FRSketch2Title");
-    nameMap.set("FR_Sketch_2_Text", "_FRSketch2Text");
-    nameMap.set("LinkedActors", "_LinkedActors");
-    nameMap.set("GluedActors", "_GluedActors");
-    nameMap.set("TempActor", "_TempActor");
-    nameMap.set("ControlBack", "_ControlBack");
-    nameMap.set("ControlForwar", "_ControlForwar");
-    nameMap.set("moving", "_moving");
-    nameMap.set("tempX", "_tempX");
-    nameMap.set("tempY", "_tempY");
-    nameMap.set("TempNumber", "_TempNumber");
-    nameMap.set("InfectionType", "_InfectionType");
-    nameMap.set("IsLinked", "_IsLinked");
-    nameMap.set("VirusExplanationsList", "_VirusExplanationsList");
-    nameMap.set("RulesExplanationsList", "_RulesExplanationsList");
-    nameMap.set("CurrentExplanationsList", "_CurrentExplanationsList");
-    nameMap.set("PositionInList", "_PositionInList");
-    nameMap.set("tempActorType", "_tempActorType");
-}
-
-const MemberTable& HelpDisplay::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_InfoType", &HelpDisplay::_InfoType)
-            .field("_ENTitle", &HelpDisplay::_ENTitle)
-            .field("_FRTitle", &HelpDisplay::_FRTitle)
-            .field("_ENFlavor", &HelpDisplay::_ENFlavor)
-            .field("_FRFlavor", &HelpDisplay::_FRFlavor)
-            .field("_Sketch1", &HelpDisplay::_Sketch1)
-            .field("_Sketch2", &HelpDisplay::_Sketch2)
-            .field("_ENSketch1Title", &HelpDisplay::_ENSketch1Title)
-            .field("_ENSketch1Text", &HelpDisplay::_ENSketch1Text)
-            .field("_FRSketch1Title", &HelpDisplay::_FRSketch1Title)
-            .field("_FRSketch1Text", &HelpDisplay::_FRSketch1Text)
-            .field("_ENSketch2Title", &HelpDisplay::_ENSketch2Title)
-            .field("_ENSketch2Text", &HelpDisplay::_ENSketch2Text)
-            .field("_FRSketch2Title", &HelpDisplay::_FRSketch2Title)
-            .field("_FRSketch2Text", &HelpDisplay::_FRSketch2Text)
-            .field("_LinkedActors", &HelpDisplay::_LinkedActors)
-            .field("_GluedActors", &HelpDisplay::_GluedActors)
-            .field("_TempActor", &HelpDisplay::_TempActor)
-            .field("_ControlBack", &HelpDisplay::_ControlBack)
-            .field("_ControlForwar", &HelpDisplay::_ControlForwar)
-            .field("_moving", &HelpDisplay::_moving)
-            .field("_tempX", &HelpDisplay::_tempX)
-            .field("_tempY", &HelpDisplay::_tempY)
-            .field("_TempNumber", &HelpDisplay::_TempNumber)
-            .field("_InfectionType", &HelpDisplay::_InfectionType)
-            .field("_IsLinked", &HelpDisplay::_IsLinked)
-            .field("_VirusExplanationsList", &HelpDisplay::_VirusExplanationsList)
-            .field("_RulesExplanationsList", &HelpDisplay::_RulesExplanationsList)
-            .field("_CurrentExplanationsList", &HelpDisplay::_CurrentExplanationsList)
-            .field("_PositionInList", &HelpDisplay::_PositionInList)
-            .field("_tempActorType", &HelpDisplay::_tempActorType)
-            .function("_customBlock_GlobalGetVirusExplainationsList",
-                      &HelpDisplay::_customBlock_GlobalGetVirusExplainationsList)
-            .function("_customBlock_GlobalGetRulesList", &HelpDisplay::_customBlock_GlobalGetRulesList)
-            .function("_customBlock_GlobalHasHelpBeenShown", &HelpDisplay::_customBlock_GlobalHasHelpBeenShown)
-            .method("_customBlock_CreateVirusExplanationsList", &HelpDisplay::_customBlock_CreateVirusExplanationsList)
-            .method("_customBlock_CreateRulesList", &HelpDisplay::_customBlock_CreateRulesList)
-            .method("_customBlock_SetSelfPositionIfInList", &HelpDisplay::_customBlock_SetSelfPositionIfInList)
-            .method("_customBlock_IsHelpUnlocked", &HelpDisplay::_customBlock_IsHelpUnlocked)
-            .method("_customBlock_UpdateUnlockedHelp", &HelpDisplay::_customBlock_UpdateUnlockedHelp)
-            .method("_customBlock_InitializeNewHelpDisplay", &HelpDisplay::_customBlock_InitializeNewHelpDisplay)
-            .method("_customBlock_InitializeNewHelpUninked", &HelpDisplay::_customBlock_InitializeNewHelpUninked)
-            .method("_customBlock_SetInfectionType", &HelpDisplay::_customBlock_SetInfectionType)
-            .method("_customBlock_SetUpDisplay", &HelpDisplay::_customBlock_SetUpDisplay)
-            .method("_customBlock__PlaceSketch", &HelpDisplay::_customBlock__PlaceSketch)
-            .method("_customBlock_FadeVirusNotBeingPlayer", &HelpDisplay::_customBlock_FadeVirusNotBeingPlayer)
-            .method("_customBlock_CheckArrowControlActivation", &HelpDisplay::_customBlock_CheckArrowControlActivation)
-            .method("_customBlock_SetTempXTempYFromDirection", &HelpDisplay::_customBlock_SetTempXTempYFromDirection)
-            .method("_customBlock_MoveInAll", &HelpDisplay::_customBlock_MoveInAll)
-            .method("_customBlock_MoveOutToDirection", &HelpDisplay::_customBlock_MoveOutToDirection)
-            .method("_customBlock_MoveAll", &HelpDisplay::_customBlock_MoveAll)
-            .method("_customBlock_MoveToNextHelp", &HelpDisplay::_customBlock_MoveToNextHelp)
-            .method("_customBlock_MoveToPreviousHelp", &HelpDisplay::_customBlock_MoveToPreviousHelp)
-            .method("_customBlock_CreateNewAtASideAndMove", &HelpDisplay::_customBlock_CreateNewAtASideAndMove)
-            .method("_customBlock_RemoveHelpDisplay", &HelpDisplay::_customBlock_RemoveHelpDisplay)
-            .method("_customBlock_GetMoving", &HelpDisplay::_customBlock_GetMoving)
-            .method("_customBlock_KillAll", &HelpDisplay::_customBlock_KillAll)
-            .method("_customBlock_FadeInAll", &HelpDisplay::_customBlock_FadeInAll)
-            .method("_customBlock_FadeOutAll", &HelpDisplay::_customBlock_FadeOutAll)
-            .method("init", &HelpDisplay::init)
-            .method("forwardMessage", &HelpDisplay::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(HelpDisplay, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_InfoType);
+    TRELVOX_ATTRIBUTE_AS(_ENTitle, "EN_Title");
+    TRELVOX_ATTRIBUTE_AS(_FRTitle, "FR_Title");
+    TRELVOX_ATTRIBUTE_AS(_ENFlavor, "EN_Flavor");
+    TRELVOX_ATTRIBUTE_AS(_FRFlavor, "FR_Flavor");
+    TRELVOX_ATTRIBUTE_AS(_Sketch1, "Sketch_1");
+    TRELVOX_ATTRIBUTE_AS(_Sketch2, "Sketch_2");
+    TRELVOX_ATTRIBUTE_AS(_ENSketch1Title, "EN_Sketch_1_Title");
+    TRELVOX_ATTRIBUTE_AS(_ENSketch1Text, "EN_Sketch_1_Text");
+    TRELVOX_ATTRIBUTE_AS(_FRSketch1Title, "FR_Sketch_1_Title");
+    TRELVOX_ATTRIBUTE_AS(_FRSketch1Text, "FR_Sketch_1_Text");
+    TRELVOX_ATTRIBUTE_AS(_ENSketch2Title, "EN_Sketch_2_Title");
+    TRELVOX_ATTRIBUTE_AS(_ENSketch2Text, "EN_Sketch_2_Text");
+    TRELVOX_ATTRIBUTE_AS(_FRSketch2Title, "FR_Sketch_2_Title");
+    TRELVOX_ATTRIBUTE_AS(_FRSketch2Text, "FR_Sketch_2_Text");
+    TRELVOX_ATTRIBUTE(_LinkedActors);
+    TRELVOX_ATTRIBUTE(_GluedActors);
+    TRELVOX_ATTRIBUTE(_TempActor);
+    TRELVOX_ATTRIBUTE(_ControlBack);
+    TRELVOX_ATTRIBUTE(_ControlForwar);
+    TRELVOX_ATTRIBUTE(_moving);
+    TRELVOX_ATTRIBUTE(_tempX);
+    TRELVOX_ATTRIBUTE(_tempY);
+    TRELVOX_ATTRIBUTE(_TempNumber);
+    TRELVOX_ATTRIBUTE(_InfectionType);
+    TRELVOX_ATTRIBUTE(_IsLinked);
+    TRELVOX_ATTRIBUTE(_VirusExplanationsList);
+    TRELVOX_ATTRIBUTE(_RulesExplanationsList);
+    TRELVOX_ATTRIBUTE(_CurrentExplanationsList);
+    TRELVOX_ATTRIBUTE(_PositionInList);
+    TRELVOX_ATTRIBUTE(_tempActorType);
+    TRELVOX_FUNCTION(_customBlock_GlobalGetVirusExplainationsList);
+    TRELVOX_FUNCTION(_customBlock_GlobalGetRulesList);
+    TRELVOX_FUNCTION(_customBlock_GlobalHasHelpBeenShown);
+    TRELVOX_METHOD(_customBlock_CreateVirusExplanationsList);
+    TRELVOX_METHOD(_customBlock_CreateRulesList);
+    TRELVOX_METHOD(_customBlock_SetSelfPositionIfInList);
+    TRELVOX_METHOD(_customBlock_IsHelpUnlocked);
+    TRELVOX_METHOD(_customBlock_UpdateUnlockedHelp);
+    TRELVOX_METHOD(_customBlock_InitializeNewHelpDisplay);
+    TRELVOX_METHOD(_customBlock_InitializeNewHelpUninked);
+    TRELVOX_METHOD(_customBlock_SetInfectionType);
+    TRELVOX_METHOD(_customBlock_SetUpDisplay);
+    TRELVOX_METHOD(_customBlock__PlaceSketch);
+    TRELVOX_METHOD(_customBlock_FadeVirusNotBeingPlayer);
+    TRELVOX_METHOD(_customBlock_CheckArrowControlActivation);
+    TRELVOX_METHOD(_customBlock_SetTempXTempYFromDirection);
+    TRELVOX_METHOD(_customBlock_MoveInAll);
+    TRELVOX_METHOD(_customBlock_MoveOutToDirection);
+    TRELVOX_METHOD(_customBlock_MoveAll);
+    TRELVOX_METHOD(_customBlock_MoveToNextHelp);
+    TRELVOX_METHOD(_customBlock_MoveToPreviousHelp);
+    TRELVOX_METHOD(_customBlock_CreateNewAtASideAndMove);
+    TRELVOX_METHOD(_customBlock_RemoveHelpDisplay);
+    TRELVOX_METHOD(_customBlock_GetMoving);
+    TRELVOX_METHOD(_customBlock_KillAll);
+    TRELVOX_METHOD(_customBlock_FadeInAll);
+    TRELVOX_METHOD(_customBlock_FadeOutAll);
 }
 
 void HelpDisplay::init() {
@@ -590,9 +547,5 @@ void HelpDisplay::fadeAll(double alpha, double seconds) {
 void HelpDisplay::_customBlock_FadeInAll(double seconds) { fadeAll(1, seconds); }
 
 void HelpDisplay::_customBlock_FadeOutAll(double seconds) { fadeAll(0, seconds); }
-
-void registerHelpDisplay(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<HelpDisplay>(HelpDisplay::CLASS_NAME);
-}
 
 }  // namespace game::scripts

@@ -6,7 +6,6 @@
 
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace trelvox::models::actor {
 class ActorType;
@@ -33,7 +32,7 @@ public:
     using ActorTypePtr = std::shared_ptr<trelvox::models::actor::ActorType>;
     using ActorPtr = std::shared_ptr<trelvox::engine::Actor>;
 
-    explicit HelpDisplay(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     // ---- what the game data gives each panel type ----
     // 2 shows two sketches, 1 one, any other value none.
@@ -142,7 +141,5 @@ private:
     // Runs on this panel after the delay, unless the panel has gone by then.
     void later(double ms, std::function<void(HelpDisplay&)> run);
 };
-
-void registerHelpDisplay(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

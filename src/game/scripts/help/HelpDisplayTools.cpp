@@ -13,7 +13,6 @@ namespace {
 using trelvox::base::ListRef;
 using trelvox::base::Value;
 using trelvox::base::ValueList;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 
 // Infection type to help panel type.
@@ -44,26 +43,14 @@ std::vector<int> HelpDisplayTools::usedResources() {
 HelpDisplayTools::HelpDisplayTools(trelvox::engine::Actor* actor)
     : ActorScript(actor),
       _VirusNamesEN(names({"Worrying", "Resistant", "Widespread", "Serious", "Insidious"})),
-      _VirusNamesFR(names({"Inqui~x00e9tant", "R~x00e9sistant", "Omnipr~x00e9sent", "S~x00e9rieux", "Insidieux"})) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("VirusNames_EN", "_VirusNamesEN");
-    nameMap.set("VirusNames_FR", "_VirusNamesFR");
-}
+      _VirusNamesFR(names({"Inqui~x00e9tant", "R~x00e9sistant", "Omnipr~x00e9sent", "S~x00e9rieux", "Insidieux"})) {}
 
-const MemberTable& HelpDisplayTools::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_VirusNamesEN", &HelpDisplayTools::_VirusNamesEN)
-            .field("_VirusNamesFR", &HelpDisplayTools::_VirusNamesFR)
-            .method("_customBlock_GetHelpDiplayFromInfectionType",
-                    &HelpDisplayTools::_customBlock_GetHelpDiplayFromInfectionType)
-            .method("_customBlock_GetVirusNameFromInfectionType",
-                    &HelpDisplayTools::_customBlock_GetVirusNameFromInfectionType)
-            .method("init", &HelpDisplayTools::init)
-            .method("forwardMessage", &HelpDisplayTools::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(HelpDisplayTools, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE_AS(_VirusNamesEN, "VirusNames_EN");
+    TRELVOX_ATTRIBUTE_AS(_VirusNamesFR, "VirusNames_FR");
+    TRELVOX_METHOD(_customBlock_GetHelpDiplayFromInfectionType);
+    TRELVOX_METHOD(_customBlock_GetVirusNameFromInfectionType);
 }
 
 std::shared_ptr<trelvox::models::actor::ActorType> HelpDisplayTools::_customBlock_GetHelpDiplayFromInfectionType(
@@ -79,10 +66,6 @@ std::string HelpDisplayTools::_customBlock_GetVirusNameFromInfectionType(double 
         return nameIn(_VirusNamesEN, infectionType, "Unkonwn");
     if (language.isNumber() && language.asNumber() == 1) return nameIn(_VirusNamesFR, infectionType, "Inconnu");
     return "-";
-}
-
-void registerHelpDisplayTools(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<HelpDisplayTools>(HelpDisplayTools::CLASS_NAME);
 }
 
 }  // namespace game::scripts

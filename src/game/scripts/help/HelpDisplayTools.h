@@ -5,7 +5,6 @@
 
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace trelvox::models::actor {
 class ActorType;
@@ -36,7 +35,5 @@ public:
     // list, "-" in any other language.
     std::string _customBlock_GetVirusNameFromInfectionType(double infectionType);
 };
-
-void registerHelpDisplayTools(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -8,7 +8,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 
 constexpr int kTokens = 12;
@@ -23,27 +22,13 @@ Value askLevel(const char* msg) { return Script::sayToScene(flow::LEVEL_NUMBER, 
 
 }  // namespace
 
-BoardVictory::BoardVictory() {
-    nameMap.set("ZelkovSequence", "_ZelkovSequence");
-    nameMap.set("artifice1x", "_artifice1x");
-    nameMap.set("artifice1y", "_artifice1y");
-}
-
-const MemberTable& BoardVictory::table() {
-    static const MemberTable t = [] {
-        using B = BoardVictory;
-        MemberTable m(&SceneScript::table());
-        m.field("_ZelkovSequence", &B::_ZelkovSequence)
-            .field("_artifice1x", &B::_artifice1x)
-            .field("_artifice1y", &B::_artifice1y)
-            .method("_customEvent_Victory", &B::_customEvent_Victory)
-            .method("_customEvent_Looser", &B::_customEvent_Looser)
-            .method("_customBlock_CenterActor", &B::_customBlock_CenterActor)
-            .method("init", &B::init)
-            .method("forwardMessage", &B::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(BoardVictory, Timed) {
+    TRELVOX_ATTRIBUTE(_ZelkovSequence);
+    TRELVOX_ATTRIBUTE(_artifice1x);
+    TRELVOX_ATTRIBUTE(_artifice1y);
+    TRELVOX_METHOD(_customEvent_Victory);
+    TRELVOX_METHOD(_customEvent_Looser);
+    TRELVOX_METHOD(_customBlock_CenterActor);
 }
 
 void BoardVictory::init() {
@@ -114,10 +99,6 @@ void BoardVictory::_customBlock_CenterActor(const ActorPtr& actor) {
     if (!actor) return;
     actor->setXCenter(actor->getX());
     actor->setYCenter(actor->getY());
-}
-
-void registerBoardVictory(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<BoardVictory>(BoardVictory::CLASS_NAME);
 }
 
 }  // namespace game::scripts

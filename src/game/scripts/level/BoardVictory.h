@@ -5,7 +5,6 @@
 #include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/base/Value.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -18,8 +17,6 @@ namespace game::scripts {
 class BoardVictory : public Timed<BoardVictory, trelvox::behavior::SceneScript> {
 public:
     TRELVOX_SCRIPT_CLASS("Design_163_163_OskelnBoardVictory")
-
-    BoardVictory();
 
     trelvox::base::Value _ZelkovSequence;
     double _artifice1x = 0;
@@ -38,7 +35,5 @@ private:
 
     bool ended_ = false;
 };
-
-void registerBoardVictory(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -7,7 +7,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 
 // Layers are looked up on every use: a scene may change them.
@@ -17,26 +16,13 @@ void fade(const std::string& layerName, double alpha, double seconds) {
 
 }  // namespace
 
-LayerManager::LayerManager() {
-    nameMap.set("play", "_play");
-    nameMap.set("sceneFade", "_sceneFade");
-    nameMap.set("RandomFadingLayer", "_RandomFadingLayer");
-}
-
-const MemberTable& LayerManager::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.field("_play", &LayerManager::_play)
-            .field("_sceneFade", &LayerManager::_sceneFade)
-            .field("_RandomFadingLayer", &LayerManager::_RandomFadingLayer)
-            .method("_customEvent_ButtonOk", &LayerManager::_customEvent_ButtonOk)
-            .method("_customEvent_Victory", &LayerManager::_customEvent_Victory)
-            .method("_customEvent_Looser", &LayerManager::_customEvent_Looser)
-            .method("init", &LayerManager::init)
-            .method("forwardMessage", &LayerManager::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(LayerManager, Timed) {
+    TRELVOX_ATTRIBUTE(_play);
+    TRELVOX_ATTRIBUTE(_sceneFade);
+    TRELVOX_ATTRIBUTE(_RandomFadingLayer);
+    TRELVOX_METHOD(_customEvent_ButtonOk);
+    TRELVOX_METHOD(_customEvent_Victory);
+    TRELVOX_METHOD(_customEvent_Looser);
 }
 
 void LayerManager::init() {
@@ -70,10 +56,6 @@ void LayerManager::_customEvent_Victory() {
 void LayerManager::_customEvent_Looser() {
     _play = false;
     fade(_sceneFade, 0, 0.1);
-}
-
-void registerLayerManager(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<LayerManager>(LayerManager::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 
 #include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -15,8 +14,6 @@ namespace game::scripts {
 class LayerManager : public Timed<LayerManager, trelvox::behavior::SceneScript> {
 public:
     TRELVOX_SCRIPT_CLASS("Design_232_232_LayerManager")
-
-    LayerManager();
 
     bool _play = false;
     std::string _sceneFade;
@@ -36,7 +33,5 @@ public:
 private:
     void shade();
 };
-
-void registerLayerManager(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -5,33 +5,14 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
-
-template <class T>
-MemberTable initOnly() {
-    MemberTable m(&trelvox::behavior::ActorScript::table());
-    m.method("init", &T::init).method("forwardMessage", &T::forwardMessage);
-    return m;
-}
 
 }  // namespace
 
 // ---- virus icon ----
 
-VirusIcon::VirusIcon(trelvox::engine::Actor* actor) : LevelEffect(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("VirusType", "_VirusType");
-}
-
-const MemberTable& VirusIcon::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_VirusType", &VirusIcon::_VirusType)
-            .method("init", &VirusIcon::init)
-            .method("forwardMessage", &VirusIcon::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(VirusIcon, LevelEffect) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_VirusType);
 }
 
 void VirusIcon::init() {
@@ -44,10 +25,7 @@ void VirusIcon::init() {
 
 // ---- flicker ----
 
-const MemberTable& GentleFlicker::table() {
-    static const MemberTable t = initOnly<GentleFlicker>();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(GentleFlicker, LevelEffect) {}
 
 void GentleFlicker::init() {
     actor->setAlpha(0.8);
@@ -56,10 +34,7 @@ void GentleFlicker::init() {
 
 // ---- particles ----
 
-const MemberTable& BurstParticle::table() {
-    static const MemberTable t = initOnly<BurstParticle>();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(BurstParticle, LevelEffect) {}
 
 void BurstParticle::init() {
     actor->applyImpulseInDirection(randomInt(0, 360), 15);
@@ -71,10 +46,7 @@ void BurstParticle::init() {
     });
 }
 
-const MemberTable& Sparkle::table() {
-    static const MemberTable t = initOnly<Sparkle>();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(Sparkle, LevelEffect) {}
 
 void Sparkle::init() {
     actor->applyImpulseInDirection(randomInt(0, 359), 10);
@@ -88,10 +60,7 @@ void Sparkle::init() {
 
 // ---- effects that fade in ----
 
-const MemberTable& PopInPiece::table() {
-    static const MemberTable t = initOnly<PopInPiece>();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(PopInPiece, LevelEffect) {}
 
 void PopInPiece::init() {
     actor->setAlpha(0);
@@ -100,23 +69,11 @@ void PopInPiece::init() {
     actor->growTo(1, 1, 0.2);
 }
 
-const MemberTable& FadeInPiece::table() {
-    static const MemberTable t = initOnly<FadeInPiece>();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(FadeInPiece, LevelEffect) {}
 
 void FadeInPiece::init() {
     actor->setAlpha(0);
     actor->fadeTo(1, 1);
-}
-
-void registerLevelEffects(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<VirusIcon>(VirusIcon::CLASS_NAME);
-    registry.addActorScript<GentleFlicker>(GentleFlicker::CLASS_NAME);
-    registry.addActorScript<BurstParticle>(BurstParticle::CLASS_NAME);
-    registry.addActorScript<Sparkle>(Sparkle::CLASS_NAME);
-    registry.addActorScript<PopInPiece>(PopInPiece::CLASS_NAME);
-    registry.addActorScript<FadeInPiece>(FadeInPiece::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -5,7 +5,6 @@
 #include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -23,7 +22,7 @@ public:
 class VirusIcon : public LevelEffect<VirusIcon> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_586")
-    explicit VirusIcon(trelvox::engine::Actor* actor);
+    using LevelEffect::LevelEffect;
 
     double _VirusType = 0;
 
@@ -69,7 +68,5 @@ public:
     using LevelEffect::LevelEffect;
     void init() override;
 };
-
-void registerLevelEffects(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -12,7 +12,6 @@ namespace {
 using trelvox::base::ListRef;
 using trelvox::base::Value;
 using trelvox::base::ValueList;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 
 // By number of pairs on the board.
@@ -35,137 +34,86 @@ Value ask(const char* behavior, const std::string& msg, const ValueList& args = 
 }  // namespace
 
 LevelManager::LevelManager() {
-    nameMap.set("CardsSuccession", "_CardsSuccession");
-    nameMap.set("CardsDuration", "_CardsDuration");
-    nameMap.set("CardsSet", "_CardsSet");
-    nameMap.set("IsActiveCardLeft", "_IsActiveCardLeft");
-    nameMap.set("ScoreVisual", "_ScoreVisual");
-    nameMap.set("ZelkovSequence", "_ZelkovSequence");
-    nameMap.set("TempNumber", "_TempNumber");
-    nameMap.set("LaunchedZelkov", "_LaunchedZelkov");
-    nameMap.set("TargetScore", "_TargetScore");
-    nameMap.set("CanPlay_LevelManager", "_CanPlayLevelManager");
-    nameMap.set("ShowScore", "_ShowScore");
-    nameMap.set("InitialInfectionNumber", "_InitialInfectionNumber");
-    nameMap.set("IntroText_FR", "_IntroText_FR");
-    nameMap.set("ShowStyle", "_ShowStyle");
-    nameMap.set("InfectionType", "_InfectionType");
-    nameMap.set("TextActor", "_TextActor");
-    nameMap.set("IntroText_En", "_IntroTextEn");
-    nameMap.set("TimeBar", "_TimeBar");
-    nameMap.set("ScoreStepsGold", "_ScoreStepsGold");
-    nameMap.set("ScoreStepsSilver", "_ScoreStepsSilver");
-    nameMap.set("Syringe", "_Syringe");
-    nameMap.set("HelpDisplay", "_HelpDisplay");
-    nameMap.set("ShowHelp", "_ShowHelp");
-    nameMap.set("JustLaunchedHelp", "_JustLaunchedHelp");
-    nameMap.set("TempActor", "_TempActor");
-    nameMap.set("Titre_EN", "_TitreEN");
-    nameMap.set("Titre_FR", "_TitreFR");
-    nameMap.set("Bubble1_EN", "_Bubble1EN");
-    nameMap.set("Bubble2_EN", "_Bubble2EN");
-    nameMap.set("Bubble2_FR", "_Bubble2FR");
-    nameMap.set("Bubble1_FR", "_Bubble1FR");
-    nameMap.set("ZelkovNumber", "_ZelkovNumber");
-    nameMap.set("RedZelkovCount", "_RedZelkovCount");
-    nameMap.set("NextLevelButton", "_NextLevelButton");
-    nameMap.set("YellowZelkovNumber", "_YellowZelkovNumber");
-    nameMap.set("YellowZelkovNumberTemp", "_YellowZelkovNumberTemp");
-    nameMap.set("PlacementDone", "_PlacementDone");
-    nameMap.set("TempText", "_TempText");
-    nameMap.set("ScoreRedZelkov", "_ScoreRedZelkov");
-    nameMap.set("TempBoolean", "_TempBoolean");
-    nameMap.set("ScoreReal", "_ScoreReal");
-    nameMap.set("NoPillBonus", "_NoPillBonus");
-    nameMap.set("NoRedZelkovBonus", "_NoRedZelkovBonus");
     _ScoreStepsGold = listOf(std::begin(kGoldSteps), std::end(kGoldSteps));
     _ScoreStepsSilver = listOf(std::begin(kSilverSteps), std::end(kSilverSteps));
 }
 
-const MemberTable& LevelManager::table() {
-    static const MemberTable t = [] {
-        using L = LevelManager;
-        MemberTable m(&SceneScript::table());
-        m.field("_CardsSuccession", &L::_CardsSuccession)
-            .field("_CardsDuration", &L::_CardsDuration)
-            .field("_CardsSet", &L::_CardsSet)
-            .field("_IsActiveCardLeft", &L::_IsActiveCardLeft)
-            .field("_ScoreVisual", &L::_ScoreVisual)
-            .field("_ZelkovSequence", &L::_ZelkovSequence)
-            .field("_TempNumber", &L::_TempNumber)
-            .field("_LaunchedZelkov", &L::_LaunchedZelkov)
-            .field("_TargetScore", &L::_TargetScore)
-            .field("_CanPlayLevelManager", &L::_CanPlayLevelManager)
-            .field("_ShowScore", &L::_ShowScore)
-            .field("_InitialInfectionNumber", &L::_InitialInfectionNumber)
-            .field("_IntroText_FR", &L::_IntroText_FR)
-            .field("_ShowStyle", &L::_ShowStyle)
-            .field("_InfectionType", &L::_InfectionType)
-            .field("_TextActor", &L::_TextActor)
-            .field("_IntroTextEn", &L::_IntroTextEn)
-            .field("_TimeBar", &L::_TimeBar)
-            .field("_ScoreStepsGold", &L::_ScoreStepsGold)
-            .field("_ScoreStepsSilver", &L::_ScoreStepsSilver)
-            .field("_Syringe", &L::_Syringe)
-            .field("_HelpDisplay", &L::_HelpDisplay)
-            .field("_ShowHelp", &L::_ShowHelp)
-            .field("_JustLaunchedHelp", &L::_JustLaunchedHelp)
-            .field("_TempActor", &L::_TempActor)
-            .field("_TitreEN", &L::_TitreEN)
-            .field("_TitreFR", &L::_TitreFR)
-            .field("_Bubble1EN", &L::_Bubble1EN)
-            .field("_Bubble2EN", &L::_Bubble2EN)
-            .field("_Bubble2FR", &L::_Bubble2FR)
-            .field("_Bubble1FR", &L::_Bubble1FR)
-            .field("_ZelkovNumber", &L::_ZelkovNumber)
-            .field("_RedZelkovCount", &L::_RedZelkovCount)
-            .field("_NextLevelButton", &L::_NextLevelButton)
-            .field("_YellowZelkovNumber", &L::_YellowZelkovNumber)
-            .field("_YellowZelkovNumberTemp", &L::_YellowZelkovNumberTemp)
-            .field("_PlacementDone", &L::_PlacementDone)
-            .field("_TempText", &L::_TempText)
-            .field("_ScoreRedZelkov", &L::_ScoreRedZelkov)
-            .field("_TempBoolean", &L::_TempBoolean)
-            .field("_ScoreReal", &L::_ScoreReal)
-            .field("_NoPillBonus", &L::_NoPillBonus)
-            .field("_NoRedZelkovBonus", &L::_NoRedZelkovBonus)
-            .method("_customEvent_ButtonOk", &L::_customEvent_ButtonOk)
-            .method("_customEvent_RemoveHelp", &L::_customEvent_RemoveHelp)
-            .method("_customBlock_LaunchHelp", &L::_customBlock_LaunchHelp)
-            .method("_customBlock_LaunchGame", &L::_customBlock_LaunchGame)
-            .method("_customEvent_BoardPlacementDone", &L::_customEvent_BoardPlacementDone)
-            .method("_customBlock_StartTimeBar", &L::_customBlock_StartTimeBar)
-            .method("_customBlock_CalculateInfectionRatio", &L::_customBlock_CalculateInfectionRatio)
-            .method("_customBlock_GetInfectionType", &L::_customBlock_GetInfectionType)
-            .method("_customBlock_AddZelkov", &L::_customBlock_AddZelkov)
-            .method("_customBlock_UpdateScoreDisplay", &L::_customBlock_UpdateScoreDisplay)
-            .method("_customBlock_GetScore", &L::_customBlock_GetScore)
-            .method("_customBlock___AddOneToScore", &L::_customBlock___AddOneToScore)
-            .method("_customBlock_AddOneToScoreReal", &L::_customBlock_AddOneToScoreReal)
-            .method("_customBlock_ResetZeklov", &L::_customBlock_ResetZeklov)
-            .method("_customBlock_AddRedZelkov", &L::_customBlock_AddRedZelkov)
-            .method("_customBlock_UpdateRedZelkov", &L::_customBlock_UpdateRedZelkov)
-            .method("_customEvent_CheckEndGame", &L::_customEvent_CheckEndGame)
-            .method("_customBlock_CanPlayLevelManager", &L::_customBlock_CanPlayLevelManager)
-            .method("_customBlock_GetBronzeTargetScore", &L::_customBlock_GetBronzeTargetScore)
-            .method("_customBlock_GetSilverTargetScore", &L::_customBlock_GetSilverTargetScore)
-            .method("_customBlock_GetGoldTargetScore", &L::_customBlock_GetGoldTargetScore)
-            .method("_customBlock_SetSyringe", &L::_customBlock_SetSyringe)
-            .method("_customBlock_GetSyringe", &L::_customBlock_GetSyringe)
-            .method("_customBlock_SetRedZelkov", &L::_customBlock_SetRedZelkov)
-            .method("_customBlock_GetRedZelkovCount", &L::_customBlock_GetRedZelkovCount)
-            .method("_customBlock_SetNextLevelButton", &L::_customBlock_SetNextLevelButton)
-            .method("_customBlock_GetNextLevelButton", &L::_customBlock_GetNextLevelButton)
-            .method("_customBlock_GetEndLevelText", &L::_customBlock_GetEndLevelText)
-            .method("_customBlock_GetScoreText", &L::_customBlock_GetScoreText)
-            .method("_customBlock_GetBubbleTextNumber", &L::_customBlock_GetBubbleTextNumber)
-            .method("_customBlock_GetPillBonus", &L::_customBlock_GetPillBonus)
-            .method("_customBlock_GetRedZelkovBonus", &L::_customBlock_GetRedZelkovBonus)
-            .method("init", &L::init)
-            .method("forwardMessage", &L::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(LevelManager, Timed) {
+    TRELVOX_ATTRIBUTE(_CardsSuccession);
+    TRELVOX_ATTRIBUTE(_CardsDuration);
+    TRELVOX_ATTRIBUTE(_CardsSet);
+    TRELVOX_ATTRIBUTE(_IsActiveCardLeft);
+    TRELVOX_ATTRIBUTE(_ScoreVisual);
+    TRELVOX_ATTRIBUTE(_ZelkovSequence);
+    TRELVOX_ATTRIBUTE(_TempNumber);
+    TRELVOX_ATTRIBUTE(_LaunchedZelkov);
+    TRELVOX_ATTRIBUTE(_TargetScore);
+    TRELVOX_ATTRIBUTE_AS(_CanPlayLevelManager, "CanPlay_LevelManager");
+    TRELVOX_ATTRIBUTE(_ShowScore);
+    TRELVOX_ATTRIBUTE(_InitialInfectionNumber);
+    TRELVOX_ATTRIBUTE(_IntroText_FR);
+    TRELVOX_ATTRIBUTE(_ShowStyle);
+    TRELVOX_ATTRIBUTE(_InfectionType);
+    TRELVOX_ATTRIBUTE(_TextActor);
+    TRELVOX_ATTRIBUTE_AS(_IntroTextEn, "IntroText_En");
+    TRELVOX_ATTRIBUTE(_TimeBar);
+    TRELVOX_ATTRIBUTE(_ScoreStepsGold);
+    TRELVOX_ATTRIBUTE(_ScoreStepsSilver);
+    TRELVOX_ATTRIBUTE(_Syringe);
+    TRELVOX_ATTRIBUTE(_HelpDisplay);
+    TRELVOX_ATTRIBUTE(_ShowHelp);
+    TRELVOX_ATTRIBUTE(_JustLaunchedHelp);
+    TRELVOX_ATTRIBUTE(_TempActor);
+    TRELVOX_ATTRIBUTE_AS(_TitreEN, "Titre_EN");
+    TRELVOX_ATTRIBUTE_AS(_TitreFR, "Titre_FR");
+    TRELVOX_ATTRIBUTE_AS(_Bubble1EN, "Bubble1_EN");
+    TRELVOX_ATTRIBUTE_AS(_Bubble2EN, "Bubble2_EN");
+    TRELVOX_ATTRIBUTE_AS(_Bubble2FR, "Bubble2_FR");
+    TRELVOX_ATTRIBUTE_AS(_Bubble1FR, "Bubble1_FR");
+    TRELVOX_ATTRIBUTE(_ZelkovNumber);
+    TRELVOX_ATTRIBUTE(_RedZelkovCount);
+    TRELVOX_ATTRIBUTE(_NextLevelButton);
+    TRELVOX_ATTRIBUTE(_YellowZelkovNumber);
+    TRELVOX_ATTRIBUTE(_YellowZelkovNumberTemp);
+    TRELVOX_ATTRIBUTE(_PlacementDone);
+    TRELVOX_ATTRIBUTE(_TempText);
+    TRELVOX_ATTRIBUTE(_ScoreRedZelkov);
+    TRELVOX_ATTRIBUTE(_TempBoolean);
+    TRELVOX_ATTRIBUTE(_ScoreReal);
+    TRELVOX_ATTRIBUTE(_NoPillBonus);
+    TRELVOX_ATTRIBUTE(_NoRedZelkovBonus);
+    TRELVOX_METHOD(_customEvent_ButtonOk);
+    TRELVOX_METHOD(_customEvent_RemoveHelp);
+    TRELVOX_METHOD(_customBlock_LaunchHelp);
+    TRELVOX_METHOD(_customBlock_LaunchGame);
+    TRELVOX_METHOD(_customEvent_BoardPlacementDone);
+    TRELVOX_METHOD(_customBlock_StartTimeBar);
+    TRELVOX_METHOD(_customBlock_CalculateInfectionRatio);
+    TRELVOX_METHOD(_customBlock_GetInfectionType);
+    TRELVOX_METHOD(_customBlock_AddZelkov);
+    TRELVOX_METHOD(_customBlock_UpdateScoreDisplay);
+    TRELVOX_METHOD(_customBlock_GetScore);
+    TRELVOX_METHOD(_customBlock___AddOneToScore);
+    TRELVOX_METHOD(_customBlock_AddOneToScoreReal);
+    TRELVOX_METHOD(_customBlock_ResetZeklov);
+    TRELVOX_METHOD(_customBlock_AddRedZelkov);
+    TRELVOX_METHOD(_customBlock_UpdateRedZelkov);
+    TRELVOX_METHOD(_customEvent_CheckEndGame);
+    TRELVOX_METHOD(_customBlock_CanPlayLevelManager);
+    TRELVOX_METHOD(_customBlock_GetBronzeTargetScore);
+    TRELVOX_METHOD(_customBlock_GetSilverTargetScore);
+    TRELVOX_METHOD(_customBlock_GetGoldTargetScore);
+    TRELVOX_METHOD(_customBlock_SetSyringe);
+    TRELVOX_METHOD(_customBlock_GetSyringe);
+    TRELVOX_METHOD(_customBlock_SetRedZelkov);
+    TRELVOX_METHOD(_customBlock_GetRedZelkovCount);
+    TRELVOX_METHOD(_customBlock_SetNextLevelButton);
+    TRELVOX_METHOD(_customBlock_GetNextLevelButton);
+    TRELVOX_METHOD(_customBlock_GetEndLevelText);
+    TRELVOX_METHOD(_customBlock_GetScoreText);
+    TRELVOX_METHOD(_customBlock_GetBubbleTextNumber);
+    TRELVOX_METHOD(_customBlock_GetPillBonus);
+    TRELVOX_METHOD(_customBlock_GetRedZelkovBonus);
 }
 
 // ---- start ----
@@ -452,9 +400,5 @@ std::string LevelManager::_customBlock_GetBubbleTextNumber(double n) {
 
 bool LevelManager::_customBlock_GetPillBonus() { return !_NoPillBonus; }
 bool LevelManager::_customBlock_GetRedZelkovBonus() { return !_NoRedZelkovBonus; }
-
-void registerLevelManager(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<LevelManager>(LevelManager::CLASS_NAME);
-}
 
 }  // namespace game::scripts

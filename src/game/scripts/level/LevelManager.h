@@ -6,7 +6,6 @@
 #include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/base/Value.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -119,7 +118,5 @@ private:
 
     bool ended_ = false;
 };
-
-void registerLevelManager(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

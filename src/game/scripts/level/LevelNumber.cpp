@@ -10,7 +10,6 @@ namespace {
 using trelvox::base::ListRef;
 using trelvox::base::Value;
 using trelvox::base::ValueList;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 
 double askManagerNumber(const char* msg) { return number(flow::askManager(msg)); }
@@ -40,39 +39,21 @@ void setEntry(const ListRef& list, int i, double value) {
 
 }  // namespace
 
-LevelNumber::LevelNumber() {
-    nameMap.set("Level to unlock", "_LevelNumero");
-    nameMap.set("NEXTscene", "_NEXTscene");
-    nameMap.set("Medal", "_Medal");
-    nameMap.set("Saved", "_Saved");
-    nameMap.set("UnlockedGoldMedal", "_UnlockedGoldMedal");
-    nameMap.set("NewHighScore", "_NewHighScore");
-    nameMap.set("FirstWin", "_FirstWin");
-}
-
-const MemberTable& LevelNumber::table() {
-    static const MemberTable t = [] {
-        using L = LevelNumber;
-        MemberTable m(&SceneScript::table());
-        m.field("_LevelNumero", &L::_LevelNumero)
-            .field("_NEXTscene", &L::_NEXTscene)
-            .field("_Medal", &L::_Medal)
-            .field("_Saved", &L::_Saved)
-            .field("_UnlockedGoldMedal", &L::_UnlockedGoldMedal)
-            .field("_NewHighScore", &L::_NewHighScore)
-            .field("_FirstWin", &L::_FirstWin)
-            .method("_customBlock_CheckMedalFromScore", &L::_customBlock_CheckMedalFromScore)
-            .method("_customBlock_SetMedalLevelToGlobal", &L::_customBlock_SetMedalLevelToGlobal)
-            .method("_customBlock_GetLevelNumber", &L::_customBlock_GetLevelNumber)
-            .method("_customBlock_GetUnlockedGoldMedal", &L::_customBlock_GetUnlockedGoldMedal)
-            .method("_customBlock_GetNewHighScore", &L::_customBlock_GetNewHighScore)
-            .method("_customBlock_DebugSetGoldMedal", &L::_customBlock_DebugSetGoldMedal)
-            .method("_customEvent_NextScene", &L::_customEvent_NextScene)
-            .method("init", &L::init)
-            .method("forwardMessage", &L::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(LevelNumber, Timed) {
+    TRELVOX_ATTRIBUTE_AS(_LevelNumero, "Level to unlock");
+    TRELVOX_ATTRIBUTE(_NEXTscene);
+    TRELVOX_ATTRIBUTE(_Medal);
+    TRELVOX_ATTRIBUTE(_Saved);
+    TRELVOX_ATTRIBUTE(_UnlockedGoldMedal);
+    TRELVOX_ATTRIBUTE(_NewHighScore);
+    TRELVOX_ATTRIBUTE(_FirstWin);
+    TRELVOX_METHOD(_customBlock_CheckMedalFromScore);
+    TRELVOX_METHOD(_customBlock_SetMedalLevelToGlobal);
+    TRELVOX_METHOD(_customBlock_GetLevelNumber);
+    TRELVOX_METHOD(_customBlock_GetUnlockedGoldMedal);
+    TRELVOX_METHOD(_customBlock_GetNewHighScore);
+    TRELVOX_METHOD(_customBlock_DebugSetGoldMedal);
+    TRELVOX_METHOD(_customEvent_NextScene);
 }
 
 void LevelNumber::init() {
@@ -157,10 +138,6 @@ void LevelNumber::_customEvent_NextScene() {
         return;
     }
     switchScene(_NEXTscene->getID(), createFadeOut(1, 0), createFadeIn(1, 0));
-}
-
-void registerLevelNumber(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<LevelNumber>(LevelNumber::CLASS_NAME);
 }
 
 }  // namespace game::scripts

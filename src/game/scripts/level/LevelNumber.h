@@ -5,7 +5,6 @@
 
 #include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace trelvox::data {
@@ -21,8 +20,6 @@ namespace game::scripts {
 class LevelNumber : public Timed<LevelNumber, trelvox::behavior::SceneScript> {
 public:
     TRELVOX_SCRIPT_CLASS("Design_72_72_LevelNumber")
-
-    LevelNumber();
 
     double _LevelNumero = 0;
     std::shared_ptr<trelvox::data::Scene> _NEXTscene;
@@ -51,7 +48,5 @@ private:
     // when the board goes.
     bool recorded_ = false;
 };
-
-void registerLevelNumber(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

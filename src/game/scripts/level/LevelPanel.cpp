@@ -5,7 +5,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 
 bool etatIs(const char* state) { return Script::sameAs(Script::getGameAttribute("Etat"), Value(state)); }
@@ -30,24 +29,12 @@ void appear(trelvox::engine::Actor& a) {
 
 // ---- speech bubble ----
 
-SpeechBubble::SpeechBubble(trelvox::engine::Actor* actor) : Timed(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("Alone", "_Alone");
-    nameMap.set("Done", "_Done");
-}
-
-const MemberTable& SpeechBubble::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_Alone", &SpeechBubble::_Alone)
-            .field("_Done", &SpeechBubble::_Done)
-            .method("_customEvent_ButtonOk", &SpeechBubble::_customEvent_ButtonOk)
-            .method("_customBlock_SetAlone", &SpeechBubble::_customBlock_SetAlone)
-            .method("init", &SpeechBubble::init)
-            .method("forwardMessage", &SpeechBubble::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(SpeechBubble, Timed) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_Alone);
+    TRELVOX_ATTRIBUTE(_Done);
+    TRELVOX_METHOD(_customEvent_ButtonOk);
+    TRELVOX_METHOD(_customBlock_SetAlone);
 }
 
 void SpeechBubble::init() {
@@ -97,22 +84,10 @@ void SpeechBubble::_customBlock_SetAlone() {
 
 // ---- next-level button ----
 
-NextLevelButton::NextLevelButton(trelvox::engine::Actor* actor) : Timed(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("Active", "_Active");
-    nameMap.set("Entered", "_Entered");
-}
-
-const MemberTable& NextLevelButton::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_Active", &NextLevelButton::_Active)
-            .field("_Entered", &NextLevelButton::_Entered)
-            .method("init", &NextLevelButton::init)
-            .method("forwardMessage", &NextLevelButton::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(NextLevelButton, Timed) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_Active);
+    TRELVOX_ATTRIBUTE(_Entered);
 }
 
 void NextLevelButton::init() {
@@ -173,22 +148,10 @@ void NextLevelButton::step() {
 
 // ---- help button ----
 
-HelpButton::HelpButton(trelvox::engine::Actor* actor) : Timed(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("TempActor", "_TempActor");
-    nameMap.set("Entered", "_Entered");
-}
-
-const MemberTable& HelpButton::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_TempActor", &HelpButton::_TempActor)
-            .field("_Entered", &HelpButton::_Entered)
-            .method("init", &HelpButton::init)
-            .method("forwardMessage", &HelpButton::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(HelpButton, Timed) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_TempActor);
+    TRELVOX_ATTRIBUTE(_Entered);
 }
 
 void HelpButton::init() {
@@ -226,26 +189,12 @@ void HelpButton::mouse(int state) {
 
 // ---- flickering decoration ----
 
-const MemberTable& FlickeringDecoration::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &FlickeringDecoration::init).method("forwardMessage", &FlickeringDecoration::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(FlickeringDecoration, Timed) {}
 
 void FlickeringDecoration::init() {
     auto flicker = [](FlickeringDecoration& d) { d.actor->fadeTo(randomInt(50, 100) / 100.0, 0.5); };
     flicker(*this);
     every(500, flicker);
-}
-
-void registerLevelPanel(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<SpeechBubble>(SpeechBubble::CLASS_NAME);
-    registry.addActorScript<NextLevelButton>(NextLevelButton::CLASS_NAME);
-    registry.addActorScript<HelpButton>(HelpButton::CLASS_NAME);
-    registry.addActorScript<FlickeringDecoration>(FlickeringDecoration::CLASS_NAME);
 }
 
 }  // namespace game::scripts

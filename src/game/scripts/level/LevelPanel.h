@@ -5,7 +5,6 @@
 #include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -17,7 +16,7 @@ class SpeechBubble : public Timed<SpeechBubble, trelvox::behavior::ActorScript> 
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_103")
 
-    explicit SpeechBubble(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     bool _Alone = false;
     bool _Done = false;
@@ -39,7 +38,7 @@ class NextLevelButton : public Timed<NextLevelButton, trelvox::behavior::ActorSc
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_163")
 
-    explicit NextLevelButton(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     bool _Active = false;
     bool _Entered = false;
@@ -57,7 +56,7 @@ class HelpButton : public Timed<HelpButton, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_582")
 
-    explicit HelpButton(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     ActorPtr _TempActor;
     bool _Entered = false;
@@ -79,7 +78,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerLevelPanel(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

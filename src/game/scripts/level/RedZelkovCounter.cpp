@@ -9,40 +9,24 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::utils::motion::Easing;
 
 std::string countText(double count) { return "x " + flow::numberText(count); }
 
 }  // namespace
 
-RedZelkovCounter::RedZelkovCounter(trelvox::engine::Actor* actor) : Timed(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("TextCount", "_TextCount");
-    nameMap.set("RedZelkovCount", "_RedZelkovCount");
-    nameMap.set("TempNumber", "_TempNumber");
-    nameMap.set("FirstFailure", "_FirstFailure");
-}
-
-const MemberTable& RedZelkovCounter::table() {
-    static const MemberTable t = [] {
-        using R = RedZelkovCounter;
-        MemberTable m(&ActorScript::table());
-        m.field("_TextCount", &R::_TextCount)
-            .field("_RedZelkovCount", &R::_RedZelkovCount)
-            .field("_TempNumber", &R::_TempNumber)
-            .field("_FirstFailure", &R::_FirstFailure)
-            .method("init", &R::init)
-            .method("_customBlock_AddOneRedZelkov", &R::_customBlock_AddOneRedZelkov)
-            .method("_customBlock_UpdateCountText", &R::_customBlock_UpdateCountText)
-            .method("_customBlock_DecreaseRedZelkov", &R::_customBlock_DecreaseRedZelkov)
-            .method("_customBlock_LooseOneZelkov", &R::_customBlock_LooseOneZelkov)
-            .method("_customBlock_SendRedZelkovsToJauge", &R::_customBlock_SendRedZelkovsToJauge)
-            .method("_customBlock_GetRedProtectionZelkovCount", &R::_customBlock_GetRedProtectionZelkovCount)
-            .method("forwardMessage", &R::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(RedZelkovCounter, Timed) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_TextCount);
+    TRELVOX_ATTRIBUTE(_RedZelkovCount);
+    TRELVOX_ATTRIBUTE(_TempNumber);
+    TRELVOX_ATTRIBUTE(_FirstFailure);
+    TRELVOX_METHOD(_customBlock_AddOneRedZelkov);
+    TRELVOX_METHOD(_customBlock_UpdateCountText);
+    TRELVOX_METHOD(_customBlock_DecreaseRedZelkov);
+    TRELVOX_METHOD(_customBlock_LooseOneZelkov);
+    TRELVOX_METHOD(_customBlock_SendRedZelkovsToJauge);
+    TRELVOX_METHOD(_customBlock_GetRedProtectionZelkovCount);
 }
 
 void RedZelkovCounter::init() {
@@ -120,9 +104,5 @@ void RedZelkovCounter::_customBlock_SendRedZelkovsToJauge() {
 }
 
 double RedZelkovCounter::_customBlock_GetRedProtectionZelkovCount() { return _RedZelkovCount; }
-
-void registerRedZelkovCounter(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<RedZelkovCounter>(RedZelkovCounter::CLASS_NAME);
-}
 
 }  // namespace game::scripts

@@ -5,7 +5,6 @@
 #include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -17,7 +16,7 @@ class RedZelkovCounter : public Timed<RedZelkovCounter, trelvox::behavior::Actor
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_688")
 
-    explicit RedZelkovCounter(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     ActorPtr _TextCount;
     double _RedZelkovCount = 0;
@@ -37,7 +36,5 @@ public:
 private:
     ActorPtr newToken() const;
 };
-
-void registerRedZelkovCounter(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -4,7 +4,6 @@ namespace game::scripts {
 
 namespace {
 
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 
 bool helpShown() { return flag(Script::getGameAttribute("HelpShown")); }
@@ -13,23 +12,11 @@ bool helpShown() { return flag(Script::getGameAttribute("HelpShown")); }
 
 // ---- retry button ----
 
-RetryButton::RetryButton(trelvox::engine::Actor* actor) : Timed(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("jeu", "_jeu");
-    nameMap.set("Entered", "_Entered");
-}
-
-const MemberTable& RetryButton::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_jeu", &RetryButton::_jeu)
-            .field("_Entered", &RetryButton::_Entered)
-            .method("_customEvent_reloadButton", &RetryButton::_customEvent_reloadButton)
-            .method("init", &RetryButton::init)
-            .method("forwardMessage", &RetryButton::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(RetryButton, Timed) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_jeu);
+    TRELVOX_ATTRIBUTE(_Entered);
+    TRELVOX_METHOD(_customEvent_reloadButton);
 }
 
 void RetryButton::init() {
@@ -76,27 +63,13 @@ void RetryButton::_customEvent_reloadButton() { _jeu = false; }
 
 // ---- time bar ----
 
-TimeBar::TimeBar(trelvox::engine::Actor* actor) : Timed(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("InitialTime", "_InitialTime");
-    nameMap.set("RemainingTime", "_RemainingTime");
-    nameMap.set("CountTime", "_CountTime");
-    nameMap.set("TimeStep", "_TimeStep");
-}
-
-const MemberTable& TimeBar::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_InitialTime", &TimeBar::_InitialTime)
-            .field("_RemainingTime", &TimeBar::_RemainingTime)
-            .field("_CountTime", &TimeBar::_CountTime)
-            .field("_TimeStep", &TimeBar::_TimeStep)
-            .method("_customBlock_StartTimeCounter", &TimeBar::_customBlock_StartTimeCounter)
-            .method("init", &TimeBar::init)
-            .method("forwardMessage", &TimeBar::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(TimeBar, Timed) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_InitialTime);
+    TRELVOX_ATTRIBUTE(_RemainingTime);
+    TRELVOX_ATTRIBUTE(_CountTime);
+    TRELVOX_ATTRIBUTE(_TimeStep);
+    TRELVOX_METHOD(_customBlock_StartTimeCounter);
 }
 
 void TimeBar::init() {
@@ -108,11 +81,6 @@ void TimeBar::init() {
 void TimeBar::_customBlock_StartTimeCounter(double seconds) {
     actor->growTo(0, 1, seconds);
     later(seconds * 1000, [](TimeBar& b) { recycleActor(b.actor->self()); });
-}
-
-void registerRetryButton(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<RetryButton>(RetryButton::CLASS_NAME);
-    registry.addActorScript<TimeBar>(TimeBar::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -5,7 +5,6 @@
 #include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -16,7 +15,7 @@ class RetryButton : public Timed<RetryButton, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_161")
 
-    explicit RetryButton(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     bool _jeu = false;
     bool _Entered = false;
@@ -36,7 +35,7 @@ class TimeBar : public Timed<TimeBar, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_379")
 
-    explicit TimeBar(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     double _InitialTime = 0;
     double _RemainingTime = 0;
@@ -48,7 +47,5 @@ public:
 
     void _customBlock_StartTimeCounter(double seconds);
 };
-
-void registerRetryButton(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

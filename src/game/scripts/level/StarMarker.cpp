@@ -4,45 +4,27 @@ namespace game::scripts {
 
 namespace {
 
-using trelvox::behavior::MemberTable;
-
 // Two degrees a second, in radians.
 constexpr double kTurn = 0.03490658503988556;
 constexpr double kClimbVelocity = -10;
 
 }  // namespace
 
-StarMarker::StarMarker(trelvox::engine::Actor* actor) : Timed(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("created", "_created");
-    nameMap.set("YChanged", "_YChanged");
-    nameMap.set("YTarget", "_YTarget");
-    nameMap.set("IsVirus", "_IsVirus");
-    nameMap.set("StopClimbig", "_StopClimbig");
-}
-
-const MemberTable& StarMarker::table() {
-    static const MemberTable t = [] {
-        using S = StarMarker;
-        MemberTable m(&ActorScript::table());
-        m.field("_created", &S::_created)
-            .field("_YChanged", &S::_YChanged)
-            .field("_YTarget", &S::_YTarget)
-            .field("_IsVirus", &S::_IsVirus)
-            .field("_StopClimbig", &S::_StopClimbig)
-            .method("_customBlock_CreateAsBronze", &S::_customBlock_CreateAsBronze)
-            .method("_customBlock_CreateAsSilver", &S::_customBlock_CreateAsSilver)
-            .method("_customBlock_CreateAsGold", &S::_customBlock_CreateAsGold)
-            .method("_customBlock_TurnToSilver", &S::_customBlock_TurnToSilver)
-            .method("_customBlock_TurnToGold", &S::_customBlock_TurnToGold)
-            .method("_customBlock_TurnToVirus", &S::_customBlock_TurnToVirus)
-            .method("_customBlock_SetNewYTarget", &S::_customBlock_SetNewYTarget)
-            .method("_customBlock_StopClimbing", &S::_customBlock_StopClimbing)
-            .method("init", &S::init)
-            .method("forwardMessage", &S::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(StarMarker, Timed) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_created);
+    TRELVOX_ATTRIBUTE(_YChanged);
+    TRELVOX_ATTRIBUTE(_YTarget);
+    TRELVOX_ATTRIBUTE(_IsVirus);
+    TRELVOX_ATTRIBUTE(_StopClimbig);
+    TRELVOX_METHOD(_customBlock_CreateAsBronze);
+    TRELVOX_METHOD(_customBlock_CreateAsSilver);
+    TRELVOX_METHOD(_customBlock_CreateAsGold);
+    TRELVOX_METHOD(_customBlock_TurnToSilver);
+    TRELVOX_METHOD(_customBlock_TurnToGold);
+    TRELVOX_METHOD(_customBlock_TurnToVirus);
+    TRELVOX_METHOD(_customBlock_SetNewYTarget);
+    TRELVOX_METHOD(_customBlock_StopClimbing);
 }
 
 void StarMarker::init() {
@@ -115,10 +97,6 @@ void StarMarker::climb() {
         if (!_StopClimbig) actor->setYCenter(_YTarget);
         _YChanged = false;
     }
-}
-
-void registerStarMarker(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<StarMarker>(StarMarker::CLASS_NAME);
 }
 
 }  // namespace game::scripts

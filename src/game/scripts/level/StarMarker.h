@@ -5,7 +5,6 @@
 #include "game/scripts/kit/Timed.h"
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -16,7 +15,7 @@ class StarMarker : public Timed<StarMarker, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_486")
 
-    explicit StarMarker(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     bool _created = false;
     bool _YChanged = false;
@@ -41,7 +40,5 @@ private:
     // Grows to `first` at once, then 200 ms later to `settle` (and the look).
     void popTo(double first, double settle, double settleSeconds, const char* lookLater = nullptr);
 };
-
-void registerStarMarker(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

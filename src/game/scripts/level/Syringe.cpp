@@ -10,7 +10,6 @@ namespace {
 
 using trelvox::base::Value;
 using trelvox::base::ValueList;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::utils::motion::Easing;
 
@@ -25,82 +24,48 @@ void star(const ActorPtr& s, const char* block, const trelvox::base::ValueList& 
 
 }  // namespace
 
-Syringe::Syringe(trelvox::engine::Actor* actor) : Timed(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("Jauge_X_BottomLeft", "_Jauge_X_BottomLeft");
-    nameMap.set("Jauge_X_BottomRight", "_JaugeXBottomRight");
-    nameMap.set("Jauge_Y_Bottom", "_JaugeYBottom");
-    nameMap.set("Jauge_MaxHeight", "_JaugeMaxHeight");
-    nameMap.set("ScoreBronze", "_ScoreBronze");
-    nameMap.set("ScoreSilver", "_ScoreSilver");
-    nameMap.set("ScoreGold", "_ScoreGold");
-    nameMap.set("tempX", "_tempX");
-    nameMap.set("tempY", "_tempY");
-    nameMap.set("JaugeHeight", "_JaugeHeight");
-    nameMap.set("CalcJaugeWidth", "_CalcJaugeWidth");
-    nameMap.set("TempNumber", "_TempNumber");
-    nameMap.set("Stars", "_Stars");
-    nameMap.set("NewStar", "_NewStar");
-    nameMap.set("previousJauge", "_previousJauge");
-    nameMap.set("StarWidth", "_StarWidth");
-    nameMap.set("TempNumber2", "_TempNumber2");
-    nameMap.set("ScoreDisplay", "_ScoreDisplay");
-    nameMap.set("ScoreDisplayed", "_ScoreDisplayed");
-    nameMap.set("YellowJaugeHeight", "_YellowJaugeHeight");
-    nameMap.set("PreviousHighscore", "_PreviousHighscore");
-    nameMap.set("HighScoreDipslay", "_HighScoreDipslay");
-    nameMap.set("DropJauge", "_DropJauge");
-}
-
-const MemberTable& Syringe::table() {
-    static const MemberTable t = [] {
-        using S = Syringe;
-        MemberTable m(&ActorScript::table());
-        m.field("_Jauge_X_BottomLeft", &S::_Jauge_X_BottomLeft)
-            .field("_JaugeXBottomRight", &S::_JaugeXBottomRight)
-            .field("_JaugeYBottom", &S::_JaugeYBottom)
-            .field("_JaugeMaxHeight", &S::_JaugeMaxHeight)
-            .field("_ScoreBronze", &S::_ScoreBronze)
-            .field("_ScoreSilver", &S::_ScoreSilver)
-            .field("_ScoreGold", &S::_ScoreGold)
-            .field("_tempX", &S::_tempX)
-            .field("_tempY", &S::_tempY)
-            .field("_JaugeHeight", &S::_JaugeHeight)
-            .field("_CalcJaugeWidth", &S::_CalcJaugeWidth)
-            .field("_TempNumber", &S::_TempNumber)
-            .field("_Stars", &S::_Stars)
-            .field("_NewStar", &S::_NewStar)
-            .field("_previousJauge", &S::_previousJauge)
-            .field("_StarWidth", &S::_StarWidth)
-            .field("_TempNumber2", &S::_TempNumber2)
-            .field("_ScoreDisplay", &S::_ScoreDisplay)
-            .field("_ScoreDisplayed", &S::_ScoreDisplayed)
-            .field("_YellowJaugeHeight", &S::_YellowJaugeHeight)
-            .field("_PreviousHighscore", &S::_PreviousHighscore)
-            .field("_HighScoreDipslay", &S::_HighScoreDipslay)
-            .field("_DropJauge", &S::_DropJauge)
-            .method("_customBlock_SetJaugeHeight", &S::_customBlock_SetJaugeHeight)
-            .method("_customBlock_GetJaugeCenterX", &S::_customBlock_GetJaugeCenterX)
-            .method("_customBlock_GetJaugeCenterY", &S::_customBlock_GetJaugeCenterY)
-            .method("_customBlock_GetYellowJaugeCenterY", &S::_customBlock_GetYellowJaugeCenterY)
-            .method("_customBlock_ScoreToHeight", &S::_customBlock_ScoreToHeight)
-            .method("_customBlock_SetJaugeLevels", &S::_customBlock_SetJaugeLevels)
-            .method("_customBlock_PlaceGraduation", &S::_customBlock_PlaceGraduation)
-            .method("_customBlock_UpdateWrittenScore", &S::_customBlock_UpdateWrittenScore)
-            .method("_customBlock_AddOneStar", &S::_customBlock_AddOneStar)
-            .method("_customBlock_CreateStarAtDistance", &S::_customBlock_CreateStarAtDistance)
-            .method("_customBlock_CreateBronzeStar", &S::_customBlock_CreateBronzeStar)
-            .method("_customBlock_CreateSilverStar", &S::_customBlock_CreateSilverStar)
-            .method("_customBlock_CreateGoldStar", &S::_customBlock_CreateGoldStar)
-            .method("_customBlock_PlayStarSoundNumber", &S::_customBlock_PlayStarSoundNumber)
-            .method("_customBlock_SendStarsToVictory", &S::_customBlock_SendStarsToVictory)
-            .method("_customBlock_BreakSyringeOnFailure", &S::_customBlock_BreakSyringeOnFailure)
-            .method("_customBlock_TurnAllStarsIntoVirus", &S::_customBlock_TurnAllStarsIntoVirus)
-            .method("init", &S::init)
-            .method("forwardMessage", &S::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(Syringe, Timed) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_Jauge_X_BottomLeft);
+    TRELVOX_ATTRIBUTE_AS(_JaugeXBottomRight, "Jauge_X_BottomRight");
+    TRELVOX_ATTRIBUTE_AS(_JaugeYBottom, "Jauge_Y_Bottom");
+    TRELVOX_ATTRIBUTE_AS(_JaugeMaxHeight, "Jauge_MaxHeight");
+    TRELVOX_ATTRIBUTE(_ScoreBronze);
+    TRELVOX_ATTRIBUTE(_ScoreSilver);
+    TRELVOX_ATTRIBUTE(_ScoreGold);
+    TRELVOX_ATTRIBUTE(_tempX);
+    TRELVOX_ATTRIBUTE(_tempY);
+    TRELVOX_ATTRIBUTE(_JaugeHeight);
+    TRELVOX_ATTRIBUTE(_CalcJaugeWidth);
+    TRELVOX_ATTRIBUTE(_TempNumber);
+    TRELVOX_ATTRIBUTE(_Stars);
+    TRELVOX_ATTRIBUTE(_NewStar);
+    TRELVOX_ATTRIBUTE(_previousJauge);
+    TRELVOX_ATTRIBUTE(_StarWidth);
+    TRELVOX_ATTRIBUTE(_TempNumber2);
+    TRELVOX_ATTRIBUTE(_ScoreDisplay);
+    TRELVOX_ATTRIBUTE(_ScoreDisplayed);
+    TRELVOX_ATTRIBUTE(_YellowJaugeHeight);
+    TRELVOX_ATTRIBUTE(_PreviousHighscore);
+    TRELVOX_ATTRIBUTE(_HighScoreDipslay);
+    TRELVOX_ATTRIBUTE(_DropJauge);
+    TRELVOX_METHOD(_customBlock_SetJaugeHeight);
+    TRELVOX_METHOD(_customBlock_GetJaugeCenterX);
+    TRELVOX_METHOD(_customBlock_GetJaugeCenterY);
+    TRELVOX_METHOD(_customBlock_GetYellowJaugeCenterY);
+    TRELVOX_METHOD(_customBlock_ScoreToHeight);
+    TRELVOX_METHOD(_customBlock_SetJaugeLevels);
+    TRELVOX_METHOD(_customBlock_PlaceGraduation);
+    TRELVOX_METHOD(_customBlock_UpdateWrittenScore);
+    TRELVOX_METHOD(_customBlock_AddOneStar);
+    TRELVOX_METHOD(_customBlock_CreateStarAtDistance);
+    TRELVOX_METHOD(_customBlock_CreateBronzeStar);
+    TRELVOX_METHOD(_customBlock_CreateSilverStar);
+    TRELVOX_METHOD(_customBlock_CreateGoldStar);
+    TRELVOX_METHOD(_customBlock_PlayStarSoundNumber);
+    TRELVOX_METHOD(_customBlock_SendStarsToVictory);
+    TRELVOX_METHOD(_customBlock_BreakSyringeOnFailure);
+    TRELVOX_METHOD(_customBlock_TurnAllStarsIntoVirus);
 }
 
 void Syringe::init() {
@@ -322,9 +287,5 @@ void Syringe::_customBlock_BreakSyringeOnFailure() {
 }
 
 void Syringe::_customBlock_TurnAllStarsIntoVirus() { _customBlock_BreakSyringeOnFailure(); }
-
-void registerSyringe(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<Syringe>(Syringe::CLASS_NAME);
-}
 
 }  // namespace game::scripts

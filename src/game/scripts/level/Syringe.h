@@ -6,7 +6,6 @@
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -20,7 +19,7 @@ class Syringe : public Timed<Syringe, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("Design_249_249_SyringeCode")
 
-    explicit Syringe(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     double _Jauge_X_BottomLeft = 8;
     double _JaugeXBottomRight = 24;
@@ -74,7 +73,5 @@ private:
     void addStarsUpTo(std::size_t count);
     void sendStar(const ActorPtr& star, double x, double y);
 };
-
-void registerSyringe(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -7,7 +7,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::utils::motion::Easing;
 
@@ -21,40 +20,24 @@ void flyLastCreatedTo(double x, double y) {
 
 }  // namespace
 
-ZelkovToken::ZelkovToken(trelvox::engine::Actor* actor) : Timed(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("randomGrow", "_randomGrow");
-    nameMap.set("Syringe", "_Syringe");
-    nameMap.set("TempActor", "_TempActor");
-    nameMap.set("VirusToBeKilled", "_VirusToBeKilled");
-    nameMap.set("TempNumber", "_TempNumber");
-}
-
-const MemberTable& ZelkovToken::table() {
-    static const MemberTable t = [] {
-        using Z = ZelkovToken;
-        MemberTable m(&ActorScript::table());
-        m.field("_randomGrow", &Z::_randomGrow)
-            .field("_Syringe", &Z::_Syringe)
-            .field("_TempActor", &Z::_TempActor)
-            .field("_VirusToBeKilled", &Z::_VirusToBeKilled)
-            .field("_TempNumber", &Z::_TempNumber)
-            .method("_customBlock_SendZelkovToJauge", &Z::_customBlock_SendZelkovToJauge)
-            .method("_customBlock_SendToJaugeYellow", &Z::_customBlock_SendToJaugeYellow)
-            .method("_customBlock_SendZelkovToRedZelkovCount", &Z::_customBlock_SendZelkovToRedZelkovCount)
-            .method("_customBlock_SendToTarget", &Z::_customBlock_SendToTarget)
-            .method("_customBlock_SendToScore", &Z::_customBlock_SendToScore)
-            .method("_customBlock_SendToNextLevel", &Z::_customBlock_SendToNextLevel)
-            .method("_customBlock_ExplodingZelkov", &Z::_customBlock_ExplodingZelkov)
-            .method("_customBlock_EvaporateZelkov", &Z::_customBlock_EvaporateZelkov)
-            .method("_customBlock_SpawnOnEndScreen", &Z::_customBlock_SpawnOnEndScreen)
-            .method("_customBlock_MakeRed", &Z::_customBlock_MakeRed)
-            .method("_customBlock_MakeYellow", &Z::_customBlock_MakeYellow)
-            .method("init", &Z::init)
-            .method("forwardMessage", &Z::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(ZelkovToken, Timed) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_randomGrow);
+    TRELVOX_ATTRIBUTE(_Syringe);
+    TRELVOX_ATTRIBUTE(_TempActor);
+    TRELVOX_ATTRIBUTE(_VirusToBeKilled);
+    TRELVOX_ATTRIBUTE(_TempNumber);
+    TRELVOX_METHOD(_customBlock_SendZelkovToJauge);
+    TRELVOX_METHOD(_customBlock_SendToJaugeYellow);
+    TRELVOX_METHOD(_customBlock_SendZelkovToRedZelkovCount);
+    TRELVOX_METHOD(_customBlock_SendToTarget);
+    TRELVOX_METHOD(_customBlock_SendToScore);
+    TRELVOX_METHOD(_customBlock_SendToNextLevel);
+    TRELVOX_METHOD(_customBlock_ExplodingZelkov);
+    TRELVOX_METHOD(_customBlock_EvaporateZelkov);
+    TRELVOX_METHOD(_customBlock_SpawnOnEndScreen);
+    TRELVOX_METHOD(_customBlock_MakeRed);
+    TRELVOX_METHOD(_customBlock_MakeYellow);
 }
 
 void ZelkovToken::init() {
@@ -182,9 +165,5 @@ void ZelkovToken::_customBlock_SpawnOnEndScreen() {
 
 void ZelkovToken::_customBlock_MakeRed() { actor->setAnimation("Red"); }
 void ZelkovToken::_customBlock_MakeYellow() { actor->setAnimation("Yellow"); }
-
-void registerZelkovToken(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<ZelkovToken>(ZelkovToken::CLASS_NAME);
-}
 
 }  // namespace game::scripts

@@ -6,7 +6,6 @@
 #include "game/scripts/level/LevelKit.h"
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -18,7 +17,7 @@ class ZelkovToken : public Timed<ZelkovToken, trelvox::behavior::ActorScript> {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_201")
 
-    explicit ZelkovToken(trelvox::engine::Actor* actor);
+    using Timed::Timed;
 
     double _randomGrow = 0;
     ActorPtr _Syringe;
@@ -46,7 +45,5 @@ private:
     void sparkles(int count);
     void recycle();
 };
-
-void registerZelkovToken(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -10,7 +10,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::behavior::ActorScript;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::Actor;
 using trelvox::engine::TimedTask;
@@ -67,16 +66,7 @@ void swell(Actor& button) {
 
 // ---- OK ----
 
-const MemberTable& OkButton::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("_customBlock_ActivateButton", &OkButton::_customBlock_ActivateButton)
-            .method("init", &OkButton::init)
-            .method("forwardMessage", &OkButton::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(OkButton, ActorScript) { TRELVOX_METHOD(_customBlock_ActivateButton); }
 
 void OkButton::init() {
     if (!actor) return;
@@ -114,14 +104,7 @@ void OkButton::_customBlock_ActivateButton() {
 
 // ---- Back ----
 
-const MemberTable& BackButton::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &BackButton::init).method("forwardMessage", &BackButton::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(BackButton, ActorScript) {}
 
 void BackButton::init() {
     if (!actor) return;
@@ -135,11 +118,6 @@ void BackButton::init() {
         shoutToScene("_customEvent_ButtonBack");
         swell(*button);
     });
-}
-
-void registerAnswerButtons(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<OkButton>(OkButton::CLASS_NAME);
-    registry.addActorScript<BackButton>(BackButton::CLASS_NAME);
 }
 
 }  // namespace game::scripts

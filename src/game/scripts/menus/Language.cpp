@@ -8,28 +8,15 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 
 }  // namespace
 
-LanguageFlag::LanguageFlag(trelvox::engine::Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("Activated", "_Activated");
-    nameMap.set("Langage", "_Langage");
-}
-
-const MemberTable& LanguageFlag::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_Activated", &LanguageFlag::_Activated)
-            .field("_Langage", &LanguageFlag::_Langage)
-            .method("_customBlock_LookActivated", &LanguageFlag::_customBlock_LookActivated)
-            .method("_customBlock_LookDesactivated", &LanguageFlag::_customBlock_LookDesactivated)
-            .method("init", &LanguageFlag::init)
-            .method("forwardMessage", &LanguageFlag::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(LanguageFlag, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_Activated);
+    TRELVOX_ATTRIBUTE(_Langage);
+    TRELVOX_METHOD(_customBlock_LookActivated);
+    TRELVOX_METHOD(_customBlock_LookDesactivated);
 }
 
 void LanguageFlag::init() {
@@ -64,19 +51,9 @@ void LanguageFlag::_customBlock_LookDesactivated() {
 
 // ---- language pictures ----
 
-LanguageAnimation::LanguageAnimation(trelvox::engine::Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-}
-
-const MemberTable& LanguageAnimation::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("_customBlock_SetLangage", &LanguageAnimation::_customBlock_SetLangage)
-            .method("init", &LanguageAnimation::init)
-            .method("forwardMessage", &LanguageAnimation::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(LanguageAnimation, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_METHOD(_customBlock_SetLangage);
 }
 
 void LanguageAnimation::init() { _customBlock_SetLangage(getGameAttribute("Langage")); }
@@ -91,30 +68,13 @@ void LanguageAnimation::_customBlock_SetLangage(Value language) {
 
 // ---- a fixed picture ----
 
-NamedAnimation::NamedAnimation(trelvox::engine::Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("Langue", "_Langue");
-}
-
-const MemberTable& NamedAnimation::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_Langue", &NamedAnimation::_Langue)
-            .method("init", &NamedAnimation::init)
-            .method("forwardMessage", &NamedAnimation::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(NamedAnimation, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_Langue);
 }
 
 void NamedAnimation::init() {
     if (actor) actor->setAnimation(_Langue);
-}
-
-void registerLanguage(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<LanguageFlag>(LanguageFlag::CLASS_NAME);
-    registry.addActorScript<LanguageAnimation>(LanguageAnimation::CLASS_NAME);
-    registry.addActorScript<NamedAnimation>(NamedAnimation::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -20,7 +19,7 @@ public:
     static constexpr double ACTIVE_ALPHA = 1;
     static constexpr double INACTIVE_ALPHA = 0.5;
 
-    explicit LanguageFlag(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     bool _Activated = false;
     double _Langage = 0;
@@ -37,7 +36,7 @@ class LanguageAnimation : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_242_242_SwitchLangageAnimation")
 
-    explicit LanguageAnimation(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     // 0 (or none) English, 1 French; any other value changes nothing.
     void _customBlock_SetLangage(trelvox::base::Value language);
@@ -52,14 +51,12 @@ class NamedAnimation : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_239_239_DrapeauCode")
 
-    explicit NamedAnimation(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     std::string _Langue;
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerLanguage(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -9,32 +9,18 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::utils::motion::Easing;
 using namespace menus;
 
 }  // namespace
 
-LevelSelect::LevelSelect() {
-    nameMap.set("TempActor", "_TempActor");
-    nameMap.set("ActorAchievment", "_ActorAchievment");
-    nameMap.set("CheatActivated", "_CheatActivated");
-}
-
-const MemberTable& LevelSelect::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.field("_TempActor", &LevelSelect::_TempActor)
-            .field("_ActorAchievment", &LevelSelect::_ActorAchievment)
-            .field("_CheatActivated", &LevelSelect::_CheatActivated)
-            .method("_customBlock_GetAchievmentActor", &LevelSelect::_customBlock_GetAchievmentActor)
-            .method("_customBlock_ActivateCheat", &LevelSelect::_customBlock_ActivateCheat)
-            .method("_customBlock_GetCheatStatus", &LevelSelect::_customBlock_GetCheatStatus)
-            .method("init", &LevelSelect::init)
-            .method("forwardMessage", &LevelSelect::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(LevelSelect, SceneScript) {
+    TRELVOX_ATTRIBUTE(_TempActor);
+    TRELVOX_ATTRIBUTE(_ActorAchievment);
+    TRELVOX_ATTRIBUTE(_CheatActivated);
+    TRELVOX_METHOD(_customBlock_GetAchievmentActor);
+    TRELVOX_METHOD(_customBlock_ActivateCheat);
+    TRELVOX_METHOD(_customBlock_GetCheatStatus);
 }
 
 void LevelSelect::init() {
@@ -59,14 +45,7 @@ void LevelSelect::init() {
 
 // ---- the prompt ----
 
-const MemberTable& ProgressPrompt::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &ProgressPrompt::init).method("forwardMessage", &ProgressPrompt::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(ProgressPrompt, ActorScript) {}
 
 void ProgressPrompt::init() {
     setGameAttribute("HelpShown", false);
@@ -93,11 +72,6 @@ void ProgressPrompt::init() {
         auto panel = createRecycledActor(getActorType(HELP_PANEL_TYPE), 50, 530, FRONT);
         sayTo(panel, "HelpDisplay_Code", "_customBlock_InitializeNewHelpUninked");
     });
-}
-
-void registerLevelSelect(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<LevelSelect>(LevelSelect::CLASS_NAME);
-    registry.addActorScript<ProgressPrompt>(ProgressPrompt::CLASS_NAME);
 }
 
 }  // namespace game::scripts

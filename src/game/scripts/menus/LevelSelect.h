@@ -4,7 +4,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -19,8 +18,6 @@ public:
     static constexpr int PROMPT_TYPE = 660;
     static constexpr int CARD_TYPE = 720;
     static constexpr int PROMPT_STYLE = 7;
-
-    LevelSelect();
 
     std::shared_ptr<trelvox::engine::Actor> _TempActor;
     std::shared_ptr<trelvox::engine::Actor> _ActorAchievment;
@@ -46,7 +43,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerLevelSelect(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -9,21 +9,13 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::TimedTask;
 using trelvox::utils::motion::Easing;
 
 }  // namespace
 
-const MemberTable& Loader::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.method("init", &Loader::init).method("forwardMessage", &Loader::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(Loader, SceneScript) {}
 
 void Loader::init() {
     setGameAttribute("GamePlay", false);
@@ -39,14 +31,7 @@ void Loader::init() {
         fadeSoundOnChannel(FIRST_MUSIC_CHANNEL + i, MUSIC_SWELL_SECONDS, MUSIC_LEVEL);
 }
 
-const MemberTable& Logo::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &Logo::init).method("forwardMessage", &Logo::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(Logo, ActorScript) {}
 
 void Logo::init() {
     if (!actor) return;
@@ -75,11 +60,6 @@ void Logo::init() {
             game::scripts::switchToScene(TITLE_SCENE, 1, 0.5);
         },
         actor);
-}
-
-void registerLoader(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<Loader>(Loader::CLASS_NAME);
-    registry.addActorScript<Logo>(Logo::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -13,7 +13,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::TimedTask;
 using trelvox::utils::motion::Easing;
@@ -33,27 +32,13 @@ Value levelEntry(const std::string& list, int index) {
 
 }  // namespace
 
-MapButton::MapButton(trelvox::engine::Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("SCENE", "_SCENE");
-    nameMap.set("level", "_level");
-    nameMap.set("StarBonus", "_StarBonus");
-    nameMap.set("StarsNumber", "_StarsNumber");
-}
-
-const MemberTable& MapButton::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_SCENE", &MapButton::_SCENE)
-            .field("_level", &MapButton::_level)
-            .field("_StarBonus", &MapButton::_StarBonus)
-            .field("_StarsNumber", &MapButton::_StarsNumber)
-            .method("_customBlock_Cheat", &MapButton::_customBlock_Cheat)
-            .method("init", &MapButton::init)
-            .method("forwardMessage", &MapButton::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(MapButton, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_SCENE);
+    TRELVOX_ATTRIBUTE(_level);
+    TRELVOX_ATTRIBUTE(_StarBonus);
+    TRELVOX_ATTRIBUTE(_StarsNumber);
+    TRELVOX_METHOD(_customBlock_Cheat);
 }
 
 void MapButton::init() {
@@ -149,10 +134,6 @@ void MapButton::_customBlock_Cheat() {
     for (int i = 0; i < below; ++i) setEntry(*medals, std::size_t(i), Value(3));
     setGameAttribute("MaxHelpV", 4);
     setGameAttribute("MaxHelpR", 6);
-}
-
-void registerMapButton(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<MapButton>(MapButton::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace trelvox::data {
 class Scene;
@@ -23,7 +22,7 @@ public:
     TRELVOX_SCRIPT_CLASS("Design_64_64_SelectionLevel")
     static constexpr int MEDAL_TYPE = 478;
 
-    explicit MapButton(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     std::shared_ptr<trelvox::data::Scene> _SCENE;
     double _level = 0;
@@ -40,7 +39,5 @@ private:
     void click();
     void showMedal();
 };
-
-void registerMapButton(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -15,7 +15,6 @@ namespace {
 using trelvox::base::ListRef;
 using trelvox::base::Value;
 using trelvox::base::ValueList;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using namespace menus;
 
@@ -59,17 +58,10 @@ void clearLevels(const std::string& name) {
 
 }  // namespace
 
-const MemberTable& NewGame::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.method("_customEvent_ButtonOk", &NewGame::_customEvent_ButtonOk)
-            .method("_customEvent_ButtonBack", &NewGame::_customEvent_ButtonBack)
-            .method("_customBlock_ResetMedalsPerLevel", &NewGame::_customBlock_ResetMedalsPerLevel)
-            .method("init", &NewGame::init)
-            .method("forwardMessage", &NewGame::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(NewGame, SceneScript) {
+    TRELVOX_METHOD(_customEvent_ButtonOk);
+    TRELVOX_METHOD(_customEvent_ButtonBack);
+    TRELVOX_METHOD(_customBlock_ResetMedalsPerLevel);
 }
 
 void NewGame::init() {
@@ -102,10 +94,6 @@ void NewGame::_customEvent_ButtonBack() { switchToScene(TITLE_SCENE, 0.5, 0.5); 
 void NewGame::_customBlock_ResetMedalsPerLevel() {
     clearLevels("MedalsPerLevel");
     clearLevels("ScorePerLevel");
-}
-
-void registerNewGame(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<NewGame>(NewGame::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -24,7 +23,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerNewGame(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -8,7 +8,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::ValueList;
-using trelvox::behavior::MemberTable;
 using trelvox::utils::motion::Easing;
 using namespace menus;
 
@@ -20,14 +19,7 @@ const SceneButton::Kind SceneButton::END_OF_STORY{"ActorEvents_114", 0.7, true, 
 const SceneButton::Kind SceneButton::CLOSING_STORY{"ActorEvents_617", 0.7, true, false, false, true, 1.1, true, 126};
 const SceneButton::Kind SceneButton::TITLE{"ActorEvents_123", 0.8, false, false, true, true, 1.5, false, 3};
 
-const MemberTable& SceneButton::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &SceneButton::init).method("forwardMessage", &SceneButton::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(SceneButton, ActorScript) {}
 
 void SceneButton::init() {
     if (!actor) return;
@@ -73,14 +65,7 @@ void SceneButton::press() {
 
 // ---- hover growth ----
 
-const MemberTable& HoverGrowButton::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &HoverGrowButton::init).method("forwardMessage", &HoverGrowButton::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(HoverGrowButton, ActorScript) {}
 
 void HoverGrowButton::init() {
     if (!actor) return;
@@ -107,7 +92,6 @@ void registerSceneButtons(trelvox::behavior::ClassRegistry& registry) {
                 return std::make_shared<SceneButton>(a, *kind);
             },
             &SceneButton::table);
-    registry.addActorScript<HoverGrowButton>(HoverGrowButton::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -50,6 +50,7 @@ public:
     void forwardMessage(const std::string& /*msg*/) override {}
 };
 
+// Enters the scene button under each of its kinds' names.
 void registerSceneButtons(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

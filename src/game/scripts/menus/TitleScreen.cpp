@@ -9,7 +9,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::TimedTask;
 using trelvox::utils::motion::Easing;
@@ -24,28 +23,13 @@ void blueBackLater() {
 
 }  // namespace
 
-TitleScreen::TitleScreen() {
-    nameMap.set("play", "_play");
-    nameMap.set("FrenchFlag", "_FrenchFlag");
-    nameMap.set("EnglishFlag", "_EnglishFlag");
-    nameMap.set("TempNumber", "_TempNumber");
-    nameMap.set("GameVersion", "_GameVersion");
-}
-
-const MemberTable& TitleScreen::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.field("_play", &TitleScreen::_play)
-            .field("_FrenchFlag", &TitleScreen::_FrenchFlag)
-            .field("_EnglishFlag", &TitleScreen::_EnglishFlag)
-            .field("_TempNumber", &TitleScreen::_TempNumber)
-            .field("_GameVersion", &TitleScreen::_GameVersion)
-            .method("_customBlock_SetLangage", &TitleScreen::_customBlock_SetLangage)
-            .method("init", &TitleScreen::init)
-            .method("forwardMessage", &TitleScreen::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(TitleScreen, SceneScript) {
+    TRELVOX_ATTRIBUTE(_play);
+    TRELVOX_ATTRIBUTE(_FrenchFlag);
+    TRELVOX_ATTRIBUTE(_EnglishFlag);
+    TRELVOX_ATTRIBUTE(_TempNumber);
+    TRELVOX_ATTRIBUTE(_GameVersion);
+    TRELVOX_METHOD(_customBlock_SetLangage);
 }
 
 void TitleScreen::init() {
@@ -108,14 +92,7 @@ void TitleScreen::_customBlock_SetLangage(Value language) {
 
 // ---- Play ----
 
-const MemberTable& PlayButton::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &PlayButton::init).method("forwardMessage", &PlayButton::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(PlayButton, ActorScript) {}
 
 void PlayButton::init() {
     if (!actor) return;
@@ -144,14 +121,7 @@ void PlayButton::init() {
 
 // ---- the title text ----
 
-const MemberTable& TitleText::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &TitleText::init).method("forwardMessage", &TitleText::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(TitleText, ActorScript) {}
 
 void TitleText::init() {
     if (!actor) return;
@@ -188,12 +158,6 @@ void TitleText::init() {
                 s->actor);
         },
         actor);
-}
-
-void registerTitleScreen(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<TitleScreen>(TitleScreen::CLASS_NAME);
-    registry.addActorScript<PlayButton>(PlayButton::CLASS_NAME);
-    registry.addActorScript<TitleText>(TitleText::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -5,7 +5,6 @@
 
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -21,8 +20,6 @@ public:
     static constexpr int TEXT_TYPE = 537;
     static constexpr int LANGUAGE_PICTURES_GROUP = 7;
     static constexpr int VERSION_STYLE = 7;
-
-    TitleScreen();
 
     bool _play = false;
     std::shared_ptr<trelvox::engine::Actor> _FrenchFlag;
@@ -65,7 +62,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerTitleScreen(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -10,7 +10,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::TimedTask;
 using trelvox::utils::motion::Easing;
@@ -22,21 +21,9 @@ bool shown() { return attributeFlag("DisplayedLastAchievment"); }
 
 }  // namespace
 
-Trophy::Trophy(trelvox::engine::Actor* actor) : ActorScript(actor) {
-    nameMap.set("SCENE", "_SCENE");
-    nameMap.set("level", "_level");
-}
-
-const MemberTable& Trophy::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_SCENE", &Trophy::_SCENE)
-            .field("_level", &Trophy::_level)
-            .method("init", &Trophy::init)
-            .method("forwardMessage", &Trophy::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(Trophy, ActorScript) {
+    TRELVOX_ATTRIBUTE(_SCENE);
+    TRELVOX_ATTRIBUTE(_level);
 }
 
 void Trophy::init() {
@@ -85,7 +72,5 @@ void Trophy::init() {
         },
         actor);
 }
-
-void registerTrophy(trelvox::behavior::ClassRegistry& registry) { registry.addActorScript<Trophy>(Trophy::CLASS_NAME); }
 
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace trelvox::data {
 class Scene;
@@ -21,7 +20,7 @@ public:
     static constexpr int LAST_ACHIEVEMENT = 37;
     static constexpr int SPECIAL_ENDING_SCENE = 124;
 
-    explicit Trophy(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     std::shared_ptr<trelvox::data::Scene> _SCENE;
     double _level = 0;
@@ -29,7 +28,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerTrophy(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -14,17 +14,18 @@ using trelvox::behavior::Script;
 
 constexpr const char* kDebugger = "Game Debugger";
 
+// The distances to the limits go by the axis's names.
 MemberTable makeTable(const BackAndForth::Axis& axis) {
+    using Self = BackAndForth;
     MemberTable m(&trelvox::behavior::ActorScript::table());
-    m.field("_Speed", &BackAndForth::_Speed)
-        .field(axis.lowerField, &BackAndForth::lowerDistance)
-        .field(axis.upperField, &BackAndForth::upperDistance)
-        .field("_InitialDirection", &BackAndForth::_InitialDirection)
-        .field("_ChangeDirectiononCollision", &BackAndForth::_ChangeDirectiononCollision)
-        .field("_Start", &BackAndForth::_Start)
-        .field("_End", &BackAndForth::_End)
-        .method("init", &BackAndForth::init)
-        .method("forwardMessage", &BackAndForth::forwardMessage);
+    TRELVOX_ATTRIBUTE(_Speed);
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    m.field(axis.lowerField, &Self::lowerDistance, axis.lowerName);
+    m.field(axis.upperField, &Self::upperDistance, axis.upperName);
+    TRELVOX_ATTRIBUTE_AS(_InitialDirection, "Initial Direction");
+    TRELVOX_ATTRIBUTE_AS(_ChangeDirectiononCollision, "Change Direction on Collision");
+    TRELVOX_ATTRIBUTE(_Start);
+    TRELVOX_ATTRIBUTE(_End);
     return m;
 }
 
@@ -42,16 +43,7 @@ const BackAndForth::Axis BackAndForth::HORIZONTAL{"Design_86_86_BackandForthHori
 const BackAndForth::Axis BackAndForth::VERTICAL{
     "Design_53_53_BackandForthVertically", true, "Distance Up", "_DistanceUp", "Distance Down", "_DistanceDown"};
 
-BackAndForth::BackAndForth(trelvox::engine::Actor* actor, const Axis& axis) : ActorScript(actor), axis_(axis) {
-    nameMap.set("Speed", "_Speed");
-    nameMap.set("Actor", "actor");
-    nameMap.set(axis.lowerName, axis.lowerField);
-    nameMap.set(axis.upperName, axis.upperField);
-    nameMap.set("Initial Direction", "_InitialDirection");
-    nameMap.set("Change Direction on Collision", "_ChangeDirectiononCollision");
-    nameMap.set("Start", "_Start");
-    nameMap.set("End", "_End");
-}
+BackAndForth::BackAndForth(trelvox::engine::Actor* actor, const Axis& axis) : ActorScript(actor), axis_(axis) {}
 
 const MemberTable& BackAndForth::tableOf(const Axis& axis) {
     static const MemberTable horizontal = makeTable(HORIZONTAL);

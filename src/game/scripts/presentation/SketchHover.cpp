@@ -7,7 +7,6 @@ namespace game::scripts {
 
 namespace {
 
-using trelvox::behavior::MemberTable;
 using trelvox::utils::motion::Easing;
 
 // The actor's mouse states the sketch answers.
@@ -16,16 +15,7 @@ constexpr int kLeft = -1;
 
 }  // namespace
 
-SketchHover::SketchHover(trelvox::engine::Actor* actor) : ActorScript(actor) { nameMap.set("Actor", "actor"); }
-
-const MemberTable& SketchHover::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &SketchHover::init).method("forwardMessage", &SketchHover::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(SketchHover, ActorScript) { TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor"); }
 
 void SketchHover::init() {
     if (!actor) return;
@@ -43,16 +33,7 @@ void SketchHover::init() {
     });
 }
 
-const MemberTable& Tools::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.function("_customBlock_GlobalCenterActor", &Tools::_customBlock_GlobalCenterActor)
-            .method("init", &Tools::init)
-            .method("forwardMessage", &Tools::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(Tools, SceneScript) { TRELVOX_FUNCTION(_customBlock_GlobalCenterActor); }
 
 void Tools::_customBlock_GlobalCenterActor(trelvox::engine::Actor* actor) {
     TRACE("Centering");
@@ -60,11 +41,6 @@ void Tools::_customBlock_GlobalCenterActor(trelvox::engine::Actor* actor) {
     if (!actor) return;
     actor->setXCenter(actor->getX());
     actor->setYCenter(actor->getY());
-}
-
-void registerSketchHover(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<SketchHover>(SketchHover::CLASS_NAME);
-    registry.addSceneScript<Tools>(Tools::CLASS_NAME);
 }
 
 }  // namespace game::scripts

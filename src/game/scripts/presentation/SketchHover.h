@@ -3,7 +3,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -17,7 +16,7 @@ public:
     static constexpr double REST_SCALE = 0.65;
     static constexpr double SECONDS = 0.3;
 
-    explicit SketchHover(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
@@ -34,8 +33,5 @@ public:
     void init() override {}
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-// Enters the sketch and the tools into the registry.
-void registerSketchHover(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -7,7 +7,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::TimedTask;
 
@@ -31,45 +30,30 @@ void layer(int channel, double ratio, double threshold, double level) {
 
 }  // namespace
 
-SoundManager::SoundManager() {
-    nameMap.set("play", "_play");
-    nameMap.set("StartWithoutLevelMusic", "_StartWithoutLevelMusic");
-    nameMap.set("MusicLevel", "_MusicLevel");
-    nameMap.set("TempNumber", "_TempNumber");
-    nameMap.set("SpecialChannels", "_SpecialChannels");
-}
-
-const MemberTable& SoundManager::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.field("_play", &SoundManager::_play)
-            .field("_StartWithoutLevelMusic", &SoundManager::_StartWithoutLevelMusic)
-            .field("_MusicLevel", &SoundManager::_MusicLevel)
-            .field("_TempNumber", &SoundManager::_TempNumber)
-            .field("_SpecialChannels", &SoundManager::_SpecialChannels)
-            .method("_customBlock__PlayLoop", &SoundManager::_customBlock__PlayLoop)
-            .method("_customBlock_StopLoop", &SoundManager::_customBlock_StopLoop)
-            .method("_customBlock_FadeSpecialToLevel", &SoundManager::_customBlock_FadeSpecialToLevel)
-            .method("_customBlock_GetChannelNumberFromSpecial", &SoundManager::_customBlock_GetChannelNumberFromSpecial)
-            .method("_customBlock_IsSpecialChannelOn", &SoundManager::_customBlock_IsSpecialChannelOn)
-            .method("_customEvent_SoundClick", &SoundManager::_customEvent_SoundClick)
-            .method("_customEvent_SoundClickFalse", &SoundManager::_customEvent_SoundClickFalse)
-            .method("_customEvent_SoundMatchPair", &SoundManager::_customEvent_SoundMatchPair)
-            .method("_customEvent_SoundDiapositive", &SoundManager::_customEvent_SoundDiapositive)
-            .method("_customEvent_SoundDiapositive2", &SoundManager::_customEvent_SoundDiapositive2)
-            .method("_customEvent_SoundVirusAppa", &SoundManager::_customEvent_SoundVirusAppa)
-            .method("_customEvent_SoundVirusDeath", &SoundManager::_customEvent_SoundVirusDeath)
-            .method("_customEvent_SoundCardFlip", &SoundManager::_customEvent_SoundCardFlip)
-            .method("_customEvent_WuhanZelkov", &SoundManager::_customEvent_WuhanZelkov)
-            .method("_customEvent_ButtonOk", &SoundManager::_customEvent_ButtonOk)
-            .method("_customEvent_Victory", &SoundManager::_customEvent_Victory)
-            .method("_customEvent_Looser", &SoundManager::_customEvent_Looser)
-            .method("_customEvent_ExitScene", &SoundManager::_customEvent_ExitScene)
-            .method("init", &SoundManager::init)
-            .method("forwardMessage", &SoundManager::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(SoundManager, SceneScript) {
+    TRELVOX_ATTRIBUTE(_play);
+    TRELVOX_ATTRIBUTE(_StartWithoutLevelMusic);
+    TRELVOX_ATTRIBUTE(_MusicLevel);
+    TRELVOX_ATTRIBUTE(_TempNumber);
+    TRELVOX_ATTRIBUTE(_SpecialChannels);
+    TRELVOX_METHOD(_customBlock__PlayLoop);
+    TRELVOX_METHOD(_customBlock_StopLoop);
+    TRELVOX_METHOD(_customBlock_FadeSpecialToLevel);
+    TRELVOX_METHOD(_customBlock_GetChannelNumberFromSpecial);
+    TRELVOX_METHOD(_customBlock_IsSpecialChannelOn);
+    TRELVOX_METHOD(_customEvent_SoundClick);
+    TRELVOX_METHOD(_customEvent_SoundClickFalse);
+    TRELVOX_METHOD(_customEvent_SoundMatchPair);
+    TRELVOX_METHOD(_customEvent_SoundDiapositive);
+    TRELVOX_METHOD(_customEvent_SoundDiapositive2);
+    TRELVOX_METHOD(_customEvent_SoundVirusAppa);
+    TRELVOX_METHOD(_customEvent_SoundVirusDeath);
+    TRELVOX_METHOD(_customEvent_SoundCardFlip);
+    TRELVOX_METHOD(_customEvent_WuhanZelkov);
+    TRELVOX_METHOD(_customEvent_ButtonOk);
+    TRELVOX_METHOD(_customEvent_Victory);
+    TRELVOX_METHOD(_customEvent_Looser);
+    TRELVOX_METHOD(_customEvent_ExitScene);
 }
 
 void SoundManager::init() {
@@ -174,10 +158,6 @@ void SoundManager::_customEvent_ExitScene() {
     // A copy: the list is the behaviour's, open to the blocks it calls.
     const trelvox::base::ValueList indices = *_SpecialChannels;
     for (const Value& index : indices) _customBlock_StopLoop(asNumber(index));
-}
-
-void registerSoundManager(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<SoundManager>(SoundManager::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "trelvox/base/Value.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -13,8 +12,6 @@ namespace game::scripts {
 class SoundManager : public trelvox::behavior::SceneScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_84_84_SoundManager")
-
-    SoundManager();
 
     bool _play = false;
     bool _StartWithoutLevelMusic = false;
@@ -50,7 +47,5 @@ private:
     // The special index's channel, as a whole number.
     int channelOf(double index) { return int(_customBlock_GetChannelNumberFromSpecial(index)); }
 };
-
-void registerSoundManager(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

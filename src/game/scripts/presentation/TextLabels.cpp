@@ -11,7 +11,6 @@ namespace game::scripts {
 
 namespace {
 
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::Actor;
 using trelvox::engine::Labels;
@@ -55,20 +54,12 @@ void takeAway(Actor* actor) {
 
 std::vector<int> TextCode::usedResources() { return {kTextFont, kScoreFont}; }
 
-TextCode::TextCode(Actor* actor) : ActorScript(actor) { nameMap.set("Actor", "actor"); }
-
-const MemberTable& TextCode::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &TextCode::init)
-            .method("forwardMessage", &TextCode::forwardMessage)
-            .method("_customBlock_SetText", &TextCode::_customBlock_SetText)
-            .method("_customBlock_FadeTextOut", &TextCode::_customBlock_FadeTextOut)
-            .method("_customBlock_Die", &TextCode::_customBlock_Die)
-            .method("_customBlock_ScoreMode", &TextCode::_customBlock_ScoreMode);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(TextCode, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_METHOD(_customBlock_SetText);
+    TRELVOX_METHOD(_customBlock_FadeTextOut);
+    TRELVOX_METHOD(_customBlock_Die);
+    TRELVOX_METHOD(_customBlock_ScoreMode);
 }
 
 void TextCode::init() {
@@ -105,20 +96,12 @@ std::vector<int> TextHelpCode::usedResources() {
     return fonts;
 }
 
-TextHelpCode::TextHelpCode(Actor* actor) : ActorScript(actor) { nameMap.set("Actor", "actor"); }
-
-const MemberTable& TextHelpCode::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &TextHelpCode::init)
-            .method("forwardMessage", &TextHelpCode::forwardMessage)
-            .method("_customBlock_SetTypeAndText", &TextHelpCode::_customBlock_SetTypeAndText)
-            .method("_customBlock_SetText", &TextHelpCode::_customBlock_SetText)
-            .method("_customBlock_KillSelf", &TextHelpCode::_customBlock_KillSelf)
-            .method("_customBlock_GlowText", &TextHelpCode::_customBlock_GlowText);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(TextHelpCode, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_METHOD(_customBlock_SetTypeAndText);
+    TRELVOX_METHOD(_customBlock_SetText);
+    TRELVOX_METHOD(_customBlock_KillSelf);
+    TRELVOX_METHOD(_customBlock_GlowText);
 }
 
 void TextHelpCode::init() {
@@ -150,11 +133,6 @@ void TextHelpCode::_customBlock_GlowText() {
     };
     dim(*this);
     runEveryWith(weakSelf<TextHelpCode>(), 3000, dim, actor);
-}
-
-void registerTextLabels(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<TextCode>("Design_93_93_TextCode");
-    registry.addActorScript<TextHelpCode>("Design_258_258_TextHelpCode");
 }
 
 }  // namespace game::scripts

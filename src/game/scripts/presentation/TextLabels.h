@@ -3,7 +3,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -11,7 +10,7 @@ namespace game::scripts {
 // cinematic texts. Set text brings the actor above every other actor.
 class TextCode : public trelvox::behavior::ActorScript {
 public:
-    explicit TextCode(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     TRELVOX_SCRIPT_CLASS("Design_93_93_TextCode")
     TRELVOX_SCRIPT_USES()
@@ -29,7 +28,7 @@ public:
 // table of styles; it can glow and take itself away.
 class TextHelpCode : public trelvox::behavior::ActorScript {
 public:
-    explicit TextHelpCode(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     TRELVOX_SCRIPT_CLASS("Design_258_258_TextHelpCode")
     TRELVOX_SCRIPT_USES()
@@ -45,8 +44,5 @@ public:
     // call starts one more such cycle.
     void _customBlock_GlowText();
 };
-
-// Enters both text behaviours into the registry.
-void registerTextLabels(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -4,52 +4,27 @@ namespace game::scripts {
 
 namespace {
 
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 
 }  // namespace
 
-TwoWayHorizontalMovement::TwoWayHorizontalMovement(trelvox::engine::Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("Left Control", "_LeftControl");
-    nameMap.set("Right Control", "_RightControl");
-    nameMap.set("Move X", "_MoveX");
-    nameMap.set("Use Controls", "_UseControls");
-    nameMap.set("Prevent Vertical Movement", "_PreventVerticalMovement");
-    nameMap.set("Start Y", "_StartY");
-    nameMap.set("Left Animation (Idle)", "_LeftAnimationIdle");
-    nameMap.set("Left Animation", "_LeftAnimation");
-    nameMap.set("Right Animation (Idle)", "_RightAnimationIdle");
-    nameMap.set("Speed", "_Speed");
-    nameMap.set("Right Animation", "_RightAnimation");
-    nameMap.set("Use Animations", "_UseAnimations");
-    nameMap.set("Stop Turning", "_StopTurning");
-}
-
-const MemberTable& TwoWayHorizontalMovement::table() {
-    using T = TwoWayHorizontalMovement;
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_LeftControl", &T::_LeftControl)
-            .field("_RightControl", &T::_RightControl)
-            .field("_MoveX", &T::_MoveX)
-            .field("_UseControls", &T::_UseControls)
-            .field("_PreventVerticalMovement", &T::_PreventVerticalMovement)
-            .field("_StartY", &T::_StartY)
-            .field("_LeftAnimationIdle", &T::_LeftAnimationIdle)
-            .field("_LeftAnimation", &T::_LeftAnimation)
-            .field("_RightAnimationIdle", &T::_RightAnimationIdle)
-            .field("_Speed", &T::_Speed)
-            .field("_RightAnimation", &T::_RightAnimation)
-            .field("_UseAnimations", &T::_UseAnimations)
-            .field("_StopTurning", &T::_StopTurning)
-            .method("_customEvent_MoveLeft", &T::_customEvent_MoveLeft)
-            .method("_customEvent_MoveRight", &T::_customEvent_MoveRight)
-            .method("init", &T::init)
-            .method("forwardMessage", &T::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(TwoWayHorizontalMovement, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE_AS(_LeftControl, "Left Control");
+    TRELVOX_ATTRIBUTE_AS(_RightControl, "Right Control");
+    TRELVOX_ATTRIBUTE_AS(_MoveX, "Move X");
+    TRELVOX_ATTRIBUTE_AS(_UseControls, "Use Controls");
+    TRELVOX_ATTRIBUTE_AS(_PreventVerticalMovement, "Prevent Vertical Movement");
+    TRELVOX_ATTRIBUTE_AS(_StartY, "Start Y");
+    TRELVOX_ATTRIBUTE_AS(_LeftAnimationIdle, "Left Animation (Idle)");
+    TRELVOX_ATTRIBUTE_AS(_LeftAnimation, "Left Animation");
+    TRELVOX_ATTRIBUTE_AS(_RightAnimationIdle, "Right Animation (Idle)");
+    TRELVOX_ATTRIBUTE(_Speed);
+    TRELVOX_ATTRIBUTE_AS(_RightAnimation, "Right Animation");
+    TRELVOX_ATTRIBUTE_AS(_UseAnimations, "Use Animations");
+    TRELVOX_ATTRIBUTE_AS(_StopTurning, "Stop Turning");
+    TRELVOX_METHOD(_customEvent_MoveLeft);
+    TRELVOX_METHOD(_customEvent_MoveRight);
 }
 
 void TwoWayHorizontalMovement::init() {
@@ -87,22 +62,10 @@ void TwoWayHorizontalMovement::animate() {
     }
 }
 
-const MemberTable& AlwaysSimulate::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &AlwaysSimulate::init).method("forwardMessage", &AlwaysSimulate::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(AlwaysSimulate, ActorScript) { TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor"); }
 
 void AlwaysSimulate::init() {
     if (actor) actor->makeAlwaysSimulate();
-}
-
-void registerTwoWayMovement(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<TwoWayHorizontalMovement>(TwoWayHorizontalMovement::CLASS_NAME);
-    registry.addActorScript<AlwaysSimulate>(AlwaysSimulate::CLASS_NAME);
 }
 
 }  // namespace game::scripts

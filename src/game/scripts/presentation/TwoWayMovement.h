@@ -3,7 +3,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -15,7 +14,7 @@ class TwoWayHorizontalMovement : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_3_3_2WayHorizontalMovement")
 
-    explicit TwoWayHorizontalMovement(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     std::string _LeftControl;
     std::string _RightControl;
@@ -49,13 +48,10 @@ class AlwaysSimulate : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("Design_245_245_AlwaysSimulate")
 
-    explicit AlwaysSimulate(trelvox::engine::Actor* actor) : ActorScript(actor) { nameMap.set("Actor", "actor"); }
+    using ActorScript::ActorScript;
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-// Enters the mover and the always-simulate behaviour into the registry.
-void registerTwoWayMovement(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

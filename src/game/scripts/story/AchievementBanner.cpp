@@ -8,7 +8,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::Actor;
 using trelvox::engine::ActorPtr;
@@ -30,25 +29,12 @@ void slide(const ActorPtr& a, const trelvox::utils::motion::EasingFunction* easi
 
 }  // namespace
 
-AchievementBanner::AchievementBanner(Actor* actor) : ActorScript(actor) {
-    nameMap.set("AchievementTitle", "_AchievementTitle");
-    nameMap.set("Unlocked", "_Unlocked");
-    nameMap.set("LeaveScene", "_LeaveScene");
-}
-
-const MemberTable& AchievementBanner::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_AchievementTitle", &AchievementBanner::_AchievementTitle)
-            .field("_Unlocked", &AchievementBanner::_Unlocked)
-            .field("_LeaveScene", &AchievementBanner::_LeaveScene)
-            .method("_customBlock_SetAchivementText", &AchievementBanner::_customBlock_SetAchivementText)
-            .method("_customBlock_SetLeaveScene", &AchievementBanner::_customBlock_SetLeaveScene)
-            .method("init", &AchievementBanner::init)
-            .method("forwardMessage", &AchievementBanner::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(AchievementBanner, ActorScript) {
+    TRELVOX_ATTRIBUTE(_AchievementTitle);
+    TRELVOX_ATTRIBUTE(_Unlocked);
+    TRELVOX_ATTRIBUTE(_LeaveScene);
+    TRELVOX_METHOD(_customBlock_SetAchivementText);
+    TRELVOX_METHOD(_customBlock_SetLeaveScene);
 }
 
 void AchievementBanner::init() {
@@ -95,9 +81,5 @@ void AchievementBanner::_customBlock_SetAchivementText(double index) {
 }
 
 void AchievementBanner::_customBlock_SetLeaveScene() { _LeaveScene = true; }
-
-void registerAchievementBanner(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<AchievementBanner>(AchievementBanner::CLASS_NAME);
-}
 
 }  // namespace game::scripts

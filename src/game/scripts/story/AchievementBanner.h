@@ -4,7 +4,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -19,7 +18,7 @@ public:
     static constexpr int SHOWN_MS = 4000;
     static constexpr int GONE_MS = 500;
 
-    explicit AchievementBanner(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     std::shared_ptr<trelvox::engine::Actor> _AchievementTitle;
     std::shared_ptr<trelvox::engine::Actor> _Unlocked;
@@ -31,7 +30,5 @@ public:
     void _customBlock_SetAchivementText(double index);
     void _customBlock_SetLeaveScene();
 };
-
-void registerAchievementBanner(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

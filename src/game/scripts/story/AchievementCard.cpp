@@ -9,9 +9,7 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
-using trelvox::engine::Actor;
 using trelvox::engine::ActorPtr;
 using trelvox::utils::motion::Easing;
 
@@ -33,60 +31,30 @@ void setText(const ActorPtr& a, const std::string& text) { sayTo(a, "TextHelp_Co
 
 // ---- the card ----
 
-AchievementCard::AchievementCard(Actor* actor) : ActorScript(actor) {
-    nameMap.set("ActorDate", "_ActorDate");
-    nameMap.set("ActorTitle", "_ActorTitle");
-    nameMap.set("ActorText", "_ActorText");
-    nameMap.set("PosX", "_PosX");
-    nameMap.set("TextX", "_TextX");
-    nameMap.set("TextY", "_TextY");
-    nameMap.set("DateY", "_DateY");
-    nameMap.set("TitleY", "_TitleY");
-    nameMap.set("ActorLink", "_ActorLink");
-    nameMap.set("LinkX", "_LinkX");
-    nameMap.set("Inside", "_Inside");
-    nameMap.set("TempText", "_TempText");
-    nameMap.set("KeepShowing", "_KeepShowing");
-    nameMap.set("Appearing", "_Appearing");
-    nameMap.set("showing", "_showing");
-    nameMap.set("CreationDelay", "_CreationlDelay");
-    nameMap.set("ApparitionTime", "_ApparitionTime");
-    nameMap.set("ShareTwitter", "_ShareTwitter");
-    nameMap.set("ShareFacebook", "_ShareFacebook");
-    nameMap.set("ShareY", "_ShareY");
-}
-
-const MemberTable& AchievementCard::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_ActorDate", &AchievementCard::_ActorDate)
-            .field("_ActorTitle", &AchievementCard::_ActorTitle)
-            .field("_ActorText", &AchievementCard::_ActorText)
-            .field("_PosX", &AchievementCard::_PosX)
-            .field("_TextX", &AchievementCard::_TextX)
-            .field("_TextY", &AchievementCard::_TextY)
-            .field("_DateY", &AchievementCard::_DateY)
-            .field("_TitleY", &AchievementCard::_TitleY)
-            .field("_ActorLink", &AchievementCard::_ActorLink)
-            .field("_LinkX", &AchievementCard::_LinkX)
-            .field("_Inside", &AchievementCard::_Inside)
-            .field("_TempText", &AchievementCard::_TempText)
-            .field("_KeepShowing", &AchievementCard::_KeepShowing)
-            .field("_Appearing", &AchievementCard::_Appearing)
-            .field("_showing", &AchievementCard::_showing)
-            .field("_CreationlDelay", &AchievementCard::_CreationlDelay)
-            .field("_ApparitionTime", &AchievementCard::_ApparitionTime)
-            .field("_ShareTwitter", &AchievementCard::_ShareTwitter)
-            .field("_ShareFacebook", &AchievementCard::_ShareFacebook)
-            .field("_ShareY", &AchievementCard::_ShareY)
-            .method("_customBlock_ShowAchievmentAt", &AchievementCard::_customBlock_ShowAchievmentAt)
-            .method("_customBlock_HideAchievment", &AchievementCard::_customBlock_HideAchievment)
-            .method("_customBlock_SetAchivementStyle", &AchievementCard::_customBlock_SetAchivementStyle)
-            .method("init", &AchievementCard::init)
-            .method("forwardMessage", &AchievementCard::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(AchievementCard, ActorScript) {
+    TRELVOX_ATTRIBUTE(_ActorDate);
+    TRELVOX_ATTRIBUTE(_ActorTitle);
+    TRELVOX_ATTRIBUTE(_ActorText);
+    TRELVOX_ATTRIBUTE(_PosX);
+    TRELVOX_ATTRIBUTE(_TextX);
+    TRELVOX_ATTRIBUTE(_TextY);
+    TRELVOX_ATTRIBUTE(_DateY);
+    TRELVOX_ATTRIBUTE(_TitleY);
+    TRELVOX_ATTRIBUTE(_ActorLink);
+    TRELVOX_ATTRIBUTE(_LinkX);
+    TRELVOX_ATTRIBUTE(_Inside);
+    TRELVOX_ATTRIBUTE(_TempText);
+    TRELVOX_ATTRIBUTE(_KeepShowing);
+    TRELVOX_ATTRIBUTE(_Appearing);
+    TRELVOX_ATTRIBUTE(_showing);
+    TRELVOX_ATTRIBUTE_AS(_CreationlDelay, "CreationDelay");
+    TRELVOX_ATTRIBUTE(_ApparitionTime);
+    TRELVOX_ATTRIBUTE(_ShareTwitter);
+    TRELVOX_ATTRIBUTE(_ShareFacebook);
+    TRELVOX_ATTRIBUTE(_ShareY);
+    TRELVOX_METHOD(_customBlock_ShowAchievmentAt);
+    TRELVOX_METHOD(_customBlock_HideAchievment);
+    TRELVOX_METHOD(_customBlock_SetAchivementStyle);
 }
 
 void AchievementCard::init() {
@@ -209,23 +177,11 @@ void AchievementCard::hideStep() {
 
 // ---- the link button ----
 
-AchievementLink::AchievementLink(Actor* actor) : ActorScript(actor) {
-    nameMap.set("LinkActive", "_LinkActive");
-    nameMap.set("link", "_link");
-}
-
-const MemberTable& AchievementLink::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_LinkActive", &AchievementLink::_LinkActive)
-            .field("_link", &AchievementLink::_link)
-            .method("_customBlock_SetLinkAndShow", &AchievementLink::_customBlock_SetLinkAndShow)
-            .method("_customBlock_HideLink", &AchievementLink::_customBlock_HideLink)
-            .method("init", &AchievementLink::init)
-            .method("forwardMessage", &AchievementLink::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(AchievementLink, ActorScript) {
+    TRELVOX_ATTRIBUTE(_LinkActive);
+    TRELVOX_ATTRIBUTE(_link);
+    TRELVOX_METHOD(_customBlock_SetLinkAndShow);
+    TRELVOX_METHOD(_customBlock_HideLink);
 }
 
 void AchievementLink::init() {
@@ -260,11 +216,6 @@ void AchievementLink::_customBlock_SetLinkAndShow(const std::string& link) {
 void AchievementLink::_customBlock_HideLink() {
     actor->disableActorDrawing();
     _LinkActive = false;
-}
-
-void registerAchievementCard(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<AchievementCard>(AchievementCard::CLASS_NAME);
-    registry.addActorScript<AchievementLink>(AchievementLink::CLASS_NAME);
 }
 
 }  // namespace game::scripts

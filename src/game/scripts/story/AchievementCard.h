@@ -4,7 +4,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -23,7 +22,7 @@ public:
     static constexpr int CREATION_DELAY_MS = 250;
     static constexpr int HIDE_DELAY_MS = 20;
 
-    explicit AchievementCard(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     std::shared_ptr<trelvox::engine::Actor> _ActorDate;
     std::shared_ptr<trelvox::engine::Actor> _ActorTitle;
@@ -65,7 +64,7 @@ class AchievementLink : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_760")
 
-    explicit AchievementLink(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     bool _LinkActive = false;
     std::string _link;
@@ -78,7 +77,5 @@ public:
     void _customBlock_SetLinkAndShow(const std::string& link);
     void _customBlock_HideLink();
 };
-
-void registerAchievementCard(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

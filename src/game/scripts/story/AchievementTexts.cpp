@@ -11,7 +11,6 @@ namespace {
 using trelvox::base::ListRef;
 using trelvox::base::Value;
 using trelvox::base::ValueList;
-using trelvox::behavior::MemberTable;
 
 struct Entry {
     const char* titleEN;
@@ -300,23 +299,6 @@ ListRef AchievementTexts::defaultColumn(const std::string& attribute) {
 }
 
 AchievementTexts::AchievementTexts(trelvox::engine::Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("Title_EN", "_TitleEN");
-    nameMap.set("Date_EN", "_DateEN");
-    nameMap.set("Text_EN", "_TextEN");
-    nameMap.set("Title_FR", "_TitleFR");
-    nameMap.set("Date_FR", "_DateFR");
-    nameMap.set("Text_FR", "_TextFR");
-    nameMap.set("Count_EN", "_CountEN");
-    nameMap.set("Count_FR", "_CountFR");
-    nameMap.set("Count_Index", "_CountIndex");
-    nameMap.set("TempText", "_TempText");
-    nameMap.set("tempNumber", "_tempNumber");
-    nameMap.set("Death_Index", "_Death_Index");
-    nameMap.set("LinkIndex", "_LinkIndex");
-    nameMap.set("LinkText", "_LinkText");
-    nameMap.set("Autor_EN", "_AutorEN");
-    nameMap.set("Autor_FR", "_AutorFR");
     _TitleEN = defaultColumn("Title_EN");
     _DateEN = defaultColumn("Date_EN");
     _TextEN = defaultColumn("Text_EN");
@@ -333,41 +315,35 @@ AchievementTexts::AchievementTexts(trelvox::engine::Actor* actor) : ActorScript(
     _AutorFR = defaultColumn("Autor_FR");
 }
 
-const MemberTable& AchievementTexts::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_TitleEN", &AchievementTexts::_TitleEN)
-            .field("_DateEN", &AchievementTexts::_DateEN)
-            .field("_TextEN", &AchievementTexts::_TextEN)
-            .field("_TitleFR", &AchievementTexts::_TitleFR)
-            .field("_DateFR", &AchievementTexts::_DateFR)
-            .field("_TextFR", &AchievementTexts::_TextFR)
-            .field("_CountEN", &AchievementTexts::_CountEN)
-            .field("_CountFR", &AchievementTexts::_CountFR)
-            .field("_CountIndex", &AchievementTexts::_CountIndex)
-            .field("_TempText", &AchievementTexts::_TempText)
-            .field("_tempNumber", &AchievementTexts::_tempNumber)
-            .field("_Death_Index", &AchievementTexts::_Death_Index)
-            .field("_LinkIndex", &AchievementTexts::_LinkIndex)
-            .field("_LinkText", &AchievementTexts::_LinkText)
-            .field("_AutorEN", &AchievementTexts::_AutorEN)
-            .field("_AutorFR", &AchievementTexts::_AutorFR)
-            .method("_customBlock_GetTitle", &AchievementTexts::_customBlock_GetTitle)
-            .method("_customBlock_GetText", &AchievementTexts::_customBlock_GetText)
-            .method("_customBlock_GetAutor", &AchievementTexts::_customBlock_GetAutor)
-            .method("_customBlock_GetDate", &AchievementTexts::_customBlock_GetDate)
-            .method("_customBlock_GetDateFR", &AchievementTexts::_customBlock_GetDateFR)
-            .method("_customBlock_GetDateAndCount", &AchievementTexts::_customBlock_GetDateAndCount)
-            .method("_customBlock_GetDateAndCountFromLists", &AchievementTexts::_customBlock_GetDateAndCountFromLists)
-            .method("_customBlock_GetTextFromList", &AchievementTexts::_customBlock_GetTextFromList)
-            .method("_customBlock_GetDisplayCount", &AchievementTexts::_customBlock_GetDisplayCount)
-            .method("_customBlock_GetRedStar", &AchievementTexts::_customBlock_GetRedStar)
-            .method("_customBlock_GetLink", &AchievementTexts::_customBlock_GetLink)
-            .method("init", &AchievementTexts::init)
-            .method("forwardMessage", &AchievementTexts::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(AchievementTexts, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE_AS(_TitleEN, "Title_EN");
+    TRELVOX_ATTRIBUTE_AS(_DateEN, "Date_EN");
+    TRELVOX_ATTRIBUTE_AS(_TextEN, "Text_EN");
+    TRELVOX_ATTRIBUTE_AS(_TitleFR, "Title_FR");
+    TRELVOX_ATTRIBUTE_AS(_DateFR, "Date_FR");
+    TRELVOX_ATTRIBUTE_AS(_TextFR, "Text_FR");
+    TRELVOX_ATTRIBUTE_AS(_CountEN, "Count_EN");
+    TRELVOX_ATTRIBUTE_AS(_CountFR, "Count_FR");
+    TRELVOX_ATTRIBUTE_AS(_CountIndex, "Count_Index");
+    TRELVOX_ATTRIBUTE(_TempText);
+    TRELVOX_ATTRIBUTE(_tempNumber);
+    TRELVOX_ATTRIBUTE(_Death_Index);
+    TRELVOX_ATTRIBUTE(_LinkIndex);
+    TRELVOX_ATTRIBUTE(_LinkText);
+    TRELVOX_ATTRIBUTE_AS(_AutorEN, "Autor_EN");
+    TRELVOX_ATTRIBUTE_AS(_AutorFR, "Autor_FR");
+    TRELVOX_METHOD(_customBlock_GetTitle);
+    TRELVOX_METHOD(_customBlock_GetText);
+    TRELVOX_METHOD(_customBlock_GetAutor);
+    TRELVOX_METHOD(_customBlock_GetDate);
+    TRELVOX_METHOD(_customBlock_GetDateFR);
+    TRELVOX_METHOD(_customBlock_GetDateAndCount);
+    TRELVOX_METHOD(_customBlock_GetDateAndCountFromLists);
+    TRELVOX_METHOD(_customBlock_GetTextFromList);
+    TRELVOX_METHOD(_customBlock_GetDisplayCount);
+    TRELVOX_METHOD(_customBlock_GetRedStar);
+    TRELVOX_METHOD(_customBlock_GetLink);
 }
 
 std::string AchievementTexts::inLanguage(double entry, const ListRef& english, const ListRef& french) {
@@ -435,10 +411,6 @@ std::string AchievementTexts::_customBlock_GetLink(double entry) {
     if (_tempNumber == -1) return "";
     const Value* address = at(_LinkText, _tempNumber);
     return address ? story::textOf(*address) : "";
-}
-
-void registerAchievementTexts(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<AchievementTexts>(AchievementTexts::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 
 #include "trelvox/base/Value.h"
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -60,7 +59,5 @@ private:
     // The text of the entry in the list of the player's language.
     std::string inLanguage(double entry, const trelvox::base::ListRef& english, const trelvox::base::ListRef& french);
 };
-
-void registerAchievementTexts(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

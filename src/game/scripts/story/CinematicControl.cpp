@@ -11,46 +11,29 @@ namespace {
 
 using trelvox::base::Value;
 using trelvox::base::ValueList;
-using trelvox::behavior::MemberTable;
 
 }  // namespace
 
 CinematicControl::CinematicControl() {
-    nameMap.set("NextScene", "_NextScene");
-    nameMap.set("TextSequence_En", "_TextSequence_En");
     _TextSequence_En = std::make_shared<ValueList>(ValueList{Value("Hello World")});
-    nameMap.set("TextIndex", "_TextIndex");
-    nameMap.set("TextBox", "_TextBox");
-    nameMap.set("phase", "_phase");
-    nameMap.set("CinematicSound", "_CinematicSound");
-    nameMap.set("CinematicSoundLevel", "_CinematicSoundLevel");
-    nameMap.set("TriggerSpecialSceneEnding", "_TriggerSceneEventOnEnd");
-    nameMap.set("TextSequence_Fr", "_TextSequenceFr");
 }
 
-const MemberTable& CinematicControl::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.field("_NextScene", &CinematicControl::_NextScene)
-            .field("_TextSequence_En", &CinematicControl::_TextSequence_En)
-            .field("_TextIndex", &CinematicControl::_TextIndex)
-            .field("_TextBox", &CinematicControl::_TextBox)
-            .field("_phase", &CinematicControl::_phase)
-            .field("_CinematicSound", &CinematicControl::_CinematicSound)
-            .field("_CinematicSoundLevel", &CinematicControl::_CinematicSoundLevel)
-            .field("_TriggerSceneEventOnEnd", &CinematicControl::_TriggerSceneEventOnEnd)
-            .field("_TextSequenceFr", &CinematicControl::_TextSequenceFr)
-            .method("_customBlock_PrintNextText", &CinematicControl::_customBlock_PrintNextText)
-            .method("_customBlock_GoToNextLevel", &CinematicControl::_customBlock_GoToNextLevel)
-            .method("_customBlock_KillButtonOk", &CinematicControl::_customBlock_KillButtonOk)
-            .method("_customBlock_GetPhase", &CinematicControl::_customBlock_GetPhase)
-            .method("_customBlock_IncrementPhase", &CinematicControl::_customBlock_IncrementPhase)
-            .method("_customEvent_ButtonOk", &CinematicControl::_customEvent_ButtonOk)
-            .method("init", &CinematicControl::init)
-            .method("forwardMessage", &CinematicControl::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(CinematicControl, SceneScript) {
+    TRELVOX_ATTRIBUTE(_NextScene);
+    TRELVOX_ATTRIBUTE(_TextSequence_En);
+    TRELVOX_ATTRIBUTE(_TextIndex);
+    TRELVOX_ATTRIBUTE(_TextBox);
+    TRELVOX_ATTRIBUTE(_phase);
+    TRELVOX_ATTRIBUTE(_CinematicSound);
+    TRELVOX_ATTRIBUTE(_CinematicSoundLevel);
+    TRELVOX_ATTRIBUTE_AS(_TriggerSceneEventOnEnd, "TriggerSpecialSceneEnding");
+    TRELVOX_ATTRIBUTE_AS(_TextSequenceFr, "TextSequence_Fr");
+    TRELVOX_METHOD(_customBlock_PrintNextText);
+    TRELVOX_METHOD(_customBlock_GoToNextLevel);
+    TRELVOX_METHOD(_customBlock_KillButtonOk);
+    TRELVOX_METHOD(_customBlock_GetPhase);
+    TRELVOX_METHOD(_customBlock_IncrementPhase);
+    TRELVOX_METHOD(_customEvent_ButtonOk);
 }
 
 void CinematicControl::init() {
@@ -138,9 +121,5 @@ double CinematicControl::_customBlock_GetPhase() { return _phase; }
 void CinematicControl::_customBlock_IncrementPhase() { _phase += 1; }
 
 void CinematicControl::_customEvent_ButtonOk() { _customBlock_PrintNextText(); }
-
-void registerCinematicControl(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<CinematicControl>(CinematicControl::CLASS_NAME);
-}
 
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "trelvox/base/Value.h"
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -53,7 +52,5 @@ private:
     void takeTextBox();
     void endSequence();
 };
-
-void registerCinematicControl(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -8,7 +8,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::Actor;
 using trelvox::utils::motion::Easing;
@@ -40,9 +39,9 @@ void reopen(Actor& a) { a.growTo(1, 1, kFoldSeconds, &Easing::linear); }
 
 // ---- shared ----
 
-FlickeringSlide::FlickeringSlide(Actor* actor) : ActorScript(actor) {
-    nameMap.set("phase", "_phase");
-    nameMap.set("opacity", "_opacity");
+TRELVOX_SCRIPT_MEMBERS(FlickeringSlide, ActorScript) {
+    TRELVOX_ATTRIBUTE(_phase);
+    TRELVOX_ATTRIBUTE(_opacity);
 }
 
 void FlickeringSlide::flicker(int lowest, double seconds) {
@@ -61,23 +60,9 @@ void FlickeringSlide::flickerEvery(int intervalMs, int lowest, double seconds) {
         actor);
 }
 
-template <class T>
-MemberTable slideTable() {
-    MemberTable m(&trelvox::behavior::ActorScript::table());
-    m.field("_phase", &T::_phase)
-        .field("_opacity", &T::_opacity)
-        .method("_customEvent_ButtonOk", &T::_customEvent_ButtonOk)
-        .method("init", &T::init)
-        .method("forwardMessage", &T::forwardMessage);
-    return m;
-}
-
 // ---- 335 ----
 
-const MemberTable& ComputerSlide::table() {
-    static const MemberTable t = slideTable<ComputerSlide>();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(ComputerSlide, FlickeringSlide) { TRELVOX_METHOD(_customEvent_ButtonOk); }
 
 void ComputerSlide::init() {
     if (!actor) return;
@@ -109,10 +94,7 @@ void ComputerSlide::_customEvent_ButtonOk() {
 
 // ---- 97 ----
 
-const MemberTable& ProjectorSlide::table() {
-    static const MemberTable t = slideTable<ProjectorSlide>();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(ProjectorSlide, FlickeringSlide) { TRELVOX_METHOD(_customEvent_ButtonOk); }
 
 void ProjectorSlide::init() {
     if (!actor) return;
@@ -142,22 +124,9 @@ void ProjectorSlide::_customEvent_ButtonOk() {
 
 // ---- 316 ----
 
-FadingSlide::FadingSlide(Actor* actor) : FlickeringSlide(actor) {
-    nameMap.set("alignementDroite", "_alignementDroite");
-}
-
-const MemberTable& FadingSlide::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&trelvox::behavior::ActorScript::table());
-        m.field("_phase", &FadingSlide::_phase)
-            .field("_opacity", &FadingSlide::_opacity)
-            .field("_alignementDroite", &FadingSlide::_alignementDroite)
-            .method("_customEvent_ButtonOk", &FadingSlide::_customEvent_ButtonOk)
-            .method("init", &FadingSlide::init)
-            .method("forwardMessage", &FadingSlide::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(FadingSlide, FlickeringSlide) {
+    TRELVOX_ATTRIBUTE(_alignementDroite);
+    TRELVOX_METHOD(_customEvent_ButtonOk);
 }
 
 void FadingSlide::init() {
@@ -182,10 +151,7 @@ void FadingSlide::_customEvent_ButtonOk() {
 
 // ---- 338 ----
 
-const MemberTable& FlickerSlide::table() {
-    static const MemberTable t = slideTable<FlickerSlide>();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(FlickerSlide, FlickeringSlide) { TRELVOX_METHOD(_customEvent_ButtonOk); }
 
 void FlickerSlide::init() {
     if (!actor) return;
@@ -197,18 +163,9 @@ void FlickerSlide::_customEvent_ButtonOk() { raisePhase(); }
 
 // ---- 330 ----
 
-GrowingSlide::GrowingSlide(Actor* actor) : ActorScript(actor) { nameMap.set("SetBig", "_SetBig"); }
-
-const MemberTable& GrowingSlide::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_SetBig", &GrowingSlide::_SetBig)
-            .method("_customEvent_ButtonOk", &GrowingSlide::_customEvent_ButtonOk)
-            .method("init", &GrowingSlide::init)
-            .method("forwardMessage", &GrowingSlide::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(GrowingSlide, ActorScript) {
+    TRELVOX_ATTRIBUTE(_SetBig);
+    TRELVOX_METHOD(_customEvent_ButtonOk);
 }
 
 void GrowingSlide::init() {
@@ -228,14 +185,7 @@ void GrowingSlide::_customEvent_ButtonOk() {
 
 // ---- 450 ----
 
-const MemberTable& LanguagePicture::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &LanguagePicture::init).method("forwardMessage", &LanguagePicture::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(LanguagePicture, ActorScript) {}
 
 void LanguagePicture::init() {
     if (!actor) return;
@@ -253,27 +203,10 @@ void LanguagePicture::init() {
 
 // ---- 340 ----
 
-const MemberTable& ShowcasePicture::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.method("init", &ShowcasePicture::init).method("forwardMessage", &ShowcasePicture::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(ShowcasePicture, ActorScript) {}
 
 void ShowcasePicture::init() {
     if (actor) actor->setAlpha(getCurrentSceneName() == DIMMED_SCENE ? 0.4 : 1);
-}
-
-void registerCinematicSlides(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<ComputerSlide>(ComputerSlide::CLASS_NAME);
-    registry.addActorScript<ProjectorSlide>(ProjectorSlide::CLASS_NAME);
-    registry.addActorScript<FadingSlide>(FadingSlide::CLASS_NAME);
-    registry.addActorScript<FlickerSlide>(FlickerSlide::CLASS_NAME);
-    registry.addActorScript<GrowingSlide>(GrowingSlide::CLASS_NAME);
-    registry.addActorScript<LanguagePicture>(LanguagePicture::CLASS_NAME);
-    registry.addActorScript<ShowcasePicture>(ShowcasePicture::CLASS_NAME);
 }
 
 }  // namespace game::scripts

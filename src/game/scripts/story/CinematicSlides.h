@@ -3,7 +3,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -14,7 +13,8 @@ namespace game::scripts {
 // that counts is the scene's) and the last flicker drawn, in percent.
 class FlickeringSlide : public trelvox::behavior::ActorScript {
 public:
-    explicit FlickeringSlide(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
+    TRELVOX_SCRIPT_TABLE()
 
     double _phase = 0;
     double _opacity = 0;
@@ -51,7 +51,7 @@ public:
 class FadingSlide : public FlickeringSlide {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_316")
-    explicit FadingSlide(trelvox::engine::Actor* actor);
+    using FlickeringSlide::FlickeringSlide;
     double _alignementDroite = 0;
     void init() override;
     void _customEvent_ButtonOk();
@@ -70,7 +70,7 @@ public:
 class GrowingSlide : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_330")
-    explicit GrowingSlide(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
     bool _SetBig = false;
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
@@ -95,7 +95,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerCinematicSlides(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

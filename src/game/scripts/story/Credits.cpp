@@ -9,7 +9,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::utils::motion::Easing;
 
@@ -20,22 +19,10 @@ void fadeSpecial(double index, double level, double seconds) {
 
 }  // namespace
 
-Credits::Credits(trelvox::engine::Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("Music", "_Music");
-    nameMap.set("SpecialChannel", "_SpecialChannel");
-}
-
-const MemberTable& Credits::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_Music", &Credits::_Music)
-            .field("_SpecialChannel", &Credits::_SpecialChannel)
-            .method("init", &Credits::init)
-            .method("forwardMessage", &Credits::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(Credits, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_Music);
+    TRELVOX_ATTRIBUTE(_SpecialChannel);
 }
 
 void Credits::init() {
@@ -61,10 +48,6 @@ void Credits::init() {
         fadeSpecial(MAIN_MUSIC, 50, 1);
         fadeSpecial(s->_SpecialChannel, 0, 1);
     });
-}
-
-void registerCredits(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<Credits>(Credits::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -16,7 +15,7 @@ public:
     TRELVOX_SCRIPT_CLASS("Design_286_286_DevelopperCode")
     static constexpr int MAIN_MUSIC = 1;
 
-    explicit Credits(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     std::shared_ptr<trelvox::models::Sound> _Music;
     double _SpecialChannel = 1;
@@ -24,7 +23,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerCredits(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

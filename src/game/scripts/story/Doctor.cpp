@@ -7,7 +7,6 @@ namespace game::scripts {
 
 namespace {
 
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::Actor;
 using trelvox::utils::motion::Easing;
@@ -16,26 +15,13 @@ void grow(Actor& a, double scale, double seconds) { a.growTo(scale, scale, secon
 
 }  // namespace
 
-Doctor::Doctor(Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("AnimationType", "_AnimationType");
-    nameMap.set("InitialEffect", "_InitialEffect");
-    nameMap.set("dead", "_dead");
-}
-
-const MemberTable& Doctor::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_AnimationType", &Doctor::_AnimationType)
-            .field("_InitialEffect", &Doctor::_InitialEffect)
-            .field("_dead", &Doctor::_dead)
-            .method("_customEvent_ButtonOk", &Doctor::_customEvent_ButtonOk)
-            .method("_customBlock_KillDoctor", &Doctor::_customBlock_KillDoctor)
-            .method("init", &Doctor::init)
-            .method("forwardMessage", &Doctor::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(Doctor, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_AnimationType);
+    TRELVOX_ATTRIBUTE(_InitialEffect);
+    TRELVOX_ATTRIBUTE(_dead);
+    TRELVOX_METHOD(_customEvent_ButtonOk);
+    TRELVOX_METHOD(_customBlock_KillDoctor);
 }
 
 void Doctor::init() {
@@ -105,7 +91,5 @@ void Doctor::_customBlock_KillDoctor() {
         Script::sayToScene("SceneEvents_124", "_customBlock_DoctorDead");
     });
 }
-
-void registerDoctor(trelvox::behavior::ClassRegistry& registry) { registry.addActorScript<Doctor>(Doctor::CLASS_NAME); }
 
 }  // namespace game::scripts

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -14,7 +13,7 @@ public:
     TRELVOX_SCRIPT_CLASS("Design_179_179_DoctorCode")
     static constexpr int BUBBLE_TYPE = 103;
 
-    explicit Doctor(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     double _AnimationType = 1;
     double _InitialEffect = 0;
@@ -26,7 +25,5 @@ public:
     void _customEvent_ButtonOk();
     void _customBlock_KillDoctor();
 };
-
-void registerDoctor(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

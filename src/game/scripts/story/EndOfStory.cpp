@@ -8,23 +8,11 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 
 }  // namespace
 
-EndOfStory::EndOfStory() { nameMap.set("DisplayedAchievment", "_DisplayedAchievment"); }
-
-const MemberTable& EndOfStory::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.field("_DisplayedAchievment", &EndOfStory::_DisplayedAchievment)
-            .method("init", &EndOfStory::init)
-            .method("forwardMessage", &EndOfStory::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(EndOfStory, SceneScript) { TRELVOX_ATTRIBUTE(_DisplayedAchievment); }
 
 void EndOfStory::init() {
     fadeSoundOnChannel(9, 0.5, 0);
@@ -46,10 +34,6 @@ void EndOfStory::init() {
         sayTo(banner, "ActorEvents_722", "_customBlock_SetAchivementText", {LAST_ACHIEVEMENT});
         saveProgress();
     });
-}
-
-void registerEndOfStory(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<EndOfStory>(EndOfStory::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -18,14 +17,10 @@ public:
     static constexpr int LAST_ACHIEVEMENT = 37;
     static constexpr int BANNER_MS = 500;
 
-    EndOfStory();
-
     bool _DisplayedAchievment = false;
 
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerEndOfStory(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

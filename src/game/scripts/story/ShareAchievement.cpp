@@ -10,7 +10,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 
 constexpr int kFacebook = 0;
 constexpr int kTwitter = 1;
@@ -55,62 +54,39 @@ void appendUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 ShareAchievement::ShareAchievement(trelvox::engine::Actor* actor) : ActorScript(actor) {
-    nameMap.set("Actor", "actor");
-    nameMap.set("IsActive", "_IsActive");
-    nameMap.set("sharedURL", "_sharedURL");
-    nameMap.set("TemptExt", "_TemptExt");
-    nameMap.set("Media", "_Media");
-    nameMap.set("Site", "_Site");
     _Site = "https%3A%2F%2Ftrelvox.example%2F";
-    nameMap.set("TempTextUrl", "_TempTextUrl");
-    nameMap.set("_date", "_date");
-    nameMap.set("_title", "_title");
-    nameMap.set("_text", "_text");
-    nameMap.set("_mediaLink", "_mediaLink");
-    nameMap.set("EndWord_EN", "_EndWordEN");
     _EndWordEN = "Try Trelvox! A memory card game about an epidemic, where every pair you find heals its neighbours.";
-    nameMap.set("EndWord_FR", "_EndWordFR");
     _EndWordFR =
         "Testez Trelvox ! Un jeu de m~x00e9moire sur une ~x00e9pid~x00e9mie, o~x00f9 chaque paire trouv~x00e9e "
         "gu~x00e9rit ses voisins.";
-    nameMap.set("_autor", "_autor");
-    nameMap.set("_LevelNumber", "_LevelNumber");
-    nameMap.set("EndWordTwitter_EN", "_EndWordTwitterEN");
     _EndWordTwitterEN = "Try Trelvox!";
-    nameMap.set("EndWordTwitter_FR", "_EndWordTwitterFR");
     _EndWordTwitterFR = "Testez Trelvox !";
 }
 
-const MemberTable& ShareAchievement::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_IsActive", &ShareAchievement::_IsActive)
-            .field("_sharedURL", &ShareAchievement::_sharedURL)
-            .field("_TemptExt", &ShareAchievement::_TemptExt)
-            .field("_Media", &ShareAchievement::_Media)
-            .field("_Site", &ShareAchievement::_Site)
-            .field("_TempTextUrl", &ShareAchievement::_TempTextUrl)
-            .field("_date", &ShareAchievement::_date)
-            .field("_title", &ShareAchievement::_title)
-            .field("_text", &ShareAchievement::_text)
-            .field("_mediaLink", &ShareAchievement::_mediaLink)
-            .field("_EndWordEN", &ShareAchievement::_EndWordEN)
-            .field("_EndWordFR", &ShareAchievement::_EndWordFR)
-            .field("_autor", &ShareAchievement::_autor)
-            .field("_LevelNumber", &ShareAchievement::_LevelNumber)
-            .field("_EndWordTwitterEN", &ShareAchievement::_EndWordTwitterEN)
-            .field("_EndWordTwitterFR", &ShareAchievement::_EndWordTwitterFR)
-            .method("_customBlock__ShowShareAchievement", &ShareAchievement::_customBlock__ShowShareAchievement)
-            .method("_customBlock_HideShareAchievement", &ShareAchievement::_customBlock_HideShareAchievement)
-            .method("_customBlock_ShortenText", &ShareAchievement::_customBlock_ShortenText)
-            .method("_customBlock_MakeTextUrlCompatible", &ShareAchievement::_customBlock_MakeTextUrlCompatible)
-            .method("_customBlock_SetLinkToFacebook", &ShareAchievement::_customBlock_SetLinkToFacebook)
-            .method("_customBlock_SetLinkToTwitter", &ShareAchievement::_customBlock_SetLinkToTwitter)
-            .method("init", &ShareAchievement::init)
-            .method("forwardMessage", &ShareAchievement::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(ShareAchievement, ActorScript) {
+    TRELVOX_INHERITED_ATTRIBUTE(actor, "Actor");
+    TRELVOX_ATTRIBUTE(_IsActive);
+    TRELVOX_ATTRIBUTE(_sharedURL);
+    TRELVOX_ATTRIBUTE(_TemptExt);
+    TRELVOX_ATTRIBUTE(_Media);
+    TRELVOX_ATTRIBUTE(_Site);
+    TRELVOX_ATTRIBUTE(_TempTextUrl);
+    TRELVOX_ATTRIBUTE_AS(_date, "_date");
+    TRELVOX_ATTRIBUTE_AS(_title, "_title");
+    TRELVOX_ATTRIBUTE_AS(_text, "_text");
+    TRELVOX_ATTRIBUTE_AS(_mediaLink, "_mediaLink");
+    TRELVOX_ATTRIBUTE_AS(_EndWordEN, "EndWord_EN");
+    TRELVOX_ATTRIBUTE_AS(_EndWordFR, "EndWord_FR");
+    TRELVOX_ATTRIBUTE_AS(_autor, "_autor");
+    TRELVOX_ATTRIBUTE_AS(_LevelNumber, "_LevelNumber");
+    TRELVOX_ATTRIBUTE_AS(_EndWordTwitterEN, "EndWordTwitter_EN");
+    TRELVOX_ATTRIBUTE_AS(_EndWordTwitterFR, "EndWordTwitter_FR");
+    TRELVOX_METHOD(_customBlock__ShowShareAchievement);
+    TRELVOX_METHOD(_customBlock_HideShareAchievement);
+    TRELVOX_METHOD(_customBlock_ShortenText);
+    TRELVOX_METHOD(_customBlock_MakeTextUrlCompatible);
+    TRELVOX_METHOD(_customBlock_SetLinkToFacebook);
+    TRELVOX_METHOD(_customBlock_SetLinkToTwitter);
 }
 
 void ShareAchievement::init() {
@@ -264,10 +240,6 @@ std::string ShareAchievement::upperCase(const std::string& text) {
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     return out;
-}
-
-void registerShareAchievement(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<ShareAchievement>(ShareAchievement::CLASS_NAME);
 }
 
 }  // namespace game::scripts

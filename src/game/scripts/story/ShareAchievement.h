@@ -3,7 +3,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -63,7 +62,5 @@ private:
     // The closing words of the player's language.
     std::string closing(const std::string& english, const std::string& french) const;
 };
-
-void registerShareAchievement(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -11,7 +11,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::TimedTask;
 
@@ -29,28 +28,14 @@ void fadeSpecial(int index, double level, double seconds) {
 
 }  // namespace
 
-StoryFinale::StoryFinale() {
-    nameMap.set("EndAnimation", "_EndAnimation");
-    nameMap.set("ZelkovNumber", "_ZelkovNumber");
-    nameMap.set("ZelkovSpeed", "_ZelkovSpeed");
-    nameMap.set("lancerzelkov", "_lancerzelkov");
-}
-
-const MemberTable& StoryFinale::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.field("_EndAnimation", &StoryFinale::_EndAnimation)
-            .field("_ZelkovNumber", &StoryFinale::_ZelkovNumber)
-            .field("_ZelkovSpeed", &StoryFinale::_ZelkovSpeed)
-            .field("_lancerzelkov", &StoryFinale::_lancerzelkov)
-            .method("_customEvent_specialSceneEnding", &StoryFinale::_customEvent_specialSceneEnding)
-            .method("_customBlock_KillDoctor", &StoryFinale::_customBlock_KillDoctor)
-            .method("_customBlock_DoctorDead", &StoryFinale::_customBlock_DoctorDead)
-            .method("init", &StoryFinale::init)
-            .method("forwardMessage", &StoryFinale::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(StoryFinale, SceneScript) {
+    TRELVOX_ATTRIBUTE(_EndAnimation);
+    TRELVOX_ATTRIBUTE(_ZelkovNumber);
+    TRELVOX_ATTRIBUTE(_ZelkovSpeed);
+    TRELVOX_ATTRIBUTE(_lancerzelkov);
+    TRELVOX_METHOD(_customEvent_specialSceneEnding);
+    TRELVOX_METHOD(_customBlock_KillDoctor);
+    TRELVOX_METHOD(_customBlock_DoctorDead);
 }
 
 void StoryFinale::init() {
@@ -118,10 +103,6 @@ void StoryFinale::_customBlock_DoctorDead() {
             });
         });
     });
-}
-
-void registerStoryFinale(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<StoryFinale>(StoryFinale::CLASS_NAME);
 }
 
 }  // namespace game::scripts

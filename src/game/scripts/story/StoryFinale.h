@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -24,8 +23,6 @@ public:
     // report it: a doctor's death takes 10 s.
     static constexpr int DOCTOR_WAIT_MS = 11000;
 
-    StoryFinale();
-
     bool _EndAnimation = false;
     double _ZelkovNumber = 50;
     double _ZelkovSpeed = 4;
@@ -45,7 +42,5 @@ private:
     bool doctorReported_ = false;
     bool wentOnAlone_ = false;
 };
-
-void registerStoryFinale(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -9,7 +9,6 @@ namespace {
 
 using trelvox::base::Value;
 using trelvox::base::ValueList;
-using trelvox::behavior::MemberTable;
 
 // The plain story scenes.
 constexpr int kStoryScenes[] = {79, 102, 103, 123};
@@ -18,18 +17,9 @@ constexpr int kStoryScenes[] = {79, 102, 103, 123};
 
 // ---- plain story scenes ----
 
-StoryScene::StoryScene(std::string className) : className_(std::move(className)) { nameMap.set("play", "_play"); }
+StoryScene::StoryScene(std::string className) : className_(std::move(className)) {}
 
-const MemberTable& StoryScene::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.field("_play", &StoryScene::_play)
-            .method("init", &StoryScene::init)
-            .method("forwardMessage", &StoryScene::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(StoryScene, SceneScript) { TRELVOX_ATTRIBUTE(_play); }
 
 void StoryScene::init() {
     setGameAttribute("InfectionRatio", 0);
@@ -41,16 +31,7 @@ void StoryScene::init() {
 
 // ---- the flickering one ----
 
-const MemberTable& FlickeringStoryScene::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.field("_play", &FlickeringStoryScene::_play)
-            .method("init", &FlickeringStoryScene::init)
-            .method("forwardMessage", &FlickeringStoryScene::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(FlickeringStoryScene, StoryScene) {}
 
 void FlickeringStoryScene::init() {
     StoryScene::init();
@@ -64,14 +45,7 @@ void FlickeringStoryScene::init() {
 
 // ---- the slide show ----
 
-const MemberTable& SlideShowScene::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.method("init", &SlideShowScene::init).method("forwardMessage", &SlideShowScene::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(SlideShowScene, SceneScript) {}
 
 void SlideShowScene::init() {
     setGameAttribute("GamePlay", false);
@@ -82,14 +56,7 @@ void SlideShowScene::init() {
 
 // ---- the closing scene ----
 
-const MemberTable& ClosingStoryScene::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.method("init", &ClosingStoryScene::init).method("forwardMessage", &ClosingStoryScene::forwardMessage);
-        return m;
-    }();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(ClosingStoryScene, SceneScript) {}
 
 void ClosingStoryScene::init() {
     sayToScene("Sound_Manager", "_customBlock__PlayLoop", {Value(getSound(MUSIC)), Value(4), Value(50)});
@@ -101,9 +68,6 @@ void registerStoryScenes(trelvox::behavior::ClassRegistry& registry) {
         registry.add(
             name, [name](const ValueList&) { return std::make_shared<StoryScene>(name); }, &StoryScene::table);
     }
-    registry.addSceneScript<FlickeringStoryScene>(FlickeringStoryScene::CLASS_NAME);
-    registry.addSceneScript<SlideShowScene>(SlideShowScene::CLASS_NAME);
-    registry.addSceneScript<ClosingStoryScene>(ClosingStoryScene::CLASS_NAME);
 }
 
 }  // namespace game::scripts

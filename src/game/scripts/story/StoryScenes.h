@@ -56,6 +56,7 @@ public:
     void forwardMessage(const std::string& /*msg*/) override {}
 };
 
+// Enters the plain story scene under each of its scenes' names.
 void registerStoryScenes(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

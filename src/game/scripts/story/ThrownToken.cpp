@@ -7,28 +7,15 @@ namespace game::scripts {
 
 namespace {
 
-using trelvox::behavior::MemberTable;
 using trelvox::utils::motion::Easing;
 
 constexpr double kUp = 270;
 
 }  // namespace
 
-ThrownToken::ThrownToken(trelvox::engine::Actor* actor) : ActorScript(actor) {
-    nameMap.set("randomGrow", "_randomGrow");
-    nameMap.set("size", "_size");
-}
-
-const MemberTable& ThrownToken::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&ActorScript::table());
-        m.field("_randomGrow", &ThrownToken::_randomGrow)
-            .field("_size", &ThrownToken::_size)
-            .method("init", &ThrownToken::init)
-            .method("forwardMessage", &ThrownToken::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(ThrownToken, ActorScript) {
+    TRELVOX_ATTRIBUTE(_randomGrow);
+    TRELVOX_ATTRIBUTE(_size);
 }
 
 void ThrownToken::init() {
@@ -40,10 +27,6 @@ void ThrownToken::init() {
     actor->growTo(_size / 100, _size / 100, 2, &Easing::linear);
     actor->fadeTo(randomInt(60, 100) / 100.0, 1.5, &Easing::linear);
     story::later(actor, 1500, [](trelvox::engine::Actor& a) { a.fadeTo(0, 0.5, &Easing::linear); });
-}
-
-void registerThrownToken(trelvox::behavior::ClassRegistry& registry) {
-    registry.addActorScript<ThrownToken>(ThrownToken::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "trelvox/behavior/ActorScript.h"
-#include "trelvox/behavior/ClassRegistry.h"
 
 namespace game::scripts {
 
@@ -13,7 +12,7 @@ class ThrownToken : public trelvox::behavior::ActorScript {
 public:
     TRELVOX_SCRIPT_CLASS("ActorEvents_428")
 
-    explicit ThrownToken(trelvox::engine::Actor* actor);
+    using ActorScript::ActorScript;
 
     double _randomGrow = 0;
     double _size = 0;
@@ -21,7 +20,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerThrownToken(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

@@ -8,7 +8,6 @@ namespace game::scripts {
 namespace {
 
 using trelvox::base::Value;
-using trelvox::behavior::MemberTable;
 using trelvox::behavior::Script;
 using trelvox::engine::TimedTask;
 
@@ -27,31 +26,14 @@ void setText(const std::shared_ptr<trelvox::engine::Actor>& actor, int style, co
 
 }  // namespace
 
-TransitionCode::TransitionCode() {
-    nameMap.set("DateActor", "_DateActor");
-    nameMap.set("TitleActor", "_TitleActor");
-    nameMap.set("TitleText_EN", "_TitleText_EN");
-    nameMap.set("DateTexte_EN", "_DateTexte_EN");
-    nameMap.set("NextScene", "_NextScene");
-    nameMap.set("TitleText_FR", "_TitleTextFR");
-    nameMap.set("DateText_FR", "_DateTextFR");
-}
-
-const MemberTable& TransitionCode::table() {
-    static const MemberTable t = [] {
-        MemberTable m(&SceneScript::table());
-        m.field("_DateActor", &TransitionCode::_DateActor)
-            .field("_TitleActor", &TransitionCode::_TitleActor)
-            .field("_TitleText_EN", &TransitionCode::_TitleText_EN)
-            .field("_DateTexte_EN", &TransitionCode::_DateTexte_EN)
-            .field("_NextScene", &TransitionCode::_NextScene)
-            .field("_TitleTextFR", &TransitionCode::_TitleTextFR)
-            .field("_DateTextFR", &TransitionCode::_DateTextFR)
-            .method("init", &TransitionCode::init)
-            .method("forwardMessage", &TransitionCode::forwardMessage);
-        return m;
-    }();
-    return t;
+TRELVOX_SCRIPT_MEMBERS(TransitionCode, SceneScript) {
+    TRELVOX_ATTRIBUTE(_DateActor);
+    TRELVOX_ATTRIBUTE(_TitleActor);
+    TRELVOX_ATTRIBUTE(_TitleText_EN);
+    TRELVOX_ATTRIBUTE(_DateTexte_EN);
+    TRELVOX_ATTRIBUTE(_NextScene);
+    TRELVOX_ATTRIBUTE_AS(_TitleTextFR, "TitleText_FR");
+    TRELVOX_ATTRIBUTE_AS(_DateTextFR, "DateText_FR");
 }
 
 void TransitionCode::init() {
@@ -72,10 +54,6 @@ void TransitionCode::init() {
         if (!s || !s->_NextScene) return;
         story::switchWhenSettled(s->_NextScene->getID(), FADE_SECONDS, FADE_SECONDS);
     });
-}
-
-void registerTransitionCode(trelvox::behavior::ClassRegistry& registry) {
-    registry.addSceneScript<TransitionCode>(TransitionCode::CLASS_NAME);
 }
 
 }  // namespace game::scripts

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "trelvox/behavior/ClassRegistry.h"
 #include "trelvox/behavior/Script.h"
 
 namespace game::scripts {
@@ -17,8 +16,6 @@ public:
     static constexpr int SHOW_MS = 2500;
     static constexpr double FADE_SECONDS = 1.5;
 
-    TransitionCode();
-
     std::shared_ptr<trelvox::engine::Actor> _DateActor;
     std::shared_ptr<trelvox::engine::Actor> _TitleActor;
     std::string _TitleText_EN;
@@ -30,7 +27,5 @@ public:
     void init() override;
     void forwardMessage(const std::string& /*msg*/) override {}
 };
-
-void registerTransitionCode(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

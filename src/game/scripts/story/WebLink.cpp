@@ -10,19 +10,11 @@ namespace {
 
 using trelvox::base::ValueList;
 using trelvox::behavior::Convert;
-using trelvox::behavior::MemberTable;
 using trelvox::engine::Actor;
 using trelvox::utils::motion::Easing;
 
 void grow(Actor& a, double scale, double seconds) { a.growTo(scale, scale, seconds, &Easing::linear); }
 void fade(Actor& a, double alpha, double seconds) { a.fadeTo(alpha, seconds, &Easing::linear); }
-
-template <class T>
-MemberTable linkTable() {
-    MemberTable m(&trelvox::behavior::ActorScript::table());
-    m.method("init", &T::init).method("forwardMessage", &T::forwardMessage);
-    return m;
-}
 
 template <class T>
 void addLink(trelvox::behavior::ClassRegistry& registry, const std::string& name, const std::string& attribute) {
@@ -44,10 +36,7 @@ void WebLink::openPage() const { openURLInBrowser(story::textOf(gameDataValue(ad
 
 // ---- hover ----
 
-const MemberTable& HoverWebLink::table() {
-    static const MemberTable t = linkTable<HoverWebLink>();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(HoverWebLink, WebLink) {}
 
 void HoverWebLink::init() {
     if (!actor) return;
@@ -78,10 +67,7 @@ void HoverWebLink::init() {
 
 // ---- pulsing ----
 
-const MemberTable& PulsingWebLink::table() {
-    static const MemberTable t = linkTable<PulsingWebLink>();
-    return t;
-}
+TRELVOX_SCRIPT_MEMBERS(PulsingWebLink, WebLink) {}
 
 void PulsingWebLink::init() {
     if (!actor) return;

@@ -41,6 +41,7 @@ public:
     void init() override;
 };
 
+// Enters the links under their names, each with the attribute of its address.
 void registerWebLinks(trelvox::behavior::ClassRegistry& registry);
 
 }  // namespace game::scripts

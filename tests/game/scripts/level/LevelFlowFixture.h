@@ -32,10 +32,7 @@ namespace game::testing {
 // A card's infection as the test sets it.
 class TestCardInfection : public trelvox::behavior::ActorScript {
 public:
-    explicit TestCardInfection(trelvox::engine::Actor* a) : ActorScript(a) {
-        nameMap.set("Healthy", "_Healthy");
-        nameMap.set("InfectedAtStart", "_InfectedAtStart");
-    }
+    using ActorScript::ActorScript;
     bool _Healthy = true;
     bool _InfectedAtStart = false;
     bool _customBlock_IsHealthy() { return _Healthy; }
@@ -45,11 +42,12 @@ public:
     const trelvox::behavior::MemberTable& memberTable() const override { return table(); }
     static const trelvox::behavior::MemberTable& table() {
         static const trelvox::behavior::MemberTable t = [] {
+            using Self = TestCardInfection;
             trelvox::behavior::MemberTable m(&ActorScript::table());
-            m.field("_Healthy", &TestCardInfection::_Healthy)
-                .field("_InfectedAtStart", &TestCardInfection::_InfectedAtStart)
-                .method("_customBlock_IsHealthy", &TestCardInfection::_customBlock_IsHealthy)
-                .method("_customBlock_IsCardInfectedAtStart", &TestCardInfection::_customBlock_IsCardInfectedAtStart);
+            TRELVOX_ATTRIBUTE(_Healthy);
+            TRELVOX_ATTRIBUTE(_InfectedAtStart);
+            TRELVOX_METHOD(_customBlock_IsHealthy);
+            TRELVOX_METHOD(_customBlock_IsCardInfectedAtStart);
             return m;
         }();
         return t;
