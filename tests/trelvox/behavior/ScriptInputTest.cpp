@@ -103,7 +103,7 @@ TEST_F(ScriptInputTest, TheViewAndTheMouseAreInScenePixels) {
 
 TEST_F(ScriptInputTest, TheMouseButtonAndWhereItWentDownAndUp) {
     EXPECT_EQ(Script::getMousePressedX(), 0);
-    // A step sees the pointer taken after the step before.
+    // A move alone reaches the pointer after the step.
     mouse("mouseMove", 10, 20);
     s.frame();
     mouse("mouseDown", 10, 20);
@@ -125,6 +125,70 @@ TEST_F(ScriptInputTest, TheMouseButtonAndWhereItWentDownAndUp) {
     EXPECT_EQ(Script::getMouseReleasedY(), 40);
     EXPECT_EQ(Script::getMousePressedX(), 10) << "kept after the release";
     EXPECT_EQ(Script::getMouseX(), 30);
+}
+
+// Two boxes side by side and a region beyond them: a press or a release
+// that comes with the move bringing the pointer is heard where it happened,
+// by the scene, the queries, the region and the actors in one step, each
+// entered before it is pressed or released.
+TEST(ScriptMouse, APressOrAReleaseWithItsMoveIsHeardWhereItHappened) {
+    ScriptEngine s;
+    s.scene("[]", R"(, "layers": [{"id": 0, "name": "Main"}],
+                     "actors": [{"id": 1, "type": "Box", "layer": "Main", "x": 8, "y": 8},
+                                {"id": 2, "type": "Box", "layer": "Main", "x": 16, "y": 8}],
+                     "regions": [{"id": 3, "name": "Zone", "x": 32, "y": 8, "box": [8, 8]}])");
+    s.start();
+    ASSERT_EQ(s.failures(), std::vector<std::string>{});
+    const auto left = s.engine->getActor(1), right = s.engine->getActor(2);
+    const auto zone = Script::getRegion(3);
+    ASSERT_TRUE(left && right && zone);
+    std::vector<std::string> heard;
+    auto states = [&](const std::string& who) {
+        return [&heard, who](int state, auto&) { heard.push_back(who + " " + std::to_string(state)); };
+    };
+    left->mouseOverListeners.add(states("left"));
+    right->mouseOverListeners.add(states("right"));
+    zone->mouseOverListeners.add(states("zone"));
+    auto at = [] { return std::to_string(int(Script::getMouseX())) + "," + std::to_string(int(Script::getMouseY())); };
+    s.engine->listeners->whenMousePressedListeners.add([&](auto&) { heard.push_back("pressed at " + at()); });
+    s.engine->listeners->whenMouseReleasedListeners.add([&](auto&) { heard.push_back("released at " + at()); });
+    s.engine->listeners->whenUpdatedListeners.add([&](double, auto&) {
+        for (const auto& [name, box] : {std::pair{"left", left}, std::pair{"right", right}}) {
+            if (box->isMousePressed()) heard.push_back(std::string(name) + " isMousePressed");
+            if (box->isMouseReleased()) heard.push_back(std::string(name) + " isMouseReleased");
+        }
+    });
+    auto mouse = [&](const std::string& type, double x, double y) { s.harness.mouse(type, x, y, type == "mouseDown"); };
+    auto frame = [&] {
+        heard.clear();
+        s.frame();
+        return heard;
+    };
+    using Heard = std::vector<std::string>;
+
+    mouse("mouseMove", 12, 12);
+    s.frame();
+    EXPECT_EQ(frame(), Heard{"left 1"});
+    // Onto the right box and pressed in one frame.
+    mouse("mouseMove", 20, 12);
+    mouse("mouseDown", 20, 12);
+    EXPECT_EQ(frame(), (Heard{"pressed at 20,12", "right isMousePressed", "left -1", "right 1", "right 3"}));
+    EXPECT_EQ(Script::getMousePressedX(), 20);
+    EXPECT_EQ(frame(), Heard{"right 4"});
+    // Dragged onto the region and released there in one frame.
+    mouse("mouseMove", 36, 12);
+    mouse("mouseUp", 36, 12);
+    EXPECT_EQ(frame(), (Heard{"released at 36,12", "zone 1", "zone 5", "right -1"}));
+    // A tap on the left box with no move before it.
+    mouse("mouseDown", 12, 12);
+    mouse("mouseUp", 12, 12);
+    EXPECT_EQ(frame(), (Heard{"pressed at 12,12", "released at 12,12", "left isMousePressed", "left isMouseReleased",
+                              "zone -1", "left 1", "left 3", "left 5"}));
+    // A still pointer's click.
+    mouse("mouseDown", 12, 12);
+    EXPECT_EQ(frame(), (Heard{"pressed at 12,12", "left isMousePressed", "left 3"}));
+    mouse("mouseUp", 12, 12);
+    EXPECT_EQ(frame(), (Heard{"released at 12,12", "left isMouseReleased", "left 5"}));
 }
 
 TEST_F(ScriptInputTest, NamedControlsPressedHeldAndReleased) {

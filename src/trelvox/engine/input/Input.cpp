@@ -220,10 +220,11 @@ void Input::onKeyUp(const platform::display::KeyboardEvent& event) {
 namespace {
 
 // A button goes down once (and marks it); it goes up every time asked.
-void buttonDown(bool& down, bool& pressed) {
-    if (down) return;
+bool buttonDown(bool& down, bool& pressed) {
+    if (down) return false;
     down = true;
     pressed = true;
+    return true;
 }
 void buttonUp(bool& down, bool& released) {
     down = false;
@@ -232,12 +233,45 @@ void buttonUp(bool& down, bool& released) {
 
 }  // namespace
 
-void Input::onMouseDown() { buttonDown(mouseDown, mousePressed); }
-void Input::onMouseUp() { buttonUp(mouseDown, mouseReleased); }
-void Input::onRightMouseDown() { buttonDown(rightMouseDown, rightMousePressed); }
-void Input::onRightMouseUp() { buttonUp(rightMouseDown, rightMouseReleased); }
-void Input::onMiddleMouseDown() { buttonDown(middleMouseDown, middleMousePressed); }
-void Input::onMiddleMouseUp() { buttonUp(middleMouseDown, middleMouseReleased); }
+bool Input::pointerAt(double stageX, double stageY) {
+    // A zero screen scale (no screen yet) gives no position rather than infinities.
+    if (Engine::screenScaleX == 0 || Engine::screenScaleY == 0) return false;
+    mouseX = (stageX - Engine::screenOffsetX) / Engine::screenScaleX;
+    mouseY = (stageY - Engine::screenOffsetY) / Engine::screenScaleY;
+    return true;
+}
+
+// Taken after the step, the pointer of a press that came with the move
+// bringing it there (a touch screen's tap, a quick move and click) would be
+// where the pointer was before. The first press of a step wins: what it
+// pressed is where the step must see it, and a release in the same step
+// belongs to that click.
+void Input::takePointer(bool press) {
+    if (_pointerHeld || !Engine::stage) return;
+    if (pointerAt(Engine::stage->mouseX(), Engine::stage->mouseY()) && press) _pointerHeld = true;
+}
+
+void Input::onMouseDown() {
+    if (buttonDown(mouseDown, mousePressed)) takePointer(true);
+}
+void Input::onMouseUp() {
+    buttonUp(mouseDown, mouseReleased);
+    takePointer(false);
+}
+void Input::onRightMouseDown() {
+    if (buttonDown(rightMouseDown, rightMousePressed)) takePointer(true);
+}
+void Input::onRightMouseUp() {
+    buttonUp(rightMouseDown, rightMouseReleased);
+    takePointer(false);
+}
+void Input::onMiddleMouseDown() {
+    if (buttonDown(middleMouseDown, middleMousePressed)) takePointer(true);
+}
+void Input::onMiddleMouseUp() {
+    buttonUp(middleMouseDown, middleMouseReleased);
+    takePointer(false);
+}
 
 void Input::onMouseWheel(int delta) {
     mouseWheel = true;
@@ -344,11 +378,8 @@ void Input::update() {
             accelZ = (*a)[2];
         }
 
-    // A zero screen scale (no screen yet) gives no position rather than infinities.
-    if (Engine::stage && Engine::screenScaleX != 0 && Engine::screenScaleY != 0) {
-        mouseX = (Engine::stage->mouseX() - Engine::screenOffsetX) / Engine::screenScaleX;
-        mouseY = (Engine::stage->mouseY() - Engine::screenOffsetY) / Engine::screenScaleY;
-    }
+    if (Engine::stage) pointerAt(Engine::stage->mouseX(), Engine::stage->mouseY());
+    _pointerHeld = false;
 
     while (!_controlsToReset.empty()) {
         ControlPtr c = std::move(_controlsToReset.back());
@@ -382,6 +413,7 @@ void Input::resetStatics() {
     removeListeners();
 
     mouseX = mouseY = 0;
+    _pointerHeld = false;
     mouseWheel = false;
     mouseWheelDelta = 0;
     mouseDown = mousePressed = mouseReleased = false;

@@ -58,13 +58,16 @@ public:
 // The input state of the process: named controls over keys and gamepads,
 // the mouse, touches, swipes and the accelerometer. Platform events only set
 // held states and one-step marks between frames; the engine's step reads
-// them and update(), after every step, clears the marks.
+// them and update(), after every step, clears the marks and takes the
+// pointer. A press or release takes the pointer where it happened, so that
+// the step hearing it sees it there.
 class Input {
 public:
     Input() = delete;
 
     // ---- state read by the engine, actors and scripts ----
-    static inline double mouseX = 0, mouseY = 0;  // game-screen pixels, taken by update
+    // Game-screen pixels, taken by update and by a press or a release.
+    static inline double mouseX = 0, mouseY = 0;
     static inline bool mouseWheel = false;
     static inline int mouseWheelDelta = 0;
     static inline bool mouseDown = false, mousePressed = false, mouseReleased = false;
@@ -114,6 +117,8 @@ public:
     // ---- platform handlers ----
     static void onKeyDown(const platform::display::KeyboardEvent& event);
     static void onKeyUp(const platform::display::KeyboardEvent& event);
+    // A press or a release takes the stage's pointer, where the platform
+    // puts it before it sends the event.
     static void onMouseDown();
     static void onMouseUp();
     static void onRightMouseDown();
@@ -156,6 +161,10 @@ public:
 private:
     // Takes away what enable registered.
     static void removeListeners();
+    // The pointer at a stage point, in game-screen pixels; false without a screen.
+    static bool pointerAt(double stageX, double stageY);
+    // The stage's pointer, where a button went down (press) or up, for the coming step.
+    static void takePointer(bool press);
     static std::string padPrefix(int pad);
     static void runKeyListeners(const Control& control, bool pressed, bool released);
     // Gamepad inputs' share of controlStateUpdated.
@@ -165,6 +174,9 @@ private:
     static JoystickButtonPtr takeFromItsControl(const std::string& id);
 
     static inline bool _enabled = false;
+    // A press has put the pointer where it happened: the coming step sees it
+    // there, whatever moves or releases follow before it.
+    static inline bool _pointerHeld = false;
     static inline std::shared_ptr<GestureAgent> _gestureAgent;
     static inline int _swipeDirection = 0;
     static inline double _joySensitivity = DEFAULT_JOY_SENSITIVITY;

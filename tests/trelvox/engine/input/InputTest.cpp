@@ -2,6 +2,7 @@
 // the mouse state.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -175,6 +176,80 @@ TEST(InputMouse, ThePointerIsTakenThroughTheScreenOffsetAndScale) {
     EXPECT_EQ(Input::mouseY, 50);
 }
 
+// What a step sees of the pointer and the buttons' one-step marks.
+struct PointerSeen {
+    double x, y;
+    bool pressed, released;  // of any button
+    bool operator==(const PointerSeen&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const PointerSeen& s) {
+    return o << "(" << s.x << ", " << s.y << (s.pressed ? " pressed" : "") << (s.released ? " released" : "") << ")";
+}
+
+// What each step sees of the pointer, on a screen at offset (80, 0) and scale
+// 2: a press, and a release, are seen where they happened; moves alone are
+// taken after the step.
+TEST(InputMouse, APressOrAReleaseIsSeenWhereItHappened) {
+    struct Event {
+        const char* type;
+        double x, y;  // stage pixels
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Event>> before;  // the events before each step
+        std::vector<PointerSeen> seen;
+    };
+    // Stage x 240 is 80 on the game screen, 300 is 110 and 400 is 160; y 100 is 50.
+    const Case cases[] = {
+        {"a still pointer's click",
+         {{{"mouseMove", 240, 100}}, {{"mouseDown", 240, 100}}, {{"mouseUp", 240, 100}}},
+         {{0, 0, false, false}, {80, 50, true, false}, {80, 50, false, true}}},
+        {"moved and pressed at once",
+         {{{"mouseMove", 240, 100}}, {{"mouseMove", 300, 100}, {"mouseDown", 300, 100}}},
+         {{0, 0, false, false}, {110, 50, true, false}}},
+        {"taps with no move before them",
+         {{{"mouseDown", 240, 100}, {"mouseUp", 240, 100}}, {{"mouseDown", 300, 100}}, {{"mouseUp", 300, 100}}},
+         {{80, 50, true, true}, {110, 50, true, false}, {110, 50, false, true}}},
+        {"what follows a press waits for the next step",
+         {{{"mouseMove", 240, 100}}, {{"mouseDown", 300, 100}, {"mouseMove", 400, 100}, {"mouseUp", 400, 100}}, {}},
+         {{0, 0, false, false}, {110, 50, true, true}, {160, 50, false, false}}},
+        {"moved and released at once",
+         {{{"mouseDown", 240, 100}}, {{"mouseMove", 300, 100}, {"mouseUp", 300, 100}}},
+         {{80, 50, true, false}, {110, 50, false, true}}},
+        {"released, then pressed elsewhere: the press's point",
+         {{{"mouseDown", 240, 100}}, {{"mouseUp", 300, 100}, {"mouseDown", 400, 100}}},
+         {{80, 50, true, false}, {160, 50, true, true}}},
+        {"a down while held presses nothing: a move",
+         {{{"mouseDown", 240, 100}}, {{"mouseDown", 300, 100}}, {}},
+         {{80, 50, true, false}, {80, 50, false, false}, {110, 50, false, false}}},
+        {"moves alone",
+         {{{"mouseMove", 240, 100}}, {{"mouseMove", 300, 100}}, {}},
+         {{0, 0, false, false}, {80, 50, false, false}, {110, 50, false, false}}},
+        {"the other buttons' presses too",
+         {{{"mouseMove", 240, 100}}, {{"rightMouseDown", 300, 100}}, {{"middleMouseDown", 400, 100}}},
+         {{0, 0, false, false}, {110, 50, true, false}, {160, 50, true, false}}},
+    };
+    using trelvox::engine::Engine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputFixture f;
+        Engine::screenOffsetX = 80;
+        Engine::screenOffsetY = 0;
+        Engine::screenScaleX = Engine::screenScaleY = 2;
+        std::vector<PointerSeen> seen;
+        f.listeners().whenUpdatedListeners.add([&](double, auto&) {
+            seen.push_back({Input::mouseX, Input::mouseY,
+                            Input::mousePressed || Input::rightMousePressed || Input::middleMousePressed,
+                            Input::mouseReleased || Input::rightMouseReleased || Input::middleMouseReleased});
+        });
+        for (const auto& events : c.before) {
+            for (const Event& e : events) f.mouse(e.type, e.x, e.y, std::string(e.type) == "mouseDown");
+            f.step();
+        }
+        EXPECT_EQ(seen, c.seen);
+    }
+}
+
 TEST(InputMouse, ButtonsAndTheWheelMarkOneStepAndTheEngineStepHearsThem) {
     InputFixture f;
     std::vector<std::string> heard;
@@ -202,7 +277,7 @@ TEST(InputMouse, ThePressAndReleasePositionsAreKeptOnTheScreenForScripts) {
     using trelvox::engine::ScriptState;
     InputFixture f;
     f.mouse("mouseMove", 30.7, 40);
-    f.step();  // the pointer a step sees is the one taken after the step before
+    f.step();  // a move alone reaches the pointer after the step
     f.mouse("mouseDown", 30.7, 40, true);
     f.step();
     EXPECT_EQ(ScriptState::mpx, 30);
